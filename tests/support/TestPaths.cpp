@@ -1,0 +1,29 @@
+#include "support/TestPaths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace tavelmir::test {
+
+std::string CorpusDir() {
+  const char* over = std::getenv("TAVELMIR_CORPUS");
+  std::filesystem::path dir = over && *over ? over : TAVELMIR_CORPUS_DIR;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return {};
+  return std::filesystem::canonical(dir, ec).string();
+}
+
+std::string FixturesDir() { return TAVELMIR_FIXTURES_DIR; }
+
+std::string MakeScratchDir(const std::string& tag) {
+  std::filesystem::path base = std::filesystem::path(TAVELMIR_BINARY_DIR) / "test-scratch";
+  std::filesystem::create_directories(base);
+  std::string pattern = (base / (tag + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create scratch folder " + pattern);
+  return pattern;
+}
+
+}  // namespace tavelmir::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace tavelmir::test {
+
+// Folder of real documents written by other programs; empty when absent, so
+// that the tests using it can skip. TAVELMIR_CORPUS overrides the built-in path.
+std::string CorpusDir();
+
+// Small fixtures committed beside the tests (tests/fixtures/).
+std::string FixturesDir();
+
+// A fresh private folder for one test, removed by the caller or left in the build tree.
+std::string MakeScratchDir(const std::string& tag);
+
+}  // namespace tavelmir::test
+
+// Skips the current test when the corpus is not there.
+#define TAVELMIR_REQUIRE_CORPUS()                                                   \
+  do {                                                                               \
+    if (::tavelmir::test::CorpusDir().empty()) GTEST_SKIP() << "corpus folder absent"; \
+  } while (0)
