@@ -45,6 +45,7 @@ struct TControlWords {
 
   constexpr TControlWords() {
     SingleLetter.fill(-1);
+    for (auto& row : Pairs) row.fill(TPairEntry{-1, -1, -1});
     for (int16_t id = 0; id < kRtfControlWordCount; ++id) {
       const std::string_view w = ControlWordNames[id];
       if (w.size() == 1) {
