@@ -45,7 +45,12 @@ int32_t CharCodePage(char16_t ch, int32_t defaultCodePage) {
       if (Has(codePage, ch)) return codePage;
     return 1250;
   }
-  if (ch >= 384 && ch <= 591) return 1257;
+  if (ch >= 384 && ch <= 591) {
+    // Latin Extended-B: Baltic by the block, but the Vietnamese horned letters
+    // are only in 1258.
+    if (!Has(1257, ch) && Has(1258, ch)) return 1258;
+    return 1257;
+  }
   if (ch >= 880 && ch <= 1023) return 1253;
   if (ch >= 1024 && ch <= 1279) return 1251;
   if (ch >= 1424 && ch <= 1535) return 1255;

@@ -14,7 +14,8 @@ namespace tavelmir {
 // The Windows code page a character belongs to, by Unicode block; defaultCodePage
 // for ASCII and for characters outside these blocks. Latin Extended-A (U+0100-
 // U+017F) is Central European first, then Turkish, then Baltic: the first of
-// 1250, 1254 and 1257 that has the letter.
+// 1250, 1254 and 1257 that has the letter; Latin Extended-B (U+0180-U+024F)
+// is Baltic unless only 1258 has the letter (Vietnamese horned o and u).
 int32_t CharCodePage(char16_t ch, int32_t defaultCodePage);
 
 // The code page CharCodePage gives most characters of the text; characters

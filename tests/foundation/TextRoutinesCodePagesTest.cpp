@@ -30,7 +30,7 @@ TEST_F(TextRoutinesCodePages, CharCodePageByBlock) {
       {u'\u011F', 1254}, {u'\u0130', 1254}, {u'\u0131', 1254}, {u'\u015F', 1250},  // s cedilla: 1250 has it
       {u'\u0101', 1257}, {u'\u0113', 1257}, {u'\u012B', 1257}, {u'\u0137', 1257},
       {u'\u0109', 1250},  // c circumflex: in none of the three, stays Central European
-      {u'\u0180', 1257}, {u'\u0391', 1253}, {u'\u0416', 1251}, {u'\u05D0', 1255},
+      {u'\u0180', 1257}, {u'\u01A1', 1258}, {u'\u01AF', 1258}, {u'\u0391', 1253}, {u'\u0416', 1251}, {u'\u05D0', 1255},
       {u'\u0627', 1256}, {u'\u0E01', 7},    {u'\u20AC', 7},
   };
   for (const Case& c : cases) EXPECT_EQ(CharCodePage(c.ch, 7), c.codePage) << std::hex << int(c.ch);
@@ -55,6 +55,13 @@ TEST_F(TextRoutinesCodePages, TurkishAndBalticTextSurvives) {
   std::string latvian = ConvertWideToAnsiAuto(u"\u016Adens t\u012Brs", codePage);
   EXPECT_EQ(codePage, 1257);
   EXPECT_EQ(latvian, "\xDB" "dens t\xEErs");
+}
+
+TEST_F(TextRoutinesCodePages, VietnameseHornedLettersSurvive) {
+  int32_t codePage = 0;
+  // "Ơn Ư" (horned O and U) with ASCII around them.
+  EXPECT_EQ(ConvertWideToAnsiAuto(u"\u01A0n \u01AF", codePage), "\xD5n \xDD");
+  EXPECT_EQ(codePage, 1258);
 }
 
 TEST_F(TextRoutinesCodePages, AutoConversion) {
