@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Errors.h"
+#include "foundation/Rounding.h"
 
 namespace tavelmir {
 namespace {
@@ -26,13 +27,6 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32
 std::string_view Shortened(std::string_view name) {
   size_t blank = name.rfind(' ');
   return blank == std::string_view::npos ? std::string_view() : name.substr(0, blank);
-}
-
-int32_t MulDivRound(int64_t a, int64_t b, int64_t c) {
-  int64_t r = a * b;
-  int64_t q = (r >= 0) == (c > 0) ? (std::abs(r) + std::abs(c) / 2) / std::abs(c)
-                                  : -((std::abs(r) + std::abs(c) / 2) / std::abs(c));
-  return static_cast<int32_t>(q);
 }
 
 std::vector<std::string> SplitHistory(const std::string& stored) {
@@ -384,7 +378,7 @@ std::unique_ptr<TSharedFont> TFontManager::CreateSharedFont(const TCharFormat& f
   create();
   const int32_t scale = format[csScale];
   if (scale != kMixed && scale != 100 && scale > 0) {
-    request.Width = std::max(1, MulDivRound(font->TextMetric.AveCharWidth, scale, 100));
+    request.Width = std::max(1, MulDiv(font->TextMetric.AveCharWidth, scale, 100));
     create();
   }
 

@@ -10,8 +10,8 @@ namespace tavelmir {
 // Language ids: primary language in the low 10 bits, sublanguage above.
 inline constexpr int32_t kNeutralLanguage = 1024;
 
-// The character set of a language's code page (ANSI for one we do not know).
-// FIXME: give way to the locale routines' table once they have one.
+// The character set of a language's code page, without the system's fallback
+// (ANSI for one the locale data does not know).
 int32_t LanguageCharsetOf(int32_t language);
 
 // Where the language history is kept: one settings section's integers.
