@@ -1,6 +1,7 @@
 #include "foundation/TempFiles.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,20 @@ TEST(TempFiles, LiveInOnePrivateFolderAndAreMadeExclusively) {
   EXPECT_EQ(temp.MakeTempFolder(), folder + "~Tavel0/");
   EXPECT_EQ(temp.MakeUninstallTempFileName(".exe"), system + "/Tavel0.exe");
   EXPECT_THROW(temp.MakeTempFileName("/../x"), EError);
+}
+
+TEST(TempFiles, AForkedChildLeavingKeepsItsParentsFiles) {
+  TTempFiles temp(test::MakeScratchDir("fork"));
+  const std::string file = temp.MakeTempFileName(".tmp");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    temp.CleanUp();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(Exists(file));
 }
 
 TEST(TempFiles, UserNamesCannotLeaveThePrivateFolder) {
