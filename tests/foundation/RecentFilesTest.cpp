@@ -16,6 +16,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// Appends rather than "text" + std::to_string(i), which GCC 12 warns about
+// wrongly (-Wrestrict) in optimised builds.
+std::string Numbered(const char* prefix, int i) {
+  std::string name = prefix;
+  name += std::to_string(i);
+  return name;
+}
+
 TEST(FileList, AddMovesOrInsertsAtTheTopWithinTheLimit) {
   int32_t limit = 10;
   TFileList list(false, [&] { return limit; });
@@ -55,7 +63,7 @@ TEST(FileList, LoadCapsTheCountAndSkipsEmptyEntries) {
   TRegistryEx reg(std::make_unique<TMemoryRegistry>());
   reg.OpenSection("RecentDocs");
   reg.WriteInteger("Count", 45);
-  for (int i = 0; i < 40; ++i) reg.WriteString(TFileList::EntryKey(std::min(i, 29)), "f" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) reg.WriteString(TFileList::EntryKey(std::min(i, 29)), Numbered("f", i));
   reg.WriteString("B", "");
   TFileList list(false);
   list.LoadFromStorage(reg);
@@ -69,7 +77,7 @@ TEST(FileList, LoadCapsTheCountAndSkipsEmptyEntries) {
 // after "Z" still load from the registry.
 TEST(FileList, ThirtyEntriesSurviveTheIniStore) {
   TFileList list(false, [] { return 30; });
-  for (int i = 29; i >= 0; --i) list.Add("/docs/file" + std::to_string(i));
+  for (int i = 29; i >= 0; --i) list.Add(Numbered("/docs/file", i));
   const std::string path = test::MakeScratchDir("recent") + "/recent.ini";
   {
     TIniFile ini(path, true);
@@ -89,7 +97,7 @@ TEST(FileList, ThirtyEntriesSurviveTheIniStore) {
   TRegistryEx reg(std::make_unique<TMemoryRegistry>());
   reg.OpenSection("RecentDocs");
   reg.WriteInteger("Count", 28);
-  for (int i = 0; i < 28; ++i) reg.WriteString(TFileList::LegacyEntryKey(i), "old" + std::to_string(i));
+  for (int i = 0; i < 28; ++i) reg.WriteString(TFileList::LegacyEntryKey(i), Numbered("old", i));
   loaded.LoadFromStorage(reg);
   ASSERT_EQ(loaded.Items.size(), 28u);
   EXPECT_EQ(loaded.Items[26], "old26");  // under "["
