@@ -88,7 +88,6 @@ void TDocument::InitNewDocument() {
   SetSwitch(TDocSwitch::AllPagesBuilt, false);
   const TDocSwitch quiet[] = {TDocSwitch::ScrollStoresOnly, TDocSwitch::PageCountNoRepaint, TDocSwitch::ZoomNoRedraw,
                               TDocSwitch::NoWindowGeometry, TDocSwitch::KeepView};
-  const bool hadGeometry = !Switch(TDocSwitch::NoWindowGeometry);
   for (TDocSwitch s : quiet) SetSwitch(s, true);
 
   Paragraph(0).EnsureParagraphMark();
@@ -105,8 +104,6 @@ void TDocument::InitNewDocument() {
   SetSwitch(TDocSwitch::Untitled, true);
   SetSwitch(TDocSwitch::NewDocument, true);
   for (TDocSwitch s : quiet) SetSwitch(s, false);
-  // A background document never had window geometry and keeps saying so.
-  if (!hadGeometry && Switch(TDocSwitch::Background)) SetSwitch(TDocSwitch::NoWindowGeometry, true);
 }
 
 // ---- Paragraph store
