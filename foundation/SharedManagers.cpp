@@ -1,5 +1,7 @@
 #include "foundation/SharedManagers.h"
 
+#include "foundation/TextRoutinesLocale.h"
+
 #include <array>
 #include <memory>
 
@@ -94,8 +96,10 @@ void ResetSharedManagersForTests() {
 }
 
 bool SharedManagersCreated() { return gShared.Created; }
-int32_t DefaultCharset() { return gShared.Charset; }
-int32_t DefaultCodePage() { return gShared.CodePage; }
+int32_t TSharedManagerHooks::DefaultCharset() { return tavelmir::DefaultCharset(); }
+int32_t TSharedManagerHooks::DefaultCodePage() { return tavelmir::DefaultCodePage(); }
+int32_t SharedDefaultCharset() { return gShared.Charset; }
+int32_t SharedDefaultCodePage() { return gShared.CodePage; }
 
 TMemory& ScratchBuffer(int number) {
   if (number < 0 || number >= kScratchBufferCount || !gShared.Buffers[static_cast<size_t>(number)])

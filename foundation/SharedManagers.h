@@ -19,8 +19,8 @@ class TSharedManagerHooks {
   // Creation, in this order among the managers created here.
   virtual void CreateServiceBitmaps() {}
   // The user's default language gives the character set and ANSI code page.
-  virtual int32_t DefaultCharset() { return 1; }
-  virtual int32_t DefaultCodePage() { return 1252; }
+  virtual int32_t DefaultCharset();
+  virtual int32_t DefaultCodePage();
   virtual void CreateCaretBitmap() {}
   virtual void CreateFontManager() {}
   // The font manager's default sans-serif font, the font of "Normal".
@@ -58,8 +58,9 @@ void FreeSharedManagers();
 void ResetSharedManagersForTests();
 bool SharedManagersCreated();
 
-int32_t DefaultCharset();
-int32_t DefaultCodePage();
+// The character set and code page fixed when the managers were created.
+int32_t SharedDefaultCharset();
+int32_t SharedDefaultCodePage();
 
 inline constexpr int kScratchBufferCount = 9;
 inline constexpr int kScratchListCount = 2;

@@ -63,8 +63,8 @@ TEST_F(SharedManagersTest, CreatesAndFreesInTheFixedOrder) {
   EXPECT_EQ(hooks.Steps, (std::vector<std::string>{"service bitmaps", "charset", "caret", "fonts", "colours",
                                                     "kerning, measurements", "default font",
                                                     "layouts after styles", "cursor images", "cursors"}));
-  EXPECT_EQ(DefaultCharset(), 238);
-  EXPECT_EQ(DefaultCodePage(), 1250);
+  EXPECT_EQ(SharedDefaultCharset(), 238);
+  EXPECT_EQ(SharedDefaultCodePage(), 1250);
   EXPECT_EQ(StyleManager().DefaultList()[0].CharFormat[csFont], 3);
   ScratchBuffer(8).AppendByte(1);
   ScratchList(1).push_back(5);
