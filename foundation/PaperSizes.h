@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavelmir {
+
+// A predefined paper or envelope size. Name holds the printed width and
+// height between "^" marks, so that landscape can swap them.
+struct TPredefinedPageInfo {
+  int32_t Width;      // twips, -1 for the custom row
+  int32_t Height;
+  int32_t PaperCode;  // the printer's paper number, 0 when it has none
+  const char* Name;
+};
+
+inline constexpr int kPredefinedPageCount = 36;
+inline constexpr int kCustomPageIndex = 35;
+inline constexpr int kFirstEnvelopeIndex = 13;
+inline constexpr int kLastEnvelopeIndex = 34;
+extern const TPredefinedPageInfo PredefinedPages[kPredefinedPageCount];
+
+enum class TPaperOrientation { Portrait, Landscape };
+
+// The name with the marks removed; landscape swaps the two marked numbers.
+std::string GetPaperSizeName(int index, TPaperOrientation orientation = TPaperOrientation::Portrait);
+// First entry within 20 twips in both directions, either orientation; 35 when none.
+int FindPaperSize(int32_t width, int32_t height);
+// The same over the envelope rows only; -1 when none.
+int FindEnvelopeSize(int32_t width, int32_t height);
+int32_t GetPaperSizeCode(int32_t width, int32_t height);
+
+}  // namespace tavelmir
