@@ -197,9 +197,8 @@ std::vector<std::string>& FolderStack() {
 std::string GroupDigits(int64_t value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   std::string out;
-  const size_t lead = digits.size() % 3;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (i - lead) % 3 == 0) out += ' ';
+    if (i && (digits.size() - i) % 3 == 0) out += ' ';
     out += digits[i];
   }
   return value < 0 ? "-" + out : out;

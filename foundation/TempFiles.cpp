@@ -31,6 +31,7 @@ const std::string& TTempFiles::PrivateFolder() {
   if (!::mkdtemp(pattern.data()))
     throw EError("Cannot create a temporary folder in \"" + System + "\": " + std::strerror(errno));
   Private = pattern + "/";
+  OwnerPid = static_cast<int>(::getpid());
   return Private;
 }
 
@@ -92,7 +93,7 @@ bool TTempFiles::IsUsableFileName(const std::string& name) {
 
 void TTempFiles::CleanUp() {
   if (Private.empty()) return;
-  DeleteFolderTree(Private);
+  if (OwnerPid == static_cast<int>(::getpid())) DeleteFolderTree(Private);
   Private.clear();
 }
 

@@ -42,6 +42,8 @@ class TTempFiles {
   bool IsUsableFileName(const std::string& name);
 
   // Removes the private folder and everything in it, following no link.
+  // Only the process that made the folder removes it, so a forked child
+  // leaving does not take its parent's files.
   void CleanUp();
 
   static bool IsPlainFileName(const std::string& name);
@@ -51,6 +53,7 @@ class TTempFiles {
 
   std::string System;
   std::string Private;
+  int OwnerPid = 0;
 };
 
 // $TMPDIR when it names a folder, else "/tmp/"; ends with "/".

@@ -86,11 +86,14 @@ TEST_P(StorageCases, LongValuesGoInPiecesThatNeverStartOrEndWithBlanks) {
   text[512] = ' ';
   text[513] = ' ';
   text[1000] = '\t';
+  text[700] = '\n';  // a line break inside a piece must survive the ini store too
+  text[701] = '\r';
   auto r = RoundTrip([&](TSettingsStorage& s) { s.WriteLongString("Internal\\Envelopes", text); });
   EXPECT_EQ(r->ReadLongString("Internal\\Envelopes", "dflt"), text);
   r->OpenSection("Internal\\Envelopes");
   ASSERT_EQ(r->ReadInteger("Count", 0, 100, -1), 3);
   EXPECT_EQ(r->ReadString("0", "").size(), 515u);  // grew past both blanks
+  EXPECT_EQ(r->ReadString("1", "").find('\n'), 700u - 515u);
   for (int i = 0; i < 3; ++i) {
     const std::string piece = r->ReadString(std::to_string(i), "");
     ASSERT_FALSE(piece.empty());
