@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ColorSchemes.h"
+#include "foundation/UiTexts.h"
 
 namespace tavelmir {
+
+inline constexpr int kTextColorCount = 17;
+inline constexpr int kSchemeElementCount = 13;
+inline constexpr int kBuiltInColorSchemeCount = 17;
 
 // Colours are the platform's 0x00BBGGRR values.
 using TColorValue = uint32_t;

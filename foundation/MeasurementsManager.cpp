@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/Rounding.h"
 #include "foundation/Units.h"
 
 namespace tavelmir {
@@ -46,15 +47,6 @@ int32_t TMeasurementsManager::UnitsToTwips(int32_t hundredths) const {
 
 namespace {
 
-// hundredths / 100 rounded to the nearest whole number, halves to even.
-int64_t RoundHundredthsToEven(int64_t hundredths) {
-  int64_t whole = hundredths / 100;
-  const int64_t rest = std::llabs(hundredths % 100);
-  const int64_t step = hundredths < 0 ? -1 : 1;
-  if (rest > 50 || (rest == 50 && whole % 2 != 0)) whole += step;
-  return whole;
-}
-
 // The shortest decimal text of hundredths / 100: no trailing zeros.
 std::string HundredthsText(int64_t hundredths, const std::string& separator) {
   std::string text = hundredths < 0 ? "-" : "";
@@ -76,7 +68,7 @@ std::string TMeasurementsManager::FormatTwips(int32_t twips) const {
   const int64_t hundredths = TwipsToUnits(twips);
   std::string text;
   if (unit == muPoint || unit == muMillimetre) {
-    text = std::to_string(RoundHundredthsToEven(hundredths));
+    text = std::to_string(DelphiRound(static_cast<double>(hundredths) / 100.0));  // halves to even
   } else {
     text = HundredthsText(hundredths, DecimalSeparator);
   }

@@ -3,22 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/UiTexts.h"
+
 namespace tavelmir {
 
-// A predefined paper or envelope size. Name holds the printed width and
-// height between "^" marks, so that landscape can swap them.
-struct TPredefinedPageInfo {
-  int32_t Width;      // twips, -1 for the custom row
-  int32_t Height;
-  int32_t PaperCode;  // the printer's paper number, 0 when it has none
-  const char* Name;
-};
-
+// The rows of PredefinedPages: sheets, envelopes 13-34 and the custom row.
 inline constexpr int kPredefinedPageCount = 36;
 inline constexpr int kCustomPageIndex = 35;
 inline constexpr int kFirstEnvelopeIndex = 13;
 inline constexpr int kLastEnvelopeIndex = 34;
-extern const TPredefinedPageInfo PredefinedPages[kPredefinedPageCount];
 
 enum class TPaperOrientation { Portrait, Landscape };
 

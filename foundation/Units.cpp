@@ -4,38 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
-namespace {
+int32_t TwipsToHundredthsCm(int32_t twips) { return MulDiv(twips, 25400, 144000); }
+int32_t TwipsToHundredthsInch(int32_t twips) { return MulDiv(twips, 100, 1440); }
+int32_t TwipsToHundredthsPt(int32_t twips) { return MulDiv(twips, 100, 200) * 10; }
+int32_t TwipsToHundredthsPica(int32_t twips) { return MulDiv(twips, 600, 1440); }
+int32_t TwipsToHundredthsMm(int32_t twips) { return MulDiv(twips, 25400, 144000) * 10; }
 
-// FIXME: switch to MulDiv of foundation/Rounding.h once it is on main.
-// a x b / c with a 64-bit intermediate, halves away from zero; -1 for c = 0
-// or a result past 32 bits as the platform routine gives.
-int32_t UnitsMulDiv(int32_t a, int32_t b, int32_t c) {
-  if (c == 0) return -1;
-  const int64_t product = static_cast<int64_t>(a) * b;
-  int64_t quotient = product / c;
-  const int64_t remainder = product % c;
-  if (2 * std::llabs(remainder) >= std::llabs(static_cast<int64_t>(c))) {
-    quotient += ((product < 0) != (c < 0)) ? -1 : 1;
-  }
-  if (quotient < INT32_MIN || quotient > INT32_MAX) return -1;
-  return static_cast<int32_t>(quotient);
-}
-
-}  // namespace
-
-int32_t TwipsToHundredthsCm(int32_t twips) { return UnitsMulDiv(twips, 25400, 144000); }
-int32_t TwipsToHundredthsInch(int32_t twips) { return UnitsMulDiv(twips, 100, 1440); }
-int32_t TwipsToHundredthsPt(int32_t twips) { return UnitsMulDiv(twips, 100, 200) * 10; }
-int32_t TwipsToHundredthsPica(int32_t twips) { return UnitsMulDiv(twips, 600, 1440); }
-int32_t TwipsToHundredthsMm(int32_t twips) { return UnitsMulDiv(twips, 25400, 144000) * 10; }
-
-int32_t HundredthsCmToTwips(int32_t hundredths) { return UnitsMulDiv(hundredths, 1440, 254); }
-int32_t HundredthsInchToTwips(int32_t hundredths) { return UnitsMulDiv(hundredths, 1440, 100); }
-int32_t HundredthsPtToTwips(int32_t hundredths) { return UnitsMulDiv(hundredths, 20, 100); }
-int32_t HundredthsPicaToTwips(int32_t hundredths) { return UnitsMulDiv(hundredths, 1440, 600); }
-int32_t HundredthsMmToTwips(int32_t hundredths) { return UnitsMulDiv(hundredths, 1440, 2540); }
+int32_t HundredthsCmToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 254); }
+int32_t HundredthsInchToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 100); }
+int32_t HundredthsPtToTwips(int32_t hundredths) { return MulDiv(hundredths, 20, 100); }
+int32_t HundredthsPicaToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 600); }
+int32_t HundredthsMmToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 2540); }
 
 namespace {
 
