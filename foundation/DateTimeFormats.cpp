@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "foundation/SettingsStorage.h"
+#include "shell/core/ShellRoutines.h"
 
 namespace tavelmir {
 
@@ -70,9 +71,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }  // namespace
 
 int32_t DateTimeFormatSetIndex(int32_t language) {
-  if ((language & 0x3FF) == 12) return 2;
-  if (language == 1033) return 1;
-  return 0;
+  return GetDateTimeLanguageIndex(static_cast<uint32_t>(language));
 }
 
 const TDateTimeFormatSet& DateTimeFormatSetOf(int32_t language) { return kSets[DateTimeFormatSetIndex(language)]; }
