@@ -215,6 +215,9 @@ bool TChunkList::ReadChunk(TPictureStream& stream) {
 
   const TChunkClass* kind = FindChunkClass(type);
   if (kind == nullptr) return false;
+  // Gamma after the image data is out of place and ignored, as other readers
+  // do; kept, it would decode the image without it and save it with it.
+  if (type == TChunkGAMA::kType && IndexOfLast<TChunkIDAT>() >= 0) return false;
   if (type == TChunkIDAT::kType) {
     if (TChunkIDAT* first = FindLast<TChunkIDAT>()) {
       first->Data.AppendBytes(data, static_cast<std::int32_t>(length));

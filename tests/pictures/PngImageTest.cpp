@@ -121,6 +121,18 @@ TEST(PngImage, GammaLightensMidTonesAndIsWrittenBack) {
   EXPECT_EQ(again.Bitmap(), png.Bitmap());
 }
 
+TEST(PngImage, GammaAfterTheImageDataIsIgnored) {
+  TBytes file = test::PngSignature();
+  test::PutChunk(file, "IHDR", test::IhdrData(3, 1, 8, 0));
+  test::PutChunk(file, "IDAT", test::Compress({0, 0, 128, 255}));
+  test::PutChunk(file, "gAMA", {0x00, 0x01, 0x86, 0xA0});
+  test::PutChunk(file, "IEND", {});
+  TPNGImage png;
+  Load(png, file);
+  EXPECT_EQ(png.Bitmap().GetPixel(1, 0), MakeColor(128, 128, 128));
+  EXPECT_EQ(TypesOf(Save(png)), (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+}
+
 TEST(PngImage, NearlyNeutralGammaChangesNothing) {
   TBytes row = {0};
   for (int i = 0; i < 256; ++i) row.push_back(static_cast<std::uint8_t>(i));
