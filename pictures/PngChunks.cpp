@@ -210,7 +210,12 @@ bool TChunkList::ReadChunk(TPictureStream& stream) {
     throw EInvalidPicture("The PNG picture is cut short in its chunk \"" + ChunkTypeText(type) + "\"");
   const std::uint8_t* data = stream.Take(length);
   const std::uint32_t crc = stream.ReadUInt32BE();
-  if (crc != ChunkCrc(type, data, length))
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  constexpr bool kCheckCrc = false;  // lets a fuzzer reach past the checksums
+#else
+  constexpr bool kCheckCrc = true;
+#endif
+  if (kCheckCrc && crc != ChunkCrc(type, data, length))
     throw EInvalidPicture("The PNG picture is damaged: its chunk \"" + ChunkTypeText(type) + "\" fails its checksum");
 
   const TChunkClass* kind = FindChunkClass(type);
