@@ -24,4 +24,10 @@ class EOutOfMemory : public EError {
   EOutOfMemory() : EError("Out of memory") {}
 };
 
+// A text that does not hold the number or date asked for.
+class EConvertError : public EError {
+ public:
+  explicit EConvertError(const std::string& message) : EError(message) {}
+};
+
 }  // namespace tavelmir

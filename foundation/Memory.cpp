@@ -79,7 +79,7 @@ void TMemory::AdoptBlock(uint8_t* block, int32_t count) {
   Capacity = Size = count;
 }
 
-void TMemory::AppendByte(uint8_t value) {
+void TMemory::AppendByteSlow(uint8_t value) {
   SetSize(int64_t{Size} + 1);
   Data[Size - 1] = value;
 }

@@ -31,7 +31,15 @@ class TMemory {
   // Takes ownership of a block allocated with malloc.
   void AdoptBlock(uint8_t* block, int32_t count);
 
-  void AppendByte(uint8_t value);
+  // Inline: called for every byte a reader or writer produces. Within the
+  // block the growth rule keeps the capacity, so only the size moves.
+  void AppendByte(uint8_t value) {
+    if (Size + 1 < Capacity || (Size >= 255 && Size < Capacity)) {
+      Data[Size++] = value;
+      return;
+    }
+    AppendByteSlow(value);
+  }
   void AppendWord(uint16_t value);
   void AppendInteger(int32_t value);
   void AppendBytes(const void* src, int32_t count);
@@ -52,6 +60,9 @@ class TMemory {
 
   // The capacity SetSize gives for size n from capacity `capacity`.
   static int64_t TargetCapacity(int64_t n, int64_t capacity);
+
+ private:
+  void AppendByteSlow(uint8_t value);
 };
 
 // Little-endian, unaligned access to bytes of a buffer.

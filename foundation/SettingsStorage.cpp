@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/Errors.h"
 
@@ -51,21 +52,16 @@ std::string TSettingsStorage::ReadLongString(const std::string& name, const std:
 
 void TSettingsStorage::WriteLongString(const std::string& name, const std::string& value) {
   OpenSection(name);
-  const size_t length = value.size();
-  int32_t count = 0;
-  for (size_t start = 0; start < length; ++count) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0, length = value.size(); start < length;) {
     size_t end = std::min(length, start + LongStringPieceSize);
     while (end < length && (IsBlankOrControl(value[end]) || IsBlankOrControl(value[end - 1]))) ++end;
+    pieces.push_back(value.substr(start, end - start));
     start = end;
   }
-  WriteInteger("Count", count);
-  int32_t index = 0;
-  for (size_t start = 0; start < length; ++index) {
-    size_t end = std::min(length, start + LongStringPieceSize);
-    while (end < length && (IsBlankOrControl(value[end]) || IsBlankOrControl(value[end - 1]))) ++end;
-    WriteString(std::to_string(index), value.substr(start, end - start));
-    start = end;
-  }
+  // "Count" comes first, so in an ini file its line precedes the pieces.
+  WriteInteger("Count", static_cast<int32_t>(std::min<size_t>(pieces.size(), INT32_MAX)));
+  for (size_t i = 0; i < pieces.size(); ++i) WriteString(std::to_string(i), pieces[i]);
 }
 
 bool TSettingsStorage::ReadBinary(const std::string& name, TMemory& block) {

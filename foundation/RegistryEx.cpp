@@ -1,0 +1,55 @@
+#include "foundation/RegistryEx.h"
+
+namespace tavelmir {
+
+TRegistryEx::TRegistryEx() : TRegistryEx(OpenUserRegistry()) {}
+
+TRegistryEx::TRegistryEx(std::unique_ptr<IRegistry> registry) : Store(std::move(registry)) {}
+
+TRegistryEx::~TRegistryEx() {
+  try {
+    Store->Commit();
+  } catch (...) {
+  }
+}
+
+bool TRegistryEx::SectionExists(const std::string& name) { return Store->KeyExists(KeyPrefix + name); }
+
+void TRegistryEx::OpenSection(const std::string& name) {
+  CurrentPath = KeyPrefix + name;
+  if (!Store->KeyExists(CurrentPath)) Store->CreateKey(CurrentPath);
+}
+
+bool TRegistryEx::ReadBool(const std::string& name, bool defaultValue) {
+  const auto value = Store->ReadValue(CurrentPath, name);
+  if (!value || value->Kind != TRegistryValueKind::Integer) return defaultValue;
+  return value->Number != 0;
+}
+
+int32_t TRegistryEx::ReadInteger(const std::string& name, int32_t min, int32_t max, int32_t defaultValue) {
+  const auto value = Store->ReadValue(CurrentPath, name);
+  if (!value || value->Kind != TRegistryValueKind::Integer) return defaultValue;
+  if (value->Number < min) return min;
+  if (value->Number > max) return max;
+  return value->Number;
+}
+
+std::string TRegistryEx::ReadString(const std::string& name, const std::string& defaultValue) {
+  const auto value = Store->ReadValue(CurrentPath, name);
+  if (!value || value->Kind != TRegistryValueKind::String) return defaultValue;
+  return value->Text;
+}
+
+void TRegistryEx::WriteBool(const std::string& name, bool value) {
+  Store->WriteValue(CurrentPath, name, TRegistryValue::OfInteger(value ? 1 : 0));
+}
+
+void TRegistryEx::WriteInteger(const std::string& name, int32_t value) {
+  Store->WriteValue(CurrentPath, name, TRegistryValue::OfInteger(value));
+}
+
+void TRegistryEx::WriteString(const std::string& name, const std::string& value) {
+  Store->WriteValue(CurrentPath, name, TRegistryValue::OfString(value));
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/SettingsStorage.h"
+#include "platform/Registry.h"
+
+namespace tavelmir {
+
+// Settings kept in the current user's registry. Booleans are stored as 32-bit
+// integers. The section of a name is KeyPrefix + name, a path from the root.
+// Changes reach the shared store when the storage is committed or destroyed.
+class TRegistryEx : public TSettingsStorage {
+ public:
+  // A view of the user's registry (OpenUserRegistry).
+  TRegistryEx();
+  explicit TRegistryEx(std::unique_ptr<IRegistry> registry);
+  // Commits; a failure here is swallowed, as registry calls are not checked.
+  // Call Commit first to learn of it.
+  ~TRegistryEx() override;
+
+  // Raises EError when the store cannot be written.
+  void Commit() { Store->Commit(); }
+  IRegistry& Registry() { return *Store; }
+  const std::string& CurrentKey() const { return CurrentPath; }
+
+  bool SectionExists(const std::string& name) override;
+  // Opens the key, creating it when it is missing (also when only reading).
+  void OpenSection(const std::string& name) override;
+  bool ReadBool(const std::string& name, bool defaultValue) override;
+  int32_t ReadInteger(const std::string& name, int32_t min, int32_t max, int32_t defaultValue) override;
+  std::string ReadString(const std::string& name, const std::string& defaultValue) override;
+  void WriteBool(const std::string& name, bool value) override;
+  void WriteInteger(const std::string& name, int32_t value) override;
+  void WriteString(const std::string& name, const std::string& value) override;
+
+ private:
+  std::unique_ptr<IRegistry> Store;
+  std::string CurrentPath;
+};
+
+}  // namespace tavelmir

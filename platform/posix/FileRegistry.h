@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Registry.h"
+#include "platform/RegistryTree.h"
+
+namespace tavelmir {
+
+// The registry of one user kept in one file that both programs share.
+// A view reads the file when opened and records its changes; Commit takes an
+// advisory lock (flock on "registry.lock" beside the store), reads the file
+// again, replays the changes onto it, writes "registry.new", syncs it and
+// renames it over the store. So two processes merge instead of overwriting
+// each other, and a crash at any point leaves the old store or the new one,
+// never a torn file.
+class TFileRegistry : public IRegistry {
+ public:
+  // `folder` holds the store; it is made (mode 0700) at the first commit.
+  explicit TFileRegistry(std::string folder);
+  ~TFileRegistry() override;
+
+  // $XDG_CONFIG_HOME/Brevimark/, or ~/.config/Brevimark/ when it is unset or
+  // not absolute. Ends with "/".
+  static std::string DefaultFolder();
+  std::string StorePath() const { return Folder + "registry"; }
+
+  bool KeyExists(std::string_view path) const override { return Tree.KeyExists(path); }
+  void CreateKey(std::string_view path) override;
+  bool DeleteKey(std::string_view path) override;
+  std::vector<std::string> KeyNames(std::string_view path) const override { return Tree.KeyNames(path); }
+  std::optional<TRegistryValue> ReadValue(std::string_view path, std::string_view name) const override {
+    return Tree.ReadValue(path, name);
+  }
+  void WriteValue(std::string_view path, std::string_view name, const TRegistryValue& value) override;
+  bool DeleteValue(std::string_view path, std::string_view name) override;
+  std::vector<std::string> ValueNames(std::string_view path) const override { return Tree.ValueNames(path); }
+  void Commit() override;
+
+  // Called at points of a commit so that tests can stop the process there:
+  // "partly-written" (half of the new file written), "before-rename".
+  std::function<void(std::string_view stage)> CommitProbe;
+
+ private:
+  TRegistryTree ReadStore() const;
+  void WriteStore(const std::string& text);
+
+  std::string Folder;  // ends with "/"
+  TRegistryTree Tree;
+  std::vector<std::function<void(TRegistryTree&)>> Pending;
+};
+
+}  // namespace tavelmir
