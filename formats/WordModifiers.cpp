@@ -166,7 +166,8 @@ void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97,
     case 0x2A48: props[csVertical] = o.Byte(0); break;
     case 0x4852: props[csScale] = o.Word(0); break;
     case 0x8840: props[csSpacing] = o.Short(0); break;
-    case 0x4845: props[csOffset] = o.Short(0) / 2; break;  // C++ division rounds toward 0
+    // Word 6/95 stores the raise in one signed byte (its size table says so).
+    case 0x4845: props[csOffset] = (isWord97 ? o.Short(0) : static_cast<int8_t>(o.Byte(0))) / 2; break;
     case 0x484B: props[csKerning] = o.Word(0); break;
     case 0x486D: props[csLanguage] = o.Word(0); break;
     case 0x0855: props[wcSpecial] = o.Byte(0); break;

@@ -474,7 +474,14 @@ void TWordReader::HandleCharacter(uint8_t ch, int32_t cp) {
     if (ch >= 32) fieldCode_ += static_cast<char>(ch);
     return;
   }
+  if (skipPlainField_) {
+    if (ch == 20 || ch == 21) skipPlainField_ = false;
+    return;
+  }
   switch (ch) {
+    case 19:
+      skipPlainField_ = true;
+      return;
     case 7:
       if (effPar_[wpInTable] != 1) return;
       if (effPar_[wpRowEnd] == 1) EndParagraph(true);

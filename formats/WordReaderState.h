@@ -179,6 +179,7 @@ class TWordReader : public TWordModifierContext {
   std::vector<TOpenField> fieldStack_;
   std::vector<int32_t> openFields_;
   bool inFieldCode_ = false;
+  bool skipPlainField_ = false;  // a field begin without special mark: skip to 20 or 21
   std::string fieldCode_;
   int32_t tocDepth_ = 0;
 

@@ -120,6 +120,7 @@ void TWriteReader::Read() {
     ApplyCharacterRuns();
   }
   Current().Format = par_;
+  content_.PartSizes[0] = static_cast<int32_t>(content_.Paragraphs.size());
 }
 
 void TWriteReader::ReadFonts(uint32_t pnFfntb) {
@@ -294,7 +295,9 @@ bool IsWriteFile(const uint8_t* head, size_t size) {
 }
 
 void ReadWriteDocument(const uint8_t* data, size_t size, const std::string& displayName, TWordContent& content) {
-  if (!IsWriteFile(data, size))
+  // The reader itself needs only the signature; a page count of 0 (as
+  // Word for DOS leaves it) just means there is no font table to trust.
+  if (size < kPage || (ReadWordLE(data) != 0xBE31 && ReadWordLE(data) != 0xBE32) || ReadWordLE(data + 4) != 0xAB00)
     throw EWriteFormatError("\"" + displayName + "\" is not a Windows Write document");
   try {
     TWriteReader(data, size, content).Read();

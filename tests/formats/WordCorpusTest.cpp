@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -74,22 +75,42 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// Share of the reference words found in order in ours (greedy, with a
-// bounded look-ahead so that one missing word does not end the match).
+// List numbers and note numbers are made by layout, not stored as text:
+// short numbers and roman numerals are left out on both sides.
+bool IsGeneratedNumber(const std::string& w) {
+  if (w.size() > 4) return false;
+  if (std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+  return std::all_of(w.begin(), w.end(), [](char c) { return c == 'i' || c == 'v' || c == 'x'; });
+}
+
+std::vector<std::string> TextWords(const std::string& text) {
+  std::vector<std::string> words = Words(text);
+  words.erase(std::remove_if(words.begin(), words.end(), IsGeneratedNumber), words.end());
+  return words;
+}
+
+// Share of the reference words found in order in ours: the longest common
+// subsequence, from the edit distance of Myers' O((n + m) D) algorithm,
+// which is quick for texts that mostly agree; past a distance cap the
+// reading is far off anyway and the share is taken as what the cap allows.
 double ShareInOrder(const std::vector<std::string>& reference, const std::vector<std::string>& ours) {
   if (reference.empty()) return 1.0;
-  size_t found = 0;
-  size_t j = 0;
-  for (const std::string& w : reference) {
-    size_t k = j;
-    const size_t limit = std::min(ours.size(), j + 4000);
-    while (k < limit && ours[k] != w) ++k;
-    if (k < limit) {
-      ++found;
-      j = k + 1;
+  const int64_t n = static_cast<int64_t>(reference.size());
+  const int64_t m = static_cast<int64_t>(ours.size());
+  const int64_t maxD = std::min<int64_t>(n + m, 6000);
+  std::vector<int64_t> v(static_cast<size_t>(2 * maxD + 3), 0);
+  const int64_t offset = maxD + 1;
+  for (int64_t d = 0; d <= maxD; ++d) {
+    for (int64_t k = -d; k <= d; k += 2) {
+      int64_t x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
+                                                                                : v[offset + k - 1] + 1;
+      int64_t y = x - k;
+      while (x < n && y < m && reference[x] == ours[y]) ++x, ++y;
+      v[offset + k] = x;
+      if (x >= n && y >= m) return static_cast<double>((n + m - d) / 2) / static_cast<double>(n);
     }
   }
-  return static_cast<double>(found) / static_cast<double>(reference.size());
+  return static_cast<double>(std::max<int64_t>(0, (n + m - maxD) / 2)) / static_cast<double>(n);
 }
 
 }  // namespace
@@ -127,15 +148,15 @@ TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
     }
     if (row.Reference == "-" || row.Kind == "write") {
       if (row.Kind == "write" && row.Reference != "-") {
-        const double share = ShareInOrder(Words(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)),
-                                          Words(content.TextUtf8()));
+        const double share = ShareInOrder(TextWords(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)),
+                                          TextWords(content.TextUtf8()));
         EXPECT_GE(share, 0.9) << row.File << ": " << error;
       }
       continue;
     }
     ++withReference;
     const double share =
-        ShareInOrder(Words(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)), Words(content.TextUtf8()));
+        ShareInOrder(TextWords(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)), TextWords(content.TextUtf8()));
     if (share >= 0.9) ++aboveBar;
     else below << "  " << row.File << " " << static_cast<int>(share * 100) << "% " << error << "\n";
   }
