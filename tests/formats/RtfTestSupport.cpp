@@ -19,8 +19,10 @@ std::string RtfReadFixture::MainTextUtf8() const {
         switch (item.Value) {
           case tcEmDash: out += "\xE2\x80\x94"; break;
           case tcEnDash: out += "\xE2\x80\x93"; break;
-          case tcNonBreakingHyphen: out += "-"; break;
-          case tcOptionalHyphen: case tcNoteNumber: break;
+          case tcNonBreakingHyphen: out += "\xE2\x80\x91"; break;
+          case tcOptionalHyphen: out += "\xC2\xAD"; break;
+          case tcNonBreakingSpace: out += "\xC2\xA0"; break;
+          case tcNoteNumber: break;
           default: out += ' ';
         }
         continue;
