@@ -96,6 +96,38 @@ void TRtfReader::ScanWord(TRtfWordToken& token) {
   int32_t letters = 0;
   bool overlong = false;
   const TCharacterTables& tables = CharacterTables();
+  // Fast path: the whole word lies in the window (it cannot run past its end).
+  if (source_.Unread() > kMaxWordLetters + kMaxParamChars + 1) {
+    const uint8_t* p = source_.Current();
+    int32_t i = 0;
+    while (i < kMaxWordLetters && tables.LowerLetterMap[p[i]]) {
+      word[i] = static_cast<char>(tables.LowerLetterMap[p[i]]);
+      ++i;
+    }
+    if (!tables.LowerLetterMap[p[i]]) {
+      letters = i;
+      while (i - letters < kMaxParamChars && tables.NumberChars[p[i]]) {
+        word[i] = static_cast<char>(p[i]);
+        ++i;
+      }
+      if (!tables.NumberChars[p[i]]) {
+        const int32_t length = i;
+        if (p[i] == ' ') ++i;
+        Skip(i);
+        TRtfToken raw;
+        raw.Text = word;
+        raw.NameLength = letters;
+        raw.Length = length;
+        token.HasParam = length > letters;
+        token.Param = ControlWordParam(raw);
+        const std::string_view name(word, static_cast<size_t>(letters));
+        token.Id = FindControlWord(name);
+        token.IsBin = name == "bin";
+        return;
+      }
+    }
+    letters = 0;
+  }
   for (int c = Peek(); c >= 0 && IsLetter(c); c = Peek()) {
     if (letters < kMaxWordLetters)
       word[letters++] = static_cast<char>(tables.LowerLetterMap[c]);
