@@ -9,6 +9,7 @@
 #include "document/Clock.h"
 #include "document/ReformatQueue.h"
 #include "foundation/Errors.h"
+#include "foundation/SharedManagers.h"
 
 namespace tavelmir {
 
@@ -20,8 +21,8 @@ TDocument::TDocument(TDocumentKind kind, TDocumentHost& host)
       clock_(&TSteadyClock::Instance()) {
   SetSwitch(TDocSwitch::Constructing, true);
   objects_ = std::make_unique<TObjectManager>();
-  // FIXME: create the tab manager and the style list on it once foundation's
-  // classes land; until then the style list's creator installs them.
+  tabManager_ = std::make_unique<TTabManager>(this);
+  styleList_ = std::make_unique<TStyleList>(this, tabManager_.get());
   Zoom = 100;
 
   DefaultCharFormat = FormatDefaults().Char;
@@ -87,12 +88,11 @@ void TDocument::InitNewDocument() {
   SetSwitch(TDocSwitch::AllPagesBuilt, false);
   const TDocSwitch quiet[] = {TDocSwitch::ScrollStoresOnly, TDocSwitch::PageCountNoRepaint, TDocSwitch::ZoomNoRedraw,
                               TDocSwitch::NoWindowGeometry, TDocSwitch::KeepView};
-  const bool hadGeometry = !Switch(TDocSwitch::NoWindowGeometry);
   for (TDocSwitch s : quiet) SetSwitch(s, true);
 
   Paragraph(0).EnsureParagraphMark();
   UpdatePageMetrics();
-  // FIXME: give the style list the style manager's default styles once styles land.
+  if (TStyleManager* styles = StyleManagerIfCreated()) AdoptStyles(styles->DefaultList());
   viewLayout_->LayoutPageGrid(*this);
   Caret = TCaretPos{};
   Selection = TDocRange{};
@@ -104,8 +104,6 @@ void TDocument::InitNewDocument() {
   SetSwitch(TDocSwitch::Untitled, true);
   SetSwitch(TDocSwitch::NewDocument, true);
   for (TDocSwitch s : quiet) SetSwitch(s, false);
-  // A background document never had window geometry and keeps saying so.
-  if (!hadGeometry && Switch(TDocSwitch::Background)) SetSwitch(TDocSwitch::NoWindowGeometry, true);
 }
 
 // ---- Paragraph store
@@ -389,6 +387,25 @@ void TDocument::RemoveField(const TField* field) {
   if (it == fields_.end()) return;
   fields_.erase(it);
   SetSwitch(TDocSwitch::FieldIndexStale, true);
+}
+
+void TDocument::SetStyleList(std::unique_ptr<TStyleList> list) {
+  if (!list) throw EError("A document cannot be without its style sheet");
+  if (list->TabManager != tabManager_.get()) throw EError("A style sheet must use its document's tab tables");
+  styleList_ = std::move(list);
+}
+
+void TDocument::AdoptStyles(const TStyleList& source) {
+  styleList_->Assign(source);
+  // Tab table indexes name tables of the source's manager: register each
+  // table with this document's manager and point the style at it.
+  for (int32_t i = 0; i < styleList_->Count(); ++i) {
+    int32_t& tabs = styleList_->Item(i).ParFormat[psTabTable];
+    if (tabs < 0) continue;
+    tabs = (source.TabManager && source.TabManager->IsValidIndex(tabs))
+               ? tabManager_->RegisterTable(source.TabManager->Table(tabs))
+               : -1;
+  }
 }
 
 void TDocument::SetLineLayouter(std::unique_ptr<TLineLayouter> layouter) {

@@ -17,13 +17,13 @@
 #include "document/Section.h"
 #include "document/ViewLayout.h"
 #include "foundation/Handles.h"
+#include "foundation/Styles.h"
+#include "foundation/TabTables.h"
 
 namespace tavelmir {
 
 class TClock;
 class TParReformatingManager;
-class TStyleList;
-class TTabManager;
 
 // An open document file, kept for the document's life with share-read. The
 // loader supplies it; destroying it closes the file.
@@ -31,11 +31,6 @@ class TDocumentFile {
  public:
   virtual ~TDocumentFile() = default;
 };
-
-// An owned object of a class another subsystem defines: the creator, which
-// knows the complete type, gives the deleter with it.
-template <class T>
-using TOwned = std::unique_ptr<T, void (*)(T*)>;
 
 enum class TDocumentKind { Windowed, Background };
 
@@ -174,11 +169,16 @@ class TDocument {
   TField& Field(int32_t index) const { return *fields_.at(static_cast<size_t>(index)); }
   TObjectManager& Objects() const { return *objects_; }
 
-  // ---- Owned managers of other subsystems (installed by their creators)
-  TStyleList* StyleList() const { return styleList_.get(); }
-  void SetStyleList(TOwned<TStyleList> list) { styleList_ = std::move(list); }
-  TTabManager* TabManager() const { return tabManager_.get(); }
-  void SetTabManager(TOwned<TTabManager> manager) { tabManager_ = std::move(manager); }
+  // ---- Owned managers
+  // The style sheet works on the document's tab manager.
+  TStyleList& StyleList() const { return *styleList_; }
+  // Replaces the style sheet (a reader's, an edit's); it must use TabManager().
+  void SetStyleList(std::unique_ptr<TStyleList> list);
+  TTabManager& TabManager() const { return *tabManager_; }
+  // Takes a copy of a style sheet, registering its tab tables with this document.
+  void AdoptStyles(const TStyleList& source);
+  // Line breaking, the page grid and the after-change refresh, installed by
+  // their subsystems; honest nulls until then.
   TLineLayouter& LineLayouter() const { return *lineLayouter_; }
   void SetLineLayouter(std::unique_ptr<TLineLayouter> layouter);
   TViewLayout& ViewLayout() const { return *viewLayout_; }
@@ -340,8 +340,8 @@ class TDocument {
   std::vector<std::unique_ptr<TParagraph>> paragraphs_;
   int32_t partSizes_[kTextPartCount] = {0, 0, 0, 0};
   std::unique_ptr<TObjectManager> objects_;
-  TOwned<TStyleList> styleList_{nullptr, nullptr};
-  TOwned<TTabManager> tabManager_{nullptr, nullptr};
+  std::unique_ptr<TTabManager> tabManager_;
+  std::unique_ptr<TStyleList> styleList_;
   std::unique_ptr<TDocumentWindow> window_;
   std::unique_ptr<TParReformatingManager> reformatQueue_;
   std::unique_ptr<TLineLayouter> lineLayouter_;

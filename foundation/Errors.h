@@ -16,6 +16,10 @@ class EError : public std::runtime_error {
 class EAbort : public EError {
  public:
   EAbort() : EError("Operation aborted") {}
+
+ protected:
+  // For aborts that carry a reason the caller may show (a refused picture).
+  explicit EAbort(const std::string& message) : EError(message) {}
 };
 
 // An allocation the program could not make.

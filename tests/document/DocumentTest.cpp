@@ -457,3 +457,39 @@ TEST(MemoryBudgets, AreSixtyFourBitAndPositive) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(DocumentStyles, AdoptedStylesKeepTheirTabTablesInTheDocumentsManager) {
+  TTabManager sourceTabs;
+  TStyleList source(nullptr, &sourceTabs);
+  TTabTable first, second;
+  first.AddTab(PackTabStop(720, 0, 0));
+  second.AddTab(PackTabStop(2880, 1, 0));
+  sourceTabs.RegisterTable(first);
+  const int32_t secondIndex = sourceTabs.RegisterTable(second);
+  auto normal = std::make_unique<TStyle>(&source);
+  normal->Name = "Normal";
+  source.Add(std::move(normal));
+  auto tabbed = std::make_unique<TStyle>(&source);
+  tabbed->Name = "Tabbed";
+  tabbed->ParFormat[psTabTable] = secondIndex;
+  source.Add(std::move(tabbed));
+
+  TDocument doc;
+  doc.AdoptStyles(source);
+  ASSERT_EQ(doc.StyleList().Count(), 2);
+  const int32_t index = doc.StyleList().Item(1).ParFormat[psTabTable];
+  ASSERT_TRUE(doc.TabManager().IsValidIndex(index));
+  EXPECT_EQ(doc.TabManager().Table(index).Stops, second.Stops);
+  EXPECT_EQ(doc.StyleList().Item(0).ParFormat[psTabTable], kMixed);  // unset stays unset
+
+  // A style sheet on another document's tab tables is refused.
+  EXPECT_THROW(doc.SetStyleList(std::make_unique<TStyleList>(&doc, &sourceTabs)), EError);
+  doc.SetStyleList(std::make_unique<TStyleList>(&doc, &doc.TabManager()));
+  EXPECT_EQ(doc.StyleList().Count(), 0);
+}
+
+}  // namespace
+}  // namespace tavelmir

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tavelmir {
+
+// What the options take from the machine and the running program. Folder
+// names end with "/". The start-up fills it from the system
+// (SystemOptionsEnvironment) and sets the screen size; tests fill their own.
+struct TOptionsEnvironment {
+  int32_t ScreenWidth = 1024;
+  int32_t ScreenHeight = 768;
+  std::string ProgramFolder;
+  bool ProgramFolderWritable = false;
+  // $XDG_DATA_HOME/Tavelmir/, else ~/.local/share/Tavelmir/.
+  std::string UserDataFolder;
+  std::string CurrentFolder;
+  std::string DocumentsFolder;
+  std::string DesktopFolder;
+  std::string TemplatesFolder;
+  std::string UserName;
+  int32_t Today = 0;  // day number: days since 30 December 1899
+  int32_t ProgramVersion = 0;
+  int32_t DefaultLanguage = 1033;
+  bool MetricDefault = true;
+  int32_t RtfClipboardFormat = 0;
+  // Format numbers that a document can be saved in; by default all but Windows Write (3).
+  std::function<bool(int32_t)> IsFormatWritable;
+  std::function<bool(const std::string&)> FileExists;
+
+  // Where folders of the program live: the program folder when it can be
+  // written, else the user's data folder.
+  std::string ProgramDataFolder() const { return ProgramFolderWritable ? ProgramFolder : UserDataFolder; }
+  bool FormatWritable(int32_t format) const;
+  bool Exists(const std::string& fileName) const;
+};
+
+// Version numbers compare as integers.
+constexpr int32_t MakeVersionNumber(int32_t major, int32_t minor, int32_t release, int32_t build) {
+  return major * 10000000 + minor * 100000 + release * 1000 + build;
+}
+
+inline constexpr int32_t kProgramVersion = MakeVersionNumber(1, 6, 0, 0);
+
+// The per-user data folder of DESIGN: $XDG_DATA_HOME/Tavelmir/ or ~/.local/share/Tavelmir/.
+std::string UserDataFolder();
+// Folder of the running program file.
+std::string RunningProgramFolder();
+// Whether files can be created in the folder.
+bool IsFolderWritable(const std::string& folder);
+// Today as a day number.
+int32_t TodayDayNumber();
+TOptionsEnvironment SystemOptionsEnvironment();
+
+}  // namespace tavelmir

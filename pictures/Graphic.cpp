@@ -1,0 +1,115 @@
+#include "pictures/Graphic.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "foundation/Errors.h"
+#include "pictures/PictureError.h"
+#include "platform/Canvas.h"
+
+namespace tavelmir {
+
+namespace {
+
+// No picture file we accept comes near this; larger ones are refused unread.
+constexpr std::uintmax_t kMaxPictureFileBytes = 1ull << 30;
+
+void AppendUInt16LE(TMemory& m, std::uint32_t v) { m.AppendWord(static_cast<std::uint16_t>(v)); }
+void AppendUInt32LE(TMemory& m, std::uint32_t v) { m.AppendInteger(static_cast<std::int32_t>(v)); }
+
+}  // namespace
+
+void TGraphic::Draw(TCanvas& canvas, TPoint at) const {
+  TBitmap bitmap;
+  AssignTo(bitmap);
+  if (bitmap.IsEmpty()) return;
+  canvas.DrawBitmap(RectOfSize(at.X, at.Y, bitmap.Width(), bitmap.Height()), bitmap,
+                    RectOfSize(0, 0, bitmap.Width(), bitmap.Height()));
+}
+
+void TGraphic::LoadFromMemory(const TMemory& memory) {
+  TPictureStream stream(memory.Data, static_cast<std::size_t>(memory.Size));
+  LoadFromStream(stream);
+}
+
+void TGraphic::LoadFromFile(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) throw EError("Cannot open picture file \"" + path + "\": " + ec.message());
+  if (size > kMaxPictureFileBytes) throw EInvalidPicture("The picture file \"" + path + "\" is too large");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EError("Cannot open picture file \"" + path + "\"");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+    throw EError("Cannot read picture file \"" + path + "\"");
+  TPictureStream stream(bytes.data(), bytes.size());
+  LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const std::string& path) {
+  TMemory bytes;
+  SaveToStream(bytes);
+  // FIXME: go through the platform file layer (fsync before rename) once it exists.
+  const std::string temp = path + ".tmp~";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.Data), bytes.Size);
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      throw EError("Cannot write picture file \"" + path + "\"");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::remove(temp.c_str());
+    throw EError("Cannot write picture file \"" + path + "\": " + ec.message());
+  }
+}
+
+void TBitmapGraphic::LoadFromStream(TPictureStream&) {
+  throw EInvalidPicture("Plain bitmap files cannot be read as pictures here");
+}
+
+void TBitmapGraphic::SaveToStream(TMemory& stream) { WriteWindowsBitmap(Bitmap_, stream); }
+
+void TBitmapGraphic::Draw(TCanvas& canvas, TPoint at) const {
+  if (Bitmap_.IsEmpty()) return;
+  canvas.DrawBitmap(RectOfSize(at.X, at.Y, Bitmap_.Width(), Bitmap_.Height()), Bitmap_,
+                    RectOfSize(0, 0, Bitmap_.Width(), Bitmap_.Height()));
+}
+
+void WriteWindowsBitmap(const TBitmap& bitmap, TMemory& stream) {
+  const std::uint32_t paletteEntries = bitmap.BitCount() <= 8 ? static_cast<std::uint32_t>(bitmap.Palette().size()) : 0;
+  const std::uint64_t headerBytes = 14 + 40 + 4ull * paletteEntries;
+  const std::uint64_t pixelBytes = static_cast<std::uint64_t>(bitmap.Stride()) * static_cast<std::uint64_t>(bitmap.Height());
+  if (headerBytes + pixelBytes > 0x7FFFFFFF) throw EError("The bitmap is too large to save");
+  AppendUInt16LE(stream, 0x4D42);  // "BM"
+  AppendUInt32LE(stream, static_cast<std::uint32_t>(headerBytes + pixelBytes));
+  AppendUInt32LE(stream, 0);
+  AppendUInt32LE(stream, static_cast<std::uint32_t>(headerBytes));
+  AppendUInt32LE(stream, 40);
+  AppendUInt32LE(stream, static_cast<std::uint32_t>(bitmap.Width()));
+  AppendUInt32LE(stream, static_cast<std::uint32_t>(bitmap.Height()));  // positive: bottom-up rows
+  AppendUInt16LE(stream, 1);
+  AppendUInt16LE(stream, static_cast<std::uint32_t>(bitmap.BitCount()));
+  AppendUInt32LE(stream, 0);  // BI_RGB
+  AppendUInt32LE(stream, static_cast<std::uint32_t>(pixelBytes));
+  AppendUInt32LE(stream, 3780);  // 96 dpi
+  AppendUInt32LE(stream, 3780);
+  AppendUInt32LE(stream, paletteEntries);
+  AppendUInt32LE(stream, 0);
+  for (std::uint32_t i = 0; i < paletteEntries; ++i) {
+    const TColor c = bitmap.Palette()[i];
+    const std::uint8_t quad[4] = {BlueOf(c), GreenOf(c), RedOf(c), 0};
+    stream.AppendBytes(quad, 4);
+  }
+  for (std::int32_t y = bitmap.Height() - 1; y >= 0; --y)
+    stream.AppendBytes(bitmap.Row(y), static_cast<std::int32_t>(bitmap.Stride()));
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tavelmir {
+
+// What the program asks about the drive a file lies on.
+class IDriveInfo {
+ public:
+  virtual ~IDriveInfo() = default;
+  // True when the file or folder lies on removable media (a USB stick, a
+  // memory card, an optical disc). False when it cannot be told.
+  virtual bool IsOnRemovableDrive(const std::string& path) const = 0;
+};
+
+// The installed drive information; by default the one of the running system.
+IDriveInfo& DriveInfo();
+// Installs another (tests); null restores the system's.
+void SetDriveInfo(std::shared_ptr<IDriveInfo> info);
+
+}  // namespace tavelmir

@@ -1,0 +1,331 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "foundation/Errors.h"
+#include "platform/CanvasLines.h"
+
+namespace tavelmir {
+
+QColor ToQColor(TColor color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+TColor FromQColor(const QColor& color) {
+  return MakeColor(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                   static_cast<std::uint8_t>(color.blue()));
+}
+
+QRect ToQRect(const TRect& rect) { return QRect(rect.Left, rect.Top, rect.Width(), rect.Height()); }
+
+QRegion ToQRegion(const TRegion& region) {
+  QRegion out;
+  const std::vector<TRect> rects = region.Rects();
+  std::vector<QRect> qrects;
+  qrects.reserve(rects.size());
+  for (const TRect& r : rects) qrects.push_back(ToQRect(r));
+  out.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  return out;
+}
+
+QFont ToQFont(const TFontDesc& font, const QPaintDevice& device) {
+  QFont out(QString::fromStdString(font.Family));
+  const double px = font.PixelSize();
+  if (px == std::floor(px) && px >= 1)
+    out.setPixelSize(static_cast<int>(px));
+  else
+    out.setPointSizeF(std::max(0.1, px * 72.0 / std::max(1, device.logicalDpiY())));
+  out.setBold(font.Bold);
+  out.setItalic(font.Italic);
+  out.setKerning(false);
+  out.setHintingPreference(QFont::PreferNoHinting);
+  return out;
+}
+
+QImage ToQImage(const TBitmap& bitmap) {
+  QImage out(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+  for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+      const TColor c = bitmap.GetPixel(x, y);
+      row[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+    }
+  }
+  return out;
+}
+
+TBitmap FromQImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  TBitmap out(rgb.width(), rgb.height(), 24);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      out.SetPixel(x, y, MakeColor(static_cast<std::uint8_t>(qRed(row[x])), static_cast<std::uint8_t>(qGreen(row[x])),
+                                   static_cast<std::uint8_t>(qBlue(row[x]))));
+  }
+  return out;
+}
+
+namespace {
+
+bool DirectFormat(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_BGR888;
+}
+
+// Consecutive pixels of one row become one rectangle, so long lines are few fills.
+std::vector<QRect> PixelRuns(const std::vector<TPoint>& pixels) {
+  std::vector<QRect> runs;
+  for (const TPoint& p : pixels) {
+    if (!runs.empty() && runs.back().top() == p.Y && runs.back().right() + 1 == p.X)
+      runs.back().setRight(p.X);
+    else
+      runs.emplace_back(p.X, p.Y, 1, 1);
+  }
+  return runs;
+}
+
+}  // namespace
+
+TQtCanvas::TQtCanvas(TSize size)
+    : Owned_(std::max(0, size.Width), std::max(0, size.Height), QImage::Format_RGB32), Image_(&Owned_) {
+  Owned_.fill(Qt::white);
+}
+
+TQtCanvas::TQtCanvas(QImage& image) : Image_(&image) {
+  if (!DirectFormat(image.format())) image.convertTo(QImage::Format_RGB32);
+}
+
+TQtCanvas::TQtCanvas(TBitmap& bitmap) {
+  if (bitmap.BitCount() != 24 && bitmap.BitCount() != 32) throw EError("Only 24- and 32-bit bitmaps can be drawn into");
+  Wrapped_ = QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()),
+                    bitmap.BitCount() == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888);
+  Image_ = &Wrapped_;
+}
+
+TSize TQtCanvas::Size() const { return {Image_->width(), Image_->height()}; }
+
+std::size_t TQtCanvas::BytesPerPixel() const { return Image_->format() == QImage::Format_BGR888 ? 3 : 4; }
+
+template <typename F>
+void TQtCanvas::Paint(F&& draw) {
+  if (Image_->isNull()) return;
+  if (ClipRegion() && ClipRegion()->IsEmpty()) return;
+  QPainter painter(Image_);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  if (ClipRegion()) painter.setClipRegion(ToQRegion(*ClipRegion()));
+  draw(painter);
+}
+
+std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {
+  const QFontMetricsF metrics(ToQFont(Font(), *Image_), Image_);
+  std::vector<std::int32_t> out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    const QString glyph = QString::fromUcs4(&c, 1);
+    out.push_back(static_cast<std::int32_t>(std::lround(metrics.horizontalAdvance(glyph))));
+  }
+  return out;
+}
+
+TFontMetrics TQtCanvas::FontMetrics() {
+  const QFontMetricsF metrics(ToQFont(Font(), *Image_), Image_);
+  return {static_cast<std::int32_t>(std::lround(metrics.ascent())),
+          static_cast<std::int32_t>(std::lround(metrics.descent())),
+          static_cast<std::int32_t>(std::lround(metrics.leading()))};
+}
+
+void TQtCanvas::DrawText(TPoint origin, std::u32string_view text, std::span<const std::int32_t> advances,
+                         const TRect* clip) {
+  const QFont font = ToQFont(Font(), *Image_);
+  const TFontMetrics metrics = FontMetrics();
+  std::optional<TRegion> savedClip;
+  if (clip) {
+    savedClip = ClipRegion();
+    IntersectClipRect(*clip);
+  }
+  Paint([&](QPainter& painter) {
+    if (BackMode() == TBackMode::Opaque) {
+      const std::int32_t width = std::accumulate(advances.begin(), advances.end(), 0);
+      painter.fillRect(QRect(origin.X, origin.Y, width, metrics.Height()), ToQColor(BackColor()));
+    }
+    painter.setFont(font);
+    painter.setPen(ToQColor(TextColor()));
+    double x = origin.X;
+    const double baseline = origin.Y + metrics.Ascent;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char32_t c = text[i];
+      painter.drawText(QPointF(x, baseline), QString::fromUcs4(&c, 1));
+      x += advances[i];
+    }
+  });
+  if (clip) SetClipRegion(savedClip);
+}
+
+void TQtCanvas::FillRect(const TRect& rect, TColor color) {
+  if (rect.IsEmpty()) return;
+  Paint([&](QPainter& painter) { painter.fillRect(ToQRect(rect), ToQColor(color)); });
+}
+
+void TQtCanvas::FrameRect(const TRect& rect, TColor color) {
+  if (rect.IsEmpty()) return;
+  Paint([&](QPainter& painter) {
+    const QColor c = ToQColor(color);
+    painter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), 1), c);
+    painter.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.Width(), 1), c);
+    painter.fillRect(QRect(rect.Left, rect.Top, 1, rect.Height()), c);
+    painter.fillRect(QRect(rect.Right - 1, rect.Top, 1, rect.Height()), c);
+  });
+}
+
+void TQtCanvas::FillRegion(const TRegion& region, TColor color) {
+  Paint([&](QPainter& painter) {
+    for (const TRect& r : region.Rects()) painter.fillRect(ToQRect(r), ToQColor(color));
+  });
+}
+
+void TQtCanvas::FillPixels(const std::vector<TPoint>& pixels, TColor color) {
+  if (pixels.empty()) return;
+  Paint([&](QPainter& painter) {
+    for (const QRect& run : PixelRuns(pixels)) painter.fillRect(run, ToQColor(color));
+  });
+}
+
+void TQtCanvas::Rectangle(const TRect& rect) {
+  if (rect.IsEmpty()) return;
+  const bool hasPen = Pen().Style != TPenStyle::Null;
+  const std::int32_t w = hasPen ? std::max(1, Pen().Width) : 0;
+  if (Brush().Style != TBrushStyle::Null) {
+    // Without a pen the fill leaves the last row and column out, as the
+    // painters written for the original surface expect.
+    const TRect inner = hasPen ? TRect{rect.Left + w, rect.Top + w, rect.Right - w, rect.Bottom - w}
+                               : TRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1};
+    FillRect(inner, Brush().Color);
+  }
+  if (!hasPen) return;
+  if (w == 1) {
+    const TPoint corners[] = {{rect.Left, rect.Top}, {rect.Right - 1, rect.Top}, {rect.Right - 1, rect.Bottom - 1},
+                              {rect.Left, rect.Bottom - 1}, {rect.Left, rect.Top}};
+    FillPixels(PenPixels(corners, Pen().Style), Pen().Color);
+    return;
+  }
+  // Wider pens frame the rectangle from the inside.
+  Paint([&](QPainter& painter) {
+    const QColor c = ToQColor(Pen().Color);
+    painter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), w), c);
+    painter.fillRect(QRect(rect.Left, rect.Bottom - w, rect.Width(), w), c);
+    painter.fillRect(QRect(rect.Left, rect.Top, w, rect.Height()), c);
+    painter.fillRect(QRect(rect.Right - w, rect.Top, w, rect.Height()), c);
+  });
+}
+
+void TQtCanvas::Ellipse(const TRect& rect) {
+  if (rect.IsEmpty()) return;
+  Paint([&](QPainter& painter) {
+    if (Pen().Style == TPenStyle::Null)
+      painter.setPen(Qt::NoPen);
+    else
+      painter.setPen(QPen(ToQColor(Pen().Color), std::max(1, Pen().Width)));
+    if (Brush().Style == TBrushStyle::Null)
+      painter.setBrush(Qt::NoBrush);
+    else
+      painter.setBrush(ToQColor(Brush().Color));
+    painter.drawEllipse(QRectF(rect.Left + 0.5, rect.Top + 0.5, rect.Width() - 1, rect.Height() - 1));
+  });
+}
+
+void TQtCanvas::Polygon(std::span<const TPoint> points, TFillMode mode) {
+  if (points.size() < 2) return;
+  if (Brush().Style != TBrushStyle::Null) FillRegion(TRegion::FromPolygon(points, mode), Brush().Color);
+  std::vector<TPoint> closed(points.begin(), points.end());
+  closed.push_back(points.front());
+  Polyline(closed);
+}
+
+void TQtCanvas::Polyline(std::span<const TPoint> points) {
+  if (points.size() < 2 || Pen().Style == TPenStyle::Null) return;
+  if (Pen().Width <= 1) {
+    FillPixels(PenPixels(points, Pen().Style), Pen().Color);
+    return;
+  }
+  Paint([&](QPainter& painter) {
+    painter.setPen(QPen(ToQColor(Pen().Color), Pen().Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPolygonF polygon;
+    for (const TPoint& p : points) polygon << QPointF(p.X + 0.5, p.Y + 0.5);
+    painter.drawPolyline(polygon);
+  });
+}
+
+void TQtCanvas::SetPixel(TPoint p, TColor color) { FillPixels({p}, color); }
+
+void TQtCanvas::DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, TRasterOp op) {
+  const TRect bounds{0, 0, bitmap.Width(), bitmap.Height()};
+  if (dest.IsEmpty() || source.IsEmpty() || !RectsMeet(source, bounds)) return;
+  if (op == TRasterOp::Copy) {
+    const QImage image = ToQImage(bitmap);
+    Paint([&](QPainter& painter) { painter.drawImage(ToQRect(dest), image, ToQRect(source)); });
+    return;
+  }
+  // XOR, nearest source pixel for each destination pixel; source pixels
+  // outside the bitmap leave the destination alone.
+  const TRegion reach = VisibleRegion().Intersected(TRegion(dest));
+  for (const TRect& r : reach.Rects())
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y) {
+      const std::int64_t sy = source.Top + static_cast<std::int64_t>(y - dest.Top) * source.Height() / dest.Height();
+      if (sy < 0 || sy >= bitmap.Height()) continue;
+      for (std::int32_t x = r.Left; x < r.Right; ++x) {
+        const std::int64_t sx = source.Left + static_cast<std::int64_t>(x - dest.Left) * source.Width() / dest.Width();
+        if (sx < 0 || sx >= bitmap.Width()) continue;
+        XorPixel(x, y, bitmap.GetPixel(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy)));
+      }
+    }
+}
+
+void TQtCanvas::CopyFrom(TPoint dest, const TCanvas& source, const TRect& sourceRect) {
+  if (sourceRect.IsEmpty()) return;
+  if (const auto* qt = dynamic_cast<const TQtCanvas*>(&source)) {
+    // A copy first, so a canvas can copy within itself.
+    const QImage part = qt->Image().copy(ToQRect(sourceRect));
+    Paint([&](QPainter& painter) { painter.drawImage(QPoint(dest.X, dest.Y), part); });
+    return;
+  }
+  const TBitmap pixels = source.ReadPixels(sourceRect);
+  DrawBitmap(RectOfSize(dest.X, dest.Y, sourceRect.Width(), sourceRect.Height()), pixels,
+             {0, 0, pixels.Width(), pixels.Height()}, TRasterOp::Copy);
+}
+
+TBitmap TQtCanvas::ReadPixels(const TRect& rect) const {
+  TBitmap out(std::max(0, rect.Width()), std::max(0, rect.Height()), 24);
+  out.Fill(kWhite);
+  const TRect inside = IntersectRects(rect, Bounds());
+  for (std::int32_t y = inside.Top; y < inside.Bottom; ++y)
+    for (std::int32_t x = inside.Left; x < inside.Right; ++x)
+      out.SetPixel(x - rect.Left, y - rect.Top, FromQColor(Image_->pixelColor(x, y)));
+  return out;
+}
+
+void TQtCanvas::XorPixel(std::int32_t x, std::int32_t y, TColor color) {
+  std::uint8_t* p = Image_->scanLine(y) + static_cast<std::size_t>(x) * BytesPerPixel();
+  p[0] ^= BlueOf(color);
+  p[1] ^= GreenOf(color);
+  p[2] ^= RedOf(color);
+}
+
+void TQtCanvas::InvertRect(const TRect& rect) { InvertRegion(TRegion(rect)); }
+
+void TQtCanvas::InvertRegion(const TRegion& region) {
+  for (const TRect& r : VisibleRegion().Intersected(region).Rects())
+    for (std::int32_t y = r.Top; y < r.Bottom; ++y)
+      for (std::int32_t x = r.Left; x < r.Right; ++x) XorPixel(x, y, kWhite);
+}
+
+void TQtCanvas::DrawFocusRect(const TRect& rect) {
+  const TRegion visible = VisibleRegion();
+  for (const TPoint& p : FocusRectPixels(rect))
+    if (visible.Contains(p)) XorPixel(p.X, p.Y, kWhite);
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,81 @@
+#pragma once
+
+// The canvas over a QImage: the screen's off-screen surfaces and previews.
+// The only place where drawing meets Qt; the conversions to Qt types live here.
+//
+// Pixel-exact primitives (one-pixel lines, inversion, XOR blits, focus rects)
+// are computed by the Qt-free geometry (CanvasLines.h, CanvasRegion.h) and set
+// pixel by pixel, so that they match the recording canvas's data exactly.
+// Text is drawn glyph by glyph at the advances given, so painted text and the
+// caret agree at any zoom.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include "platform/Canvas.h"
+
+namespace tavelmir {
+
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+QRect ToQRect(const TRect& rect);
+QRegion ToQRegion(const TRegion& region);
+QFont ToQFont(const TFontDesc& font, const QPaintDevice& device);
+// A copy of the bitmap's pixels as a 32-bit image.
+QImage ToQImage(const TBitmap& bitmap);
+// A 24-bit bitmap of the image's pixels.
+TBitmap FromQImage(const QImage& image);
+
+class TQtCanvas : public TCanvas {
+ public:
+  // A white surface of its own.
+  explicit TQtCanvas(TSize size);
+  // Draws into the caller's image, which must outlive the canvas. Images of
+  // other formats than 32-bit RGB or 24-bit BGR are converted in place first.
+  explicit TQtCanvas(QImage& image);
+  // Draws into the pixels of a 24- or 32-bit bitmap, which must outlive the
+  // canvas; throws EError for palette bitmaps.
+  explicit TQtCanvas(TBitmap& bitmap);
+
+  QImage& Image() { return *Image_; }
+  const QImage& Image() const { return *Image_; }
+
+  TSize Size() const override;
+  std::vector<std::int32_t> MeasureAdvances(std::u32string_view text) override;
+  TFontMetrics FontMetrics() override;
+
+  void FillRect(const TRect& rect, TColor color) override;
+  void FrameRect(const TRect& rect, TColor color) override;
+  void FillRegion(const TRegion& region, TColor color) override;
+  void Rectangle(const TRect& rect) override;
+  void Ellipse(const TRect& rect) override;
+  void Polygon(std::span<const TPoint> points, TFillMode mode) override;
+  void Polyline(std::span<const TPoint> points) override;
+  void SetPixel(TPoint p, TColor color) override;
+  void DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, TRasterOp op) override;
+  void CopyFrom(TPoint dest, const TCanvas& source, const TRect& sourceRect) override;
+  TBitmap ReadPixels(const TRect& rect) const override;
+  void InvertRect(const TRect& rect) override;
+  void InvertRegion(const TRegion& region) override;
+  void DrawFocusRect(const TRect& rect) override;
+
+ protected:
+  void DrawText(TPoint origin, std::u32string_view text, std::span<const std::int32_t> advances,
+                const TRect* clip) override;
+
+ private:
+  template <typename F>
+  void Paint(F&& draw);
+  void FillPixels(const std::vector<TPoint>& pixels, TColor color);
+  void XorPixel(std::int32_t x, std::int32_t y, TColor color);
+  std::size_t BytesPerPixel() const;
+
+  QImage Owned_;
+  QImage Wrapped_;
+  QImage* Image_ = nullptr;
+};
+
+}  // namespace tavelmir

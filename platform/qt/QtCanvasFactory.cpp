@@ -1,0 +1,13 @@
+#include "platform/qt/QtCanvasFactory.h"
+
+#include "platform/qt/QtCanvas.h"
+
+namespace tavelmir {
+
+std::unique_ptr<TCanvas> TQtCanvasFactory::CreateImageCanvas(TSize size) { return std::make_unique<TQtCanvas>(size); }
+
+std::unique_ptr<TCanvas> TQtCanvasFactory::CreateBitmapCanvas(TBitmap& bitmap) {
+  return std::make_unique<TQtCanvas>(bitmap);
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "document/Document.h"
+
+namespace tavelmir::test {
+
+// A document window of a given text-area size that counts what it is asked.
+class TFakeWindow : public TDocumentWindow {
+ public:
+  int32_t ClientWidth() const override { return Width; }
+  int32_t ClientHeight() const override { return Height; }
+  bool IsViewBusy() const override { return Busy; }
+  void SetScrollBars(TPoint, int32_t, int32_t) override { ++ScrollBarUpdates; }
+  void ScrollView(int32_t, int32_t) override { ++Scrolls; }
+  void Redraw() override { ++Redraws; }
+  void HideTextCaret() override {}
+  void RecreateCaret() override {}
+  void ArrangeControls() override {}
+  void DetachDocument() override { Detached = true; }
+
+  int32_t Width = 800;
+  int32_t Height = 600;
+  bool Busy = false;
+  bool Detached = false;
+  int ScrollBarUpdates = 0;
+  int Scrolls = 0;
+  int Redraws = 0;
+};
+
+// Hands out one fake window and keeps a pointer to it.
+class TWindowHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override {
+    auto window = std::make_unique<TFakeWindow>();
+    Window = window.get();
+    return window;
+  }
+  void ReleaseWindowLater(std::unique_ptr<TDocumentWindow> window) override { Released = std::move(window); }
+  TFakeWindow* Window = nullptr;
+  std::unique_ptr<TDocumentWindow> Released;
+};
+
+// Pages in one column, 15 pixels apart and 10 from the edges, at the zoom.
+class TColumnOfPages : public TNullViewLayout {
+ public:
+  void LayoutPageGrid(TDocument& doc) override {
+    const TPageParams& p = doc.Section(0).Page;
+    int32_t y = 10;
+    for (auto& page : doc.Pages) {
+      page->Rect = {10, y, 10 + p.PageWidthZoomed, y + p.PageHeightZoomed};
+      y = page->Rect.Bottom + 15;
+    }
+    doc.Extent = {0, 0, p.PageWidthZoomed + 20, y - 5};
+  }
+};
+
+}  // namespace tavelmir::test

@@ -1,0 +1,138 @@
+#include "platform/qt/QtCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tavelmir {
+namespace {
+
+TColor PixelAt(const TQtCanvas& canvas, int x, int y) { return FromQColor(canvas.Image().pixelColor(x, y)); }
+
+TEST(QtCanvasPixels, FilledRectangleCoversExactlyItsHalfOpenArea) {
+  TQtCanvas canvas({20, 20});
+  canvas.FillRect({2, 3, 6, 8}, 0x0000FF);
+  EXPECT_EQ(PixelAt(canvas, 2, 3), 0x0000FFu);
+  EXPECT_EQ(PixelAt(canvas, 5, 7), 0x0000FFu);
+  EXPECT_EQ(PixelAt(canvas, 6, 7), kWhite);
+  EXPECT_EQ(PixelAt(canvas, 5, 8), kWhite);
+  EXPECT_EQ(PixelAt(canvas, 1, 3), kWhite);
+}
+
+TEST(QtCanvasPixels, LinesLeaveTheirEndPixelOut) {
+  TQtCanvas canvas({20, 20});
+  canvas.SelectPen({kBlack, 1, TPenStyle::Solid});
+  canvas.Line({1, 1}, {8, 1});
+  canvas.Line({1, 5}, {5, 9});
+  EXPECT_EQ(PixelAt(canvas, 1, 1), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 7, 1), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 8, 1), kWhite);
+  EXPECT_EQ(PixelAt(canvas, 4, 8), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 5, 9), kWhite);
+}
+
+TEST(QtCanvasPixels, ClipRegionLimitsDrawing) {
+  TQtCanvas canvas({20, 20});
+  canvas.IntersectClipRect({0, 0, 10, 10});
+  canvas.ExcludeClipRect({4, 4, 6, 6});
+  canvas.FillRect({0, 0, 20, 20}, kBlack);
+  EXPECT_EQ(PixelAt(canvas, 3, 3), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 4, 4), kWhite);
+  EXPECT_EQ(PixelAt(canvas, 12, 3), kWhite);
+  canvas.SetClipRegion(std::nullopt);
+  canvas.FillRect({12, 3, 13, 4}, kBlack);
+  EXPECT_EQ(PixelAt(canvas, 12, 3), kBlack);
+}
+
+// Left edges of the columns that carry ink, one per glyph.
+std::vector<int> InkStarts(const TQtCanvas& canvas) {
+  std::vector<int> starts;
+  bool inInk = false;
+  for (int x = 0; x < canvas.Image().width(); ++x) {
+    bool ink = false;
+    for (int y = 0; y < canvas.Image().height() && !ink; ++y) ink = qGray(canvas.Image().pixel(x, y)) < 128;
+    if (ink && !inInk) starts.push_back(x);
+    inInk = ink;
+  }
+  return starts;
+}
+
+TEST(QtCanvasPixels, TextLandsAtTheAdvancesGiven) {
+  TQtCanvas canvas({200, 40});
+  canvas.SelectFont({"Liberation Sans", 24, TFontSizeUnit::Pixels, false, false, 0});
+  canvas.SetBackMode(TBackMode::Transparent);
+  const std::int32_t advances[] = {25, 40, 10};
+  canvas.TextOut({10, 5}, U"III", advances);
+  const std::vector<int> starts = InkStarts(canvas);
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[1] - starts[0], 25);
+  EXPECT_EQ(starts[2] - starts[1], 40);
+  EXPECT_GE(starts[0], 10);
+  EXPECT_LT(starts[0], 10 + 25);
+}
+
+TEST(QtCanvasPixels, OpaqueTextFillsItsCellWithTheBackColour) {
+  TQtCanvas canvas({100, 40});
+  canvas.SelectFont({"Liberation Sans", 20, TFontSizeUnit::Pixels, false, false, 0});
+  canvas.SetBackColor(0x00FF00);
+  const std::int32_t advances[] = {30};
+  canvas.TextOut({5, 5}, U".", advances);
+  EXPECT_EQ(PixelAt(canvas, 6, 6), 0x00FF00u);
+  EXPECT_EQ(PixelAt(canvas, 34, 6), 0x00FF00u);
+  EXPECT_EQ(PixelAt(canvas, 35, 6), kWhite);
+}
+
+TEST(QtCanvasPixels, InversionFlipsEveryColourBitAndTwiceRestores) {
+  TQtCanvas canvas({10, 10});
+  canvas.FillRect({0, 0, 5, 10}, 0x0000FF);
+  canvas.InvertRect({0, 0, 10, 5});
+  EXPECT_EQ(PixelAt(canvas, 1, 1), 0xFFFF00u);
+  EXPECT_EQ(PixelAt(canvas, 7, 1), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 7, 7), kWhite);
+  canvas.InvertRect({0, 0, 10, 5});
+  EXPECT_EQ(PixelAt(canvas, 1, 1), 0x0000FFu);
+}
+
+TEST(QtCanvasPixels, XorBlitOfABitmapIsUndoneByASecondOne) {
+  TQtCanvas canvas({8, 8});
+  canvas.FillRect({0, 0, 8, 8}, 0x336699);
+  TBitmap icon(2, 2, 24);
+  icon.Fill(0x0F0F0F);
+  canvas.DrawBitmap({3, 3, 5, 5}, icon, {0, 0, 2, 2}, TRasterOp::Xor);
+  EXPECT_EQ(PixelAt(canvas, 3, 3), 0x336699u ^ 0x0F0F0Fu);
+  EXPECT_EQ(PixelAt(canvas, 5, 5), 0x336699u);
+  canvas.DrawBitmap({3, 3, 5, 5}, icon, {0, 0, 2, 2}, TRasterOp::Xor);
+  EXPECT_EQ(PixelAt(canvas, 3, 3), 0x336699u);
+}
+
+TEST(QtCanvasPixels, StretchBlitAndCopyBetweenCanvases) {
+  TBitmap source(2, 1, 24);
+  source.SetPixel(0, 0, kBlack);
+  source.SetPixel(1, 0, 0x0000FF);
+  TQtCanvas canvas({10, 10});
+  canvas.DrawBitmap({0, 0, 4, 2}, source, {0, 0, 2, 1}, TRasterOp::Copy);
+  EXPECT_EQ(PixelAt(canvas, 1, 1), kBlack);
+  EXPECT_EQ(PixelAt(canvas, 2, 0), 0x0000FFu);
+  EXPECT_EQ(PixelAt(canvas, 4, 0), kWhite);
+
+  TQtCanvas target({10, 10});
+  target.CopyFrom({5, 5}, canvas, {0, 0, 4, 2});
+  EXPECT_EQ(PixelAt(target, 5, 5), kBlack);
+  EXPECT_EQ(PixelAt(target, 8, 6), 0x0000FFu);
+}
+
+TEST(QtCanvasPixels, DrawsIntoTheBitsOfABitmap) {
+  TBitmap bitmap(6, 4, 24);
+  bitmap.Fill(kWhite);
+  {
+    TQtCanvas canvas(bitmap);
+    canvas.FillRect({1, 1, 3, 3}, MakeColor(10, 20, 30));
+    canvas.DrawFocusRect({0, 0, 6, 4});
+  }
+  EXPECT_EQ(bitmap.GetPixel(2, 2), MakeColor(10, 20, 30));
+  EXPECT_EQ(bitmap.GetPixel(0, 0), kBlack);
+  EXPECT_EQ(bitmap.GetPixel(1, 0), kWhite);
+}
+
+}  // namespace
+}  // namespace tavelmir
