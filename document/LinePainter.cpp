@@ -6,6 +6,7 @@
 
 #include "document/ControlMarks.h"
 #include "document/Field.h"
+#include "document/ParLine.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
 #include "document/TabLeaders.h"
@@ -73,6 +74,23 @@ int32_t LineBaseline(const TLineMetrics& m, int32_t zoom, int32_t exactSpacingTw
     }
   }
   return b;
+}
+
+std::vector<int32_t> LineCharXZoomed(const TParLine& line, int32_t zoom) {
+  const int32_t count = std::max(0, line.CharCount);
+  std::vector<int32_t> xs;
+  xs.reserve(static_cast<size_t>(count) + 1);
+  if (line.ScreenWidthZoom == zoom && static_cast<int32_t>(line.ScreenWidths.size()) >= count) {
+    int64_t x = static_cast<int64_t>(line.GetCharPos(0)) * zoom / 800;
+    xs.push_back(static_cast<int32_t>(x));
+    for (int32_t i = 0; i < count; ++i) {
+      x += line.ScreenWidths[static_cast<size_t>(i)];
+      xs.push_back(static_cast<int32_t>(x));
+    }
+    return xs;
+  }
+  for (int32_t i = 0; i <= count; ++i) xs.push_back(ApplyZoom(line.GetCharX(i), zoom));
+  return xs;
 }
 
 class TLinePainter::TPass {

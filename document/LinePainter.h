@@ -52,6 +52,12 @@ int32_t LineBaseline(const TLineMetrics& m, int32_t zoomPercent, int32_t exactSp
 // How far exact line spacing taller than the text moves the text down.
 int32_t ExactSpacingShift(const TLineMetrics& m, int32_t zoomPercent, int32_t exactSpacingTwips);
 
+// The zoomed x of each character boundary of a laid-out line from its text
+// origin, as layout measured it: from the line's screen widths when they are
+// current for the zoom (the caret places itself by the same boundaries),
+// else from its positions at 100 %.
+std::vector<int32_t> LineCharXZoomed(const TParLine& line, int32_t zoomPercent);
+
 struct TLinePaintRequest {
   TStripGeometry Strip;          // CharX: zoomed boundaries of the line's characters
   int32_t StripHeight = 0;       // zoomed
