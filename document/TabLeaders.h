@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "foundation/TabTables.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {
-
-enum TTabLeader : uint8_t { tlNone = 0, tlDots = 1, tlHyphens = 2, tlUnderline = 3 };
 
 // Where the leader characters of one tab go. The tab record's parameter
 // byte holds the stop's alignment kind in its low and the leader in its
