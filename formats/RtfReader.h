@@ -12,6 +12,7 @@ namespace tavelmir {
 class TDocument;
 class TField;
 class TFontManager;
+class TLoadContext;
 class TParagraph;
 class TStyleList;
 
@@ -90,5 +91,10 @@ void ReadRtfStream(TDocument& document, TRtfByteSource& source, const TRtfReadSe
 // paragraph gets its mark. For the clipboard, clips and tests.
 void ReadRtfText(TDocument& document, std::string_view text, const TRtfReadServices& services,
                  TRtfReadResult& result);
+
+// The loader's entry for formats 0 and 4: reads from the context's position
+// (past the header of an encrypted document) with the program's shared
+// managers. False after an error, which a file source reports to the user.
+bool ReadRtf(TLoadContext& context);
 
 }  // namespace tavelmir
