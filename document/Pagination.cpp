@@ -409,7 +409,8 @@ int TPaginator::PlaceSectionPart(int32_t available, int32_t& height) {
     result = PlaceColumns(best);
   }
   height = tallest();
-  if (result == crContinuous) {
+  // Numbering per section restarts after every section break, also one that starts a page.
+  if (result == crContinuous || result == crSectionPage) {
     if (doc_.Footnotes.Restart == 1) counters_.Footnotes = 0;
     if (doc_.Endnotes.Restart == 1) counters_.Endnotes = 0;
   }
