@@ -3,11 +3,13 @@
 #include <array>
 #include <memory>
 
+#include "foundation/ColorManager.h"
 #include "foundation/Cursors.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/MeasurementsManager.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
@@ -22,7 +24,9 @@ struct TSharedState {
   std::array<std::unique_ptr<TMemory>, kScratchBufferCount> Buffers;
   std::array<std::unique_ptr<std::vector<int32_t>>, kScratchListCount> Lists;
   std::unique_ptr<TFontManager> Fonts;
+  std::unique_ptr<TColorManager> Colors;
   std::unique_ptr<TKerningPairsManager> Kerning;
+  std::unique_ptr<TMeasurementsManager> Measurements;
   std::unique_ptr<TStyleManager> Styles;
   std::unique_ptr<TLayoutManager> Layouts;
   std::unique_ptr<TCursorManager> Cursors;
@@ -50,6 +54,12 @@ void FreeBuffer(int i) { gShared.Buffers[static_cast<size_t>(i)].reset(); }
 std::unique_ptr<TFontManager> TSharedManagerHooks::CreateFontManager(int32_t defaultCharset) {
   return std::make_unique<TFontManager>(FontSystem(), defaultCharset);
 }
+std::unique_ptr<TColorManager> TSharedManagerHooks::CreateColorManager() {
+  return std::make_unique<TColorManager>();
+}
+std::unique_ptr<TMeasurementsManager> TSharedManagerHooks::CreateMeasurementsManager() {
+  return std::make_unique<TMeasurementsManager>([this] { return MeasurementUnit(); });
+}
 std::unique_ptr<TKerningPairsManager> TSharedManagerHooks::CreateKerningPairsManager() {
   return std::make_unique<TKerningPairsManager>();
 }
@@ -72,9 +82,9 @@ void CreateSharedManagers(TSharedManagerHooks* hooks) {
     h.CreateCaretBitmap();
     NewBuffers(5, 7);
     gShared.Fonts = h.CreateFontManager(DefaultCharset());
-    h.CreateColorManager();
+    gShared.Colors = h.CreateColorManager();
     gShared.Kerning = h.CreateKerningPairsManager();
-    h.CreateMeasurementsManager();
+    gShared.Measurements = h.CreateMeasurementsManager();
     gShared.Styles = std::make_unique<TStyleManager>(h.DefaultFontIndex(gShared.Fonts.get()));
     gShared.Layouts = h.CreateLayoutManager();
     gShared.ParClipboard = std::make_unique<TParFormatingStateClipboard>();
@@ -100,7 +110,9 @@ void FreeSharedManagers() {
   h.FreeParFormatAttrsDC();
   h.FreeCaretBitmap();
   h.FreeColorKerningAndMeasurementsManagers();
+  gShared.Colors.reset();
   gShared.Kerning.reset();
+  gShared.Measurements.reset();
   gShared.Styles.reset();
   h.FreeLayoutManager();
   gShared.Layouts.reset();
@@ -141,6 +153,8 @@ std::vector<int32_t>& ScratchList(int number) {
 
 TFontManager& FontManager() { return Existing(gShared.Fonts, "font manager"); }
 TKerningPairsManager& KerningPairsManager() { return Existing(gShared.Kerning, "kerning-pairs manager"); }
+TColorManager& ColorManager() { return Existing(gShared.Colors, "colour manager"); }
+TMeasurementsManager& MeasurementsManager() { return Existing(gShared.Measurements, "measurements manager"); }
 TLayoutManager& LayoutManager() { return Existing(gShared.Layouts, "layout manager"); }
 TCursorManager& CursorManager() { return Existing(gShared.Cursors, "cursor manager"); }
 

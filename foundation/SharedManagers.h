@@ -13,6 +13,8 @@ class TFontManager;
 class TKerningPairsManager;
 class TLayoutManager;
 class TCursorManager;
+class TColorManager;
+class TMeasurementsManager;
 
 // How CreateSharedManagers makes each manager, at its point of the fixed
 // order. The base makes the real managers over the installed platform layers
@@ -27,11 +29,12 @@ class TSharedManagerHooks {
   virtual void CreateServiceBitmaps() {}
   virtual void CreateCaretBitmap() {}
   virtual std::unique_ptr<TFontManager> CreateFontManager(int32_t defaultCharset);
-  // FIXME: the colour manager and the measurements manager are built on
-  // another branch; these are their places in the order until they are merged.
-  virtual void CreateColorManager() {}
+  virtual std::unique_ptr<TColorManager> CreateColorManager();
   virtual std::unique_ptr<TKerningPairsManager> CreateKerningPairsManager();
-  virtual void CreateMeasurementsManager() {}
+  virtual std::unique_ptr<TMeasurementsManager> CreateMeasurementsManager();
+  // The measurement unit option (0-4), read on every conversion; the program
+  // installs hooks that read its options.
+  virtual int32_t MeasurementUnit() { return 0; }
   // The font of "Normal": the font manager's default sans-serif font (0 without one).
   virtual int32_t DefaultFontIndex(TFontManager* fonts);
   virtual std::unique_ptr<TLayoutManager> CreateLayoutManager();
@@ -82,6 +85,8 @@ std::vector<int32_t>& ScratchList(int number);
 // Raise EError before CreateSharedManagers (or when a hook made none).
 TFontManager& FontManager();
 TKerningPairsManager& KerningPairsManager();
+TColorManager& ColorManager();
+TMeasurementsManager& MeasurementsManager();
 TLayoutManager& LayoutManager();
 TCursorManager& CursorManager();
 TStyleManager& StyleManager();

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ColorManager.h"
 #include "foundation/Cursors.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/MeasurementsManager.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
@@ -37,12 +39,19 @@ class TRecordingHooks : public TSharedManagerHooks {
     Steps.push_back(fonts ? "default font" : "no fonts");
     return 3;
   }
-  void CreateColorManager() override { Steps.push_back("colours"); }
+  std::unique_ptr<TColorManager> CreateColorManager() override {
+    Steps.push_back("colours");
+    return TSharedManagerHooks::CreateColorManager();
+  }
   std::unique_ptr<TKerningPairsManager> CreateKerningPairsManager() override {
     Steps.push_back("kerning");
     return TSharedManagerHooks::CreateKerningPairsManager();
   }
-  void CreateMeasurementsManager() override { Steps.push_back("measurements"); }
+  std::unique_ptr<TMeasurementsManager> CreateMeasurementsManager() override {
+    Steps.push_back("measurements");
+    return TSharedManagerHooks::CreateMeasurementsManager();
+  }
+  int32_t MeasurementUnit() override { return 1; }
   std::unique_ptr<TLayoutManager> CreateLayoutManager() override {
     Steps.push_back(StyleManagerIfCreated() ? "layouts after styles" : "layouts before styles");
     return TSharedManagerHooks::CreateLayoutManager();
@@ -86,6 +95,8 @@ TEST_F(SharedManagersTest, CreatesAndFreesInTheFixedOrder) {
                                                     "kerning", "measurements", "default font",
                                                     "layouts after styles", "cursor images", "cursors"}));
   EXPECT_EQ(StyleManager().DefaultList()[0].CharFormat[csFont], 3);
+  EXPECT_EQ(MeasurementsManager().CurrentUnit(), 1);  // read through the hook
+  (void)ColorManager();
   ScratchBuffer(8).AppendByte(1);
   ScratchList(1).push_back(5);
   EXPECT_FALSE(ParFormatClipboard().HasFormat);
