@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,19 @@ TEST_F(TvdumpTest, PagesCountOnePagePerPageBreak) {
   const TRun run = RunTvdump("--pages " + Quote(folder_ + "/a.txt"), folder_);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "2\n");
+}
+
+TEST_F(TvdumpTest, PagesCountTheBuiltPagesOfALongText) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "A line of text that stays on one line.\n";
+  Put(folder_ + "/long.txt", text);
+  const TRun first = RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_);
+  EXPECT_EQ(first.Status, 0);
+  const int pages = std::atoi(first.Out.c_str());
+  EXPECT_GT(pages, 3);
+  EXPECT_LT(pages, 300);
+  // The same count every time.
+  EXPECT_EQ(RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_).Out, first.Out);
 }
 
 TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {

@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "document/Document.h"
 #include "document/FormatRecords.h"
+#include "document/LineBreaker.h"
+#include "foundation/FontManager.h"
 #include "document/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
@@ -23,6 +26,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
+#include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
 
 using namespace tavelmir;
@@ -120,16 +124,13 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // FIXME: the page count of complete pagination once the document paginates;
-  // until then one page plus one for every page break and new-page section
-  // break of the main text (a lower bound).
-  int64_t pages = 1;
-  const int32_t last = document.GetPartEnd(tpMain);
-  for (int32_t p = 0; p <= last; ++p) {
-    const TParagraph& paragraph = document.Paragraph(p);
-    for (int32_t i = 0; i < paragraph.TextLength(); ++i)
-      if (paragraph.TextAt(i) == tcPageBreak || (paragraph.TextAt(i) == tcSectionBreak && p < last)) ++pages;
-  }
+  // Complete pagination with the program's line breaker, measuring with the
+  // fixed-width fake fonts so that the count is the same on every machine.
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  document.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  document.PaginateAll();
+  const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
 }
