@@ -128,7 +128,8 @@ class TLineBreaker::TPass {
   bool MayHyphenateLine() const;
   void ResetLine(int32_t pos);
   uint8_t CharAt(int32_t index) const {  // character index in the line, 1-based
-    return par_.Text.Data[line_->FirstChar + index - 1];
+    const int32_t offset = line_->FirstChar + index - 1;
+    return offset >= 0 && offset < par_.Text.Size ? par_.Text.Data[offset] : 0;
   }
   void Emit();
 
@@ -434,6 +435,7 @@ bool TLineBreaker::TPass::FindHyphenation(int32_t failOffset) {
   if (!MayHyphenateLine()) return false;
   const uint8_t* text = par_.Text.Data;
   const int32_t length = par_.Text.Size;
+  if (length == 0) return false;
   const bool tables = CharacterTablesInitialized();
   auto isWordChar = [&](uint8_t c, bool apostropheSeparates) {
     if (c == tcOptionalHyphen) return true;
@@ -827,10 +829,12 @@ void TLineBreaker::TPass::Emit() {
   const uint8_t* text = par_.Text.Data + line.FirstChar;
   const bool lastLine = endPos_ >= par_.Runs.Size;
   const int32_t alignment = Value(pf_[psAlignment]);
-  const uint8_t lastChar = count > 0 ? text[count - 1] : 0;
+  const uint8_t lastChar = count > 0 && line.FirstChar + count <= par_.Text.Size ? text[count - 1] : 0;
   const bool justify = alignment == paJustify && !lastLine && lastChar != tcColumnBreak &&
                        lastChar != tcLineBreak && lastChar != tcPageBreak;
-  if (alignment != paLeft && count > 0) {
+  // Text and run stream out of step (a damaged paragraph): positions as measured.
+  const bool textInStep = line.FirstChar + count <= par_.Text.Size;
+  if (alignment != paLeft && count > 0 && textInStep) {
     int32_t contentEnd = count;
     if (IsLineEndingCode(text[contentEnd - 1])) --contentEnd;
     for (int32_t dropped = 0; contentEnd > 0 && text[contentEnd - 1] == ' ' && (justify || dropped < 2); ++dropped)
@@ -1021,7 +1025,7 @@ void TLineBreaker::ComputeScreenWidths(TParLine& line) {
   std::vector<int32_t> fine(static_cast<size_t>(count), 0);
   {
     TParLine probe(&paragraph);
-    probe.AvailableWidth = line.AvailableWidth;
+    probe.AvailableWidth = static_cast<int32_t>(int64_t{line.AvailableWidth} * zoom / 800);
     probe.LineIndex = line.LineIndex;
     probe.RunStart = line.RunStart;
     probe.FirstChar = line.FirstChar;

@@ -365,5 +365,31 @@ TEST_F(LineBreaking, LayoutIsTheSameAtEveryZoom) {
   EXPECT_EQ(Texts(p), at100);
 }
 
+TEST_F(LineBreaking, DamagedStreamsAreLaidOutWithoutReadingPastThem) {
+  doc.Hyphenation.Automatic = 1;
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 200; ++round) {
+    TParagraph& p = doc.Paragraph(0);
+    p.ClearContent();
+    const uint32_t runs = next() % 120, text = next() % 60;
+    for (uint32_t i = 0; i < runs; ++i) {
+      const uint32_t r = next();
+      // Mostly letters and spaces, some record starts with any kind.
+      p.Runs.AppendByte(r % 5 == 0 ? 0 : static_cast<uint8_t>(r % 3 == 0 ? ' ' : 'a' + r % 26));
+    }
+    for (uint32_t i = 0; i < text; ++i) p.Text.AppendByte(static_cast<uint8_t>(next() % 256));
+    p.SetRunsNormalized(true);
+    p.Format[psAlignment] = static_cast<int32_t>(round % 4);
+    p.BuildLines(true, 600 + static_cast<int32_t>(next() % 2000));
+    int32_t consumed = 0;
+    for (const auto& line : p.Lines) consumed += line->RunLength;
+    EXPECT_EQ(consumed, p.Runs.Size) << round;
+  }
+}
+
 }  // namespace
 }  // namespace tavelmir
