@@ -625,21 +625,39 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
           mapped = kUpper.Map[b];
           if (smallCaps_ && !allCaps_ && mapped != b) table = smallWidths_;
         }
-        const int32_t width = table[mapped] + spacing_;
-        if (!hyphenMode_ && !kernActive_ && width >= 0 && x_ + width <= line.AvailableWidth) {
-          // The common case, a character that fits, without the general rules.
-          x_ += width;
-          xs_.push_back(x_);
-          italics_.push_back(italic_ ? 1 : 0);
-          ++count_;
-          line.Ascent = std::max(line.Ascent, fontAscent_);
-          line.TextAscent = std::max(line.TextAscent, fontAscent_);
-          line.Descent = std::max(line.Descent, fontDescent_);
-          if (b == ' ' || b == '-') SaveBreak(p + 1, false);
-          prevMapped_ = mapped;
-          endPos_ = ++p;
-          continue;
+        if (!hyphenMode_ && !kernActive_ && mapped == b) {
+          // The common case: a run of plain characters that fit, measured
+          // without the general rules.
+          const int32_t start = p;
+          const int32_t avail = line.AvailableWidth;
+          const uint8_t slant = italic_ ? 1 : 0;
+          int32_t x = x_;
+          while (p < size && data[p] != 0) {
+            const uint8_t c = data[p];
+            if (allCaps_ || smallCaps_) break;
+            const int32_t w = widths_[c] + spacing_;
+            if (w < 0 || x + w > avail) break;
+            if (p == start) {
+              // Before any break is saved, so that a mark after it holds the maxima.
+              line.Ascent = std::max(line.Ascent, fontAscent_);
+              line.TextAscent = std::max(line.TextAscent, fontAscent_);
+              line.Descent = std::max(line.Descent, fontDescent_);
+            }
+            x += w;
+            xs_.push_back(x);
+            italics_.push_back(slant);
+            ++count_;
+            ++p;
+            if (c == ' ' || c == '-') SaveBreak(p, false);
+          }
+          if (p > start) {
+            x_ = x;
+            prevMapped_ = data[p - 1];
+            endPos_ = p;
+            continue;
+          }
         }
+        const int32_t width = table[mapped] + spacing_;
         const TAdd r = AddChar(b, mapped, textOffset, p + 1, width, fontAscent_, fontAscent_, fontDescent_, italic_);
         if (r == TAdd::Hyphenate) {
           restart = true;
