@@ -28,7 +28,7 @@ constexpr int32_t kNoProofingLanguage = 1024;
 constexpr uint8_t kPilcrow = 182;
 constexpr uint8_t kEmDashChar = 151;
 constexpr uint8_t kEnDashChar = 150;
-constexpr uint8_t kBullet = 149;
+constexpr uint8_t kBullet = 0xB7;  // in the Symbol font
 
 // Upper case of code page 1252, for all and small capitals.
 struct TUpperMap {
@@ -132,6 +132,7 @@ class TLineBreaker::TPass {
     return offset >= 0 && offset < par_.Text.Size ? par_.Text.Data[offset] : 0;
   }
   void Emit();
+  int32_t BulletWidth();
 
   TLineBreaker& owner_;
   TParagraph& par_;
@@ -255,6 +256,15 @@ void TLineBreaker::TPass::SelectFonts() {
   pairs_ = kernActive_ ? &kerning_->GetKerningPairs(Format, measuringHeight, *measuring->Handle) : nullptr;
 }
 
+// The bullet is drawn in the Symbol font at the size of the paragraph's mark.
+int32_t TLineBreaker::TPass::BulletWidth() {
+  TCharFormat format;
+  par_.GetCharFormatAt(par_.TextLength() - 1, format);
+  if (fonts_.SymbolFont >= 0) format[csFont] = fonts_.SymbolFont;
+  const int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
+  return fonts_.SelectFont(format, FontHeight(size), nullptr, false).CharWidths[kBullet];
+}
+
 void TLineBreaker::TPass::ApplyRecord(uint8_t kind, int32_t value) {
   if (kind == csLanguage) {
     Format[kind] = value;
@@ -295,7 +305,7 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
     breakOnlyBefore = first.CharCount == 1 && (first.LastChar() == tcColumnBreak || first.LastChar() == tcPageBreak);
   }
   x_ = LineStartX(line.LineIndex, breakOnlyBefore);
-  bulletDue_ = line.LineIndex == 0 && Set(pf_[psBullet]);
+  bulletDue_ = Set(pf_[psBullet]) && (line.LineIndex == 0 || (line.LineIndex == 1 && breakOnlyBefore));
   xs_.clear();
   italics_.clear();
   xs_.push_back(x_);
@@ -615,7 +625,7 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
         if (bulletDue_) {
           bulletDue_ = false;
           const int32_t hanging = Value(pf_[psFirstIndent]) < 0 ? -Value(pf_[psFirstIndent]) : 0;
-          const int32_t shift = std::max({widths_[kBullet], Units(270), Units(hanging)});
+          const int32_t shift = std::max({BulletWidth(), Units(270), Units(hanging)});
           x_ += shift;
           xs_[0] = x_;
         }

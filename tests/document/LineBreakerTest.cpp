@@ -386,6 +386,18 @@ TEST_F(LineBreaking, LayingOutFromALineGivesTheSameLines) {
   }
 }
 
+TEST_F(LineBreaking, BulletedFirstLineStartsFurtherRight) {
+  TParagraph& p = Make("aaaa bbbb cccc");
+  p.Format[psBullet] = 1;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(270)) << "at least 270 twips";
+  EXPECT_EQ(p.Lines[1]->GetCharPos(0), 0);
+  p.Format[psLeftIndent] = 720;
+  p.Format[psFirstIndent] = -720;
+  p.BuildLines(true, 2 * kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(720)) << "the hanging indent";
+}
+
 TEST_F(LineBreaking, KerningAndCapitals) {
   fontSystem.Kerning = {{'A', 'V', -100}};  // design units: -12.8 layout units at 12 pt
   TKerningPairsManager kerning;
