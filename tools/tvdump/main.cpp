@@ -19,6 +19,7 @@
 #include "document/FormatRecords.h"
 #include "document/LineBreaker.h"
 #include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
@@ -26,7 +27,6 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
-#include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
 
 using namespace tavelmir;
@@ -124,11 +124,10 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // Complete pagination with the program's line breaker, measuring with the
-  // fixed-width fake fonts so that the count is the same on every machine.
-  fake::TFakeFontSystem fontSystem;
-  TFontManager fonts{fontSystem, fcAnsi};
-  document.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  // Complete pagination with the program's line breaker over the shared font
+  // manager: unhinted metrics of the installed fonts, the same on every machine
+  // with the packages the README installs.
+  InstallLineBreaker(document);
   document.PaginateAll();
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
@@ -164,6 +163,7 @@ int main(int argc, char** argv) {
   try {
     InitializeCharacterTables(1033);
     InitFormatDefaults();
+    CreateSharedManagers();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;
@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     else
       rc = Usage();
     InstallLoadSaveUi(nullptr);
+    FreeSharedManagers();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {
