@@ -28,6 +28,25 @@ std::vector<int32_t> AncestorChain(const TStyleList& list, int32_t index) {
   return chain;
 }
 
+// Cuts every based-on loop where it closes. Only based-on references are
+// looked at: next styles may still be file numbers here.
+void CutBasedOnLoops(TStyleList& list) {
+  std::vector<uint8_t> state(static_cast<size_t>(list.Count()), 0);  // 0 unvisited, 1 on this walk, 2 done
+  for (int32_t start = 0; start < list.Count(); ++start) {
+    std::vector<int32_t> walk;
+    for (int32_t s = start; list.IsValidIndex(s) && state[static_cast<size_t>(s)] == 0; s = list[s].BasedOn) {
+      state[static_cast<size_t>(s)] = 1;
+      walk.push_back(s);
+      const int32_t base = list[s].BasedOn;
+      if (list.IsValidIndex(base) && state[static_cast<size_t>(base)] == 1) {
+        list[s].BasedOn = -1;
+        break;
+      }
+    }
+    for (int32_t s : walk) state[static_cast<size_t>(s)] = 2;
+  }
+}
+
 class TToggleResolver {
  public:
   explicit TToggleResolver(TStyleList& list) : list_(list), state_(static_cast<size_t>(list.Count()), 0) {}
@@ -108,7 +127,7 @@ void ResolveStyleToggles(TStyleList& list) {
     }
   }
   // A circle through the root style survives the rule above; cut what is left.
-  list.CheckReferences();
+  CutBasedOnLoops(list);
   TToggleResolver(list).Run();
 }
 

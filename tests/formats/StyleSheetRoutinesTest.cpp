@@ -97,6 +97,17 @@ TEST_F(StyleSheetRoutinesTest, ResolveStyleTogglesMakesChainsSound) {
   }
 }
 
+TEST_F(StyleSheetRoutinesTest, ResolveStyleTogglesLeavesUnresolvedNextStyles) {
+  // A reader may resolve the chains before the next styles, still file numbers.
+  Add(-1, 0, 40);
+  Add(2, 1, 7);
+  Add(1, 2, 99);
+  ASSERT_NO_THROW(ResolveStyleToggles(list));
+  EXPECT_TRUE(ChainsEnd());
+  EXPECT_EQ(list[0].NextStyle, 40);
+  EXPECT_EQ(list[2].NextStyle, 99);
+}
+
 TEST_F(StyleSheetRoutinesTest, TogglesBecomeTheOppositeOfTheBase) {
   const int32_t normal = Add();
   const int32_t inherits = Add(normal);           // bold through Normal
