@@ -5,6 +5,7 @@
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextReader.h"
+#include "formats/WordLoad.h"
 
 namespace tavelmir {
 
@@ -47,10 +48,10 @@ bool NullIsWordStorageFile(TLoadContext& context) {
 TDocumentReaders& DocumentReaders() {
   static TDocumentReaders readers{
       /*Rtf=*/&NullRtfReader,
-      /*Word=*/&NullWordReader,
-      /*Write=*/&NullWriteReader,
+      /*Word=*/&ReadWordForLoad,
+      /*Write=*/&ReadWriteForLoad,
       /*Text=*/&ReadText,
-      /*IsWordStorageFile=*/&NullIsWordStorageFile,
+      /*IsWordStorageFile=*/&IsWordStorageFile,
       /*CreateDecipherer=*/nullptr,
   };
   return readers;
