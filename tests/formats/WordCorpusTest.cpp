@@ -200,6 +200,8 @@ TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
     if (!word && !refused && row.Kind != "write") continue;
     const std::string path = test::CorpusDir() + "/" + row.File;
     TDocument document;
+    // Other tests may hold the same file open: read a copy then, unasked.
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
     TDocOpeningOptions options;
     fixture.Ui.Messages.clear();
     const bool loaded = fixture.Load(document, path, kDetectFormat, options);
