@@ -146,3 +146,16 @@ TEST_F(TvdumpTest, CorpusNeverCrashes) {
 }
 
 }  // namespace
+
+// A small Word 97 seed prints its text; a damaged one exits with its message.
+TEST_F(TvdumpTest, ReadsWordDocuments) {
+  const std::string seeds = tavelmir::test::FixturesDir() + "/../../fuzz/seeds/word/";
+  const TRun good = RunTvdump(Quote(seeds + "word97.doc"), folder_);
+  EXPECT_EQ(good.Status, 0) << good.Err;
+  EXPECT_EQ(good.Out.substr(0, good.Out.find('\n') + 1), "Hello 1 world\tand more\n");
+  EXPECT_EQ(good.Err, "");
+  const TRun damaged = RunTvdump(Quote(seeds + "no-table-stream.doc"), folder_);
+  EXPECT_EQ(damaged.Status, 1);
+  EXPECT_NE(damaged.Err.find("table stream \"1Table\" is missing"), std::string::npos) << damaged.Err;
+  EXPECT_EQ(damaged.Out, "");
+}
