@@ -46,6 +46,9 @@ struct TLoadSettings {
   bool InsertingFile = false;    // make a working copy without asking
   bool InsertingClip = false;
   bool LoadingTemplate = false;
+  // The default template of text and Write files (the document list loads
+  // it); none gives the program's default formats.
+  TDocument* Template = nullptr;
 };
 
 // The signature that starts an encrypted document.

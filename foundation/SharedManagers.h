@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tavelmir {
@@ -8,37 +9,50 @@ namespace tavelmir {
 class TMemory;
 class TStyleManager;
 struct TParFormatingStateClipboard;
+class TFontManager;
+class TKerningPairsManager;
+class TLayoutManager;
+class TCursorManager;
+class TColorManager;
+class TMeasurementsManager;
 
-// The steps of CreateSharedManagers and FreeSharedManagers that belong to
-// managers built elsewhere. The base does nothing (its DefaultFontIndex is
-// 0, the first registered font); the program installs a subclass that
-// creates and frees the real ones at these points of the fixed order.
+// How CreateSharedManagers makes each manager, at its point of the fixed
+// order. The base makes the real managers over the installed platform layers
+// (fonts, keyboard layouts, the null cursor platform until the shell gives
+// its own); tests override what they need. The void steps belong to parts
+// not built here (service bitmaps, caret bitmap, painting objects): the base
+// does nothing there.
 class TSharedManagerHooks {
  public:
   virtual ~TSharedManagerHooks() = default;
-  // Creation, in this order among the managers created here.
+  // Creation, in this order.
   virtual void CreateServiceBitmaps() {}
-  // The user's default language gives the character set and ANSI code page.
-  virtual int32_t DefaultCharset();
-  virtual int32_t DefaultCodePage();
   virtual void CreateCaretBitmap() {}
-  virtual void CreateFontManager() {}
-  // The font manager's default sans-serif font, the font of "Normal".
-  virtual int32_t DefaultFontIndex() { return 0; }
-  virtual void CreateColorManager() {}
-  virtual void CreateKerningAndMeasurementsManagers() {}
-  virtual void CreateLayoutManager() {}
+  virtual std::unique_ptr<TFontManager> CreateFontManager(int32_t defaultCharset);
+  virtual std::unique_ptr<TColorManager> CreateColorManager();
+  virtual std::unique_ptr<TKerningPairsManager> CreateKerningPairsManager();
+  virtual std::unique_ptr<TMeasurementsManager> CreateMeasurementsManager();
+  // The measurement unit option (0-4), read on every conversion; the program
+  // installs hooks that read its options.
+  virtual int32_t MeasurementUnit() { return 0; }
+  // The font of "Normal": the font manager's default sans-serif font (0 without one).
+  virtual int32_t DefaultFontIndex(TFontManager* fonts);
+  virtual std::unique_ptr<TLayoutManager> CreateLayoutManager();
   virtual void RegisterCursorImages() {}
-  virtual void CreateCursorManager() {}
+  virtual std::unique_ptr<TCursorManager> CreateCursorManager();
   // Freeing, in this order.
   virtual void FreeFirstServiceBitmap() {}
   virtual void FreePaintingObjects() {}
   virtual void FreeSecondServiceBitmap() {}
   virtual void FreeParFormatAttrsDC() {}
   virtual void FreeCaretBitmap() {}
+  // Called right before the kerning-pairs manager is freed: the colour and
+  // measurements managers go here.
   virtual void FreeColorKerningAndMeasurementsManagers() {}
   virtual void FreeLayoutManager() {}
   virtual void FreeFontManager() {}
+  // FIXME: the status bar icons and the language manager are kept by their
+  // own accessors for the whole run; this is their place once they can be freed.
   virtual void FreeStatusBarIconsAndLanguageManager() {}
   virtual void FreeCursorManager() {}
 };
@@ -58,9 +72,8 @@ void FreeSharedManagers();
 void ResetSharedManagersForTests();
 bool SharedManagersCreated();
 
-// The character set and code page fixed when the managers were created.
-int32_t SharedDefaultCharset();
-int32_t SharedDefaultCodePage();
+// The default character set and code page of the user's language are the
+// locale routines' DefaultCharset() and DefaultCodePage().
 
 inline constexpr int kScratchBufferCount = 9;
 inline constexpr int kScratchListCount = 2;
@@ -69,7 +82,13 @@ inline constexpr int kScratchListCount = 2;
 TMemory& ScratchBuffer(int number);
 std::vector<int32_t>& ScratchList(int number);
 
-// Raise EError before CreateSharedManagers.
+// Raise EError before CreateSharedManagers (or when a hook made none).
+TFontManager& FontManager();
+TKerningPairsManager& KerningPairsManager();
+TColorManager& ColorManager();
+TMeasurementsManager& MeasurementsManager();
+TLayoutManager& LayoutManager();
+TCursorManager& CursorManager();
 TStyleManager& StyleManager();
 TParFormatingStateClipboard& ParFormatClipboard();
 // nullptr before CreateSharedManagers.

@@ -1,6 +1,7 @@
 #include "foundation/StyleDescriptions.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -8,29 +9,15 @@
 #include "document/FormatRecords.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/UiTexts.h"
 
 namespace tavelmir {
 
 namespace {
 
-// FIXME: these three tables belong with the built-in interface texts; they
-// move there once those exist.
-struct TUnderlineName {
-  int32_t Kind;
-  const char* Name;
-};
-const TUnderlineName kUnderlineNames[] = {
-    {0, "not underline"},           {1, "single underline"},         {2, "word underline"},
-    {3, "double underline"},        {4, "dotted underline"},         {6, "thick underline"},
-    {7, "dash underline"},          {9, "dash-dot underline"},       {10, "dash-dot-dot underline"},
-    {11, "wave underline"},         {20, "thick dotted underline"},  {23, "thick dash underline"},
-    {25, "thick dash-dot underline"}, {26, "thick dash-dot-dot underline"}, {27, "heavy wave underline"},
-    {39, "long dash underline"},    {43, "double wave underline"},   {55, "thick long dash underline"},
-};
-const char* const kTextColorNames[] = {"Auto", "Black", "Blue",   "Aqua",  "Lime",   "Fuchsia",
-                                       "Red",  "Yellow", "White", "Navy",  "Teal",   "Green",
-                                       "Purple", "Maroon", "Olive", "Gray", "Lightgray"};
-const char* const kTabKindSuffixes[] = {"", " centered", " right", " decimal", " bar"};
+// The underline kinds in the order of the underline names.
+const int32_t kUnderlineKinds[] = {0, 1, 2, 3, 4, 6, 7, 9, 10, 11, 20, 23, 25, 26, 27, 39, 43, 55};
+static_assert(std::size(kUnderlineKinds) == std::tuple_size_v<decltype(UnderlineNames)>);
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -39,8 +26,8 @@ std::string Lower(std::string text) {
 }
 
 std::string ColorName(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(std::size(kTextColorNames))) return std::to_string(index);
-  return kTextColorNames[index];
+  if (index < 0 || index >= static_cast<int32_t>(TextColorNames.size())) return std::to_string(index);
+  return TextColorNames[static_cast<size_t>(index)];
 }
 
 // Points of a length in twips, as general floating-point text.
@@ -86,8 +73,8 @@ void DescribeChar(const TStyle& style, bool withDefaults, const IStyleDescriptio
   }
   if (cf[csDoubleStrike] == 1) items.Add("double strike");
   if (Defined(cf[csUnderline]))
-    for (const TUnderlineName& u : kUnderlineNames)
-      if (u.Kind == cf[csUnderline]) items.Add(u.Name);
+    for (size_t i = 0; i < std::size(kUnderlineKinds); ++i)
+      if (kUnderlineKinds[i] == cf[csUnderline]) items.Add(UnderlineNames[i]);
   if (Defined(cf[csUnderlineColor])) items.Add(Lower("underline color: " + ColorName(cf[csUnderlineColor])));
   if (Defined(cf[csSmallCaps]) && (cf[csSmallCaps] & 0xFF) != 0) items.Add("small caps");
   if (Defined(cf[csAllCaps])) {
@@ -169,8 +156,10 @@ void DescribePar(const TStyle& style, const IStyleDescriptionServices& services,
     for (int i = 0; i < table.Count(); ++i) {
       if (i > 0) text += ", ";
       uint8_t kind = TabStopKind(table.Stops[static_cast<size_t>(i)]);
-      text += services.FormatTwips(TabStopPosition(table.Stops[static_cast<size_t>(i)]));
-      if (kind < std::size(kTabKindSuffixes)) text += kTabKindSuffixes[kind];
+      std::string format = kind < TabKindFormats.size() ? TabKindFormats[kind] : "%s";
+      std::string position = services.FormatTwips(TabStopPosition(table.Stops[static_cast<size_t>(i)]));
+      size_t at = format.find("%s");
+      text += at == std::string::npos ? format : format.replace(at, 2, position);
     }
     items.Add(text);
   }

@@ -9,6 +9,7 @@
 #include "foundation/OptionalMessages.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
+#include "foundation/UiTexts.h"
 
 namespace tavelmir {
 
@@ -48,7 +49,9 @@ std::string IndexText(int32_t index) { return std::to_string(index); }
 const char* BuiltInStyleName(int number) {
   return number >= 0 && number < kBuiltInStyleCount ? kBuiltInNames[number] : "";
 }
-const char* BuiltInStyleDisplayName(int number) { return BuiltInStyleName(number); }
+const char* BuiltInStyleDisplayName(int number) {
+  return number >= 0 && number < kBuiltInStyleCount ? StyleDisplayNames[static_cast<size_t>(number)] : "";
+}
 
 TStyle::TStyle(TStyleList* owner)
     : Owner(owner), CharFormat(MixedCharFormat()), ParFormat(MixedParFormat()) {}

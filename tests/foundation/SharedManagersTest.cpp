@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ColorManager.h"
+#include "foundation/Cursors.h"
 #include "foundation/Errors.h"
+#include "foundation/FontManager.h"
+#include "foundation/KerningPairs.h"
+#include "foundation/KeyboardLayouts.h"
+#include "foundation/MeasurementsManager.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "platform/Fonts.h"
+#include "platform/KeyboardLayouts.h"
+#include "platform/fake/FakeFixedFont.h"
+#include "platform/fake/FakeKeyboardLayouts.h"
 
 namespace tavelmir {
 namespace {
@@ -19,25 +29,38 @@ class TRecordingHooks : public TSharedManagerHooks {
   bool StyleManagerSeenAtFontFree = true;
 
   void CreateServiceBitmaps() override { Steps.push_back("service bitmaps"); }
-  int32_t DefaultCharset() override {
-    Steps.push_back("charset");
-    return 238;
-  }
-  int32_t DefaultCodePage() override { return 1250; }
   void CreateCaretBitmap() override { Steps.push_back("caret"); }
-  void CreateFontManager() override { Steps.push_back("fonts"); }
-  int32_t DefaultFontIndex() override {
+  std::unique_ptr<TFontManager> CreateFontManager(int32_t charset) override {
+    Steps.push_back("fonts");
+    return TSharedManagerHooks::CreateFontManager(charset);
+  }
+  int32_t DefaultFontIndex(TFontManager* fonts) override {
     // The style manager asks for the font after the font manager exists.
-    Steps.push_back("default font");
+    Steps.push_back(fonts ? "default font" : "no fonts");
     return 3;
   }
-  void CreateColorManager() override { Steps.push_back("colours"); }
-  void CreateKerningAndMeasurementsManagers() override { Steps.push_back("kerning, measurements"); }
-  void CreateLayoutManager() override {
+  std::unique_ptr<TColorManager> CreateColorManager() override {
+    Steps.push_back("colours");
+    return TSharedManagerHooks::CreateColorManager();
+  }
+  std::unique_ptr<TKerningPairsManager> CreateKerningPairsManager() override {
+    Steps.push_back("kerning");
+    return TSharedManagerHooks::CreateKerningPairsManager();
+  }
+  std::unique_ptr<TMeasurementsManager> CreateMeasurementsManager() override {
+    Steps.push_back("measurements");
+    return TSharedManagerHooks::CreateMeasurementsManager();
+  }
+  int32_t MeasurementUnit() override { return 1; }
+  std::unique_ptr<TLayoutManager> CreateLayoutManager() override {
     Steps.push_back(StyleManagerIfCreated() ? "layouts after styles" : "layouts before styles");
+    return TSharedManagerHooks::CreateLayoutManager();
   }
   void RegisterCursorImages() override { Steps.push_back("cursor images"); }
-  void CreateCursorManager() override { Steps.push_back("cursors"); }
+  std::unique_ptr<TCursorManager> CreateCursorManager() override {
+    Steps.push_back("cursors");
+    return TSharedManagerHooks::CreateCursorManager();
+  }
   void FreeFirstServiceBitmap() override { Steps.push_back("free bitmap 1"); }
   void FreeSecondServiceBitmap() override { Steps.push_back("free bitmap 2"); }
   void FreeCaretBitmap() override { Steps.push_back("free caret"); }
@@ -53,19 +76,27 @@ class TRecordingHooks : public TSharedManagerHooks {
 
 class SharedManagersTest : public ::testing::Test {
  protected:
-  SharedManagersTest() { ResetSharedManagersForTests(); }
-  ~SharedManagersTest() override { ResetSharedManagersForTests(); }
+  SharedManagersTest() {
+    InstallFontSystem(std::make_unique<fake::TFakeFontSystem>());
+    InstallKeyboardLayouts(std::make_unique<fake::TFakeKeyboardLayouts>());
+    ResetSharedManagersForTests();
+  }
+  ~SharedManagersTest() override {
+    ResetSharedManagersForTests();
+    InstallKeyboardLayouts(nullptr);
+    InstallFontSystem(nullptr);
+  }
 };
 
 TEST_F(SharedManagersTest, CreatesAndFreesInTheFixedOrder) {
   TRecordingHooks hooks;
   CreateSharedManagers(&hooks);
-  EXPECT_EQ(hooks.Steps, (std::vector<std::string>{"service bitmaps", "charset", "caret", "fonts", "colours",
-                                                    "kerning, measurements", "default font",
+  EXPECT_EQ(hooks.Steps, (std::vector<std::string>{"service bitmaps", "caret", "fonts", "colours",
+                                                    "kerning", "measurements", "default font",
                                                     "layouts after styles", "cursor images", "cursors"}));
-  EXPECT_EQ(SharedDefaultCharset(), 238);
-  EXPECT_EQ(SharedDefaultCodePage(), 1250);
   EXPECT_EQ(StyleManager().DefaultList()[0].CharFormat[csFont], 3);
+  EXPECT_EQ(MeasurementsManager().CurrentUnit(), 1);  // read through the hook
+  (void)ColorManager();
   ScratchBuffer(8).AppendByte(1);
   ScratchList(1).push_back(5);
   EXPECT_FALSE(ParFormatClipboard().HasFormat);
@@ -91,6 +122,12 @@ TEST_F(SharedManagersTest, ResetLetsTheNextTestStartAgain) {
   EXPECT_FALSE(SharedManagersCreated());
   CreateSharedManagers();
   EXPECT_EQ(StyleManager().DefaultList().Count(), 22);
+  // Normal takes the font manager's default sans-serif font.
+  EXPECT_EQ(StyleManager().DefaultList()[0].CharFormat[csFont], FontManager().DefaultSansFont);
+  EXPECT_EQ(FontManager().GetFaceName(FontManager().DefaultSansFont), "Arial");
+  KerningPairsManager();
+  LayoutManager();
+  CursorManager();
 }
 
 }  // namespace
