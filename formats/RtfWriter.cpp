@@ -923,7 +923,9 @@ void TRtfWriter::WriteSpecial(uint8_t code, bool compact) {
   switch (code) {
     case tcParagraphEnd:
       if (compact) {
-        out_.Raw("\\\r");
+        // A backslash and a line end is a paragraph end in RTF; the line feed
+        // rather than the carriage return, which some readers misread.
+        out_.Raw("\\\n");
         out_.ClearDelimiter();
       } else {
         out_.Word(W::Par);

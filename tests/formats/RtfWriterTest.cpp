@@ -39,7 +39,7 @@ class RtfWriterTest : public ::testing::Test {
 TEST_F(RtfWriterTest, ParagraphEndsInBothForms) {
   Fill("ab\x02");
   EXPECT_EQ(BodyOf(Standard()), " ab\\par\r\n}");
-  EXPECT_EQ(BodyOf(Compact()), " ab\\\r}");
+  EXPECT_EQ(BodyOf(Compact()), " ab\\\n}");
   EXPECT_EQ(Standard().rfind("{\\rtf1\\ansi\\deflang1033{\\fonttbl", 0), 0u);
 }
 
@@ -48,7 +48,7 @@ TEST_F(RtfWriterTest, TheCompactFormIsChosenOnlyForFiles) {
   world.services.SuperCompactSave = false;
   EXPECT_EQ(BodyOf(Compact()), "\\'e9\\par\r\n}");
   document.SetSwitch(TDocSwitch::Autosaving, true);  // a safe copy is always compact
-  EXPECT_EQ(BodyOf(Compact()), " \xE9\\\r}");
+  EXPECT_EQ(BodyOf(Compact()), " \xE9\\\n}");
   world.services.SuperCompactSave = true;
   EXPECT_EQ(BodyOf(Standard()), "\\'e9\\par\r\n}");
 }
@@ -59,12 +59,12 @@ TEST_F(RtfWriterTest, TextBytesByClass) {
     const char* standard;
     const char* compact;
   } cases[] = {
-      {"a\\b{c}", " a\\\\b\\{c\\}\\par\r\n}", " a\\\\b\\{c\\}\\\r}"},
-      {"\xE9t\xE9", "\\'e9t\\'e9\\par\r\n}", " \xE9t\xE9\\\r}"},
-      {"x\x07y", " x\\tab y\\par\r\n}", " x\\tab y\\\r}"},
-      {"a\x0A" "b\x0B" "c\x0E" "d", " a\\~b\\_c\\-d\\par\r\n}", " a\\~b\\_c\\-d\\\r}"},
+      {"a\\b{c}", " a\\\\b\\{c\\}\\par\r\n}", " a\\\\b\\{c\\}\\\n}"},
+      {"\xE9t\xE9", "\\'e9t\\'e9\\par\r\n}", " \xE9t\xE9\\\n}"},
+      {"x\x07y", " x\\tab y\\par\r\n}", " x\\tab y\\\n}"},
+      {"a\x0A" "b\x0B" "c\x0E" "d", " a\\~b\\_c\\-d\\par\r\n}", " a\\~b\\_c\\-d\\\n}"},
       {"a\x0C\x0D\x05\x06\x04", " a\\emdash\\endash\\line\\page\\column\\par\r\n}",
-       " a\\emdash\\endash\\line\\page\\column\\\r}"},
+       " a\\emdash\\endash\\line\\page\\column\\\n}"},
   };
   for (const Case& c : cases) {
     Fill(std::string(c.text) + "\x02");
@@ -245,7 +245,7 @@ TEST_F(RtfWriterTest, PictureSizeInHundredthsOfAMillimetre) {
   p.AppendPicture(picture);
   p.AppendText("\x02");
   EXPECT_EQ(BodyOf(Standard()), "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\par\r\n}");
-  EXPECT_EQ(BodyOf(Compact()), "{\\pict\\pngblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\\r}");
+  EXPECT_EQ(BodyOf(Compact()), "{\\pict\\pngblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\\n}");
 }
 
 TEST_F(RtfWriterTest, SectionsAndTheirBreaks) {
