@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "document/Document.h"
@@ -125,6 +126,7 @@ void TRtfWriter::Write() {
   WriteDocumentProperties();
   WriteBody();
   out_.Close();
+  out_.Flush();
 
   if (context_.ToFile()) {
     context_.FlushWriteBuffer();
@@ -152,7 +154,9 @@ void TRtfWriter::MarkUsedFonts() {
     const int32_t size = paragraph.Runs.Size;
     for (int32_t i = 0; i < size;) {
       if (data[i] != 0) {
-        ++i;
+        const void* zero = std::memchr(data + i, 0, static_cast<size_t>(size - i));
+        if (!zero) break;
+        i = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data);
         continue;
       }
       if (size - i < kRunRecordSize) break;
@@ -720,6 +724,7 @@ static int32_t StreamEndOf(const TParagraph& paragraph, int32_t offset) {
   const uint8_t* data = paragraph.Runs.Data;
   const int32_t size = paragraph.Runs.Size;
   if (offset <= 0) return 0;
+  if (offset >= paragraph.TextLength()) return size;
   int32_t i = paragraph.OffsetToStreamIndex(offset - 1);
   if (i >= size) return size;
   i += data[i] != 0 ? 1 : kRunRecordSize;
@@ -785,8 +790,8 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, bool 
   const bool compact = out_.Compact();
   while (i < streamEnd) {
     if (data[i] != 0) {
-      int32_t run = i + 1;
-      while (run < streamEnd && data[run] != 0) ++run;
+      const void* zero = std::memchr(data + i, 0, static_cast<size_t>(streamEnd - i));
+      const int32_t run = zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data) : streamEnd;
       out_.BodyText(data + i, static_cast<size_t>(run - i));
       i = run;
       continue;
@@ -895,7 +900,8 @@ int32_t TRtfWriter::TemporaryGroupRunEnd(const uint8_t* data, int32_t i, int32_t
   while (j < end) {
     if (data[j] != 0) {
       sawText = true;
-      ++j;
+      const void* zero = std::memchr(data + j, 0, static_cast<size_t>(end - j));
+      j = zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data) : end;
       continue;
     }
     if (end - j < kRunRecordSize) return i;

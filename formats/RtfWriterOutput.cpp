@@ -1,6 +1,7 @@
 #include "formats/RtfWriterOutput.h"
 
 #include <algorithm>
+#include <array>
 
 #include "formats/HexText.h"
 
@@ -33,17 +34,28 @@ int32_t FormatWord(char* out, TRtfWord word, bool withValue, int32_t value) {
 
 constexpr size_t kHexChunk = 8192;
 
+// Bytes written as they are, by form: 1 for plain bytes, and in the compact
+// form for bytes above 127 too.
+constexpr std::array<uint8_t, 256> MakeRawTable(bool compact) {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = RtfCharClass[c] == rccAscii || (compact && RtfCharClass[c] == rccHigh) ? 1 : 0;
+  return t;
+}
+constexpr std::array<uint8_t, 256> kRawStandard = MakeRawTable(false);
+constexpr std::array<uint8_t, 256> kRawCompact = MakeRawTable(true);
+
 }  // namespace
 
 void TRtfOutput::Word(TRtfWord word) {
   char buffer[48];
-  context_.WriteBytes(buffer, FormatWord(buffer, word, false, 0));
+  Put(buffer, static_cast<size_t>(FormatWord(buffer, word, false, 0)));
   needDelimiter_ = true;
 }
 
 void TRtfOutput::Word(TRtfWord word, int32_t value) {
   char buffer[48];
-  context_.WriteBytes(buffer, FormatWord(buffer, word, true, value));
+  Put(buffer, static_cast<size_t>(FormatWord(buffer, word, true, value)));
   needDelimiter_ = true;
 }
 
@@ -51,7 +63,7 @@ void TRtfOutput::Flag(TRtfWord word, int32_t value) {
   char buffer[48];
   int32_t n = FormatWord(buffer, word, false, 0);
   if ((value & 0xFF) == 0) buffer[n++] = '0';
-  context_.WriteBytes(buffer, n);
+  Put(buffer, static_cast<size_t>(n));
   needDelimiter_ = true;
 }
 
@@ -72,35 +84,32 @@ void TRtfOutput::HexEscapes(const uint8_t* text, size_t count) {
   while (count > 0) {
     const size_t n = std::min<size_t>(count, 256);
     EncodeHexEscapes(text, buffer, n);
-    context_.WriteBytes(buffer, static_cast<int32_t>(4 * n));
+    Put(buffer, 4 * n);
     text += n;
     count -= n;
   }
 }
 
 void TRtfOutput::EscapedText(const uint8_t* text, size_t count) {
+  const uint8_t* raw = compact_ ? kRawCompact.data() : kRawStandard.data();
   size_t i = 0;
   while (i < count) {
-    const uint8_t cls = RtfCharClass[text[i]];
-    size_t run = i + 1;
-    while (run < count && RtfCharClass[text[run]] == cls) ++run;
-    switch (cls) {
-      case rccAscii: context_.WriteBytes(text + i, static_cast<int32_t>(run - i)); break;
-      case rccSpecial:
-        for (size_t k = i; k < run; ++k) {
-          context_.WriteByte('\\');
-          context_.WriteByte(text[k]);
-        }
-        break;
-      case rccHigh:
-        if (compact_)
-          context_.WriteBytes(text + i, static_cast<int32_t>(run - i));
-        else
-          HexEscapes(text + i, run - i);
-        break;
-      default: HexEscapes(text + i, run - i); break;
+    size_t run = i;
+    while (run < count && raw[text[run]]) ++run;
+    if (run > i) Put(text + i, run - i);
+    if (run >= count) break;
+    const uint8_t cls = RtfCharClass[text[run]];
+    size_t escaped = run + 1;
+    while (escaped < count && RtfCharClass[text[escaped]] == cls) ++escaped;
+    if (cls == rccSpecial) {
+      for (size_t k = run; k < escaped; ++k) {
+        const char pair[2] = {'\\', static_cast<char>(text[k])};
+        Put(pair, 2);
+      }
+    } else {
+      HexEscapes(text + run, escaped - run);
     }
-    i = run;
+    i = escaped;
   }
   if (count > 0) needDelimiter_ = false;
 }
@@ -118,7 +127,7 @@ void TRtfOutput::HexData(const uint8_t* data, size_t count) {
   while (count > 0) {
     const size_t n = std::min(count, kHexChunk);
     EncodeHexText(data, buffer, n);
-    context_.WriteBytes(buffer, static_cast<int32_t>(2 * n));
+    Put(buffer, 2 * n);
     data += n;
     count -= n;
   }

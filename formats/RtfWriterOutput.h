@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "formats/RtfControlWords.h"
@@ -14,16 +15,38 @@ namespace tavelmir {
 class TRtfOutput {
  public:
   TRtfOutput(TSaveContext& context, bool compact) : context_(context), compact_(compact) {}
+  TRtfOutput(const TRtfOutput&) = delete;
+  TRtfOutput& operator=(const TRtfOutput&) = delete;
+
+  // Hands the staged bytes to the write routines; before anything else
+  // writes to the context, and at the end.
+  void Flush() {
+    if (fill_ > 0) context_.WriteBytes(stage_, static_cast<int32_t>(fill_));
+    fill_ = 0;
+  }
 
   bool Compact() const { return compact_; }
   bool NeedDelimiter() const { return needDelimiter_; }
   void ClearDelimiter() { needDelimiter_ = false; }
   TSaveContext& Context() { return context_; }
 
-  void Raw(std::string_view text) {
-    context_.WriteBytes(text.data(), static_cast<int32_t>(text.size()));
+  void Raw(std::string_view text) { Put(text.data(), text.size()); }
+  void Byte(uint8_t b) {
+    if (fill_ == kStageSize) Flush();
+    stage_[fill_++] = static_cast<char>(b);
   }
-  void Byte(uint8_t b) { context_.WriteByte(b); }
+  // Small pieces are gathered here and passed on in large ones.
+  void Put(const void* bytes, size_t count) {
+    if (count > kStageSize - fill_) {
+      Flush();
+      if (count >= kStageSize) {
+        context_.WriteBytes(bytes, static_cast<int32_t>(count));
+        return;
+      }
+    }
+    std::memcpy(stage_ + fill_, bytes, count);
+    fill_ += count;
+  }
   void Open() {
     Byte('{');
     needDelimiter_ = false;
@@ -44,8 +67,8 @@ class TRtfOutput {
   }
   // A control symbol (\~, \_, \-): needs no delimiter.
   void Symbol(char c) {
-    char s[2] = {'\\', c};
-    context_.WriteBytes(s, 2);
+    const char s[2] = {'\\', c};
+    Put(s, 2);
     needDelimiter_ = false;
   }
 
@@ -72,8 +95,12 @@ class TRtfOutput {
  private:
   void HexEscapes(const uint8_t* text, size_t count);
 
+  static constexpr size_t kStageSize = 32768;
+
   TSaveContext& context_;
   bool compact_;
+  size_t fill_ = 0;
+  char stage_[kStageSize];
   bool needDelimiter_ = false;
 };
 
