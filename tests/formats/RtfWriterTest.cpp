@@ -266,6 +266,42 @@ TEST_F(RtfWriterTest, SectionsAndTheirBreaks) {
   EXPECT_NE(rtf.find("\\sbknone"), std::string::npos) << rtf;
 }
 
+TEST_F(RtfWriterTest, NotesGoWhereTheirReferenceEnds) {
+  TParagraph& main = Fill("Text");
+  TParagraph& noteParagraph = document.AppendParagraph(tpFootnotes);
+  noteParagraph.AppendText("Note.\x02");
+  TField& text = document.AddField(std::make_unique<TField>(TFieldKind::NoteText));
+  text.Endnote = 1;
+  text.Range.Start.Paragraph = text.Range.End.Paragraph = document.GetPartStart(tpFootnotes);
+  text.Range.End.Offset = noteParagraph.TextLength();
+  TField& reference = document.AddField(std::make_unique<TField>(TFieldKind::NoteReference));
+  reference.SetLinkedNote(&text);
+  main.AppendFieldBegin(reference);
+  main.AppendCode(tcNoteNumber);
+  main.AppendFieldEnd(reference);
+  main.AppendText(" on\x02");
+  const std::string rtf = Standard();
+  EXPECT_EQ(BodyOf(rtf), " Text\\chftn{\\footnote\\ftnalt\\plain\\f0\\fs24\\pard Note.\r\n} on\\par\r\n}");
+  EXPECT_NE(rtf.find("\\fet1"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, HeadersAndFootersOfTheSection) {
+  Fill("Body\x02");
+  TParagraph& head = document.AppendParagraph(tpHeadersFooters);
+  head.AppendText("Head\x02");
+  TParagraph& empty = document.AppendParagraph(tpHeadersFooters);
+  empty.AppendText("\x02");
+  TField& header = document.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+  header.Range.Start.Paragraph = header.Range.End.Paragraph = document.GetPartStart(tpHeadersFooters);
+  TField& footer = document.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+  footer.Range.Start.Paragraph = footer.Range.End.Paragraph = document.GetPartStart(tpHeadersFooters) + 1;
+  document.Section(0).SetHeaderFooter(hfHeader, &header);
+  document.Section(0).SetHeaderFooter(hfFooter, &footer);  // empty: left out in the first section
+  const std::string rtf = Standard();
+  EXPECT_NE(rtf.find("\\pgncont{\\header\\plain\\f0\\fs24\\pard Head\\par\r\n}\\sectfullsaved"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\footer"), std::string::npos);
+}
+
 TEST_F(RtfWriterTest, WithoutTheFontManagerTheWriterFails) {
   Fill("a\x02");
   int32_t rc = -1;
