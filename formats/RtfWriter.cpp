@@ -13,6 +13,8 @@
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/TextRoutinesLocale.h"
+#include "platform/CodePages.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriterOutput.h"
 #include "formats/RtfWriterState.h"
@@ -97,6 +99,8 @@ TRtfWriter::TRtfWriter(TSaveContext& context, const TRtfWriteServices& services)
   if (!services.Fonts) throw EError("The RTF writer needs the font manager");
   bulletFont_ = services.BulletFont >= 0 ? services.BulletFont : services.Fonts->SymbolFont;
   if (bulletFont_ < 0) bulletFont_ = 0;
+  readerDefaultPar_ = FormatDefaults().Par;
+  readerDefaultPar_[psWidowControl] = document_.DefaultWidowControlValue != 0 ? 1 : 0;
 }
 
 void TRtfWriter::Write() {
@@ -203,7 +207,7 @@ void TRtfWriter::WriteFontTable() {
     out_.Word(W::Fcharset, font.Charset);
     out_.Word(W::Fprq, font.PitchAndFamily & 3);
     out_.Space();
-    out_.EscapedText(font.Name);
+    out_.EscapedText(Utf8ToCodePage(font.Name, CharsetToCodePage(static_cast<uint8_t>(font.Charset))));
     out_.Raw(";");
     out_.Close();
   }
@@ -226,10 +230,11 @@ void TRtfWriter::WriteColorTable() {
 }
 
 void TRtfWriter::WriteStyleSheet() {
+  const TStyleList& styles = document_.StyleList();
+  if (styles.Count() == 0) return;
   styleSheet_ = true;
   out_.Open();
   out_.Word(W::Stylesheet);
-  const TStyleList& styles = document_.StyleList();
   for (int32_t s = 0; s < styles.Count(); ++s) WriteStyle(styles[s], s);
   out_.Close();
   styleSheet_ = false;
@@ -277,7 +282,7 @@ void TRtfWriter::WriteStyle(const TStyle& style, int32_t index) {
   out_.Close();
   out_.Space();
 
-  std::string name = style.Name;
+  std::string name = Utf8ToCodePage(style.Name, DefaultCodePage());
   if (IsLowercaseStandardName(style))
     for (char& c : name)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -298,20 +303,22 @@ void TRtfWriter::WriteInfo() {
   const TDocumentInfo& info = document_.Info;
   const bool safeCopy = document_.Switch(TDocSwitch::Autosaving);
   if (safeCopy) {
-    out_.DestinationText(W::Autosavedorigname, context_.Options.DocumentName, true);
+    out_.DestinationText(W::Autosavedorigname, InfoText(context_.Options.DocumentName), true);
     const int32_t format = document_.Format;
     if (format >= 0 && format <= 6) out_.DestinationText(W::Autosavedorigfmt, kFormatNames[format], true);
   }
-  if (info.LastSavedBy != info.Properties.Author) out_.DestinationText(W::Operator, info.LastSavedBy);
-  out_.DestinationText(W::Company, info.SecondName, true);
+  // The name is written even when it is the author's: a reader has no other
+  // way to learn it.
+  out_.DestinationText(W::Operator, InfoText(info.LastSavedBy));
+  out_.DestinationText(W::Company, InfoText(info.SecondName), true);
   WriteDate(W::Creatim, info.Created);
   if (info.Modified != info.Created) WriteDate(W::Revtim, info.Modified);
   WriteDate(W::Printim, info.Printed);
-  out_.DestinationText(W::Title, info.Properties.Title);
-  out_.DestinationText(W::Subject, info.Properties.Subject);
-  out_.DestinationText(W::Author, info.Properties.Author);
-  out_.DestinationText(W::Keywords, info.Properties.Keywords);
-  out_.DestinationText(W::Doccomm, info.Properties.Comments);
+  out_.DestinationText(W::Title, InfoText(info.Properties.Title));
+  out_.DestinationText(W::Subject, InfoText(info.Properties.Subject));
+  out_.DestinationText(W::Author, InfoText(info.Properties.Author));
+  out_.DestinationText(W::Keywords, InfoText(info.Properties.Keywords));
+  out_.DestinationText(W::Doccomm, InfoText(info.Properties.Comments));
   const bool copy = (context_.Options.Flags & sfCopy) != 0;
   if (safeCopy || (services_.SaveCaretPos && !copy)) {
     // While a header or footer is edited the caret is not in the main text;
@@ -323,6 +330,17 @@ void TRtfWriter::WriteInfo() {
     }
   }
   out_.Close();
+}
+
+// The model keeps names and properties as UTF-8; the file has them in the
+// code page of the font a reader starts with.
+std::string TRtfWriter::InfoText(const std::string& utf8) const {
+  const int32_t font = FormatDefaults().Char[csFont];
+  const auto& fonts = services_.Fonts->RegisteredFonts;
+  const int32_t codePage = font >= 0 && font < static_cast<int32_t>(fonts.size())
+                               ? CharsetToCodePage(static_cast<uint8_t>(fonts[static_cast<size_t>(font)].Charset))
+                               : DefaultCodePage();
+  return Utf8ToCodePage(utf8, codePage);
 }
 
 void TRtfWriter::WriteDate(TRtfWord word, double value) {
@@ -351,6 +369,8 @@ void TRtfWriter::WriteDocumentProperties() {
     case fmTwoPages: out_.Word(W::Viewzk, 1); break;
     default: break;
   }
+  // Readers give every paragraph and every \\pard the document's widow control.
+  if (d.DefaultWidowControlValue != 0) out_.Word(W::Widowctrl);
   const int32_t tab = d.TabManager().DefaultInterval();
   if (tab != 720) out_.Word(W::Deftab, tab);
   out_.Word(W::Htmautsp);
@@ -527,7 +547,7 @@ void TRtfWriter::WriteParDifferences(const TParFormat& p, const TParFormat& b) {
 
 bool TRtfWriter::WriteParFormat(const TParFormat& p) {
   if (p == par_) return false;
-  const TParFormat& def = FormatDefaults().Par;
+  const TParFormat& def = readerDefaultPar_;
   int againstCurrent = 0;
   int againstDefault = 0;
   for (int s = 0; s < kParSlotCount; ++s) {
@@ -553,7 +573,7 @@ void TRtfWriter::FormatReset() {
   out_.Word(W::F, document_.DefaultCharFormat[csFont]);
   out_.Word(W::Fs, document_.DefaultCharFormat[csSize]);
   out_.Word(W::Pard);
-  par_ = FormatDefaults().Par;
+  par_ = readerDefaultPar_;
   char_ = document_.DefaultCharFormat;
 }
 
@@ -645,13 +665,41 @@ void TRtfWriter::WriteSectionProperties(const TSection& section) {
   if (endsInRange) out_.Word(W::Sectfullsaved);
 }
 
+// The paragraphs between a story's or note's begin and end marks; its stored
+// range only when the marks are not found.
+void TRtfWriter::StoryParagraphs(const TField& field, int32_t& first, int32_t& last) {
+  if (!storiesIndexed_) {
+    storiesIndexed_ = true;
+    const int32_t start = document_.GetPartStart(tpFootnotes);
+    for (int32_t p = start; p < document_.ParagraphCount(); ++p) {
+      TRunWalker walker(document_.Paragraph(p).Runs);
+      TRunItem item;
+      while (walker.Next(item)) {
+        if (!item.IsRecord || !IsFieldKind(item.Kind)) continue;
+        auto& span = storySpans_.try_emplace(static_cast<uint32_t>(item.Value), -1, -1).first->second;
+        if (item.Kind == rkFieldBegin && span.first < 0) span.first = p;
+        if (item.Kind == rkFieldEnd) span.second = p;
+      }
+    }
+  }
+  first = field.Range.Start.Paragraph;
+  last = field.Range.End.Paragraph;
+  const auto found = storySpans_.find(static_cast<uint32_t>(field.Handle()));
+  if (found != storySpans_.end() && found->second.first >= 0 && found->second.second >= found->second.first) {
+    first = found->second.first;
+    last = found->second.second;
+  }
+  first = std::max(first, 0);
+  last = std::min(last, document_.ParagraphCount() - 1);
+}
+
 void TRtfWriter::WriteStory(const TField& story, TRtfWord word) {
   TSavedState saved = SaveState();
   out_.Open();
   out_.Word(word);
   FormatReset();
-  const int32_t first = std::max(story.Range.Start.Paragraph, 0);
-  const int32_t last = std::min(story.Range.End.Paragraph, document_.ParagraphCount() - 1);
+  int32_t first, last;
+  StoryParagraphs(story, first, last);
   for (int32_t p = first; p <= last; ++p) WriteParagraph(p, 0, document_.Paragraph(p).TextLength(), false);
   CloseFieldsFrom(saved.OpenFieldCount);
   out_.Close();
@@ -671,13 +719,21 @@ void TRtfWriter::RestoreState(const TSavedState& saved) {
 
 // ---------------------------------------------------------------- body
 
+// A note reference of an endnote whose mark stands in the range.
 bool TRtfWriter::RangeHasEndnotes() const {
-  for (int32_t i = 0; i < document_.FieldCount(); ++i) {
-    const TField& field = document_.Field(i);
-    if (field.Kind != TFieldKind::NoteReference) continue;
-    const TField* note = field.LinkedNote();
-    if (!note || !note->Endnote) continue;
-    if (IsPosInRange(field.Range.Start, range_)) return true;
+  for (int32_t p = range_.Start.Paragraph; p <= range_.End.Paragraph; ++p) {
+    TRunWalker walker(document_.Paragraph(p).Runs);
+    TRunItem item;
+    int32_t offset = 0;
+    while (walker.Next(item)) {
+      if (item.OccupiesCharacter()) ++offset;
+      if (!item.IsRecord || item.Kind != rkFieldBegin) continue;
+      if (p == range_.Start.Paragraph && offset < range_.Start.Offset) continue;
+      if (p == range_.End.Paragraph && offset >= range_.End.Offset) break;
+      const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
+      if (field && field->Kind == TFieldKind::NoteReference && field->LinkedNote() && field->LinkedNote()->Endnote)
+        return true;
+    }
   }
   return false;
 }
@@ -832,6 +888,7 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, bool 
         } else {
           out_.Word(W::Sect);
           out_.Word(W::Sectd);
+          par_[psWidowControl] = readerDefaultPar_[psWidowControl];
           WriteSectionProperties(document_.GetSectionOfParagraph(index + 1));
           const TSection* ending = ResolveHandle<TSection>(static_cast<THandleTable::Handle>(value));
           const int32_t breakKind = ending ? ending->Params.BreakKind : bkNextPage;
@@ -928,6 +985,8 @@ int32_t TRtfWriter::TemporaryGroupRunEnd(const uint8_t* data, int32_t i, int32_t
 void TRtfWriter::WriteSpecial(uint8_t code, bool compact) {
   switch (code) {
     case tcParagraphEnd:
+      // The reader's next paragraph starts with the document's widow control.
+      par_[psWidowControl] = readerDefaultPar_[psWidowControl];
       if (compact) {
         // A backslash and a line end is a paragraph end in RTF; the line feed
         // rather than the carriage return, which some readers misread.
@@ -1060,8 +1119,8 @@ void TRtfWriter::WriteNote(const TField& reference) {
   out_.Word(W::Footnote);
   if (note->Endnote) out_.Word(W::Ftnalt);
   FormatReset();
-  const int32_t first = std::max(note->Range.Start.Paragraph, 0);
-  const int32_t last = std::min(note->Range.End.Paragraph, document_.ParagraphCount() - 1);
+  int32_t first, last;
+  StoryParagraphs(*note, first, last);
   for (int32_t p = first; p <= last; ++p) {
     const int32_t length = document_.Paragraph(p).TextLength();
     WriteParagraph(p, 0, p == last ? length - 1 : length, false);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/FormatRecords.h"
@@ -48,6 +51,7 @@ class TRtfWriter {
   void WriteDefinedSlots(const TCharFormat& charFormat, const TParFormat& parFormat);
   void WriteInfo();
   void WriteDate(TRtfWord word, double value);
+  std::string InfoText(const std::string& utf8) const;
   void WriteDocumentProperties();
 
   void WriteCharSlot(int slot, int32_t value);
@@ -64,6 +68,7 @@ class TRtfWriter {
   bool IsFieldAloneInParagraph(const TField& field) const;
   void WriteSectionProperties(const TSection& section);
   void WriteStory(const TField& story, TRtfWord word);
+  void StoryParagraphs(const TField& field, int32_t& first, int32_t& last);
   TSavedState SaveState() const;
   void RestoreState(const TSavedState& saved);
 
@@ -92,12 +97,17 @@ class TRtfWriter {
   bool styleSheet_ = false;
   TCharFormat char_;
   TParFormat par_;
+  // What \\pard and a new paragraph give in the reader.
+  TParFormat readerDefaultPar_;
   TParagraph* paragraph_ = nullptr;
   std::vector<TOpenField> openFields_;
   std::vector<uint8_t> usedFonts_;
   TDocRange range_;
   const TSection* firstSection_ = nullptr;
   int32_t bulletFont_ = 0;
+  bool storiesIndexed_ = false;
+  // Handle of a story or note text -> its first and last paragraph.
+  std::unordered_map<uint32_t, std::pair<int32_t, int32_t>> storySpans_;
 };
 
 }  // namespace tavelmir

@@ -1,6 +1,7 @@
 #include "tests/formats/ModelCompare.h"
 
 #include <cmath>
+#include <utility>
 #include <sstream>
 
 #include "document/DocObject.h"
@@ -69,7 +70,9 @@ class TComparer {
     Check("last saved by", x.LastSavedBy, y.LastSavedBy);
     Check("company", x.SecondName, y.SecondName);
     Check("created", Seconds(x.Created), Seconds(y.Created));
-    Check("modified", Seconds(x.Modified), Seconds(y.Modified));
+    // A modification time equal to the creation time is not stored: it reads as unset.
+    auto modified = [](const TDocumentInfo& info) { return info.Modified == info.Created ? 0.0 : info.Modified; };
+    Check("modified", Seconds(modified(x)), Seconds(modified(y)));
     Check("printed", Seconds(x.Printed), Seconds(y.Printed));
     const TNoteSettings* notes[2][2] = {{&a_.Footnotes, &b_.Footnotes}, {&a_.Endnotes, &b_.Endnotes}};
     for (int n = 0; n < 2; ++n) {
@@ -101,7 +104,10 @@ class TComparer {
       Check(at + "next", x[s].NextStyle, y[s].NextStyle);
       Check(at + "hot key", x[s].HotKey, y[s].HotKey);
       Check(at + "character format", CharText(x[s].CharFormat), CharText(y[s].CharFormat));
-      Check(at + "paragraph format", ParText(a_, x[s].ParFormat), ParText(b_, y[s].ParFormat));
+      // Style sheets carry no bullet flag.
+      TParFormat px = x[s].ParFormat, py = y[s].ParFormat;
+      px[psBullet] = py[psBullet] = 0;
+      Check(at + "paragraph format", ParText(a_, px), ParText(b_, py));
     }
   }
 
@@ -175,7 +181,9 @@ class TComparer {
 
   void CompareParts() {
     static const char* const kParts[] = {"main", "footnotes", "endnotes", "headers"};
-    for (int part = 0; part < kTextPartCount && !Full(); ++part) {
+    // Header and footer stories stand in part 3 in the order a file gave
+    // them; they are compared story by story with the sections.
+    for (int part = 0; part < tpHeadersFooters && !Full(); ++part) {
       Check(std::string(kParts[part]) + " paragraphs", a_.PartSize(part), b_.PartSize(part));
       const int32_t count = std::min(a_.PartSize(part), b_.PartSize(part));
       for (int32_t i = 0; i < count && !Full(); ++i) {
@@ -185,10 +193,32 @@ class TComparer {
     }
   }
 
-  std::string StoryText(TDocument& d, const TField* story) {
-    if (!story) return "none";
-    return std::to_string(story->Range.Start.Paragraph - d.GetPartStart(tpHeadersFooters)) + "-" +
-           std::to_string(story->Range.End.Paragraph - d.GetPartStart(tpHeadersFooters));
+  // The paragraphs between a story's marks.
+  static std::pair<int32_t, int32_t> StorySpan(TDocument& d, const TField& story) {
+    std::pair<int32_t, int32_t> span{-1, -1};
+    for (int32_t p = d.GetPartStart(tpHeadersFooters); p < d.ParagraphCount(); ++p) {
+      TRunWalker walker(d.Paragraph(p).Runs);
+      TRunItem item;
+      while (walker.Next(item)) {
+        if (!item.IsRecord || !IsFieldKind(item.Kind) || static_cast<uint32_t>(item.Value) != story.Handle()) continue;
+        if (item.Kind == rkFieldBegin && span.first < 0) span.first = p;
+        if (item.Kind == rkFieldEnd) span.second = p;
+      }
+    }
+    if (span.first < 0) span = {story.Range.Start.Paragraph, story.Range.End.Paragraph};
+    return span;
+  }
+
+  void CompareStories(const std::string& at, const TField* x, const TField* y) {
+    Check(at + "present", x != nullptr, y != nullptr);
+    if (!x || !y) return;
+    const auto sx = StorySpan(a_, *x);
+    const auto sy = StorySpan(b_, *y);
+    Check(at + "paragraphs", sx.second - sx.first, sy.second - sy.first);
+    for (int32_t i = 0; i <= std::min(sx.second - sx.first, sy.second - sy.first) && !Full(); ++i) {
+      if (sx.first + i < 0 || sy.first + i < 0 || sx.first + i >= a_.ParagraphCount() || sy.first + i >= b_.ParagraphCount()) break;
+      CompareParagraph(at + "paragraph " + std::to_string(i) + " ", a_.Paragraph(sx.first + i), b_.Paragraph(sy.first + i));
+    }
   }
 
   void CompareSections() {
@@ -229,7 +259,7 @@ class TComparer {
       Check(at + "page numbers", int{x.PageNumberFormat}, int{y.PageNumberFormat});
       Check(at + "first page number", x.FirstPageNumber, y.FirstPageNumber);
       for (int slot = 0; slot < kHeaderFooterSlots; ++slot)
-        Check(at + "story " + std::to_string(slot), StoryText(a_, x.HeaderFooter(slot)), StoryText(b_, y.HeaderFooter(slot)));
+        CompareStories(at + "story " + std::to_string(slot) + " ", x.HeaderFooter(slot), y.HeaderFooter(slot));
     }
   }
 

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
-#include "formats/LoadDocument.h"
-#include "formats/LoadReaders.h"
+#include "document/DocPicture.h"
+#include "formats/RtfReader.h"
+#include "shell/core/CharacterTables.h"
 #include "tests/formats/ModelCompare.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 #include "tests/support/TestPaths.h"
@@ -67,18 +71,11 @@ TEST_F(ModelCompareTest, FieldsCompareByWhatTheyHold) {
 
 // ---- Round trip of the corpus through the reader and this writer
 
-bool HaveRtfReader() { return DocumentReaders().Rtf && DocumentReaders().Rtf != &NullRtfReader; }
-
-bool LoadBytes(TDocument& document, const std::string& bytes) {
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Format = dfRtf;
-  options.FileName = "round trip";
-  options.Data = reinterpret_cast<const uint8_t*>(bytes.data());
-  options.DataSize = static_cast<int32_t>(bytes.size());
-  TLoadSettings settings;
-  settings.SaveCaretPos = false;
-  return LoadFrom(document, options, settings);
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 std::vector<std::string> CorpusRtfFiles() {
@@ -95,37 +92,63 @@ std::vector<std::string> CorpusRtfFiles() {
   return files;
 }
 
+std::string ImageBytes(const TDocObjectImage& image) {
+  auto text = [](const TMemory& m) { return std::string(reinterpret_cast<const char*>(m.Data), static_cast<size_t>(m.Size)); };
+  return std::to_string(image.Kind) + "/" + std::to_string(image.Wmf) + "/" + text(image.PackedData) + "/" +
+         text(image.JpegData);
+}
+
+std::string PictureBytes(const TDocObject& object) {
+  if (const auto* picture = dynamic_cast<const TDocPicture*>(&object))
+    return "lock " + std::to_string(picture->LockAspectRatio) + ImageBytes(picture->Image);
+  if (const auto* embedded = dynamic_cast<const TDocEmbeddedObject*>(&object))
+    return std::to_string(embedded->ObjectKind) + embedded->ClassName + "/" + embedded->Name + "/" +
+           std::string(reinterpret_cast<const char*>(embedded->NativeData.Data),
+                       static_cast<size_t>(embedded->NativeData.Size)) +
+           ImageBytes(embedded->Image);
+  return {};
+}
+
 class RtfRoundTripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitFormatDefaults();
-    if (!HaveRtfReader()) GTEST_SKIP() << "no RTF reader in this build";
-    // The reader registers the fonts of a file in the font manager the writer names them from.
-    InstallRtfWriter(world.services);
+    if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
+    // The reader registers a file's fonts in the font manager the writer names them from.
+    read.Fonts = &world.fonts;
+  }
+  std::unique_ptr<TDocument> Read(const std::string& rtf) {
+    auto document = std::make_unique<TDocument>();
+    TRtfReadResult result;
+    ReadRtfText(*document, rtf, read, result);
+    return document;
   }
   test::TRtfWriterWorld world;
-  TScopedLoadSaveUi ui{world.ui};
+  TRtfReadServices read;
 };
 
 TEST_F(RtfRoundTripTest, CorpusDocumentsComeBackTheSame) {
   TAVELMIR_REQUIRE_CORPUS();
+  test::TModelCompareOptions compare;
+  compare.PictureBytes = &PictureBytes;
   int opened = 0;
   for (const std::string& file : CorpusRtfFiles()) {
-    TDocument original;
-    TDocOpeningOptions options;
-    options.FileName = file;
-    options.Format = kDetectFormat;
-    if (!LoadFrom(original, options, TLoadSettings{})) continue;
+    std::unique_ptr<TDocument> original;
+    try {
+      original = Read(ReadFileBytes(file));
+    } catch (const std::exception&) {
+      continue;  // only documents that open
+    }
     ++opened;
     for (test::TRtfForm form : {test::TRtfForm::Standard, test::TRtfForm::Compact}) {
       const char* name = form == test::TRtfForm::Standard ? "standard" : "compact";
       int32_t rc = -1;
-      TDocRange range = test::WholeRange(original);
-      const std::string rtf = test::WriteRtfText(world, original, form, &range, &rc);
+      const TDocRange range = test::WholeRange(*original);
+      const std::string rtf = test::WriteRtfText(world, *original, form, &range, &rc);
       ASSERT_EQ(rc, kSaveDone) << file << " " << name;
-      TDocument reread;
-      ASSERT_TRUE(LoadBytes(reread, rtf)) << file << " " << name;
-      const auto differences = CompareDocuments(original, reread);
+      if (const char* dump = std::getenv("TAVELMIR_RTF_DUMP")) std::ofstream(std::string(dump) + "/" + std::filesystem::path(file).filename().string() + "." + name, std::ios::binary) << rtf;
+      std::unique_ptr<TDocument> reread = Read(rtf);
+      const auto differences = CompareDocuments(*original, *reread, compare);
       EXPECT_TRUE(differences.empty()) << file << " (" << name << "):\n" << JoinDifferences(differences);
     }
   }

@@ -181,11 +181,10 @@ TEST_F(RtfWriterTest, InformationGroup) {
   document.Info.Modified = document.Info.Created;
   Fill("a\x02");
   std::string rtf = Standard();
-  EXPECT_NE(rtf.find("{\\info{\\creatim\\yr2023\\mo3\\dy15\\hr12\\min0\\sec0}{\\title T\\{1\\}}{\\author Ann}}"),
+  EXPECT_NE(rtf.find("{\\info{\\operator Ann}{\\creatim\\yr2023\\mo3\\dy15\\hr12\\min0\\sec0}{\\title T\\{1\\}}{\\author Ann}}"),
             std::string::npos)
       << rtf;
   EXPECT_EQ(rtf.find("\\revtim"), std::string::npos);
-  EXPECT_EQ(rtf.find("\\operator"), std::string::npos);
   document.Info.Modified += 1;
   document.Info.LastSavedBy = "Bob";
   rtf = Standard();
