@@ -13,6 +13,9 @@
 #include "document/Field.h"
 #include "document/Paragraph.h"
 #include "document/DocPicture.h"
+#include "document/Section.h"
+#include "foundation/Styles.h"
+#include "foundation/TabTables.h"
 #include "formats/RtfReader.h"
 #include "shell/core/CharacterTables.h"
 #include "tests/formats/ModelCompare.h"
@@ -126,6 +129,155 @@ class RtfRoundTripTest : public ::testing::Test {
   test::TRtfWriterWorld world;
   TRtfReadServices read;
 };
+
+// A document built through the model with what the corpus may lack: groups
+// of formatting, styles with tab tables, sections with columns, headers,
+// fields, bookmarks, pictures and the document's settings.
+TEST_F(RtfRoundTripTest, ModelBuiltDocumentComesBackTheSame) {
+  TDocument d;
+  d.Info.Properties.Title = "Caf\xC3\xA9 notes";
+  d.Info.Properties.Author = "Ann";
+  d.Info.LastSavedBy = "Bob";
+  d.Info.Created = 45000.25;
+  d.Info.Modified = 45001.5;
+  d.Footnotes.NumberFormat = 3;
+  d.Footnotes.StartNumber = 4;
+  d.Hyphenation.Automatic = 1;
+  d.Hyphenation.Zone = 200;
+  d.TabManager().SetDefaultInterval(567);
+
+  TTabTable tabs;
+  tabs.AddTab(PackTabStop(1440, tkCenter, tlDots));
+  tabs.AddTab(PackTabStop(4320, tkDecimal, tlNone));
+  const int32_t tabTable = d.TabManager().RegisterTable(tabs);
+  auto normal = std::make_unique<TStyle>(&d.StyleList());
+  normal->Name = "Normal";
+  normal->CharFormat = FormatDefaults().Char;
+  normal->ParFormat = FormatDefaults().Par;
+  normal->NextStyle = 0;
+  d.StyleList().Add(std::move(normal));
+  auto heading = std::make_unique<TStyle>(&d.StyleList());
+  heading->Name = "Heading Plus";
+  heading->BasedOn = 0;
+  heading->NextStyle = 0;
+  heading->CharFormat[csBold] = 1;
+  heading->CharFormat[csSize] = 32;
+  heading->ParFormat[psSpaceBefore] = 240;
+  heading->ParFormat[psKeepNext] = 1;
+  heading->ParFormat[psTabTable] = tabTable;
+  d.StyleList().Add(std::move(heading));
+
+  const int32_t courier = world.fonts.IndexOfFontName("Courier New");
+  TParagraph& title = d.Paragraph(0);
+  title.ClearContent();
+  title.Format[psStyle] = 1;
+  title.Format[psSpaceBefore] = 240;
+  title.Format[psKeepNext] = 1;
+  title.Format[psTabTable] = tabTable;
+  title.AppendSlot(csBold, 1);
+  title.AppendSlot(csSize, 32);
+  title.AppendText("Title\x07" "1.5\x02");
+
+  TField& page = d.AddField(std::make_unique<TField>(TFieldKind::Field, 33));
+  page.Code = "PAGE";
+  TField& mark = d.AddField(std::make_unique<TField>(TFieldKind::Bookmark));
+  mark.Code = "start";
+  TParagraph& body = d.AppendParagraph();
+  body.Format[psAlignment] = paJustify;
+  body.Format[psFirstIndent] = -360;
+  body.Format[psLeftIndent] = 720;
+  body.AppendText("Some ");
+  body.AppendSlot(csBold, 1);
+  body.AppendText("bold");
+  body.AppendSlot(csBold, 0);
+  body.AppendText(" and ");
+  body.AppendSlot(csItalic, 1);
+  body.AppendSlot(csColor, 6);
+  body.AppendText("red italic");
+  body.AppendSlot(csColor, 0);
+  body.AppendText(", then ");
+  body.AppendSlot(csFont, courier);
+  body.AppendSlot(csUnderline, 3);
+  body.AppendText("code\xE9");
+  body.AppendSlot(csUnderline, 0);
+  body.AppendSlot(csFont, 0);
+  body.AppendSlot(csItalic, 0);
+  body.AppendText(" page ");
+  body.AppendFieldBegin(mark);
+  body.AppendFieldBegin(page);
+  body.AppendSlot(csHighlight, 7);
+  body.AppendText("3");
+  body.AppendFieldEnd(page);
+  body.AppendFieldEnd(mark);
+  body.AppendSlot(csHighlight, 0);
+  body.AppendText("\x0A{x}\\y\x0C" "z\x05" "end");
+
+  // Two sections: the first ends with this paragraph.
+  TSection& first = d.InsertSection(0);
+  first.SetDefaults();
+  first.Params.BreakKind = bkContinuous;
+  body.AppendSectionBreak(first);
+  TSection& second = d.Section(1);
+  second.Params.ColumnCount = 2;
+  second.Params.ColumnSpacing = 360;
+  second.Params.LineBetween = 1;
+  second.Page.LeftMargin = 1000;
+  TParagraph& last = d.AppendParagraph();
+  last.Format[psBullet] = 1;
+  last.Format[psLeftIndent] = 360;
+  auto owned = std::make_unique<TDocPicture>(&d);
+  owned->Width = 1440;
+  owned->Height = 720;
+  owned->ScaleX = 50;
+  owned->Image.Kind = TDocObjectImage::ikBitmap;
+  const uint8_t png[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 1, 2, 3, 0xFF};
+  owned->Image.PackedData.AssignBytes(png, sizeof png);
+  TDocObject& picture = d.Objects().AddObject(std::move(owned));
+  last.AppendText("In columns ");
+  last.AppendPicture(picture);
+  last.AppendText(".\x02");
+
+  // A header for the first section.
+  TParagraph& head = d.AppendParagraph(tpHeadersFooters);
+  TField& header = d.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+  head.AppendFieldBegin(header);
+  head.Format[psAlignment] = paRight;
+  head.AppendText("Running head\x02");
+  head.AppendFieldEnd(header);
+  first.SetHeaderFooter(hfHeader, &header);
+  d.SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  d.FinishFilling();
+
+  test::TModelCompareOptions compare;
+  compare.PictureBytes = &PictureBytes;
+  for (test::TRtfForm form : {test::TRtfForm::Standard, test::TRtfForm::Compact}) {
+    int32_t rc = -1;
+    const TDocRange range = test::WholeRange(d);
+    const std::string rtf = test::WriteRtfText(world, d, form, &range, &rc);
+    ASSERT_EQ(rc, kSaveDone);
+    std::unique_ptr<TDocument> reread = Read(rtf);
+    const auto differences = CompareDocuments(d, *reread, compare);
+    EXPECT_TRUE(differences.empty()) << JoinDifferences(differences) << "\n" << rtf;
+  }
+}
+
+// Notes as the reader models them (the corpus has none): footnotes and
+// endnotes with automatic and custom marks.
+TEST_F(RtfRoundTripTest, NotesComeBackTheSame) {
+  const std::string source =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\plain Text\\chftn{\\footnote\\pard\\plain\\chftn A "
+      "{\\b note}.\\par Second line.}, more{\\super *}{\\footnote\\ftnalt\\pard\\plain * End note.} and "
+      "done.\\par}";
+  std::unique_ptr<TDocument> original = Read(source);
+  ASSERT_GT(original->PartSize(tpFootnotes) + original->PartSize(tpEndnotes), 0);
+  for (test::TRtfForm form : {test::TRtfForm::Standard, test::TRtfForm::Compact}) {
+    const TDocRange range = test::WholeRange(*original);
+    const std::string rtf = test::WriteRtfText(world, *original, form, &range);
+    std::unique_ptr<TDocument> reread = Read(rtf);
+    const auto differences = CompareDocuments(*original, *reread);
+    EXPECT_TRUE(differences.empty()) << JoinDifferences(differences) << "\n" << rtf;
+  }
+}
 
 TEST_F(RtfRoundTripTest, CorpusDocumentsComeBackTheSame) {
   TAVELMIR_REQUIRE_CORPUS();
