@@ -156,17 +156,22 @@ void TRtfWriter::MarkUsedFonts() {
     if (paragraph.Format[psBullet] != kMixed) bulletSum += paragraph.Format[psBullet];
     const uint8_t* data = paragraph.Runs.Data;
     const int32_t size = paragraph.Runs.Size;
+    int32_t offset = 0;
     for (int32_t i = 0; i < size;) {
       if (data[i] != 0) {
         const void* zero = std::memchr(data + i, 0, static_cast<size_t>(size - i));
-        if (!zero) break;
-        i = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data);
+        const int32_t next = zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data) : size;
+        offset += next - i;
+        i = next;
         continue;
       }
       if (size - i < kRunRecordSize) break;
       const uint8_t kind = data[i + 1];
       if (kind == csFont) mark(ReadIntegerLE(data + i + 3));
       if (kind == csColor || kind == csHighlight || kind == csUnderlineColor) noColors = false;
+      if (IsCharacterKind(kind)) ++offset;
+      if (kind == rkFieldBegin && !hasEndnotes_ && IsEndnoteReferenceInRange(p, offset, ReadIntegerLE(data + i + 3)))
+        hasEndnotes_ = true;
       i += kRunRecordSize;
     }
   }
@@ -719,23 +724,14 @@ void TRtfWriter::RestoreState(const TSavedState& saved) {
 
 // ---------------------------------------------------------------- body
 
-// A note reference of an endnote whose mark stands in the range.
-bool TRtfWriter::RangeHasEndnotes() const {
-  for (int32_t p = range_.Start.Paragraph; p <= range_.End.Paragraph; ++p) {
-    TRunWalker walker(document_.Paragraph(p).Runs);
-    TRunItem item;
-    int32_t offset = 0;
-    while (walker.Next(item)) {
-      if (item.OccupiesCharacter()) ++offset;
-      if (!item.IsRecord || item.Kind != rkFieldBegin) continue;
-      if (p == range_.Start.Paragraph && offset < range_.Start.Offset) continue;
-      if (p == range_.End.Paragraph && offset >= range_.End.Offset) break;
-      const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
-      if (field && field->Kind == TFieldKind::NoteReference && field->LinkedNote() && field->LinkedNote()->Endnote)
-        return true;
-    }
-  }
-  return false;
+// A note reference of an endnote whose mark stands in the range (the scan
+// of MarkUsedFonts finds the field begins).
+bool TRtfWriter::IsEndnoteReferenceInRange(int32_t paragraph, int32_t offset, int32_t handle) const {
+  if (paragraph < range_.Start.Paragraph || paragraph > range_.End.Paragraph) return false;
+  if (paragraph == range_.Start.Paragraph && offset < range_.Start.Offset) return false;
+  if (paragraph == range_.End.Paragraph && offset >= range_.End.Offset) return false;
+  const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(handle));
+  return field && field->Kind == TFieldKind::NoteReference && field->LinkedNote() && field->LinkedNote()->Endnote;
 }
 
 void TRtfWriter::WriteBody() {
@@ -744,7 +740,7 @@ void TRtfWriter::WriteBody() {
   firstSection_ = &document_.GetSectionOfParagraph(first);
   if (document_.GetTextPart(first) == tpMain && SectionEndsInRange(*firstSection_))
     WriteSectionProperties(*firstSection_);
-  out_.Word(W::Fet, RangeHasEndnotes() ? 1 : 0);
+  out_.Word(W::Fet, hasEndnotes_ ? 1 : 0);
   FormatReset();
 
   for (int32_t p = first; p <= last; ++p) {

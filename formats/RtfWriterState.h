@@ -72,7 +72,7 @@ class TRtfWriter {
   TSavedState SaveState() const;
   void RestoreState(const TSavedState& saved);
 
-  bool RangeHasEndnotes() const;
+  bool IsEndnoteReferenceInRange(int32_t paragraph, int32_t offset, int32_t handle) const;
   void WriteBody();
   void WriteParagraph(int32_t index, int32_t start, int32_t end, bool lastOfRange);
   int32_t CharOffsetAt(const TParagraph& paragraph, int32_t streamIndex) const;
@@ -106,6 +106,7 @@ class TRtfWriter {
   const TSection* firstSection_ = nullptr;
   int32_t bulletFont_ = 0;
   bool storiesIndexed_ = false;
+  bool hasEndnotes_ = false;
   // Handle of a story or note text -> its first and last paragraph.
   std::unordered_map<uint32_t, std::pair<int32_t, int32_t>> storySpans_;
 };
