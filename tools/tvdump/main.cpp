@@ -25,6 +25,8 @@
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "formats/RtfWriter.h"
+#include "foundation/FontManager.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
 #include "shell/core/CharacterTables.h"
@@ -149,6 +151,11 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TDocument document;
   if (!Load(document, fileName)) return 1;
   AssignSaveTarget(document, outName);
+  // The RTF writer (formats 0 and 4) names its fonts from the program's font list.
+  TFontManager fonts;
+  TRtfWriteServices rtf;
+  rtf.Fonts = &fonts;
+  InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
