@@ -151,10 +151,10 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TDocument document;
   if (!Load(document, fileName)) return 1;
   AssignSaveTarget(document, outName);
-  // The RTF writer (formats 0 and 4) names its fonts from the program's font list.
-  TFontManager fonts;
+  // The RTF writer (formats 0 and 4) names its fonts from the program's font
+  // list, the one the reader registered the file's fonts in.
   TRtfWriteServices rtf;
-  rtf.Fonts = &fonts;
+  rtf.Fonts = &FontManager();
   InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
