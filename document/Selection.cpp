@@ -16,9 +16,9 @@ bool RectsOverlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// Merges the character formats of the characters [from, to) of a paragraph
-// into `format`; `started` says whether it holds a format yet.
-void MergeParagraphCharFormats(const TParagraph& par, int32_t from, int32_t to, TCharFormat& format, bool& started) {
+// Calls visit with the character format of each character [from, to) of a paragraph.
+template <typename TVisit>
+void ForEachCharFormat(const TParagraph& par, int32_t from, int32_t to, TVisit&& visit) {
   TCharFormat current = FormatDefaults().Char;
   TRunWalker walker(par.Runs);
   TRunItem item;
@@ -28,14 +28,18 @@ void MergeParagraphCharFormats(const TParagraph& par, int32_t from, int32_t to, 
       if (item.IsRecord && IsSlotKind(item.Kind)) current[item.Kind] = item.Value;
       continue;
     }
-    if (chars >= from) {
-      if (started)
-        MergeCharFormat(format, current);
-      else
-        format = current;
-      started = true;
-    }
+    if (chars >= from && !visit(current)) return;
     ++chars;
+  }
+}
+
+template <typename TVisit>
+void ForEachCharFormatIn(const TDocument& doc, const TDocRange& range, TVisit&& visit) {
+  for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
+    const TParagraph& par = doc.Paragraph(p);
+    const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
+    const int32_t to = p == range.End.Paragraph ? range.End.Offset : par.TextLength();
+    ForEachCharFormat(par, from, to, visit);
   }
 }
 
@@ -44,12 +48,14 @@ void MergeParagraphCharFormats(const TParagraph& par, int32_t from, int32_t to, 
 // The common formats over a range; an empty range takes the character at its start.
 static void CommonCharFormatOf(const TDocument& doc, const TDocRange& range, TCharFormat& format, bool merge) {
   bool started = merge;
-  for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
-    const TParagraph& par = doc.Paragraph(p);
-    const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
-    const int32_t to = p == range.End.Paragraph ? range.End.Offset : par.TextLength();
-    MergeParagraphCharFormats(par, from, to, format, started);
-  }
+  ForEachCharFormatIn(doc, range, [&](const TCharFormat& f) {
+    if (started)
+      MergeCharFormat(format, f);
+    else
+      format = f;
+    started = true;
+    return true;
+  });
   if (!started) doc.Paragraph(range.Start.Paragraph).GetCharFormatAt(range.Start.Offset, format);
 }
 
@@ -69,10 +75,15 @@ static void CommonParFormatOf(const TDocument& doc, const TDocRange& range, TPar
 
 namespace {
 
+// Whether a character of the range carries a format other than `format`; a
+// mixed slot differs from every value.
 bool CharFormatDiffersIn(const TDocument& doc, const TDocRange& range, const TCharFormat& format) {
-  TCharFormat merged = format;
-  CommonCharFormatOf(doc, range, merged, true);
-  return !(merged == format);
+  bool differs = false;
+  ForEachCharFormatIn(doc, range, [&](const TCharFormat& f) {
+    differs = !(f == format);
+    return !differs;
+  });
+  return differs;
 }
 
 }  // namespace
@@ -269,7 +280,8 @@ void TDocument::RepaintRange(const TDocRange& range) {
     const int32_t firstLine = p == r.Start.Paragraph ? par.FindLineOfOffset(r.Start.Offset, TCaretPos::kLaterLine, 0) : 0;
     for (int32_t l = firstLine; l < par.GetLineCount(); ++l) {
       TParLine& line = *par.Lines[static_cast<size_t>(l)];
-      if (p == r.End.Paragraph && l > 0 && line.FirstChar >= r.End.Offset) break;
+      const bool firstOfRange = p == r.Start.Paragraph && l == firstLine;
+      if (p == r.End.Paragraph && !firstOfRange && line.FirstChar >= r.End.Offset) break;
       if (!line.Page || line.Page->PageIndex > lastVisible) return;
       if (line.Page->PageIndex >= firstVisible) viewLayout_->RepaintLine(*this, line);
     }
