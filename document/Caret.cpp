@@ -32,7 +32,12 @@ TCaretOptions& CaretOptions() {
   return options;
 }
 
-void TSharedCaretFontMetrics::Get(const TDocument& document, const TCharFormat& format, TTextMetric& m) const {
+void TSharedCaretFontMetrics::Get(TDocument& document, const TCharFormat& format, TTextMetric& m) const {
+  if (SharedManagersCreated()) {
+    // The screen font at the zoom, reduced for small capitals and raised or lowered text.
+    m = document.SelectCharFont(format, 1 | 4 | 8).TextMetric;
+    return;
+  }
   int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
   const bool smallCaps = IsSet(format[csSmallCaps]);
   const bool shifted = IsSet(format[csVertical]);
@@ -41,10 +46,6 @@ void TSharedCaretFontMetrics::Get(const TDocument& document, const TCharFormat& 
   else if (smallCaps)
     size = ScalePercent(size, 80);
   const int32_t height = document.ZoomedFontHeight(size);
-  if (SharedManagersCreated()) {
-    m = FontManager().SelectFont(format, height, nullptr, false).TextMetric;
-    return;
-  }
   m = TTextMetric{};
   m.Height = std::abs(height);
   m.Ascent = MulDiv(m.Height, 4, 5);
@@ -94,10 +95,9 @@ void DrawCaretStaircase(const TCaretShape& shape, TCaretImage& image) {
 // ---- Placement
 
 bool TDocument::PaginateMore(int32_t count) {
-  // FIXME: pagination is not built yet; a step that adds no page ends every
-  // loop that waits for a paragraph to be placed.
-  (void)count;
-  return false;
+  const int32_t before = PageCount();
+  Paginate(before, before + count - 1, before);
+  return PageCount() > before;
 }
 
 void TDocument::LocatePosition(TCaretPos& pos, uint8_t flags) {
@@ -181,7 +181,7 @@ void TDocument::SetCaret(const TCaretPos& position, uint8_t flags) {
   if (!HasSelection()) {
     CurrentParFormat = Paragraph(Caret.Paragraph).Format;
     if (!Switch(TDocSwitch::KeepTypingFormat)) {
-      Paragraph(Caret.Paragraph).GetCharFormatAt(Caret.Offset, TypingFormat);
+      GetCharFormatAtPos(Caret, TypingFormat);
       SetSwitch(TDocSwitch::TypingFormatChanged, false);
     }
   }
@@ -261,7 +261,7 @@ void TDocument::CalcCaretPoint() {
 
 void TDocument::UpdateCaretShape() {
   if (HasSelection())
-    Paragraph(Caret.Paragraph).GetCharFormatAt(Caret.Offset, CaretView.Format);
+    GetCharFormatAtPos(Caret, CaretView.Format);
   else
     CaretView.Format = TypingFormat;
   CaretFontMetrics().Get(*this, CaretView.Format, CaretView.Metrics);

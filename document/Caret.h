@@ -58,14 +58,14 @@ TCaretOptions& CaretOptions();
 class TCaretFontMetrics {
  public:
   virtual ~TCaretFontMetrics() = default;
-  virtual void Get(const TDocument& document, const TCharFormat& format, TTextMetric& metrics) const = 0;
+  virtual void Get(TDocument& document, const TCharFormat& format, TTextMetric& metrics) const = 0;
 };
 
-// Asks the shared font manager when it exists; else derives ascent (4/5)
-// and descent (1/5) from the zoomed font height.
+// The document's screen font when the shared managers exist; else ascent
+// (4/5) and descent (1/5) derived from the zoomed font height.
 class TSharedCaretFontMetrics final : public TCaretFontMetrics {
  public:
-  void Get(const TDocument& document, const TCharFormat& format, TTextMetric& metrics) const override;
+  void Get(TDocument& document, const TCharFormat& format, TTextMetric& metrics) const override;
 };
 
 // The caller keeps an installed source alive until it installs another (or null).

@@ -16,76 +16,6 @@ bool RectsOverlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// Calls visit with the character format of each character [from, to) of a paragraph.
-template <typename TVisit>
-void ForEachCharFormat(const TParagraph& par, int32_t from, int32_t to, TVisit&& visit) {
-  TCharFormat current = FormatDefaults().Char;
-  TRunWalker walker(par.Runs);
-  TRunItem item;
-  int32_t chars = 0;
-  while (chars < to && walker.Next(item)) {
-    if (!item.OccupiesCharacter()) {
-      if (item.IsRecord && IsSlotKind(item.Kind)) current[item.Kind] = item.Value;
-      continue;
-    }
-    if (chars >= from && !visit(current)) return;
-    ++chars;
-  }
-}
-
-template <typename TVisit>
-void ForEachCharFormatIn(const TDocument& doc, const TDocRange& range, TVisit&& visit) {
-  for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
-    const TParagraph& par = doc.Paragraph(p);
-    const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
-    const int32_t to = p == range.End.Paragraph ? range.End.Offset : par.TextLength();
-    ForEachCharFormat(par, from, to, visit);
-  }
-}
-
-}  // namespace
-
-// The common formats over a range; an empty range takes the character at its start.
-static void CommonCharFormatOf(const TDocument& doc, const TDocRange& range, TCharFormat& format, bool merge) {
-  bool started = merge;
-  ForEachCharFormatIn(doc, range, [&](const TCharFormat& f) {
-    if (started)
-      MergeCharFormat(format, f);
-    else
-      format = f;
-    started = true;
-    return true;
-  });
-  if (!started) doc.Paragraph(range.Start.Paragraph).GetCharFormatAt(range.Start.Offset, format);
-}
-
-static void CommonParFormatOf(const TDocument& doc, const TDocRange& range, TParFormat& format, bool merge) {
-  bool started = merge;
-  for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
-    const TParFormat& f = doc.Paragraph(p).Format;
-    if (!started) {
-      format = f;
-      started = true;
-      continue;
-    }
-    for (int i = 0; i < kParSlotCount; ++i)
-      if (format[i] != f[i]) format[i] = kMixed;
-  }
-}
-
-namespace {
-
-// Whether a character of the range carries a format other than `format`; a
-// mixed slot differs from every value.
-bool CharFormatDiffersIn(const TDocument& doc, const TDocRange& range, const TCharFormat& format) {
-  bool differs = false;
-  ForEachCharFormatIn(doc, range, [&](const TCharFormat& f) {
-    differs = !(f == format);
-    return !differs;
-  });
-  return differs;
-}
-
 }  // namespace
 
 bool TDocument::IsInSelection(const TCaretPos& position) const {
@@ -151,39 +81,39 @@ void TDocument::SetSelection(int32_t anchorParagraph, int32_t anchorOffset, int3
     const bool endChanged = !hadOld || !SamePos(old.End, end);
     TDocRange part;
     if (!hadOld || (startChanged && endChanged)) {
-      CommonParFormatOf(*this, Selection, CurrentParFormat, false);
-      CommonCharFormatOf(*this, Selection, TypingFormat, false);
+      GetCommonParFormat(Selection, CurrentParFormat, false);
+      GetCommonCharFormat(Selection, TypingFormat, false);
     } else if (startChanged) {
       if (CompareDocPos(start, old.Start) < 0) {
         part.Start = start;
         part.End = old.Start;
-        CommonParFormatOf(*this, part, CurrentParFormat, true);
-        CommonCharFormatOf(*this, part, TypingFormat, true);
+        GetCommonParFormat(part, CurrentParFormat, true);
+        GetCommonCharFormat(part, TypingFormat, true);
       } else {
-        CommonParFormatOf(*this, Selection, CurrentParFormat, false);
+        GetCommonParFormat(Selection, CurrentParFormat, false);
         part.Start = old.Start;
         part.End = start;
         NextCharPos(part.End);
-        if (CharFormatDiffersIn(*this, part, TypingFormat)) CommonCharFormatOf(*this, Selection, TypingFormat, false);
+        if (RangeFormatDiffers(part, TypingFormat)) GetCommonCharFormat(Selection, TypingFormat, false);
       }
     } else if (endChanged) {
       if (CompareDocPos(end, old.End) > 0) {
         part.Start = old.End;
         part.End = end;
-        CommonParFormatOf(*this, part, CurrentParFormat, true);
-        CommonCharFormatOf(*this, part, TypingFormat, true);
+        GetCommonParFormat(part, CurrentParFormat, true);
+        GetCommonCharFormat(part, TypingFormat, true);
       } else {
-        CommonParFormatOf(*this, Selection, CurrentParFormat, false);
+        GetCommonParFormat(Selection, CurrentParFormat, false);
         part.Start = end;
         PrevCharPos(part.Start);
         part.End = old.End;
-        if (CharFormatDiffersIn(*this, part, TypingFormat)) CommonCharFormatOf(*this, Selection, TypingFormat, false);
+        if (RangeFormatDiffers(part, TypingFormat)) GetCommonCharFormat(Selection, TypingFormat, false);
       }
     }
   } else {
     const int32_t p = std::clamp(Caret.Paragraph, 0, ParagraphCount() - 1);
     CurrentParFormat = Paragraph(p).Format;
-    if (!Switch(TDocSwitch::KeepTypingFormat)) Paragraph(p).GetCharFormatAt(Caret.Offset, TypingFormat);
+    if (!Switch(TDocSwitch::KeepTypingFormat)) GetCharFormat(p, Caret.Offset, TypingFormat);
   }
 
   if ((flags & 1) == 0) host_.RequestInterfaceUpdate();

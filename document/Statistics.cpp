@@ -129,8 +129,7 @@ void TDocument::ShowStatistics() {
 
 void TDocument::CollectStatistics(TDocStatistics& s) {
   // Page and line numbers are final only once every page is built.
-  while (!Switch(TDocSwitch::AllPagesBuilt) && PaginateMore(64)) {
-  }
+  PaginateAll();
   s = TDocStatistics{};
   if (HasSelection()) {
     TCaretPos start = Selection.Start, end = Selection.End;

@@ -53,6 +53,7 @@ struct TWordRules {
 // The paragraph of a position with its offset clamped to the text.
 struct TParText {
   const TParagraph* Paragraph;
+  int32_t Index;
   int32_t Len;
   const TParagraph& Par() const { return *Paragraph; }
   uint8_t At(int32_t o) const { return Paragraph->TextAt(o); }
@@ -60,26 +61,24 @@ struct TParText {
 
 TParText TextOf(const TDocument& doc, const TCaretPos& pos) {
   const TParagraph& par = doc.Paragraph(pos.Paragraph);
-  return {&par, par.TextLength()};
+  return {&par, pos.Paragraph, par.TextLength()};
 }
 
 int32_t ClampOffset(const TParText& t, int32_t offset) { return std::clamp(offset, 0, std::max(0, t.Len)); }
 
 // The language of the character at an offset; 1024 (the user's) when the run has none.
-int32_t LanguageAt(const TParagraph& par, int32_t offset) {
-  if (par.TextLength() == 0) return kUserDefaultLangId;
-  TCharFormat format;
-  par.GetCharFormatAt(offset, format);
-  const int32_t lang = format[csLanguage];
+int32_t LanguageAt(TDocument& doc, const TParText& t, int32_t offset) {
+  if (t.Len == 0) return kUserDefaultLangId;
+  const int32_t lang = doc.GetLanguageAt(t.Index, offset);
   return lang == kMixed || lang <= 0 ? kUserDefaultLangId : lang;
 }
 
-bool IsSpanishAt(const TParagraph& par, int32_t offset) {
-  return PrimaryLanguageOf(ResolveLangId(LanguageAt(par, offset))) == static_cast<int32_t>(kPrimaryLanguageSpanish);
+bool IsSpanishAt(TDocument& doc, const TParText& t, int32_t offset) {
+  return PrimaryLanguageOf(ResolveLangId(LanguageAt(doc, t, offset))) == static_cast<int32_t>(kPrimaryLanguageSpanish);
 }
 
-bool IsAlnumAt(const TParText& t, int32_t offset) {
-  return IsAlphaNumericChar(LanguageAt(t.Par(), offset), t.At(offset));
+bool IsAlnumAt(TDocument& doc, const TParText& t, int32_t offset) {
+  return IsAlphaNumericChar(LanguageAt(doc, t, offset), t.At(offset));
 }
 
 TTextSpan FindWord(TDocument& doc, const TCaretPos& pos, const TWordRules& rules) {
@@ -96,7 +95,7 @@ TTextSpan FindWord(TDocument& doc, const TCaretPos& pos, const TWordRules& rules
     ++length;
   }
   // Leading symbols of the upper half (a bullet, a currency sign) are no part of the word.
-  while (length > 0 && t.At(start) >= 128 && !IsAlphaNumericChar(LanguageAt(t.Par(), start + 1), t.At(start))) {
+  while (length > 0 && t.At(start) >= 128 && !IsAlphaNumericChar(LanguageAt(doc, t, start + 1), t.At(start))) {
     ++start;
     --length;
   }
@@ -136,7 +135,7 @@ TCaretPos NextWordStart(TDocument& doc, const TCaretPos& position, bool treatUrl
   for (;;) {
     if (o >= t.Len - 1 || ct.WordSeparatorChars[t.At(o)]) break;
     ++o;
-    if (!IsAlnumAt(t, o - 1)) break;
+    if (!IsAlnumAt(doc, t, o - 1)) break;
   }
   if (o == from) {
     while (o < t.Len - 1 && ct.WordSeparatorCharsNoBlank[t.At(o)]) {
@@ -249,7 +248,7 @@ TCaretPos TDocument::GetPrevWordStart(const TCaretPos& position) {
     if (ct.BreakCodeChars[t.At(o + 1)]) break;
   }
   if (!moved)
-    while (o > 0 && !ct.WordSeparatorChars[t.At(o)] && IsAlnumAt(t, o - 1)) --o;
+    while (o > 0 && !ct.WordSeparatorChars[t.At(o)] && IsAlnumAt(*this, t, o - 1)) --o;
   if (offset - o > 1 && ct.WordSeparatorChars[t.At(o)] && !ct.WordSeparatorChars[t.At(o + 1)]) ++o;
   result.Offset = o;
   if (TextUnitOptions().TreatURLsAsWords) {
@@ -391,7 +390,7 @@ bool TDocument::IsSentenceStart(const TCaretPos& position) {
   const TCharacterTables& ct = CharacterTables();
   const TParText t = TextOf(*this, position);
   int32_t o = ClampOffset(t, position.Offset);
-  const bool spanish = IsSpanishAt(t.Par(), o);
+  const bool spanish = IsSpanishAt(*this, t, o);
   while (o > 0 && (ct.QuoteChars[t.At(o - 1)] || (spanish && ct.InvertedMarkChars[t.At(o - 1)]))) --o;
   if (o == 0) return true;
   if (!ct.BlankCodeChars[t.At(o - 1)]) return false;
@@ -412,7 +411,7 @@ bool TDocument::IsSentenceStart(const TCaretPos& position) {
 
   const bool ellipsis = o > 2 && t.At(o - 1) == '.' && t.At(o - 2) == '.' && t.At(o - 3) == '.';
   if (ct.SentenceEndChars[t.At(o - 1)] && !ellipsis) {
-    const int32_t lang = LanguageAt(t.Par(), extended.Start.Offset);
+    const int32_t lang = LanguageAt(*this, t, extended.Start.Offset);
     if (!SentenceExceptions().Contains(lang, GetSpanText(extended))) return true;
   }
   return IsNumberingLabel(word, GetSpanText(word));
@@ -454,7 +453,7 @@ TDocRange TDocument::GetSentenceAt(const TCaretPos& position) {
     }
   }
   if (start >= end) end = start + 1;
-  const bool spanish = IsSpanishAt(t.Par(), start);
+  const bool spanish = IsSpanishAt(*this, t, start);
   auto isQuote = [&](uint8_t c) { return ct.QuoteChars[c] || (spanish && ct.InvertedMarkChars[c]); };
   while (start > 0 && isQuote(t.At(start - 1))) --start;
   while (end < t.Len && isQuote(t.At(end - 1))) ++end;
