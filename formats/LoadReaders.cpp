@@ -5,6 +5,7 @@
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextReader.h"
+#include "formats/RtfReader.h"
 
 namespace tavelmir {
 
@@ -46,7 +47,7 @@ bool NullIsWordStorageFile(TLoadContext& context) {
 // Each reader's subsystem replaces its null entry here when it is built.
 TDocumentReaders& DocumentReaders() {
   static TDocumentReaders readers{
-      /*Rtf=*/&NullRtfReader,
+      /*Rtf=*/&ReadRtf,
       /*Word=*/&NullWordReader,
       /*Write=*/&NullWriteReader,
       /*Text=*/&ReadText,
