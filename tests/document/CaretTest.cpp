@@ -231,6 +231,23 @@ TEST(Caret, FocusedWindowGetsTheOverlay) {
   EXPECT_EQ(t.Host.Window->CaretsCreated, created);
 }
 
+TEST(Caret, LocatingPaginatesOnlyAsFarAsThePosition) {
+  TScopedCharacterTables tables{1033};
+  test::TWindowHost host;
+  TDocument doc{TDocumentKind::Windowed, host};
+  doc.SetViewLayout(std::make_unique<test::TColumnOfPages>());
+  test::FillDocument(doc, std::vector<std::string>(400, "line"));
+  doc.SetLineLayouter(std::make_unique<TFixedWidthLayouter>(10));
+  doc.MoveCaretTo(60, 1, 0, 0);
+  ASSERT_GE(doc.Caret.Page, 0);
+  EXPECT_EQ(doc.Pages[static_cast<size_t>(doc.Caret.Page)]->IndexOfParagraph(60) >= 0, true);
+  EXPECT_FALSE(doc.Switch(TDocSwitch::AllPagesBuilt));
+  const int32_t built = doc.PageCount();
+  doc.MoveCaretTo(399, 1, 0, 0);
+  EXPECT_GT(doc.PageCount(), built);
+  EXPECT_EQ(doc.Caret.Page, doc.Paragraph(399).Lines.back()->Page->PageIndex);
+}
+
 TEST(Caret, UnplacedNoteTextsEndTheSearchForTheirPage) {
   TCaretDocument t;
   t.Doc.SetSwitch(TDocSwitch::AllPagesBuilt, false);
