@@ -119,8 +119,14 @@ TEST(StatisticsCorpus, CountsAgreeWithThePlainTextAndTheReference) {
   for (const auto& d : documents) {
     SCOPED_TRACE(d.File);
     TDocument doc;
+    // From memory: the file stays unlocked for the other corpus tests running beside this one.
+    const std::string bytes = ReadWholeFile(test::CorpusDir() + "/" + d.File);
     TDocOpeningOptions options;
-    options.FileName = test::CorpusDir() + "/" + d.File;
+    options.Source = TDocOpeningOptions::FromMemory;
+    options.Data = reinterpret_cast<const uint8_t*>(bytes.data());
+    options.DataSize = static_cast<int32_t>(bytes.size());
+    options.FileName = d.File;
+    options.Format = 0;  // RTF
     TLoadSettings settings;
     settings.SaveCaretPos = false;
     ASSERT_TRUE(LoadFrom(doc, options, settings));
