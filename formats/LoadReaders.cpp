@@ -6,6 +6,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextReader.h"
 #include "formats/RtfReader.h"
+#include "formats/WordLoad.h"
 
 namespace tavelmir {
 
@@ -48,10 +49,10 @@ bool NullIsWordStorageFile(TLoadContext& context) {
 TDocumentReaders& DocumentReaders() {
   static TDocumentReaders readers{
       /*Rtf=*/&ReadRtf,
-      /*Word=*/&NullWordReader,
-      /*Write=*/&NullWriteReader,
+      /*Word=*/&ReadWordForLoad,
+      /*Write=*/&ReadWriteForLoad,
       /*Text=*/&ReadText,
-      /*IsWordStorageFile=*/&NullIsWordStorageFile,
+      /*IsWordStorageFile=*/&IsWordStorageFile,
       /*CreateDecipherer=*/nullptr,
   };
   return readers;

@@ -12,15 +12,21 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "document/Document.h"
 #include "document/FormatRecords.h"
+#include "document/LineBreaker.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "formats/RtfWriter.h"
+#include "foundation/FontManager.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
 #include "shell/core/CharacterTables.h"
@@ -120,16 +126,12 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // FIXME: the page count of complete pagination once the document paginates;
-  // until then one page plus one for every page break and new-page section
-  // break of the main text (a lower bound).
-  int64_t pages = 1;
-  const int32_t last = document.GetPartEnd(tpMain);
-  for (int32_t p = 0; p <= last; ++p) {
-    const TParagraph& paragraph = document.Paragraph(p);
-    for (int32_t i = 0; i < paragraph.TextLength(); ++i)
-      if (paragraph.TextAt(i) == tcPageBreak || (paragraph.TextAt(i) == tcSectionBreak && p < last)) ++pages;
-  }
+  // Complete pagination with the program's line breaker over the shared font
+  // manager: unhinted metrics of the installed fonts, the same on every machine
+  // with the packages the README installs.
+  InstallLineBreaker(document);
+  document.PaginateAll();
+  const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
 }
@@ -149,6 +151,11 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TDocument document;
   if (!Load(document, fileName)) return 1;
   AssignSaveTarget(document, outName);
+  // The RTF writer (formats 0 and 4) names its fonts from the program's font list.
+  TFontManager fonts;
+  TRtfWriteServices rtf;
+  rtf.Fonts = &fonts;
+  InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
   try {
     InitializeCharacterTables(1033);
     InitFormatDefaults();
+    CreateSharedManagers();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;
@@ -176,6 +184,7 @@ int main(int argc, char** argv) {
     else
       rc = Usage();
     InstallLoadSaveUi(nullptr);
+    FreeSharedManagers();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {
