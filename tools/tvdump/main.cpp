@@ -107,6 +107,8 @@ bool Load(TDocument& document, const std::string& fileName) {
   options.Format = kDetectFormat;
   TLoadSettings settings;
   settings.SaveCaretPos = false;
+  // A dump only reads: a file another program holds is read from a copy without asking.
+  document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
   return LoadFrom(document, options, settings);
 }
 
