@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "formats/RtfReaderState.h"
+#include "formats/StyleSheetRoutines.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
@@ -342,37 +343,6 @@ void TRtfReader::ReadColorTable() {
 
 // ---------------------------------------------------------------- style sheet
 
-namespace {
-
-// The ten on/off character slots whose value 129 means "the base style's, toggled".
-constexpr int kToggleSlots[] = {csBold,     csItalic,  csStrike, csDoubleStrike, csSmallCaps,
-                                csAllCaps,  csShadow,  csOutline, csEmboss,      csEngrave};
-
-void ResolveToggles(TStyleList& list) {
-  for (int32_t i = 0; i < list.Count(); ++i)
-    if (list[i].BasedOn == i) list[i].BasedOn = -1;
-  list.CheckReferences();
-  const TCharFormat& defaults = FormatDefaults().Char;
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    TStyle& style = list[i];
-    for (int slot : kToggleSlots) {
-      if (style.CharFormat[slot] != 129) continue;
-      int32_t base = defaults[slot];
-      if (list.IsValidIndex(style.BasedOn) && list[style.BasedOn].CharFormat[slot] != kMixed)
-        base = list[style.BasedOn].CharFormat[slot];
-      style.CharFormat[slot] = (base & 0x7F) ^ 1;
-    }
-  }
-}
-
-int32_t StyleIndexOfNumber(const TStyleList& list, int32_t number) {
-  for (int32_t i = list.Count() - 1; i >= 0; --i)
-    if (list[i].FileStyleNumber == number) return i;
-  return 0;
-}
-
-}  // namespace
-
 void TRtfReader::ReadStyleSheet() {
   styleSheet_ = 1;
   result_.StylesReduced = false;
@@ -415,13 +385,13 @@ void TRtfReader::ReadStyleSheet() {
     Skip(1);
   }
 
+  // \sbasedon222 is the file's "no base".
   for (int32_t i = 0; i < list->Count(); ++i) {
     TStyle& style = (*list)[i];
-    style.NextStyle = StyleIndexOfNumber(*list, style.NextStyle);
-    style.ParFormat[psStyle] = i;
-    if (style.BasedOn != -1) style.BasedOn = style.BasedOn == 222 ? -1 : StyleIndexOfNumber(*list, style.BasedOn);
+    if (style.BasedOn != -1) style.BasedOn = style.BasedOn == 222 ? -1 : FindStyleByNumber(*list, style.BasedOn);
   }
-  ResolveToggles(*list);
+  ResolveNextStyles(*list);
+  ResolveStyleToggles(*list);
   document_.SetStyleList(std::move(list));
   styleList_ = nullptr;
   current_->Runs.SetSize(runsSize);

@@ -167,7 +167,9 @@ TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
     if (kind.find("encrypted") != std::string::npos || kind == "ole-no-worddocument") {
       EXPECT_FALSE(loaded) << path;
     }
-    EXPECT_EQ(document.File == nullptr, !loaded) << path;
+    // A failed load holds no file. A loaded one may hold none either when
+    // another process held the file (it was read from a copy).
+    if (!loaded) EXPECT_EQ(document.File, nullptr) << path;
   }
   EXPECT_GT(files, 100);
   EXPECT_EQ(KindOf(corpus, "wri/tika_testMSWriteFile.wri"), "write");
