@@ -91,7 +91,7 @@ void TRtfReader::SetCharSlot(int slot, int32_t value, bool hyperlinkGuard) {
     }
   }
   if (char_[slot] == value) return;
-  current_->AppendSlot(slot, value);
+  AppendSlotRecord(*current_, slot, value);
   char_[slot] = value;
 }
 
@@ -144,7 +144,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       if (styleSheet_) {
         if (currentStyle_) currentStyle_->CharFormat[csLanguage] = defaultLanguage_;
       } else {
-        current_->AppendSlot(csLanguage, defaultLanguage_);
+        AppendSlotRecord(*current_, csLanguage, defaultLanguage_);
         char_[csLanguage] = defaultLanguage_;
       }
       break;
@@ -153,7 +153,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       if (styleSheet_) {
         if (currentStyle_) currentStyle_->CharFormat[csLanguage] = n;
       } else {
-        current_->AppendSlot(csLanguage, n);
+        AppendSlotRecord(*current_, csLanguage, n);
         char_[csLanguage] = n;
       }
       break;

@@ -48,9 +48,9 @@ void TRtfReader::EndField(TRtfStory& story) {
         const int32_t symbolFont =
             fontName.empty() ? font : fonts_.RegisterFont(fontName, services_.DefaultCharset, 0, true);
         const auto byte = static_cast<uint8_t>(std::max<int32_t>(32, code) & 0xFF);
-        current_->AppendSlot(csFont, symbolFont);
+        AppendSlotRecord(*current_, csFont, symbolFont);
         current_->AppendChar(byte < 32 ? static_cast<uint8_t>('?') : byte);
-        current_->AppendSlot(csFont, font);
+        AppendSlotRecord(*current_, csFont, font);
       } else {
         current_->AppendChar('?');
       }
