@@ -93,6 +93,7 @@ void TRtfReader::SetCharSlot(int slot, int32_t value, bool hyperlinkGuard) {
   if (char_[slot] == value) return;
   AppendSlotRecord(*current_, slot, value);
   char_[slot] = value;
+  charChanged_ |= 1u << slot;
 }
 
 void TRtfReader::SetParSlot(int slot, int32_t value) { ParTarget()[slot] = value; }
@@ -146,6 +147,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       } else {
         AppendSlotRecord(*current_, csLanguage, defaultLanguage_);
         char_[csLanguage] = defaultLanguage_;
+        charChanged_ |= 1u << csLanguage;
       }
       break;
     case W::Deflang:
@@ -155,6 +157,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       } else {
         AppendSlotRecord(*current_, csLanguage, n);
         char_[csLanguage] = n;
+        charChanged_ |= 1u << csLanguage;
       }
       break;
     case W::Cs: charStyle_ = n; break;

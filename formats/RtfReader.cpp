@@ -39,6 +39,25 @@ int32_t UnicodeCodePage(uint16_t unit) {
   return DefaultCodePage();
 }
 
+// The number of leading bytes, in whole steps of eight, that are ASCII 32-127
+// other than the backslash and braces.
+int32_t PlainAsciiWords(const uint8_t* p, int32_t count) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // Nonzero when some byte is zero (exact: no false zero for a word without one).
+  auto hasZero = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  int32_t run = 0;
+  while (count - run >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + run, 8);
+    const uint64_t stop = (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | hasZero(w ^ (kOnes * '\\')) |
+                          hasZero(w ^ (kOnes * '{')) | hasZero(w ^ (kOnes * '}'));
+    if (stop != 0) break;
+    run += 8;
+  }
+  return run;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -320,7 +339,7 @@ std::string TRtfReader::ReadGroupText(int stop) {
           text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(upTo));
           Skip(upTo);
           // Groups opened inside the text are closed again.
-          while (level-- > 0 && !groupStack_.empty()) PopGroupState();
+          while (level-- > 0 && groupDepth_ > 0) PopGroupState();
           return text;
         }
       }
@@ -329,7 +348,7 @@ std::string TRtfReader::ReadGroupText(int stop) {
       continue;
     }
     if (stop >= 0 && !text.empty() && static_cast<uint8_t>(text.back()) == stop) {
-      while (level-- > 0 && !groupStack_.empty()) PopGroupState();
+      while (level-- > 0 && groupDepth_ > 0) PopGroupState();
       return text;
     }
   }
@@ -352,31 +371,40 @@ void TRtfReader::RegisterPendingTabs(TParFormat& format) {
 
 void TRtfReader::PushGroupState() {
   RegisterPendingTabs(current_->Format);
-  groupStack_.push_back(TRtfGroupState{char_, current_->Format, fallbackCount_, deleted_, charStyle_});
+  // Records are reused: a group costs no allocation and no clearing.
+  if (groupDepth_ == groupStack_.size()) groupStack_.emplace_back();
+  TRtfGroupState& saved = groupStack_[groupDepth_++];
+  saved.Char = char_;
+  saved.Par = current_->Format;
+  saved.FallbackCount = fallbackCount_;
+  saved.Deleted = deleted_;
+  saved.CharStyle = charStyle_;
+  saved.CharChanged = charChanged_;
+  charChanged_ = 0;
 }
 
 void TRtfReader::PopGroupState() {
-  if (groupStack_.empty()) return;
-  const TRtfGroupState& saved = groupStack_.back();
-  // The slots the group changed, found without a branch per slot; their
-  // records go out from the highest slot down.
-  static_assert(kCharSlotCount <= 32);
-  uint32_t changed = 0;
-  for (int slot = 0; slot < kCharSlotCount; ++slot)
-    changed |= static_cast<uint32_t>(saved.Char[slot] != char_[slot]) << slot;
+  if (groupDepth_ == 0) return;
+  const TRtfGroupState& saved = groupStack_[groupDepth_ - 1];
+  // Only the slots the group set can differ; their records go out from the
+  // highest slot down.
+  uint32_t changed = charChanged_;
   while (changed != 0) {
     const int slot = 31 - __builtin_clz(changed);
     changed &= ~(1u << slot);
+    if (saved.Char[slot] == char_[slot]) continue;
     AppendSlotRecord(*current_, slot, saved.Char[slot]);
     char_[slot] = saved.Char[slot];
   }
+  // Back to the outer group's own changes.
+  charChanged_ = saved.CharChanged;
   const int32_t bullet = current_->Format[psBullet];
   current_->Format = saved.Par;
   current_->Format[psBullet] = bullet;
   fallbackCount_ = saved.FallbackCount;
   deleted_ = saved.Deleted;
   charStyle_ = saved.CharStyle;
-  groupStack_.pop_back();
+  --groupDepth_;
 }
 
 bool TRtfReader::OpenFrame(TRtfFrameKind kind, bool push, int32_t story) {
@@ -640,6 +668,11 @@ void TRtfReader::Read() {
   frames_.push_back(TRtfFrame{TRtfFrameKind::Root, false, -1});
 
   const TCharSet& plain = CharacterTables().RtfPlainChars;
+  // Text is mostly ASCII, which is scanned eight bytes at a step when the
+  // table carries all of it as it is.
+  bool asciiIsPlain = true;
+  for (int c = 32; c < 128; ++c)
+    if (c != '\\' && c != '{' && c != '}' && !plain[static_cast<uint8_t>(c)]) asciiIsPlain = false;
   while (!frames_.empty()) {
     CheckProgress();
     if (WindowSize() < TRtfByteSource::kLookahead) {
@@ -739,7 +772,7 @@ void TRtfReader::Read() {
         break;
       }
       default: {
-        int32_t run = 0;
+        int32_t run = asciiIsPlain ? PlainAsciiWords(p, n) : 0;
         while (run < n && plain[p[run]]) ++run;
         if (run == 0) {
           Skip(1);  // a control byte RTF does not carry

@@ -63,6 +63,7 @@ struct TRtfGroupState {
   int32_t FallbackCount = 1;
   uint8_t Deleted = 0;
   int32_t CharStyle = -1;
+  uint32_t CharChanged = 0;  // the outer group's changed slots
 };
 
 // What a group is while the main parser reads it.
@@ -250,7 +251,12 @@ class TRtfReader {
   TRtfReadResult& result_;
 
   TCharFormat char_;
-  std::vector<TRtfGroupState> groupStack_;
+  // Bit N: character slot N was set since the innermost group opened; other
+  // slots still hold the group's saved values.
+  uint32_t charChanged_ = 0;
+  static_assert(kCharSlotCount <= 32);
+  std::vector<TRtfGroupState> groupStack_;  // the first groupDepth_ are the open groups
+  size_t groupDepth_ = 0;
   std::vector<TRtfFrame> frames_;
   std::vector<std::unique_ptr<TRtfStory>> stories_;
   int32_t fallbackCount_ = 1;
