@@ -137,32 +137,41 @@ void TRtfReader::ScanWord(TRtfWordToken& token) {
   bool overlong = false;
   const TCharacterTables& tables = CharacterTables();
   // Fast path: the whole word lies in the window (it cannot run past its end).
+  // Words are looked up where they stand unless they need folding, and the
+  // parameter is read as it is scanned.
   if (WindowSize() > kMaxWordLetters + kMaxParamChars + 1) {
-    const uint8_t* p = Window();
+    const uint8_t* p = cur_;
     int32_t i = 0;
-    while (i < kMaxWordLetters && tables.LowerLetterMap[p[i]]) {
-      word[i] = static_cast<char>(tables.LowerLetterMap[p[i]]);
+    bool folded = false;
+    while (i < kMaxWordLetters) {
+      const uint8_t lower = tables.LowerLetterMap[p[i]];
+      if (!lower) break;
+      folded |= lower != p[i];
+      word[i] = static_cast<char>(lower);
       ++i;
     }
     if (!tables.LowerLetterMap[p[i]]) {
       letters = i;
+      // Only the last run of digits counts, negated by a "-" before it;
+      // digits past 32 bits wrap (as ControlWordParam reads them).
+      uint32_t value = 0;
+      bool negative = false;
       while (i - letters < kMaxParamChars && tables.NumberChars[p[i]]) {
-        word[i] = static_cast<char>(p[i]);
+        if (p[i] == '-') {
+          value = 0;
+          negative = true;
+        } else {
+          value = value * 10 + static_cast<uint32_t>(p[i] - '0');
+        }
         ++i;
       }
       if (!tables.NumberChars[p[i]]) {
-        const int32_t length = i;
-        if (p[i] == ' ') ++i;
-        Skip(i);
-        TRtfToken raw;
-        raw.Text = word;
-        raw.NameLength = letters;
-        raw.Length = length;
-        token.HasParam = length > letters;
-        token.Param = ControlWordParam(raw);
-        const std::string_view name(word, static_cast<size_t>(letters));
+        token.HasParam = i > letters;
+        token.Param = static_cast<int32_t>(negative ? 0u - value : value);
+        const std::string_view name(folded ? word : reinterpret_cast<const char*>(p), static_cast<size_t>(letters));
         token.Id = FindControlWord(name);
         token.IsBin = name == "bin";
+        Skip(p[i] == ' ' ? i + 1 : i);
         return;
       }
     }
