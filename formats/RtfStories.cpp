@@ -149,6 +149,8 @@ void TRtfReader::SwitchToStory(TRtfStory& story, int part) {
 }
 
 void TRtfReader::RestoreFromStory(TRtfStory& story) {
+  // The story's last paragraph is done: its spare room goes back too.
+  if (!story.Paragraphs.empty()) Settle(*story.Paragraphs.back());
   current_ = story.SavedCurrent;
   previous_ = story.SavedPrevious;
   part_ = story.SavedPart;
