@@ -91,8 +91,9 @@ void TRtfReader::SetCharSlot(int slot, int32_t value, bool hyperlinkGuard) {
     }
   }
   if (char_[slot] == value) return;
-  current_->AppendSlot(slot, value);
+  AppendSlotRecord(*current_, slot, value);
   char_[slot] = value;
+  charChanged_ |= 1u << slot;
 }
 
 void TRtfReader::SetParSlot(int slot, int32_t value) { ParTarget()[slot] = value; }
@@ -144,8 +145,9 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       if (styleSheet_) {
         if (currentStyle_) currentStyle_->CharFormat[csLanguage] = defaultLanguage_;
       } else {
-        current_->AppendSlot(csLanguage, defaultLanguage_);
+        AppendSlotRecord(*current_, csLanguage, defaultLanguage_);
         char_[csLanguage] = defaultLanguage_;
+        charChanged_ |= 1u << csLanguage;
       }
       break;
     case W::Deflang:
@@ -153,8 +155,9 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       if (styleSheet_) {
         if (currentStyle_) currentStyle_->CharFormat[csLanguage] = n;
       } else {
-        current_->AppendSlot(csLanguage, n);
+        AppendSlotRecord(*current_, csLanguage, n);
         char_[csLanguage] = n;
+        charChanged_ |= 1u << csLanguage;
       }
       break;
     case W::Cs: charStyle_ = n; break;

@@ -278,9 +278,9 @@ void TRtfReader::ReadFontEntry() {
       name += ReadGroupText();
       continue;
     }
-    const uint8_t* p = source_.Current();
+    const uint8_t* p = Window();
     int32_t run = 0;
-    while (run < source_.Unread() && p[run] != ';' && p[run] != '\\' && p[run] != '{' && p[run] != '}' &&
+    while (run < WindowSize() && p[run] != ';' && p[run] != '\\' && p[run] != '{' && p[run] != '}' &&
            p[run] != '\r' && p[run] != '\n')
       ++run;
     if (run == 0) run = 1;

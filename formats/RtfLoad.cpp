@@ -26,20 +26,18 @@ class TContextSource final : public TRtfByteSource {
   TLoadContext& context_;
 };
 
-// The shared font manager; a tool that creates no shared managers (tvdump)
-// gets one of its own over the platform's fonts.
-TFontManager& ReaderFontManager() {
+}  // namespace
+
+TFontManager& RtfReaderFontManager() {
   if (SharedManagersCreated()) return FontManager();
   static TFontManager own(FontSystem(), DefaultCharset());
   return own;
 }
 
-}  // namespace
-
 bool ReadRtf(TLoadContext& context) {
   try {
     TRtfReadServices services;
-    services.Fonts = &ReaderFontManager();
+    services.Fonts = &RtfReaderFontManager();
     if (TStyleManager* styles = StyleManagerIfCreated()) services.DefaultStyles = &styles->DefaultList();
     services.DefaultCharset = DefaultCharset();
     TContextSource source(context);

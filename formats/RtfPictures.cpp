@@ -28,13 +28,13 @@ int32_t TRtfReader::ReadHexData() {
   THexTextDecoder decoder;
   size_t size = 0;
   for (;;) {
-    if (source_.Unread() == 0) {
-      source_.Refill();
-      if (source_.Unread() == 0) break;
+    if (WindowSize() == 0) {
+      Fill();
+      if (WindowSize() == 0) break;
     }
-    const char* begin = reinterpret_cast<const char*>(source_.Current());
-    const char* end = begin + source_.Unread();
-    const size_t half = static_cast<size_t>(source_.Unread()) / 2 + 1;
+    const char* begin = reinterpret_cast<const char*>(Window());
+    const char* end = begin + WindowSize();
+    const size_t half = static_cast<size_t>(WindowSize()) / 2 + 1;
     if (hexBuffer_.size() - size < half) hexBuffer_.resize(size + half);
     const char* cursor = begin;
     const THexDecodeResult r = decoder.Decode(cursor, end, hexBuffer_.data() + size, hexBuffer_.size() - size);
@@ -136,10 +136,10 @@ bool TRtfReader::ReadPicture(TDocObject& object, TDocObjectImage& image, uint8_t
         const int32_t count = std::max(0, token.Param);
         hexBuffer_.clear();
         for (int32_t got = 0; got < count;) {
-          if (source_.Unread() == 0) source_.Refill();
-          const int32_t step = std::min(count - got, source_.Unread());
+          if (WindowSize() == 0) Fill();
+          const int32_t step = std::min(count - got, WindowSize());
           if (step == 0) break;
-          hexBuffer_.insert(hexBuffer_.end(), source_.Current(), source_.Current() + step);
+          hexBuffer_.insert(hexBuffer_.end(), Window(), Window() + step);
           Skip(step);
           got += step;
         }

@@ -1,6 +1,7 @@
 #include "formats/RtfReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "document/Document.h"
@@ -21,7 +22,6 @@ namespace tavelmir {
 
 namespace {
 
-constexpr int32_t kProgressStep = 65536;
 constexpr int32_t kMaxWordLetters = 32;
 constexpr int32_t kMaxParamChars = 16;
 
@@ -37,6 +37,25 @@ int32_t UnicodeCodePage(uint16_t unit) {
   if (unit >= 1424 && unit <= 1535) return 1255;
   if (unit >= 1536 && unit <= 1791) return 1256;
   return DefaultCodePage();
+}
+
+// The number of leading bytes, in whole steps of eight, that are ASCII 32-127
+// other than the backslash and braces.
+int32_t PlainAsciiWords(const uint8_t* p, int32_t count) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // Nonzero when some byte is zero (exact: no false zero for a word without one).
+  auto hasZero = [](uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  int32_t run = 0;
+  while (count - run >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + run, 8);
+    const uint64_t stop = (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | hasZero(w ^ (kOnes * '\\')) |
+                          hasZero(w ^ (kOnes * '{')) | hasZero(w ^ (kOnes * '}'));
+    if (stop != 0) break;
+    run += 8;
+  }
+  return run;
 }
 
 }  // namespace
@@ -61,35 +80,56 @@ TRtfReader::TRtfReader(TDocument& document, TRtfByteSource& source, const TRtfRe
   current_->Format = FormatDefaults().Par;
   current_->Format[psWidowControl] = document_.DefaultWidowControlValue;
   current_->SetRunsNormalized(false);
+  LoadWindow();
 }
 
-TRtfReader::~TRtfReader() = default;
+TRtfReader::~TRtfReader() { SyncSource(); }
 
 // ---------------------------------------------------------------- cursor
 
-int TRtfReader::Peek(int32_t ahead) {
-  if (source_.Unread() <= ahead) source_.Refill();
-  return source_.Unread() > ahead ? source_.Current()[ahead] : -1;
+void TRtfReader::LoadWindow() {
+  base_ = cur_ = source_.Current();
+  end_ = cur_ + source_.Unread();
 }
 
-void TRtfReader::Skip(int32_t count) {
+void TRtfReader::SyncSource() {
+  if (cur_ == base_) return;
+  const int32_t count = static_cast<int32_t>(cur_ - base_);
+  source_.Advance(count);
+  consumed_ += count;
+  LoadWindow();
+}
+
+void TRtfReader::ReportProgress() {
+  SyncSource();
+  lastProgress_ = consumed_;
+  source_.ReportProgress();
+}
+
+void TRtfReader::Fill() {
+  SyncSource();
+  source_.Refill();
+  LoadWindow();
+  CheckProgress();
+}
+
+int TRtfReader::PeekSlow(int32_t ahead) {
+  Fill();
+  return end_ - cur_ > ahead ? cur_[ahead] : -1;
+}
+
+void TRtfReader::SkipSlow(int32_t count) {
   while (count > 0) {
-    if (source_.Unread() == 0) {
-      source_.Refill();
-      if (source_.Unread() == 0) return;
+    if (cur_ == end_) {
+      Fill();
+      if (cur_ == end_) return;
     }
-    const int32_t step = std::min(count, source_.Unread());
-    source_.Advance(step);
-    consumed_ += step;
+    const int32_t step = std::min(count, WindowSize());
+    cur_ += step;
     count -= step;
   }
-  if (consumed_ - lastProgress_ >= kProgressStep) {
-    lastProgress_ = consumed_;
-    source_.ReportProgress();
-  }
+  CheckProgress();
 }
-
-bool TRtfReader::AtEnd() { return Peek(0) < 0; }
 
 void TRtfReader::ScanWord(TRtfWordToken& token) {
   char word[kMaxWordLetters + kMaxParamChars + 1];
@@ -97,32 +137,41 @@ void TRtfReader::ScanWord(TRtfWordToken& token) {
   bool overlong = false;
   const TCharacterTables& tables = CharacterTables();
   // Fast path: the whole word lies in the window (it cannot run past its end).
-  if (source_.Unread() > kMaxWordLetters + kMaxParamChars + 1) {
-    const uint8_t* p = source_.Current();
+  // Words are looked up where they stand unless they need folding, and the
+  // parameter is read as it is scanned.
+  if (WindowSize() > kMaxWordLetters + kMaxParamChars + 1) {
+    const uint8_t* p = cur_;
     int32_t i = 0;
-    while (i < kMaxWordLetters && tables.LowerLetterMap[p[i]]) {
-      word[i] = static_cast<char>(tables.LowerLetterMap[p[i]]);
+    bool folded = false;
+    while (i < kMaxWordLetters) {
+      const uint8_t lower = tables.LowerLetterMap[p[i]];
+      if (!lower) break;
+      folded |= lower != p[i];
+      word[i] = static_cast<char>(lower);
       ++i;
     }
     if (!tables.LowerLetterMap[p[i]]) {
       letters = i;
+      // Only the last run of digits counts, negated by a "-" before it;
+      // digits past 32 bits wrap (as ControlWordParam reads them).
+      uint32_t value = 0;
+      bool negative = false;
       while (i - letters < kMaxParamChars && tables.NumberChars[p[i]]) {
-        word[i] = static_cast<char>(p[i]);
+        if (p[i] == '-') {
+          value = 0;
+          negative = true;
+        } else {
+          value = value * 10 + static_cast<uint32_t>(p[i] - '0');
+        }
         ++i;
       }
       if (!tables.NumberChars[p[i]]) {
-        const int32_t length = i;
-        if (p[i] == ' ') ++i;
-        Skip(i);
-        TRtfToken raw;
-        raw.Text = word;
-        raw.NameLength = letters;
-        raw.Length = length;
-        token.HasParam = length > letters;
-        token.Param = ControlWordParam(raw);
-        const std::string_view name(word, static_cast<size_t>(letters));
+        token.HasParam = i > letters;
+        token.Param = static_cast<int32_t>(negative ? 0u - value : value);
+        const std::string_view name(folded ? word : reinterpret_cast<const char*>(p), static_cast<size_t>(letters));
         token.Id = FindControlWord(name);
         token.IsBin = name == "bin";
+        Skip(p[i] == ' ' ? i + 1 : i);
         return;
       }
     }
@@ -159,13 +208,13 @@ void TRtfReader::SkipBinary(int32_t count) {
 void TRtfReader::SkipGroupRest() {
   int64_t level = 1;
   while (level > 0) {
-    if (source_.Unread() == 0) {
-      source_.Refill();
-      if (source_.Unread() == 0) return;
+    if (WindowSize() == 0) {
+      Fill();
+      if (WindowSize() == 0) return;
     }
     // Scan the window for the next byte that matters.
-    const uint8_t* p = source_.Current();
-    const int32_t n = source_.Unread();
+    const uint8_t* p = Window();
+    const int32_t n = WindowSize();
     int32_t i = 0;
     while (i < n && p[i] != '{' && p[i] != '}' && p[i] != '\\') ++i;
     Skip(i);
@@ -288,9 +337,9 @@ std::string TRtfReader::ReadGroupText(int stop) {
       Skip(1);
       continue;
     } else {
-      const uint8_t* p = source_.Current();
+      const uint8_t* p = Window();
       int32_t run = static_cast<int32_t>(PlainTextRunLength(reinterpret_cast<const char*>(p),
-                                                            static_cast<size_t>(source_.Unread())));
+                                                            static_cast<size_t>(WindowSize())));
       if (run == 0) run = 1;  // 150, 151 and 160 are text here too
       if (stop >= 0) {
         const void* found = std::memchr(p, stop, static_cast<size_t>(run));
@@ -299,7 +348,7 @@ std::string TRtfReader::ReadGroupText(int stop) {
           text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(upTo));
           Skip(upTo);
           // Groups opened inside the text are closed again.
-          while (level-- > 0 && !groupStack_.empty()) PopGroupState();
+          while (level-- > 0 && groupDepth_ > 0) PopGroupState();
           return text;
         }
       }
@@ -308,7 +357,7 @@ std::string TRtfReader::ReadGroupText(int stop) {
       continue;
     }
     if (stop >= 0 && !text.empty() && static_cast<uint8_t>(text.back()) == stop) {
-      while (level-- > 0 && !groupStack_.empty()) PopGroupState();
+      while (level-- > 0 && groupDepth_ > 0) PopGroupState();
       return text;
     }
   }
@@ -331,24 +380,40 @@ void TRtfReader::RegisterPendingTabs(TParFormat& format) {
 
 void TRtfReader::PushGroupState() {
   RegisterPendingTabs(current_->Format);
-  groupStack_.push_back(TRtfGroupState{char_, current_->Format, fallbackCount_, deleted_, charStyle_});
+  // Records are reused: a group costs no allocation and no clearing.
+  if (groupDepth_ == groupStack_.size()) groupStack_.emplace_back();
+  TRtfGroupState& saved = groupStack_[groupDepth_++];
+  saved.Char = char_;
+  saved.Par = current_->Format;
+  saved.FallbackCount = fallbackCount_;
+  saved.Deleted = deleted_;
+  saved.CharStyle = charStyle_;
+  saved.CharChanged = charChanged_;
+  charChanged_ = 0;
 }
 
 void TRtfReader::PopGroupState() {
-  if (groupStack_.empty()) return;
-  const TRtfGroupState saved = groupStack_.back();
-  groupStack_.pop_back();
-  for (int slot = kCharSlotCount - 1; slot >= 0; --slot) {
+  if (groupDepth_ == 0) return;
+  const TRtfGroupState& saved = groupStack_[groupDepth_ - 1];
+  // Only the slots the group set can differ; their records go out from the
+  // highest slot down.
+  uint32_t changed = charChanged_;
+  while (changed != 0) {
+    const int slot = 31 - __builtin_clz(changed);
+    changed &= ~(1u << slot);
     if (saved.Char[slot] == char_[slot]) continue;
-    current_->AppendSlot(slot, saved.Char[slot]);
+    AppendSlotRecord(*current_, slot, saved.Char[slot]);
     char_[slot] = saved.Char[slot];
   }
+  // Back to the outer group's own changes.
+  charChanged_ = saved.CharChanged;
   const int32_t bullet = current_->Format[psBullet];
   current_->Format = saved.Par;
   current_->Format[psBullet] = bullet;
   fallbackCount_ = saved.FallbackCount;
   deleted_ = saved.Deleted;
   charStyle_ = saved.CharStyle;
+  --groupDepth_;
 }
 
 bool TRtfReader::OpenFrame(TRtfFrameKind kind, bool push, int32_t story) {
@@ -371,13 +436,82 @@ void TRtfReader::AppendRun(const uint8_t* bytes, int32_t count) {
       if (converted[i] < 32) converted[i] = '?';
     bytes = converted;
   }
-  current_->Text.AppendBytes(bytes, count);
-  current_->Runs.AppendBytes(bytes, count);
+  std::memcpy(Extend(current_->Text, count), bytes, static_cast<size_t>(count));
+  std::memcpy(Extend(current_->Runs, count), bytes, static_cast<size_t>(count));
+  current_->SetRunsNormalized(false);
 }
 
 void TRtfReader::AppendTextCode(uint8_t code) {
   if (Deleted()) return;
-  current_->AppendCode(code);
+  // The codes that need an object of their own go through the paragraph, which refuses them.
+  if (!IsTextCode(code) || code == tcSectionBreak || code == tcPicture || code == tcObject) {
+    current_->AppendCode(code);
+    return;
+  }
+  *Extend(current_->Text, 1) = code;
+  uint8_t* record;
+  try {
+    record = Extend(current_->Runs, kRunRecordSize);
+  } catch (...) {
+    --current_->Text.Size;  // text and runs stay in step
+    throw;
+  }
+  record[0] = 0;
+  record[1] = rkSpecial;
+  record[2] = 0;
+  WriteIntegerLE(record + 3, code);
+  record[7] = 1;
+  current_->SetRunsNormalized(false);
+}
+
+void TRtfReader::AppendSlotRecord(TParagraph& paragraph, int slot, int32_t value) {
+  if (slot < 0 || slot >= kCharSlotCount) {
+    paragraph.AppendSlot(slot, value);  // refused with its message
+    return;
+  }
+  uint8_t* record = Extend(paragraph.Runs, kRunRecordSize);
+  record[0] = 0;
+  record[1] = static_cast<uint8_t>(slot);
+  record[2] = 0;
+  WriteIntegerLE(record + 3, value);
+  record[7] = 1;
+  paragraph.SetRunsNormalized(false);
+}
+
+void TRtfReader::Reserve(TMemory& memory, int32_t count) {
+  constexpr int64_t kParagraphReserve = 4096;
+  const int32_t size = memory.Size;
+  const int64_t needed = int64_t{size} + count;
+  int64_t target = std::max<int64_t>({needed, int64_t{memory.Capacity} * 2, kParagraphReserve});
+  if (target > INT32_MAX) target = std::max<int64_t>(needed, INT32_MAX);
+  // Sized ahead and cut back: the block keeps the room (setting the size
+  // back through SetSize would return a small one to its bucket).
+  memory.SetSize(target);
+  memory.Size = size;
+}
+
+void TRtfReader::Settle(TMemory& memory, TMemory& spare) {
+  // As tight as the growth rule leaves a block: nothing to give back.
+  if (memory.Capacity <= 256 || memory.Capacity - memory.Size <= memory.Size / 4) return;
+  TMemory fitted;
+  if (memory.Size < 256) {
+    fitted.AssignBytes(memory.Data, memory.Size);
+  } else {
+    auto* block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(memory.Size)));
+    if (!block) throw EOutOfMemory();
+    std::memcpy(block, memory.Data, static_cast<size_t>(memory.Size));
+    fitted.AdoptBlock(block, memory.Size);
+  }
+  if (memory.Capacity > spare.Capacity) {
+    spare = std::move(memory);
+    spare.Size = 0;
+  }
+  memory = std::move(fitted);
+}
+
+void TRtfReader::Settle(TParagraph& paragraph) {
+  Settle(paragraph.Text, spareText_);
+  Settle(paragraph.Runs, spareRuns_);
 }
 
 void TRtfReader::AppendByte(uint8_t byte) {
@@ -495,6 +629,9 @@ uint8_t TRtfReader::ReadUnicodeChar(int32_t param, bool changeFont) {
 TParagraph& TRtfReader::NewParagraph() {
   TParagraph& paragraph = document_.AppendParagraph(part_);
   if (storyList_) storyList_->push_back(&paragraph);
+  if (current_) Settle(*current_);
+  if (paragraph.Text.Capacity == 0 && spareText_.Capacity > 0) paragraph.Text = std::move(spareText_);
+  if (paragraph.Runs.Capacity == 0 && spareRuns_.Capacity > 0) paragraph.Runs = std::move(spareRuns_);
   previous_ = current_;
   current_ = &paragraph;
   return paragraph;
@@ -503,7 +640,7 @@ TParagraph& TRtfReader::NewParagraph() {
 void TRtfReader::AppendCurrentFormatRecords(TParagraph& paragraph) {
   const TCharFormat& defaults = FormatDefaults().Char;
   for (int slot = kCharSlotCount - 1; slot >= 0; --slot)
-    if (char_[slot] != defaults[slot]) paragraph.AppendSlot(slot, char_[slot]);
+    if (char_[slot] != defaults[slot]) AppendSlotRecord(paragraph, slot, char_[slot]);
 }
 
 void TRtfReader::ParagraphEnd(bool sectionBreak) {
@@ -540,13 +677,19 @@ void TRtfReader::Read() {
   frames_.push_back(TRtfFrame{TRtfFrameKind::Root, false, -1});
 
   const TCharSet& plain = CharacterTables().RtfPlainChars;
+  // Text is mostly ASCII, which is scanned eight bytes at a step when the
+  // table carries all of it as it is.
+  bool asciiIsPlain = true;
+  for (int c = 32; c < 128; ++c)
+    if (c != '\\' && c != '{' && c != '}' && !plain[static_cast<uint8_t>(c)]) asciiIsPlain = false;
   while (!frames_.empty()) {
-    if (source_.Unread() < TRtfByteSource::kLookahead) {
-      source_.Refill();
-      if (source_.Unread() == 0) break;
+    CheckProgress();
+    if (WindowSize() < TRtfByteSource::kLookahead) {
+      Fill();
+      if (WindowSize() == 0) break;
     }
-    const uint8_t* p = source_.Current();
-    const int32_t n = source_.Unread();
+    const uint8_t* p = Window();
+    const int32_t n = WindowSize();
     const uint8_t c = p[0];
     switch (c) {
       case '\r':
@@ -638,7 +781,7 @@ void TRtfReader::Read() {
         break;
       }
       default: {
-        int32_t run = 0;
+        int32_t run = asciiIsPlain ? PlainAsciiWords(p, n) : 0;
         while (run < n && plain[p[run]]) ++run;
         if (run == 0) {
           Skip(1);  // a control byte RTF does not carry
@@ -653,6 +796,7 @@ void TRtfReader::Read() {
   // finished and the main text is current again.
   while (!frames_.empty()) CloseFrame(frames_.back());
   CloseOpenFields();
+  Settle(*current_);
   result_.CurrentParagraph = current_;
 }
 

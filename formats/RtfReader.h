@@ -97,4 +97,9 @@ void ReadRtfText(TDocument& document, std::string_view text, const TRtfReadServi
 // managers. False after an error, which a file source reports to the user.
 bool ReadRtf(TLoadContext& context);
 
+// The font manager ReadRtf registers the font table in: the shared one, or,
+// in a tool that creates no shared managers (tvdump), one of the reader's own
+// over the platform's fonts. A run's font slot indexes its RegisteredFonts.
+TFontManager& RtfReaderFontManager();
+
 }  // namespace tavelmir

@@ -13,6 +13,7 @@
 #include "document/FormatRecords.h"
 #include "formats/RtfControlWords.h"
 #include "formats/RtfReader.h"
+#include "foundation/Memory.h"
 #include "foundation/TabTables.h"
 
 namespace tavelmir {
@@ -62,6 +63,7 @@ struct TRtfGroupState {
   int32_t FallbackCount = 1;
   uint8_t Deleted = 0;
   int32_t CharStyle = -1;
+  uint32_t CharChanged = 0;  // the outer group's changed slots
 };
 
 // What a group is while the main parser reads it.
@@ -115,10 +117,32 @@ class TRtfReader {
   void Read();
 
   // ---- Cursor (RtfReader.cpp)
+  // The reader moves through the source's unread window itself and tells the
+  // source how far it got only when it refills (or reports progress), so that
+  // a byte costs no call.
+  const uint8_t* Window() const { return cur_; }
+  int32_t WindowSize() const { return static_cast<int32_t>(end_ - cur_); }
+  // Refills the source: at least kLookahead bytes are in the window after it
+  // unless the stream ends.
+  void Fill();
   // The byte `ahead` bytes on, or -1 past the end of the stream (ahead < kLookahead).
-  int Peek(int32_t ahead = 0);
-  void Skip(int32_t count);
-  bool AtEnd();
+  int Peek(int32_t ahead = 0) { return end_ - cur_ > ahead ? cur_[ahead] : PeekSlow(ahead); }
+  void Skip(int32_t count) {
+    if (count >= 0 && count <= end_ - cur_)
+      cur_ += count;
+    else
+      SkipSlow(count);
+  }
+  bool AtEnd() { return Peek(0) < 0; }
+  int PeekSlow(int32_t ahead);
+  void SkipSlow(int32_t count);
+  // Passes the bytes read to the source.
+  void SyncSource();
+  void LoadWindow();
+  void CheckProgress() {
+    if (consumed_ + (cur_ - base_) - lastProgress_ >= kProgressStep) ReportProgress();
+  }
+  void ReportProgress();
   // Scans the control word whose letters begin at the cursor.
   void ScanWord(TRtfWordToken& token);
   // Passes over the rest of a group whose "{" was consumed, through its "}".
@@ -155,6 +179,22 @@ class TRtfReader {
   void ParagraphEnd(bool sectionBreak);
   TParagraph& NewParagraph();
   void AppendCurrentFormatRecords(TParagraph& paragraph);
+  // The paragraph being filled writes into blocks with room to spare: the
+  // growth rule's many small steps would cost a reallocation every few
+  // words. Extend makes room for count bytes and returns where they go.
+  uint8_t* Extend(TMemory& memory, int32_t count) {
+    if (memory.Capacity - memory.Size < count) Reserve(memory, count);
+    uint8_t* at = memory.Data + memory.Size;
+    memory.Size += count;
+    return at;
+  }
+  void Reserve(TMemory& memory, int32_t count);
+  // A slot record, as TParagraph::AppendSlot writes it.
+  void AppendSlotRecord(TParagraph& paragraph, int slot, int32_t value);
+  // A paragraph that is done gives its spare room back: its buffers are cut
+  // to size and the large blocks wait for the next paragraph.
+  void Settle(TParagraph& paragraph);
+  void Settle(TMemory& memory, TMemory& spare);
 
   // ---- Control words (RtfControlWordHandler.cpp)
   void HandleControlWord(const TRtfWordToken& token);
@@ -211,7 +251,12 @@ class TRtfReader {
   TRtfReadResult& result_;
 
   TCharFormat char_;
-  std::vector<TRtfGroupState> groupStack_;
+  // Bit N: character slot N was set since the innermost group opened; other
+  // slots still hold the group's saved values.
+  uint32_t charChanged_ = 0;
+  static_assert(kCharSlotCount <= 32);
+  std::vector<TRtfGroupState> groupStack_;  // the first groupDepth_ are the open groups
+  size_t groupDepth_ = 0;
   std::vector<TRtfFrame> frames_;
   std::vector<std::unique_ptr<TRtfStory>> stories_;
   int32_t fallbackCount_ = 1;
@@ -248,8 +293,15 @@ class TRtfReader {
   int part_ = 0;
   std::vector<TParagraph*>* storyList_ = nullptr;
 
-  int64_t consumed_ = 0;
+  // The source's unread window: the reader is at cur_, the source still at base_.
+  const uint8_t* base_ = nullptr;
+  const uint8_t* cur_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  static constexpr int64_t kProgressStep = 65536;
+  int64_t consumed_ = 0;  // bytes passed to the source
   int64_t lastProgress_ = 0;
+  TMemory spareText_;
+  TMemory spareRuns_;
   std::string scratch_;
 };
 

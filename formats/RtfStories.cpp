@@ -48,9 +48,9 @@ void TRtfReader::EndField(TRtfStory& story) {
         const int32_t symbolFont =
             fontName.empty() ? font : fonts_.RegisterFont(fontName, services_.DefaultCharset, 0, true);
         const auto byte = static_cast<uint8_t>(std::max<int32_t>(32, code) & 0xFF);
-        current_->AppendSlot(csFont, symbolFont);
+        AppendSlotRecord(*current_, csFont, symbolFont);
         current_->AppendChar(byte < 32 ? static_cast<uint8_t>('?') : byte);
-        current_->AppendSlot(csFont, font);
+        AppendSlotRecord(*current_, csFont, font);
       } else {
         current_->AppendChar('?');
       }
@@ -149,6 +149,8 @@ void TRtfReader::SwitchToStory(TRtfStory& story, int part) {
 }
 
 void TRtfReader::RestoreFromStory(TRtfStory& story) {
+  // The story's last paragraph is done: its spare room goes back too.
+  if (!story.Paragraphs.empty()) Settle(*story.Paragraphs.back());
   current_ = story.SavedCurrent;
   previous_ = story.SavedPrevious;
   part_ = story.SavedPart;

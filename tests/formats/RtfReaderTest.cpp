@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "RtfTestSupport.h"
 #include "document/Section.h"
 
@@ -279,6 +282,103 @@ TEST_F(RtfReaderTest, BulletTextIsTakenBackByPnlvlblt) {
 TEST_F(RtfReaderTest, BinaryDataIsPassedOver) {
   Read("{\\rtf1 a{\\*\\blob\\bin4 }{\\}}b\\bin3 x{}c\\par}");
   EXPECT_EQ(Text(0), "abc\x02");
+}
+
+// A source that hands the text over in small windows of changing size, as a
+// file's fills do, splitting words, escapes and hex data anywhere.
+class TSmallWindowSource final : public TRtfByteSource {
+ public:
+  explicit TSmallWindowSource(std::string_view text) : text_(text) { Refill(); }
+  const uint8_t* Current() const override { return reinterpret_cast<const uint8_t*>(text_.data()) + pos_; }
+  int32_t Unread() const override { return static_cast<int32_t>(limit_ - pos_); }
+  void Advance(int32_t count) override { pos_ += std::min<size_t>(static_cast<size_t>(std::max(count, 0)), limit_ - pos_); }
+  void Refill() override {
+    ++fills_;
+    limit_ = std::min(text_.size(), std::max(limit_, pos_ + kLookahead + fills_ % 11));
+  }
+  size_t Position() const { return pos_; }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t limit_ = 0;
+  size_t fills_ = 0;
+};
+
+// Text, run stream and paragraph format of every paragraph; handles of
+// sections, objects and fields differ between two documents and are left out.
+std::string Dump(const TDocument& document) {
+  std::string out;
+  for (int32_t i = 0; i < document.ParagraphCount(); ++i) {
+    const TParagraph& p = document.Paragraph(i);
+    out.append(reinterpret_cast<const char*>(p.Text.Data), static_cast<size_t>(p.Text.Size));
+    out += '|';
+    TRunWalker walker(p.Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord)
+        out += static_cast<char>(item.Char);
+      else
+        out += "<" + std::to_string(item.Kind) + ":" + (item.Kind >= rkSectionBreak ? "h" : std::to_string(item.Value)) + ">";
+    }
+    out += '|';
+    for (int slot = 0; slot < kParSlotCount; ++slot) out += std::to_string(p.Format[slot]) + ",";
+    out += '\n';
+  }
+  return out;
+}
+
+TEST_F(RtfReaderTest, SmallWindowsReadAsOneBlockDoes) {
+  std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1\\fcharset204 Arial;}}{\\stylesheet{\\s1\\b Head;}}"
+      "{\\header head\\par}";
+  for (int i = 0; i < 60; ++i) {
+    rtf += "\\pard\\s1\\li" + std::to_string(i * 10) + " word{\\b\\i bold} caf\\'e9{\\f1 \\'cf\\'f0}"
+           "\\u1046?{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}{\\footnote note " + std::to_string(i) + "}"
+           "{\\*\\bkmkstart m" + std::to_string(i) + "}x{\\*\\bkmkend m" + std::to_string(i) + "}"
+           "{\\pict\\pngblip 0102\\n0304}\\tab " + std::string(static_cast<size_t>(i * 7), 'z') + "\\par\n";
+  }
+  rtf += "}trailing";
+  TDocument whole;
+  whole.PrepareForFilling();
+  TRtfMemorySource block(rtf);
+  TRtfReadResult wholeResult;
+  ReadRtfStream(whole, block, services, wholeResult);
+  // The reader stops after the outermost group and tells the source so.
+  EXPECT_EQ(block.Unread(), 8);
+
+  // A font manager of its own, so that both reads register the same fonts.
+  TFontManager ownFonts{fontSystem, fcAnsi};
+  TRtfReadServices ownServices = services;
+  ownServices.Fonts = &ownFonts;
+  TDocument pieces;
+  pieces.PrepareForFilling();
+  TSmallWindowSource small(rtf);
+  TRtfReadResult piecesResult;
+  ReadRtfStream(pieces, small, ownServices, piecesResult);
+  EXPECT_EQ(small.Position(), rtf.size() - 8);
+  EXPECT_EQ(piecesResult.CharCount, wholeResult.CharCount);
+  EXPECT_GT(whole.ParagraphCount(), 120);
+  EXPECT_EQ(Dump(pieces), Dump(whole));
+}
+
+// Paragraphs fill with room to spare; once read they hold no more than the
+// growth rule leaves, in every part.
+TEST_F(RtfReaderTest, ReadParagraphsHoldNoSpareRoom) {
+  std::string rtf = "{\\rtf1{\\header short\\par " + std::string(3000, 'h') + "\\par}";
+  for (int i = 0; i < 40; ++i)
+    rtf += std::string(static_cast<size_t>(i * i * 9), 'a') + "{\\b b}{\\footnote " + std::string(static_cast<size_t>(i * 150), 'n') +
+           "}\\par\n";
+  rtf += std::string(20000, 'w') + "}";
+  Read(rtf);
+  EXPECT_EQ(doc->Paragraph(doc->GetPartEnd(tpMain)).TextLength(), 20001);
+  for (int32_t i = 0; i < doc->ParagraphCount(); ++i) {
+    const TParagraph& p = doc->Paragraph(i);
+    for (const TMemory* memory : {&p.Text, &p.Runs}) {
+      const int64_t most = memory->Size < 256 ? 256 : memory->Size + memory->Size / 4;
+      EXPECT_LE(memory->Capacity, most) << "paragraph " << i << " holding " << memory->Size;
+    }
+  }
 }
 
 }  // namespace

@@ -81,6 +81,27 @@ TEST_F(TvdumpTest, PrintsParagraphsAsUtf8Lines) {
   EXPECT_EQ(run.Err, "");
 }
 
+// RTF text is kept in the code page of each run's font character set; the
+// dump reads every run in its own.
+TEST_F(TvdumpTest, PrintsEachRunInTheCodePageOfItsFont) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+      "{\\f1\\fswiss\\fcharset204 Arial Cyr;}{\\f2\\fswiss\\fcharset238 Arial CE;}"
+      "{\\f3\\froman\\fcharset161 Times New Roman Greek;}}\n"
+      "\\pard\\plain\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\n"
+      "\\pard\\plain\\f2 P\\'f8\\'edli\\'9a \\'9elu\\'9dou\\'e8k\\'fd\\par\n"
+      "\\pard\\plain caf\\'e9 {\\f1 \\'c4\\'e0} {\\f2 \\'e8} {\\f3 \\'e1\\'e2\\'e3}\\tab caf\\'e9\\par\n"
+      "}";
+  Put(folder_ + "/a.rtf", rtf);
+  const TRun run = RunTvdump(Quote(folder_ + "/a.rtf"), folder_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "\u041F\u0440\u0438\u0432\u0435\u0442\n"
+            "P\u0159\u00EDli\u0161 \u017Elu\u0165ou\u010Dk\u00FD\n"
+            "caf\u00E9 \u0414\u0430 \u010D \u03B1\u03B2\u03B3\tcaf\u00E9\n");
+  EXPECT_EQ(run.Err, "");
+}
+
 TEST_F(TvdumpTest, SavesThroughTheSavingPath) {
   const std::string text = "line one\n\nline three\n";
   Put(folder_ + "/in.txt", text);
