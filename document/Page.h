@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/Handles.h"
+#include "platform/CanvasTypes.h"
 
 namespace tavelmir {
 
@@ -12,21 +13,6 @@ class TField;
 class TParagraph;
 class TParLine;
 class TSection;
-
-struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
-};
-
-struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
 
 struct TParagraphOnPageInfo {
   TParagraph* Paragraph = nullptr;
