@@ -46,6 +46,7 @@ TDocObject& TObjectManager::AddObject(std::unique_ptr<TDocObject> object) {
   if (document_ != nullptr) object->SetOwner(document_);
   TDocObjectImage& image = object->Image;
   image.Owner = object.get();
+  image.Normalize();
   objects_.push_back(std::move(object));
   TPictureCache& cache = TPictureCache::Instance();
   if (image.IsPacked()) {

@@ -68,6 +68,7 @@ void TDocObjectImage::AssignPictureData(TPictureFormat format, const uint8_t* da
   Metafile.reset();
   Bitmap.reset();
   Jpeg.reset();
+  JpegData.Clear();
   Packed = 1;
   Compressed = 0;
   Wmf = 0;
@@ -89,14 +90,9 @@ void TDocObjectImage::AssignPictureData(TPictureFormat format, const uint8_t* da
       PackedData.AssignBytes(data, length);
       break;
     case TPictureFormat::Jpeg:
+      // Decoded when drawn; a JPEG that cannot be keeps its bytes here all the same.
       Kind = ikBitmap;
-      try {
-        auto jpeg = std::make_unique<TJPEGImage>();
-        jpeg->LoadFromBytes(data, size);
-        Jpeg = std::move(jpeg);
-      } catch (const EInvalidPicture& error) {
-        keepUndecoded(error.what());
-      }
+      JpegData.AssignBytes(data, length);
       break;
     case TPictureFormat::Dib:
     case TPictureFormat::Bmp:
@@ -113,10 +109,16 @@ void TDocObjectImage::AssignPictureData(TPictureFormat format, const uint8_t* da
   }
 }
 
+void TDocObjectImage::Normalize() {
+  if (!IsPacked() && !Metafile && !Bitmap) Packed = 1;
+  if (Kind != ikBitmap && JpegData.Size > 0 && PackedData.Size == 0) Kind = ikBitmap;
+}
+
 void TDocObjectImage::AssignBitmap(TBitmap bitmap) {
   PackedData.Clear();
   Metafile.reset();
   Jpeg.reset();
+  JpegData.Clear();
   Kind = ikBitmap;
   Bitmap = std::make_unique<TPNGImage>();
   Bitmap->SetDecodedBitmap(std::move(bitmap));
@@ -144,6 +146,7 @@ int64_t TDocObjectImage::GetDataSize() const {
     if (Kind == ikMetafile && Metafile) size += static_cast<int64_t>(Metafile->Bytes().size());
     if (Kind == ikBitmap && Bitmap) size += static_cast<int64_t>(Bitmap->Width()) * Bitmap->Height();
   }
+  size += JpegData.Size;
   if (Jpeg) size += static_cast<int64_t>(Jpeg->Width()) * Jpeg->Height();
   if (DisplayBitmap) size += static_cast<int64_t>(DisplayBitmap->Width()) * DisplayBitmap->Height();
   return size + PackedDisplayData.Size;
@@ -187,7 +190,7 @@ void TDocObjectImage::Pack() {
     Metafile.reset();
   } else {
     // A JPEG is its own packed form: its bytes stay, only the pixels go.
-    if (PackedData.Size == 0 && Bitmap && !Jpeg) SaveAsPng(*Bitmap, PackedData);
+    if (PackedData.Size == 0 && JpegData.Size == 0 && Bitmap) SaveAsPng(*Bitmap, PackedData);
     Bitmap.reset();
   }
   if (DisplayBitmap) {
@@ -196,7 +199,7 @@ void TDocObjectImage::Pack() {
     PackedDisplayGrey = DisplayGrey;
     DisplayBitmap.reset();
   }
-  if (Jpeg) Jpeg->ReleaseBitmap();
+  Jpeg.reset();
   Packed = 1;
   TPictureCache::Instance().NotePacked(UnpackedSize);
 }
@@ -224,9 +227,13 @@ void TDocObjectImage::Unpack() {
     std::unique_ptr<TPNGImage> bitmap;
     if (PackedData.Size > 0) {
       bitmap = LoadPng(PackedData);
-    } else if (Jpeg) {
+    } else if (JpegData.Size > 0) {
+      auto jpeg = std::make_unique<TJPEGImage>();
+      jpeg->LoadFromBytes(JpegData.Data, static_cast<size_t>(JpegData.Size));
       bitmap = std::make_unique<TPNGImage>();
-      bitmap->SetDecodedBitmap(Jpeg->Bitmap());
+      bitmap->SetDecodedBitmap(jpeg->Bitmap());
+      jpeg->ReleaseBitmap();
+      Jpeg = std::move(jpeg);
     } else {
       throw EInvalidPicture("The picture holds no data");
     }

@@ -72,6 +72,9 @@ class TDocObjectImage {
 
   // Bytes that could not be decoded, written back unchanged by the writers.
   bool HasUndecodedData() const { return UndecodedData.Size > 0; }
+  bool HasData() const { return PackedData.Size > 0 || JpegData.Size > 0 || UndecodedData.Size > 0 || Bitmap || Metafile; }
+  // A reader may leave an image marked unpacked that holds only bytes; it is packed.
+  void Normalize();
 
   uint8_t Kind = ikMetafile;
   // Metafile bits (zlib when Compressed), or the bitmap as PNG bytes.
@@ -91,7 +94,9 @@ class TDocObjectImage {
   // Unpacked forms.
   std::unique_ptr<TMetafile> Metafile;
   std::unique_ptr<TPNGImage> Bitmap;
-  // The JPEG a bitmap came from, kept for saving; its pixels are decoded on demand.
+  // The JPEG a bitmap came from, as its bytes (kept for saving), and decoded
+  // while unpacked.
+  TMemory JpegData;
   std::unique_ptr<TJPEGImage> Jpeg;
   std::unique_ptr<TPNGImage> DisplayBitmap;
   TMemory PackedDisplayData;

@@ -10,6 +10,7 @@
 #include "../pictures/MetafileBuilder.h"
 #include "document/DocObjectCache.h"
 #include "document/Document.h"
+#include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
 #include "platform/fake/RecordingCanvas.h"
@@ -103,6 +104,19 @@ TEST_F(DocObjectTest, BitmapAtFullSizeDrawsDirectlyAndScaledThroughADisplayBitma
   EXPECT_GT(pic.Image.PackedDisplayData.Size, 0);
 }
 
+TEST_F(DocObjectTest, ReaderImagesMarkedUnpackedWithOnlyBytesArePacked) {
+  auto object = std::make_unique<TDocPicture>(&doc);
+  const std::vector<uint8_t> png = PngBytes(3, 3, kBlack);
+  object->Image.Kind = TDocObjectImage::ikBitmap;
+  object->Image.JpegData.AssignBytes(png.data(), 0);
+  object->Image.PackedData.AssignBytes(png.data(), static_cast<int32_t>(png.size()));
+  object->Image.Packed = 0;
+  TDocObject& pic = doc.Objects().AddObject(std::move(object));
+  EXPECT_TRUE(pic.Image.IsPacked());
+  EXPECT_EQ(cache().UnpackedCount, base_.first);
+  EXPECT_EQ(Draw(pic, {0, 0, 3, 3}).size(), 1u);
+}
+
 TEST_F(DocObjectTest, UndecodablePicturesShowAFrameAndKeepTheirBytes) {
   const std::vector<uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
   const std::vector<uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 3, 0};
@@ -126,7 +140,10 @@ TEST_F(DocObjectTest, UndecodablePicturesShowAFrameAndKeepTheirBytes) {
     EXPECT_EQ(calls[1].Text, U"Picture");
     EXPECT_TRUE(pic.Image.IsPacked());
     EXPECT_FALSE(pic.Image.Problem.empty());
-    const TMemory& kept = pic.Image.HasUndecodedData() ? pic.Image.UndecodedData : pic.Image.PackedData;
+    const TDocObjectImage& image = pic.Image;
+    const TMemory& kept = image.HasUndecodedData() ? image.UndecodedData
+                          : image.JpegData.Size > 0 ? image.JpegData
+                                                    : image.PackedData;
     ASSERT_EQ(kept.Size, static_cast<int32_t>(c.bytes->size()));
     EXPECT_EQ(std::memcmp(kept.Data, c.bytes->data(), c.bytes->size()), 0);
   }
@@ -240,6 +257,20 @@ TEST_F(DocObjectTest, BitmapsFromDibsAndJpegsComeThroughTheirOwnPackedForms) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].BitmapSize, (TSize{2, 2}));
   EXPECT_EQ(calls[0].Rect, (TRect{0, 0, 40, 40}));
+
+  TBitmap solid(8, 4, 24);
+  solid.Fill(MakeColor(200, 40, 30));
+  TMemory jpeg;
+  EncodeJpeg(solid, 95, jpeg);
+  const std::vector<uint8_t> jpegBytes(jpeg.Data, jpeg.Data + jpeg.Size);
+  TDocObject& photo = AddPicture(TPictureFormat::Jpeg, jpegBytes, 120, 60);
+  ASSERT_EQ(Draw(photo, {0, 0, 8, 4}).size(), 1u);
+  ASSERT_NE(photo.Image.Bitmap, nullptr);
+  EXPECT_EQ(photo.Image.Bitmap->Width(), 8);
+  photo.Image.SetPacked(true);
+  EXPECT_EQ(photo.Image.PackedData.Size, 0);  // no PNG copy of a JPEG
+  EXPECT_EQ(std::vector<uint8_t>(photo.Image.JpegData.Data, photo.Image.JpegData.Data + photo.Image.JpegData.Size),
+            jpegBytes);
 }
 
 }  // namespace
