@@ -22,8 +22,10 @@
 
 namespace tavelmir {
 
+class IFontDevice;
 class TClock;
 class TParReformatingManager;
+class TSharedFont;
 
 // An open document file, kept for the document's life with share-read. The
 // loader supplies it; destroying it closes the file.
@@ -263,6 +265,37 @@ class TDocument {
   // The page's rectangle less its margins, in zoomed pixels.
   TRect PageTextRect(int32_t pageIndex) const;
 
+  // ---- Character and paragraph format queries (FormatQueries.cpp)
+  // The format in effect at an offset, field rules applied.
+  void GetCharFormat(int32_t paragraph, int32_t offset, TCharFormat& format);
+  void GetCharFormatAtPos(const TCaretPos& pos, TCharFormat& format) { GetCharFormat(pos.Paragraph, pos.Offset, format); }
+  int32_t GetLanguageAt(int32_t paragraph, int32_t offset);
+  // Slots that differ over the range become kMixed; with merge, into what f holds.
+  void GetCommonParFormat(const TDocRange& range, TParFormat& format, bool merge);
+  void GetCommonCharFormat(const TDocRange& range, TCharFormat& format, bool merge);
+  bool RangeFormatDiffers(const TDocRange& range, const TCharFormat& format);
+  // Mode 1: the caret or selection of the view; 0: a position only.
+  void UpdateTypingFormat(const TCaretPos& pos, int mode);
+  void SaveRangeEdgeFormats(const TDocRange& range);
+  // Line height in screen pixels for a natural and a single-line height.
+  int32_t ApplyLineSpacing(int32_t naturalHeight, int32_t singleHeight, const TParFormat& format) const;
+
+  // ---- Screen fonts and the page grid (ScreenFonts.cpp, ViewGeometry.cpp)
+  // Selects the screen font of a format into the device (nil: measure only)
+  // and records its ascent and descent in LineFontAscent / LineFontDescent.
+  const TSharedFont& SelectCharFont(const TCharFormat& format, int flags, IFontDevice* device = nullptr);
+  void SetZoomMode(int32_t mode);
+  void ScrollVertTo(int32_t y);
+  void ScrollHorzTo(int32_t x);
+  int32_t GetFirstVisiblePage() const;
+  int32_t GetLastVisiblePage() const;
+  void CalcPageRect(int32_t index, TRect& rect) const;
+  void GetPageRect(int32_t index, TRect& rect) const;
+  void FreePages();
+  // Drops every line and page, going on past a paragraph or page that fails.
+  void FreeLayout();
+  void ClearParagraphLayouts();
+
   // ---- Shared state (fields the other subsystems read and write)
   int32_t ViewPageCount = 0;
   struct TSavedView {
@@ -317,6 +350,15 @@ class TDocument {
   int32_t EditWorkValue = kMixed;
   uint8_t PictureWorkByte = 255;
   int32_t SpellCheckState = 1;  // 1 = no marks for this document
+  // Format state of the caret and selection (FormatQueries.cpp).
+  TParFormat CurrentParFormat;
+  TCharFormat ShownFormat;
+  TCharFormat FormatBeforeCaret;
+  TCharFormat FormatAfterCaret;
+  TCharFormat EdgeFormats[2];
+  // Metrics of the font last selected by SelectCharFont, device units.
+  int32_t LineFontAscent = 0;
+  int32_t LineFontDescent = 0;
   int32_t HeaderFooterPage = 0;
   bool EditRunning = false;
   bool MessageShown = false;

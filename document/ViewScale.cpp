@@ -215,12 +215,16 @@ void TDocument::SetScrollPos(TPoint position) {
     const TPoint old = ScrollPos;
     ScrollPos = position;
     if (!Switch(TDocSwitch::ScrollStoresOnly) && window_) {
-      if (old.Y == position.Y)
-        window_->ScrollView(old.X - position.X, 0);
-      else if (old.X == position.X)
-        window_->ScrollView(0, old.Y - position.Y);
-      else
+      // One axis scrolls (moving or repainting what is shown); both repaint.
+      ScrollPos = old;
+      if (old.Y == position.Y) {
+        ScrollHorzTo(position.X);
+      } else if (old.X == position.X) {
+        ScrollVertTo(position.Y);
+      } else {
+        ScrollPos = position;
         window_->Redraw();
+      }
     }
   }
   if (!window_) return;

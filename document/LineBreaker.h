@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/LineLayouter.h"
+
+namespace tavelmir {
+
+class TDocument;
+class TFontManager;
+class TKerningPairsManager;
+class THyphenator;
+class TParagraph;
+class TParLine;
+
+// Layout units: 1/8 pixel of a fixed 96-dpi screen at 100 % zoom, so that
+// lines break in the same places on every machine and at every zoom. Twips
+// go through TwipsToLayoutUnits (x 8) and then to those pixels, halves up.
+int32_t TwipsToLineUnits(int32_t twips);
+// Layout units to screen pixels at 100 %, halves up.
+int32_t LineUnitsToPixels(int32_t units);
+// The em height asked of the font layer for a size in half-points: the size
+// at eight times its 96-dpi pixel height (negative: an em, not a cell).
+int32_t LineFontHeight(int32_t halfPoints);
+
+// Breaks paragraphs into lines. Characters are measured with the font
+// layer's unhinted widths at eight times their size, tabs are resolved
+// against the paragraph's working tab table, words are broken after spaces,
+// hyphens, dashes, tabs and optional hyphens or at hyphenation points, and
+// each finished line is aligned and given its height in screen pixels.
+//
+// Entry points for pagination and painting: install one on the document
+// (InstallLineBreaker), then TParagraph::BuildLines(true, column width in
+// twips) lays a paragraph out; its Lines then hold Height, Ascent, Descent,
+// TextAscent (screen pixels), CharCount, FirstChar, RunStart/RunLength and
+// the break queries of TParLine.
+class TLineBreaker final : public TLineLayouter {
+ public:
+  // Null arguments take the shared font and kerning managers and the
+  // process-wide hyphenator, looked up when a paragraph is laid out.
+  explicit TLineBreaker(TFontManager* fonts = nullptr, TKerningPairsManager* kerning = nullptr,
+                        THyphenator* hyphenator = nullptr);
+  ~TLineBreaker() override;
+  TLineBreaker(const TLineBreaker&) = delete;
+  TLineBreaker& operator=(const TLineBreaker&) = delete;
+
+  // availableWidth in twips: from the paragraph's left edge in its column to
+  // the right indent. Lines from firstLine on are replaced.
+  void LayoutLines(TParagraph& paragraph, int32_t firstLine, int32_t availableWidth) override;
+  bool RelayoutLine(TParLine& line) override;
+  void ComputeScreenWidths(TParLine& line) override;
+
+  // The line that manual hyphenation works on: automatic hyphenation leaves
+  // it alone and its optional hyphens get no end hyphen. nil: none.
+  void SetManualHyphenationLine(const TParagraph* paragraph, int32_t line);
+
+  class TPass;
+
+ private:
+  TFontManager* fonts_;
+  TKerningPairsManager* kerning_;
+  THyphenator* hyphenator_;
+  const TParagraph* manualParagraph_ = nullptr;
+  int32_t manualLine_ = -1;
+};
+
+// Gives the document a line breaker over the shared managers.
+void InstallLineBreaker(TDocument& document);
+
+}  // namespace tavelmir

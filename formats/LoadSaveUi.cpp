@@ -1,0 +1,77 @@
+#include "formats/LoadSaveUi.h"
+
+#include <algorithm>
+
+namespace tavelmir {
+
+void TScriptedLoadSaveUi::StartProgress(int64_t total, const std::string& message) {
+  ProgressTotal = total;
+  ProgressDone = 0;
+  ++ProgressStarts;
+  ProgressMessages.push_back(message);
+}
+
+void TScriptedLoadSaveUi::StepProgress(int64_t done) { ProgressDone = std::max(ProgressDone, done); }
+
+void TScriptedLoadSaveUi::EndProgress(bool completed) {
+  ++ProgressEnds;
+  LastProgressCompleted = completed;
+}
+
+TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message) {
+  Messages.push_back(message);
+  if (!Answers.empty()) {
+    const TMessageAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  switch (message.Buttons) {
+    case TMessageButtons::RetryCancel:
+    case TMessageButtons::YesCancel:
+      return TMessageAnswer::Cancel;
+    case TMessageButtons::YesNo:
+      return TMessageAnswer::No;
+    case TMessageButtons::Ok:
+      break;
+  }
+  return TMessageAnswer::Ok;
+}
+
+namespace {
+
+TLoadSaveUi* gInstalled = nullptr;
+
+TLoadSaveUi& DefaultUi() {
+  static TScriptedLoadSaveUi ui;
+  // Nobody reads the record of the default: keep it from growing.
+  ui.Messages.clear();
+  ui.ProgressMessages.clear();
+  return ui;
+}
+
+}  // namespace
+
+TLoadSaveUi& LoadSaveUi() { return gInstalled ? *gInstalled : DefaultUi(); }
+void InstallLoadSaveUi(TLoadSaveUi* ui) { gInstalled = ui; }
+
+TScopedLoadSaveUi::TScopedLoadSaveUi(TLoadSaveUi& ui) : saved_(gInstalled) { gInstalled = &ui; }
+TScopedLoadSaveUi::~TScopedLoadSaveUi() { gInstalled = saved_; }
+
+std::string FormatMessageText(const std::string& text, const std::string& a) {
+  std::string result = text;
+  const size_t at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, a);
+  return result;
+}
+
+std::string FormatMessageText(const std::string& text, const std::string& a, const std::string& b) {
+  std::string result = text;
+  size_t at = result.find("%s");
+  if (at == std::string::npos) return result;
+  result.replace(at, 2, a);
+  at = result.find("%s", at + a.size());
+  if (at != std::string::npos) result.replace(at, 2, b);
+  return result;
+}
+
+}  // namespace tavelmir

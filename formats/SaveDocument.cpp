@@ -1,0 +1,176 @@
+#include "formats/SaveDocument.h"
+
+#include <random>
+
+#include "document/Document.h"
+#include "document/Paragraph.h"
+#include "formats/FileLocks.h"
+#include "formats/LoadSaveUi.h"
+#include "platform/Files.h"
+
+namespace tavelmir {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new file beside the target, created exclusively and readable by the
+// user alone until it takes the old file's place.
+std::unique_ptr<TFile> CreateSiblingTemp(const std::string& target, std::string& tempName) {
+  static std::mt19937 random{std::random_device{}()};
+  const std::string stem = FolderOfPath(target) + "." + BaseName(target) + ".~tv";
+  for (int attempt = 0;; ++attempt) {
+    tempName = stem + std::to_string(random() % 1000000);
+    try {
+      return FileSystem().CreateExclusive(tempName, 0600);
+    } catch (const EFileError& e) {
+      if (e.Kind != TFileErrorKind::Exists || attempt >= 100) throw;
+    }
+  }
+}
+
+TDocumentWriter ChooseWriter(const TDocSavingOptions& options) {
+  const TDocumentWriters& writers = DocumentWriters();
+  if (options.Flags & sfHtml) return writers.Html;
+  switch (options.Format) {
+    case dfRtf:
+    case dfWrite:
+    case dfEncrypted: return writers.Rtf;
+    case dfWord6:
+    case dfWord97: return writers.Word;
+    default: return writers.Text;
+  }
+}
+
+int32_t RunWriter(TSaveContext& context, const TDocSavingOptions& options) {
+  const TDocumentWriter writer = ChooseWriter(options);
+  if (!writer) return kSaveFailed;
+  if (options.Format == dfEncrypted && !(options.Flags & sfHtml)) {
+    auto create = DocumentWriters().CreateEncipherer;
+    // Never an encrypted document's text in clear.
+    if (!create) {
+      context.Ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
+                              "This version of Tavelmir cannot write encrypted documents yet."});
+      return kSaveFailed;
+    }
+    context.Filter = create(context);
+  }
+  try {
+    return writer(context);
+  } catch (const std::exception&) {
+    return kSaveFailed;
+  }
+}
+
+void ReportNotSaved(TLoadSaveUi& ui, const std::string& name, bool fileKept) {
+  std::string text = FormatMessageText("Document \"%s\" was not saved.", name);
+  if (fileKept) text += "||The file keeps its previous content.";
+  ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional, text});
+}
+
+// Writes into a new file and puts it in the place of the document's file.
+int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadSaveUi& ui) {
+  TLockedDocumentFile* held = DocumentFileOf(document);
+  if (!held) {
+    ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
+                    FormatMessageText("Document \"%s\" has no file to be saved into.", document.FileName)});
+    return kSaveFailed;
+  }
+  TFileSystem& fs = FileSystem();
+  const std::string target = fs.ResolveLinks(held->Path());
+  const std::optional<TFileInfo> old = fs.Stat(target);
+  std::string tempName;
+  std::unique_ptr<TFile> temp;
+  int32_t result = kSaveFailed;
+  bool renamed = false;
+  try {
+    temp = CreateSiblingTemp(target, tempName);
+    TSaveContext context(options, document, temp.get(), ui);
+    context.FilePath = tempName;
+    context.StartSaveProgress();
+    result = RunWriter(context, options);
+    if (result == kSaveDone) {
+      context.FlushWriteBuffer();
+      if (options.Format != dfWord6 && options.Format != dfWord97) temp->Truncate(context.Written());
+      temp->SetMode(old ? old->Mode : fs.DefaultFileMode());
+      temp->Sync();
+      temp.reset();
+      fs.Rename(tempName, target);
+      renamed = true;
+      fs.SyncFolder(FolderOfPath(target));
+    }
+    ui.EndProgress(result == kSaveDone);
+  } catch (const EAbort&) {
+    ui.EndProgress(false);
+    result = kSaveFailed;
+  } catch (const std::exception& e) {
+    ui.EndProgress(false);
+    if (!renamed)
+      ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
+                      FormatMessageText("Error writing file \"%s\"", document.FileName) + "||" + e.what()});
+    result = renamed ? kSaveDone : kSaveFailed;
+  }
+  temp.reset();
+  if (!renamed) {
+    try {
+      if (!tempName.empty()) fs.Remove(tempName);
+    } catch (const EFileError&) {
+    }
+    ReportNotSaved(ui, document.FileName, old.has_value());
+    return kSaveFailed;
+  }
+  // Hold the new file as the old one was held.
+  held->Reopen();
+  return result;
+}
+
+}  // namespace
+
+TDocRange WholeDocumentRange(const TDocument& document) {
+  TDocRange range;
+  const int32_t last = document.GetPartEnd(tpMain);
+  range.End.Paragraph = last;
+  range.End.Offset = last >= 0 ? document.Paragraph(last).TextLength() : 0;
+  return range;
+}
+
+int32_t SaveTo(TDocument& document, const TDocSavingOptions& options) {
+  TLoadSaveUi& ui = LoadSaveUi();
+  TSwitchGuard busy(document, TDocSwitch::Busy, TSwitchGuard::TValue::On);
+  const bool copy = (options.Flags & sfCopy) != 0;
+  if ((options.Format == dfRtf || options.Format == dfEncrypted) && !document.Host().UserName().empty())
+    document.Info.LastSavedBy = document.Host().UserName();
+
+  int32_t result;
+  const bool preview = document.PrintPreview;
+  if (preview) document.RestoreViewSettings();
+  if (options.Destination == TDocSavingOptions::ToFile) {
+    if (!document.Switch(TDocSwitch::Autosaving) && !copy) document.Info.Modified = document.Host().Now();
+    result = SaveToFile(document, options, ui);
+  } else {
+    try {
+      TSaveContext context(options, document, nullptr, ui);
+      result = RunWriter(context, options);
+    } catch (const std::exception&) {
+      result = kSaveFailed;
+    }
+  }
+  if (preview) document.StoreViewSettings();
+
+  if (options.Destination == TDocSavingOptions::ToFile && result == kSaveDone && !copy) {
+    document.SetSwitch(TDocSwitch::Untitled, false);
+    document.SetSwitch(TDocSwitch::RestoredMark, false);
+    document.Format = options.Format;
+    document.SetModified(false);
+    // FIXME: clear the undo history and set its saved mark, add the name to
+    // the recent documents, once editing and the document list exist.
+    document.SetSwitch(TDocSwitch::PagesChanged, true);
+    document.Host().RequestInterfaceUpdate();
+  }
+  return result;
+}
+
+}  // namespace tavelmir

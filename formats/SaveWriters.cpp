@@ -1,0 +1,36 @@
+#include "formats/SaveWriters.h"
+
+#include "formats/LoadSaveUi.h"
+#include "formats/PlainTextWriter.h"
+#include "formats/SaveContext.h"
+
+namespace tavelmir {
+
+namespace {
+
+int32_t Refuse(TSaveContext& context, const std::string& formatName) {
+  context.Ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
+                          "This version of Tavelmir cannot write documents in the format \"" + formatName +
+                              "\" yet."});
+  return kSaveFailed;
+}
+
+}  // namespace
+
+int32_t NullRtfWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
+int32_t NullWordWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
+int32_t NullHtmlWriter(TSaveContext& context) { return Refuse(context, "HTML"); }
+
+// Each writer's subsystem replaces its null entry here when it is built.
+TDocumentWriters& DocumentWriters() {
+  static TDocumentWriters writers{
+      /*Rtf=*/&NullRtfWriter,
+      /*Word=*/&NullWordWriter,
+      /*Text=*/&WriteText,
+      /*Html=*/&NullHtmlWriter,
+      /*CreateEncipherer=*/nullptr,
+  };
+  return writers;
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace tavelmir {
+
+// A file system over another that fails on cue: writes past a byte budget
+// (a full disk or an I/O error), syncs, renames. Each fault fires `Times`
+// times (-1 for ever), so a Retry can succeed afterwards. Only files created
+// through CreateExclusive (new files) see the write and sync faults.
+class TFaultyFileSystem : public TFileSystem {
+ public:
+  struct TFault {
+    bool Armed = false;
+    TFileErrorKind Kind = TFileErrorKind::IoError;
+    int32_t Times = -1;
+    bool Fire();
+  };
+
+  explicit TFaultyFileSystem(std::unique_ptr<TFileSystem> inner);
+
+  // Writes fail once this many bytes went into new files.
+  int64_t WriteBudget = -1;
+  TFault WriteFault;
+  TFault SyncFault;
+  TFault RenameFault;
+  int64_t BytesWritten = 0;
+  int32_t Renames = 0;
+
+  std::unique_ptr<TFile> OpenExisting(const std::string& path, TFileAccess access, TFileShare share) override {
+    return inner_->OpenExisting(path, access, share);
+  }
+  std::unique_ptr<TFile> CreateExclusive(const std::string& path, uint32_t mode) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override { inner_->Remove(path); }
+  void SyncFolder(const std::string& folder) override { inner_->SyncFolder(folder); }
+  std::optional<TFileInfo> Stat(const std::string& path) override { return inner_->Stat(path); }
+  std::string ResolveLinks(const std::string& path) override { return inner_->ResolveLinks(path); }
+  bool IsRemovable(const std::string& path) override { return inner_->IsRemovable(path); }
+  uint32_t DefaultFileMode() override { return inner_->DefaultFileMode(); }
+
+ private:
+  friend class TFaultyFile;
+  std::unique_ptr<TFileSystem> inner_;
+};
+
+}  // namespace tavelmir

@@ -1,0 +1,369 @@
+#include "document/LineBreaker.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "foundation/FontManager.h"
+#include "foundation/TabTables.h"
+#include "language/HyphenationPoints.h"
+#include "platform/fake/FakeFixedFont.h"
+
+namespace tavelmir {
+namespace {
+
+// Hyphenation points from a fixed list of words.
+class TFixedHyphenator : public THyphenator {
+ public:
+  void GetHyphenPoints(int32_t, std::string_view word, std::vector<int32_t>& points) override {
+    ++Calls;
+    points.clear();
+    auto it = Words.find(std::string(word));
+    if (it != Words.end()) points = it->second;
+  }
+  std::map<std::string, std::vector<int32_t>> Words;
+  int Calls = 0;
+};
+
+// At 12 pt every character of the fake font is 64 layout units (8 pixels)
+// wide, so 1200 twips (640 units) hold exactly ten characters.
+constexpr int32_t kChar = 64;
+constexpr int32_t kTenChars = 1200;
+
+class LineBreaking : public ::testing::Test {
+ protected:
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  TFixedHyphenator hyphenator;
+  TDocument doc;
+
+  void SetUp() override {
+    doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, &hyphenator));
+    hyphenator.Words["hyphenation"] = {2, 6};
+  }
+
+  TParagraph& Make(const std::string& text, int32_t size = 24) {
+    TParagraph& p = doc.Paragraph(0);
+    p.ClearContent();
+    p.AppendSlot(csSize, size);
+    p.AppendText(text);
+    p.EnsureParagraphMark();
+    return p;
+  }
+
+  // The lines' texts, codes shown as visible marks.
+  static std::vector<std::string> Texts(const TParagraph& p) {
+    std::vector<std::string> out;
+    for (const auto& line : p.Lines) {
+      std::string s;
+      for (int32_t i = 0; i < line->CharCount; ++i) {
+        const uint8_t c = p.TextAt(line->FirstChar + i);
+        switch (c) {
+          case tcParagraphEnd: s += "P"; break;
+          case tcColumnBreak: s += "#"; break;
+          case tcLineBreak: s += "|"; break;
+          case tcPageBreak: s += "^"; break;
+          case tcTab: s += ">"; break;
+          case tcNonBreakingHyphen: s += "="; break;
+          case tcEmDash: s += "M"; break;
+          case tcEnDash: s += "N"; break;
+          case tcOptionalHyphen: s += "~"; break;
+          default: s += static_cast<char>(c);
+        }
+      }
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  static std::vector<int32_t> Xs(const TParLine& line) {
+    std::vector<int32_t> xs;
+    for (int32_t i = 0; i <= line.CharCount; ++i) xs.push_back(line.GetCharPos(i));
+    return xs;
+  }
+};
+
+TEST_F(LineBreaking, BreaksAtOpportunitiesAndOverlongWords) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Lines;
+  } const cases[] = {
+      {"after a space", "aaaa bbbb cccc", {"aaaa bbbb ", "ccccP"}},
+      {"after a hyphen", "aaaaaa-bbbbbb", {"aaaaaa-", "bbbbbbP"}},
+      {"after an em dash", "aaaaaa\x0C" "bbbbbb", {"aaaaaaM", "bbbbbbP"}},
+      {"after an en dash", "aaaaaa\x0D" "bbbbbb", {"aaaaaaN", "bbbbbbP"}},
+      {"after an optional hyphen", "aaaaaa\x0E" "bbbbbb", {"aaaaaa~", "bbbbbbP"}},
+      {"not after a non-breaking hyphen", "aaaaaa\x0B" "bbbbbb", {"aaaaaa=bbb", "bbbP"}},
+      {"not after a non-breaking space", "aaaaaa\x0A" "bbbbbb", {"aaaaaa\x0A" "bbb", "bbbP"}},
+      {"a word wider than the line", "aaaaaaaaaaaaaaa", {"aaaaaaaaaa", "aaaaaP"}},
+      {"a lone wide word after a short one", "ab cccccccccccc", {"ab ", "cccccccccc", "ccP"}},
+      {"two spaces hang, the third starts the next line", "aaaaaaaaaa   b", {"aaaaaaaaaa  ", " bP"}},
+      {"the paragraph mark may stand beyond the edge", "aaaaaaaaaa", {"aaaaaaaaaaP"}},
+      {"line break", "aa\x05" "bb", {"aa|", "bbP"}},
+      {"column break", "aa\x04" "bb", {"aa#", "bbP"}},
+      {"page break", "aa\x06" "bb", {"aa^", "bbP"}},
+  };
+  for (const TCase& c : cases) {
+    TParagraph& p = Make(c.Text);
+    p.BuildLines(true, kTenChars);
+    EXPECT_EQ(Texts(p), c.Lines) << c.Name;
+    // Lines follow one another without gaps in text and run stream.
+    int32_t next = 0, run = 0;
+    for (const auto& line : p.Lines) {
+      EXPECT_EQ(line->FirstChar, next) << c.Name;
+      EXPECT_EQ(line->RunStart, run) << c.Name;
+      next += line->CharCount;
+      run += line->RunLength;
+    }
+    EXPECT_EQ(next, p.TextLength()) << c.Name;
+    EXPECT_EQ(run, p.Runs.Size) << c.Name;
+  }
+}
+
+TEST_F(LineBreaking, OptionalHyphenShowsOnlyAtTheLineEnd) {
+  TParagraph& p = Make("a\x0E" "b aaaaa\x0E" "bbbbbb");
+  p.BuildLines(true, kTenChars);
+  ASSERT_EQ(Texts(p), (std::vector<std::string>{"a~b aaaaa~", "bbbbbbP"}));
+  const TParLine& line = *p.Lines[0];
+  EXPECT_EQ(line.GetCharPos(2), kChar) << "no width inside the line";
+  EXPECT_EQ(line.GetCharPos(10), 8 * kChar + kChar) << "the end hyphen";
+}
+
+TEST_F(LineBreaking, BreakCodesTakeTheRestOfTheLine) {
+  TParagraph& p = Make("aa\x04" "bb");
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(3), 10 * kChar);
+  EXPECT_TRUE(p.Lines[0]->EndsPage());
+  EXPECT_TRUE(p.Lines[0]->EndsWithBreak());
+
+  p.Format[psAlignment] = paCenter;
+  p.BuildLines(true, kTenChars);
+  const TParLine& centred = *p.Lines[0];
+  EXPECT_EQ(centred.GetCharPos(3) - centred.GetCharPos(2), 150) << "centred: the caption width";
+
+  TParagraph& q = Make("aaaaaaaaa\x05" "b");
+  q.BuildLines(true, kTenChars);
+  const TParLine& lineBreak = *q.Lines[0];
+  EXPECT_EQ(lineBreak.GetCharPos(10) - lineBreak.GetCharPos(9), TwipsToLineUnits(11));
+  EXPECT_TRUE(lineBreak.EndsWithBreak());
+  EXPECT_FALSE(lineBreak.EndsPage());
+
+  TParagraph& r = Make("\x06" "text");
+  r.BuildLines(true, kTenChars);
+  EXPECT_TRUE(r.Lines[0]->IsBreakOnly());
+}
+
+TEST_F(LineBreaking, TabStopsOfEveryKind) {
+  struct TCase {
+    const char* Name;
+    uint8_t Kind;
+    std::string Text;
+    int32_t TextStart;  // x of the first character after the tab
+  } const cases[] = {
+      {"left", tkLeft, "\x07" "bb", 768},
+      {"centre", tkCenter, "\x07" "bb", 768 - kChar},
+      {"right", tkRight, "\x07" "bb", 768 - 2 * kChar},
+      {"decimal", tkDecimal, "\x07" "12.5", 768 - 2 * kChar},
+      {"decimal without separator", tkDecimal, "\x07" "125", 768 - 3 * kChar},
+  };
+  for (const TCase& c : cases) {
+    TTabTable table;
+    table.AddTab(PackTabStop(1440, c.Kind, tlDots));
+    TParagraph& p = Make(c.Text);
+    p.Format[psTabTable] = doc.TabManager().RegisterTable(table);
+    p.BuildLines(true, 3 * 1440);
+    const TParLine& line = *p.Lines[0];
+    EXPECT_EQ(line.GetCharPos(1), c.TextStart) << c.Name;
+    // The stop's kind and leader are noted in the tab's record.
+    int32_t tab = 0;
+    while (tab < p.Runs.Size && !(p.Runs.Data[tab] == 0 && p.Runs.Data[tab + 1] == rkSpecial &&
+                                  p.Runs.Data[tab + 3] == tcTab))
+      tab += p.Runs.Data[tab] == 0 ? kRunRecordSize : 1;
+    ASSERT_LT(tab, p.Runs.Size);
+    EXPECT_EQ(p.Runs.Data[tab + 2], static_cast<uint8_t>(c.Kind | (tlDots << 4))) << c.Name;
+  }
+}
+
+TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
+  TParagraph& p = Make("a\x07" "b\x07" "c");
+  p.BuildLines(true, 3 * 1440);
+  EXPECT_EQ(Xs(*p.Lines[0])[2], TwipsToLineUnits(720));
+  EXPECT_EQ(Xs(*p.Lines[0])[4], TwipsToLineUnits(1440));
+
+  TParagraph& q = Make("1\x07" "text");
+  q.Format[psLeftIndent] = 720;
+  q.Format[psFirstIndent] = -720;
+  q.BuildLines(true, 3 * 1440);
+  EXPECT_EQ(q.Lines[0]->GetCharPos(0), 0);
+  EXPECT_EQ(q.Lines[0]->GetCharPos(2), TwipsToLineUnits(720)) << "the tab goes to the left indent";
+}
+
+TEST_F(LineBreaking, AlignmentAndJustification) {
+  TParagraph& p = Make("aaaa");
+  p.Format[psAlignment] = paCenter;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), 3 * kChar);
+  p.Format[psAlignment] = paRight;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), 6 * kChar);
+
+  TParagraph& j = Make("aa bb cc dddd");
+  j.Format[psAlignment] = paJustify;
+  j.BuildLines(true, kTenChars);
+  ASSERT_EQ(Texts(j), (std::vector<std::string>{"aa bb cc ", "ddddP"}));
+  EXPECT_EQ(Xs(*j.Lines[0]), (std::vector<int32_t>{0, 64, 128, 256, 320, 384, 512, 576, 640, 704}));
+  EXPECT_EQ(j.Lines[1]->GetCharPos(0), 0) << "the last line is not stretched";
+
+  // 578 units: two to share among four spaces; halves go to the even share.
+  TParagraph& t = Make("a b c d e fff");
+  t.Format[psAlignment] = paJustify;
+  t.BuildLines(true, 1084);
+  ASSERT_EQ(t.Lines[0]->AvailableWidth, 9 * kChar + 2);
+  ASSERT_EQ(Texts(t)[0], "a b c d e ");
+  const std::vector<int32_t> xs = Xs(*t.Lines[0]);
+  EXPECT_EQ(xs[2] - 2 * kChar, 0);  // Round(0.5) = 0
+  EXPECT_EQ(xs[4] - 4 * kChar, 1);
+  EXPECT_EQ(xs[6] - 6 * kChar, 2);  // Round(1.5) = 2
+  EXPECT_EQ(xs[8] - 8 * kChar, 2);
+
+  TParagraph& b = Make("aa bb\x05" "cc dd");
+  b.Format[psAlignment] = paJustify;
+  b.BuildLines(true, kTenChars);
+  EXPECT_EQ(Xs(*b.Lines[0]), (std::vector<int32_t>{0, 64, 128, 192, 256, 320, 320 + TwipsToLineUnits(11)}))
+      << "a line ending with a line break is not stretched";
+}
+
+TEST_F(LineBreaking, HyphenationPointsFromTheLanguageTools) {
+  doc.Hyphenation.Automatic = 1;
+  doc.Hyphenation.Zone = 0;
+  TParagraph& p = Make("aaa hyphenation");
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Texts(p), (std::vector<std::string>{"aaa hy", "phenationP"}));
+  EXPECT_EQ(p.Lines[0]->Hyphenated, 1);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(6), 7 * kChar) << "the end hyphen";
+
+  // The null hyphenator finds no points: the word moves to the next line.
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  InstallHyphenator(nullptr);
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Texts(p), (std::vector<std::string>{"aaa ", "hyphenatio", "nP"}));
+
+  // Off unless switched on, and never for a paragraph that forbids it.
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, &hyphenator));
+  p.Format[psNoHyphenation] = 1;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Texts(p)[0], "aaa ");
+  p.Format[psNoHyphenation] = 0;
+  doc.Hyphenation.Automatic = 0;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Texts(p)[0], "aaa ");
+
+  // A hyphenation zone wider than the space left keeps the word whole.
+  doc.Hyphenation.Automatic = 1;
+  doc.Hyphenation.Zone = 2000;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Texts(p)[0], "aaa ");
+}
+
+TEST_F(LineBreaking, HeightsFollowLineSpacing) {
+  struct TCase {
+    const char* Name;
+    int32_t Spacing, Multiple, Raise;
+    int32_t Height;
+  } const cases[] = {
+      {"single", 0, 0, 0, 16},
+      {"at least, lower than natural", 120, 0, 0, 16},
+      {"at least 20 pixels", 300, 0, 0, 20},
+      {"exactly 20 pixels", -300, 0, 0, 20},
+      {"one and a half", 360, 1, 0, 24},
+      {"raised text adds its offset", 0, 0, 3, 20},
+      {"raised text on an exact line adds nothing", -300, 0, 3, 20},
+  };
+  for (const TCase& c : cases) {
+    TParagraph& p = doc.Paragraph(0);
+    p.ClearContent();
+    p.AppendSlot(csSize, 24);
+    if (c.Raise) p.AppendSlot(csOffset, c.Raise);
+    p.AppendText("abc");
+    p.EnsureParagraphMark();
+    p.Format[psLineSpacing] = c.Spacing;
+    p.Format[psLineMultiple] = c.Multiple;
+    p.BuildLines(true, kTenChars);
+    ASSERT_EQ(p.GetLineCount(), 1) << c.Name;
+    EXPECT_EQ(p.Lines[0]->Ascent + p.Lines[0]->Descent, 16) << c.Name;
+    EXPECT_EQ(p.Lines[0]->Height, c.Height) << c.Name;
+  }
+}
+
+TEST_F(LineBreaking, SpaceBeforeAndAfterGoToTheFirstAndLastLines) {
+  TParagraph& p = Make("aaaa bbbb cccc dddd");
+  p.Format[psSpaceBefore] = 240;  // 16 pixels
+  p.Format[psSpaceAfter] = 120;   // 8 pixels
+  p.BuildLines(true, kTenChars);
+  ASSERT_EQ(p.GetLineCount(), 2);
+  EXPECT_EQ(p.Lines[0]->Height, 16 + 16);
+  EXPECT_EQ(p.Lines[1]->Height, 16 + 8);
+  EXPECT_EQ(p.Lines[0]->GetSpaceBefore(), 16);
+  EXPECT_EQ(p.Lines[1]->GetSpaceBefore(), 0);
+}
+
+TEST_F(LineBreaking, MixedSizesRaiseTheLine) {
+  TParagraph& p = doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendSlot(csSize, 24);
+  p.AppendText("ab ");
+  p.AppendSlot(csSize, 48);
+  p.AppendText("cd");
+  p.AppendSlot(csSize, 24);
+  p.AppendText(" efghijklmn");
+  p.EnsureParagraphMark();
+  p.BuildLines(true, kTenChars);
+  ASSERT_EQ(Texts(p), (std::vector<std::string>{"ab cd ", "efghijklmnP"}));
+  EXPECT_EQ(p.Lines[0]->GetCharPos(5), 3 * kChar + 4 * kChar);
+  EXPECT_EQ(p.Lines[0]->Ascent, 26);
+  EXPECT_EQ(p.Lines[1]->Ascent, 13) << "the big characters stay on their line";
+  // The next line starts with the format in force where it starts.
+  TCharFormat start;
+  p.ReadFormatSnapshot(p.Lines[1]->StartFormat, start);
+  EXPECT_EQ(start[csSize], 24);
+}
+
+TEST_F(LineBreaking, RelayoutInPlaceAndScreenWidths) {
+  TParagraph& p = Make("aaaa bbbb cccc", 20);  // 54 units a character
+  p.BuildLines(true, kTenChars);
+  TParLine& line = *p.Lines[0];
+  const std::vector<int32_t> before = Xs(line);
+  EXPECT_TRUE(line.RelayoutInPlace());
+  EXPECT_EQ(Xs(line), before);
+
+  for (int32_t zoom : {100, 75, 150, 33}) {
+    doc.Zoom = zoom;
+    line.ComputeScreenWidths();
+    ASSERT_EQ(line.ScreenWidthZoom, zoom);
+    ASSERT_EQ(static_cast<int32_t>(line.ScreenWidths.size()), line.CharCount);
+    int64_t sum = 0;
+    for (int32_t w : line.ScreenWidths) sum += w;
+    const int64_t layout = int64_t{line.GetCharPos(line.CharCount) - line.GetCharPos(0)} * zoom;
+    EXPECT_EQ(sum, layout / 800 + (layout % 800 > 400 ? 1 : 0)) << zoom;
+  }
+  doc.Zoom = 100;
+  line.ComputeScreenWidths();
+  EXPECT_EQ(line.FindCharAtX(line.GetCharX(3) + 1), 3);
+  EXPECT_EQ(line.GetCharX(0), 0);
+}
+
+TEST_F(LineBreaking, LayoutIsTheSameAtEveryZoom) {
+  TParagraph& p = Make("The quick brown fox jumps over the lazy dog again and again", 22);
+  p.BuildLines(true, kTenChars * 2);
+  const std::vector<std::string> at100 = Texts(p);
+  doc.SetZoom(37);
+  p.BuildLines(true, kTenChars * 2);
+  EXPECT_EQ(Texts(p), at100);
+}
+
+}  // namespace
+}  // namespace tavelmir

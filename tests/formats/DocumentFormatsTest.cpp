@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "formats/DocumentFormats.h"
+#include "formats/FormatTable.h"
+#include "tests/formats/LoadSaveTestSupport.h"
+
+namespace tavelmir {
+namespace {
+
+using test::TLoadSaveFixture;
+
+std::string WriteHeader(bool pagesNonZero, size_t size) {
+  std::string bytes(size, '\0');
+  bytes[0] = '\x31';
+  bytes[1] = '\xBE';
+  bytes[5] = '\xAB';
+  if (pagesNonZero) bytes[96] = 1;
+  return bytes;
+}
+
+std::string Encrypted(size_t size) {
+  std::string bytes = "987D Ttcad";
+  bytes.resize(size, 'x');
+  return bytes;
+}
+
+// Detection through the whole loading path, over the starts real files have.
+TEST(FormatDetection, DetectsByTheFirstBytes) {
+  TLoadSaveFixture fixture("detect");
+  const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + std::string(504, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t format;  // after detection; -1 refused
+  } cases[] = {
+      {"rtf", "{\\rtf1\\ansi hello}", dfRtf},
+      {"rtf-capitals", "{\\RTF1 x}", dfRtf},
+      {"rtf-five-bytes", "{\\rtf", dfAnsiText},
+      {"rtf-six-bytes", "{\\rtf1", dfRtf},
+      {"rtf-after-bom", "\xEF\xBB\xBF{\\rtf1 x}", dfRtf},
+      {"rtf-after-white-space", "\r\n  \t{\\rtf1 x}", dfRtf},
+      {"rtf-after-text", "x{\\rtf1 x}", dfAnsiText},
+      {"encrypted-59", Encrypted(59), dfEncrypted},
+      {"encrypted-58", Encrypted(58), dfAnsiText},
+      {"write", WriteHeader(true, 256), dfWrite},
+      {"write-odd-size", WriteHeader(true, 300), dfAnsiText},
+      {"write-no-pages", WriteHeader(false, 256), dfAnsiText},
+      {"compound", compound, kNoFormat},
+      {"empty", "", dfAnsiText},
+      {"ansi", "Caf\xE9 cr\xE8me\r\n", dfAnsiText},
+      {"dos", "Caf\x82 cr\x8Ame\r\n", dfAnsiText},
+      {"utf8", "Caf\xC3\xA9 \xE2\x80\x94 ok\n", dfAnsiText},
+  };
+  for (const auto& c : cases) {
+    TDocument document;
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    const bool loaded = fixture.Load(document, fixture.Put(c.name, c.bytes), kDetectFormat, options);
+    EXPECT_EQ(options.Format, c.format) << c.name;
+    // Text loads; the others are refused until their readers exist, with a message.
+    if (c.format == dfAnsiText) {
+      EXPECT_TRUE(loaded) << c.name;
+    } else if (!loaded) {
+      ASSERT_FALSE(fixture.Ui.Messages.empty()) << c.name;
+      EXPECT_NE(fixture.Ui.Messages.back().Text.find(c.name), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST(FormatDetection, AskedFormatIsCheckedAndMayBeDetected) {
+  TLoadSaveFixture fixture("check");
+  const std::string write = fixture.Put("w.wri", WriteHeader(true, 256));
+  const std::string rtf = fixture.Put("r.rtf", "{\\rtf1 x}");
+  {
+    // DOS text is never refused: an RTF file read as DOS text is text.
+    TDocument document;
+    TDocOpeningOptions options;
+    EXPECT_TRUE(fixture.Load(document, rtf, dfDosText, options));
+    EXPECT_EQ(options.Format, dfDosText);
+    EXPECT_EQ(test::Paragraphs(document), "{\\rtf1 x}");
+  }
+  {
+    // RTF asked on a Write file: the question; Yes detects Write.
+    TDocument document;
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    fixture.Ui.Answer(TMessageAnswer::Yes);
+    fixture.Load(document, write, dfRtf, options);
+    ASSERT_GE(fixture.Ui.Messages.size(), 1u);
+    EXPECT_EQ(fixture.Ui.Messages[0].Text, "File \"" + write +
+                                               "\" is not a valid file in format \"Rich Text Format\". Attempt to "
+                                               "detect real format of the file?");
+    EXPECT_EQ(options.Format, dfWrite);
+  }
+  {
+    // No: refused.
+    TDocument document;
+    TDocOpeningOptions options;
+    fixture.Ui.Answer(TMessageAnswer::No);
+    EXPECT_FALSE(fixture.Load(document, write, dfRtf, options));
+    EXPECT_EQ(options.Format, kNoFormat);
+  }
+  {
+    // The quiet format test refuses without asking.
+    TDocument document;
+    document.SetSwitch(TDocSwitch::QuietFormatTest, true);
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    EXPECT_FALSE(fixture.Load(document, write, dfRtf, options));
+    EXPECT_EQ(options.Format, kNoFormat);
+    EXPECT_TRUE(fixture.Ui.Messages.empty());
+  }
+}
+
+std::string KindOf(const std::string& corpus, const std::string& file) {
+  std::ifstream manifest(corpus + "/MANIFEST.tsv");
+  std::string line;
+  while (std::getline(manifest, line)) {
+    std::istringstream row(line);
+    std::string path, kind;
+    std::getline(row, path, '\t');
+    std::getline(row, kind, '\t');
+    if (path == file) return kind;
+  }
+  return {};
+}
+
+// Every document of the corpus opens or is refused with a message, and the
+// probe sorts it by its real kind.
+TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
+  TAVELMIR_REQUIRE_CORPUS();
+  TLoadSaveFixture fixture("corpus");
+  const std::string corpus = test::CorpusDir();
+  std::ifstream manifest(corpus + "/MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);
+  int files = 0;
+  while (std::getline(manifest, line)) {
+    std::istringstream row(line);
+    std::string path, kind;
+    std::getline(row, path, '\t');
+    std::getline(row, kind, '\t');
+    TDocument document;
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    const bool loaded = fixture.Load(document, corpus + "/" + path, kDetectFormat, options);
+    ++files;
+    if (!loaded) {
+      ASSERT_FALSE(fixture.Ui.Messages.empty()) << path << " refused without a message";
+      EXPECT_NE(fixture.Ui.Messages.back().Text.find(path), std::string::npos) << path;
+    }
+    if (kind == "rtf") {
+      EXPECT_EQ(options.Format, dfRtf) << path;
+    }
+    if (kind.rfind("word", 0) == 0 || kind == "ole-no-worddocument") {
+      EXPECT_NE(options.Format, dfAnsiText) << path;
+    }
+    if (kind.find("encrypted") != std::string::npos || kind == "ole-no-worddocument") {
+      EXPECT_FALSE(loaded) << path;
+    }
+    EXPECT_EQ(document.File == nullptr, !loaded) << path;
+  }
+  EXPECT_GT(files, 100);
+  EXPECT_EQ(KindOf(corpus, "wri/tika_testMSWriteFile.wri"), "write");
+}
+
+}  // namespace
+}  // namespace tavelmir

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "document/Document.h"
+#include "document/FormatRecords.h"
+#include "formats/LoadDocument.h"
+#include "formats/LoadSaveUi.h"
+#include "shell/core/CharacterTables.h"
+#include "support/TestPaths.h"
+
+namespace tavelmir::test {
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A scratch folder, the character tables and a scripted interface for one test.
+class TLoadSaveFixture {
+ public:
+  explicit TLoadSaveFixture(const std::string& tag) : tables_(1033), scope_(Ui), Folder(MakeScratchDir(tag) + "/") {
+    InitFormatDefaults();
+  }
+  ~TLoadSaveFixture() { std::filesystem::remove_all(Folder); }
+
+  std::string Path(const std::string& name) const { return Folder + name; }
+  std::string Put(const std::string& name, const std::string& bytes) const {
+    WriteBytes(Path(name), bytes);
+    return Path(name);
+  }
+
+  // Loads a file into `document`; the options tell what happened.
+  bool Load(TDocument& document, const std::string& path, int32_t format, TDocOpeningOptions& options,
+            const TLoadSettings& settings = {}) {
+    options = {};
+    options.FileName = path;
+    options.Format = format;
+    return LoadFrom(document, options, settings);
+  }
+
+  TScriptedLoadSaveUi Ui;
+
+ private:
+  TScopedCharacterTables tables_;
+  TScopedLoadSaveUi scope_;
+
+ public:
+  const std::string Folder;
+};
+
+// The paragraphs' texts without their marks, joined by "|".
+inline std::string Paragraphs(const TDocument& document) {
+  std::string out;
+  for (int32_t p = 0; p <= document.GetPartEnd(tpMain); ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    if (p > 0) out += "|";
+    std::string text(reinterpret_cast<const char*>(paragraph.Text.Data), static_cast<size_t>(paragraph.TextLength()));
+    if (!text.empty() && (text.back() == 2 || text.back() == 3)) text.pop_back();
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace tavelmir::test

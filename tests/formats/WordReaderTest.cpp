@@ -1,0 +1,113 @@
+// The Word and Write readers over the small documents made for the fuzz seeds.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "formats/WordReader.h"
+#include "formats/WriteReader.h"
+#include "support/TestPaths.h"
+
+using namespace tavelmir;
+
+namespace {
+
+// The seeds live in fuzz/seeds/ of the source tree, two folders above the fixtures.
+std::string Seed(const std::string& name) {
+  std::string root = test::FixturesDir();
+  for (int i = 0; i < 2; ++i) root = root.substr(0, root.find_last_of('/'));
+  return root + "/fuzz/seeds/" + name;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The seeds' split form: a 16-bit count of 64-byte units of WordDocument, then the table stream.
+TMemoryStorage SplitStorage(const std::vector<uint8_t>& b) {
+  const size_t split = static_cast<size_t>(b[0] | (b[1] << 8)) * 64;
+  TMemoryStorage storage;
+  storage.AddStream("WordDocument", std::vector<uint8_t>(b.begin() + 2, b.begin() + 2 + split));
+  storage.AddStream("1Table", std::vector<uint8_t>(b.begin() + 2 + split, b.end()));
+  return storage;
+}
+
+}  // namespace
+
+TEST(WordReader, ReadsTextCodesFieldsAndRuns) {
+  TWordContent content;
+  ReadMSWordFile(Seed("word/word97.doc"), content);
+  EXPECT_EQ(content.FormatNumber, 2);
+  ASSERT_GE(content.Paragraphs.size(), 2u);
+  // The field result stays, its code goes to the field; tab, line break, page break are codes.
+  EXPECT_EQ(content.Paragraphs[0].Text, std::string("Hello 1 world\x07" "and\x05" "more\x02", 23));
+  EXPECT_EQ(content.Paragraphs[1].Text, std::string("\x06\x02", 2));
+  // The first six characters are bold (CHPX), the paragraph centred (PAPX).
+  bool bold = false, plain = false;
+  for (const TWordItem& it : content.Paragraphs[0].Items) {
+    if (it.Kind == csBold && it.Value == 1 && it.Offset == 0) bold = true;
+    if (it.Kind == csBold && it.Value == 0 && it.Offset == 6) plain = true;
+  }
+  EXPECT_TRUE(bold);
+  EXPECT_TRUE(plain);
+  EXPECT_EQ(content.Paragraphs[0].Format[psAlignment], 1);
+}
+
+TEST(WordReader, ReadsNonComplexWord6Text) {
+  TMemoryStorage storage = SplitStorage(Bytes(Seed("word/word6-split.bin")));
+  TWordContent content;
+  ReadMSWordDocument(storage, "six.doc", content);
+  EXPECT_EQ(content.FormatNumber, 1);
+  EXPECT_EQ(content.TextUtf8(), "Word six text\nsecond\n\n");
+}
+
+TEST(WordReader, RefusesEncryptedAndIncompleteFiles) {
+  TMemoryStorage encrypted = SplitStorage(Bytes(Seed("word/encrypted-split.bin")));
+  TWordContent content;
+  try {
+    ReadMSWordDocument(encrypted, "secret.doc", content);
+    FAIL() << "read an encrypted file";
+  } catch (const EWordFormatError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Document \"secret.doc\" cannot be opened because Tavelmir does not support MS Word encrypted "
+                 "documents");
+  }
+  EXPECT_THROW(ReadMSWordFile(Seed("word/no-table-stream.doc"), content), EWordFormatError);
+  TMemoryStorage empty;
+  try {
+    ReadMSWordDocument(empty, "x.doc", content);
+    FAIL();
+  } catch (const EWordFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("no WordDocument stream"), std::string::npos);
+  }
+}
+
+TEST(WordReader, SttbStringsInAllThreeLayouts) {
+  const std::vector<uint8_t> extended = {0xFF, 0xFF, 2, 0, 0, 0, 2, 0, 'h', 0, 'i', 0, 1, 0, 'x', 0};
+  EXPECT_EQ(ReadSttbString(extended, 1, true), "x");
+  EXPECT_EQ(ReadSttbString(extended, 2, true), "");
+  const std::vector<uint8_t> bytes97 = {2, 0, 2, 0, 1, 'a', 9, 9, 2, 'b', 'c', 9, 9};
+  EXPECT_EQ(ReadSttbString(bytes97, 1, true), "bc");
+  const std::vector<uint8_t> word6 = {8, 0, 2, 'o', 'k', 3, 'y', 'e'};  // the second is cut off
+  EXPECT_EQ(ReadSttbString(word6, 0, false), "ok");
+  EXPECT_EQ(ReadSttbString(word6, 1, false), "");
+}
+
+TEST(WriteReader, ReadsParagraphsCharacterRunsAndFonts) {
+  TWordContent content;
+  ReadWriteFile(Seed("write/simple.wri"), content);
+  EXPECT_EQ(content.FormatNumber, 3);
+  EXPECT_EQ(content.TextUtf8(), "Hello Write\nSecond\tline\n\n");
+  ASSERT_EQ(content.Fonts.size(), 1u);
+  EXPECT_EQ(content.Fonts[0].Name, "Arial");
+  EXPECT_EQ(content.Paragraphs[0].Format[psAlignment], 1);
+  bool bold = false;
+  for (const TWordItem& it : content.Paragraphs[0].Items)
+    if (it.Kind == csBold && it.Value == 1 && it.Offset == 0) bold = true;
+  EXPECT_TRUE(bold);
+  std::vector<uint8_t> damaged = Bytes(Seed("write/simple.wri"));
+  damaged[18] = 200;  // the paragraph pages beyond the file
+  EXPECT_THROW(ReadWriteDocument(damaged.data(), damaged.size(), "bad.wri", content), EWriteFormatError);
+}

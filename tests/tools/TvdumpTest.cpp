@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Tvdump() {
+  // Built beside the tests: build/tests/test_tools and build/tools/tvdump.
+  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "tvdump").string();
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunTvdump(const std::string& arguments, const std::string& folder) {
+  const std::string err = folder + "/stderr";
+  const std::string command = Quote(Tvdump()) + " " + arguments + " 2>" + Quote(err);
+  TRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> block;
+  size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), pipe)) > 0) run.Out.append(block.data(), n);
+  const int status = ::pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(err, std::ios::binary);
+  run.Err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return run;
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class TvdumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Tvdump())) GTEST_SKIP() << "tvdump not built";
+    folder_ = tavelmir::test::MakeScratchDir("tvdump");
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+  std::string folder_;
+};
+
+TEST_F(TvdumpTest, PrintsParagraphsAsUtf8Lines) {
+  Put(folder_ + "/a.txt", "Caf\xE9\tok\n\n\x96 end\n");
+  const TRun run = RunTvdump(Quote(folder_ + "/a.txt"), folder_);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "Caf\xC3\xA9\tok\n\n\xE2\x80\x93 end\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(TvdumpTest, SavesThroughTheSavingPath) {
+  const std::string text = "line one\n\nline three\n";
+  Put(folder_ + "/in.txt", text);
+  const TRun run = RunTvdump("--save 5 " + Quote(folder_ + "/out.txt") + " " + Quote(folder_ + "/in.txt"), folder_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Get(folder_ + "/out.txt"), text);
+  const TRun dos = RunTvdump("--save 6 " + Quote(folder_ + "/dos.txt") + " " + Quote(folder_ + "/in.txt"), folder_);
+  EXPECT_EQ(dos.Status, 0) << dos.Err;
+  EXPECT_EQ(Get(folder_ + "/dos.txt"), text);
+}
+
+TEST_F(TvdumpTest, PagesCountOnePagePerPageBreak) {
+  Put(folder_ + "/a.txt", "one\ftwo\n");
+  const TRun run = RunTvdump("--pages " + Quote(folder_ + "/a.txt"), folder_);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "2\n");
+}
+
+TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {Quote(folder_ + "/missing.txt"), "Cannot open file"},
+      {Quote(folder_), "Cannot open file"},
+      {"--save 3 " + Quote(folder_ + "/o") + " " + Quote(folder_ + "/x"), "cannot be saved"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunTvdump(c.arguments, folder_);
+    EXPECT_EQ(run.Status, 1) << c.arguments;
+    EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+  EXPECT_EQ(RunTvdump("", folder_).Status, 2);
+}
+
+// Every corpus document gives text or a message, never a crash.
+TEST_F(TvdumpTest, CorpusNeverCrashes) {
+  TAVELMIR_REQUIRE_CORPUS();
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(tavelmir::test::CorpusDir())) {
+    if (!entry.is_regular_file() || entry.path().parent_path().filename() == "ref") continue;
+    const std::string name = entry.path().string();
+    if (name.find("MANIFEST") != std::string::npos || name.find("README") != std::string::npos) continue;
+    const TRun run = RunTvdump(Quote(name), folder_);
+    EXPECT_TRUE(run.Status == 0 || (run.Status == 1 && !run.Err.empty())) << name << ": " << run.Status;
+    ++files;
+  }
+  EXPECT_GT(files, 100);
+}
+
+}  // namespace

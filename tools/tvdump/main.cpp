@@ -1,0 +1,185 @@
+// tvdump: opens a document through the program's loading path and prints
+// what it holds, for tests, benchmarks and bug reports.
+//
+//   tvdump FILE                     the text, one paragraph a line, UTF-8
+//   tvdump --pages FILE             the number of pages
+//   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
+//
+// A file that cannot be opened: its message on standard error, exit 1.
+// Later tools depend on this output; keep it stable.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "document/Document.h"
+#include "document/FormatRecords.h"
+#include "document/Paragraph.h"
+#include "formats/FileLocks.h"
+#include "formats/FormatTable.h"
+#include "formats/LoadDocument.h"
+#include "formats/LoadSaveUi.h"
+#include "formats/SaveDocument.h"
+#include "platform/CodePages.h"
+#include "shell/core/CharacterTables.h"
+
+using namespace tavelmir;
+
+namespace {
+
+// Messages go to standard error; a question gets the answer that changes
+// nothing, except that a file in use is read from a private copy.
+class TToolUi : public TLoadSaveUi {
+ public:
+  void StartProgress(int64_t, const std::string&) override {}
+  void StepProgress(int64_t) override {}
+  void EndProgress(bool) override {}
+  void SetStatusBarMode(int32_t) override {}
+  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override {
+    std::string text = message.Text;
+    for (size_t at = text.find("||"); at != std::string::npos; at = text.find("||", at + 1)) text.replace(at, 2, "\n");
+    std::cerr << "tvdump: " << text << "\n";
+    shown = true;
+    switch (message.Buttons) {
+      case TMessageButtons::YesCancel:
+        return message.OptionalIndex == kOptionalMessageFileInUse ? TMessageAnswer::Yes : TMessageAnswer::Cancel;
+      case TMessageButtons::RetryCancel: return TMessageAnswer::Cancel;
+      case TMessageButtons::YesNo: return TMessageAnswer::No;
+      case TMessageButtons::Ok: break;
+    }
+    return TMessageAnswer::Ok;
+  }
+  bool shown = false;
+};
+
+int Usage() {
+  std::cerr << "usage: tvdump FILE\n"
+               "       tvdump --pages FILE\n"
+               "       tvdump --save FORMAT OUT FILE\n";
+  return 2;
+}
+
+// UTF-8 of one paragraph's text without its mark. In-text codes become the
+// characters they stand for; marks of pictures, objects and notes vanish.
+std::string ParagraphUtf8(const TParagraph& paragraph) {
+  std::string bytes;
+  std::string out;
+  auto flush = [&] {
+    // FIXME: the code page of each run's font charset once fonts resolve to charsets here.
+    out += CodePageToUtf8(bytes, kAnsiCodePage);
+    bytes.clear();
+  };
+  for (int32_t i = 0; i < paragraph.TextLength(); ++i) {
+    const uint8_t b = paragraph.TextAt(i);
+    if (b >= 32) {
+      bytes.push_back(static_cast<char>(b));
+      continue;
+    }
+    flush();
+    switch (b) {
+      case tcTab: out += '\t'; break;
+      case tcColumnBreak:
+      case tcLineBreak:
+      case tcPageBreak: out += ' '; break;
+      case tcNonBreakingSpace: out += "\u00A0"; break;
+      case tcNonBreakingHyphen: out += "\u2011"; break;
+      case tcEmDash: out += "\u2014"; break;
+      case tcEnDash: out += "\u2013"; break;
+      default: break;
+    }
+  }
+  flush();
+  return out;
+}
+
+bool Load(TDocument& document, const std::string& fileName) {
+  TDocOpeningOptions options;
+  options.FileName = fileName;
+  options.Format = kDetectFormat;
+  TLoadSettings settings;
+  settings.SaveCaretPos = false;
+  return LoadFrom(document, options, settings);
+}
+
+int DumpText(const std::string& fileName) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  const int32_t last = document.GetPartEnd(tpMain);
+  for (int32_t p = 0; p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    // A trailing empty paragraph is the final line end of the file.
+    if (p == last && p > 0 && paragraph.TextLength() <= 1) break;
+    std::cout << ParagraphUtf8(paragraph) << '\n';
+  }
+  return 0;
+}
+
+int DumpPages(const std::string& fileName) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  // FIXME: the page count of complete pagination once the document paginates;
+  // until then one page plus one for every page break and new-page section
+  // break of the main text (a lower bound).
+  int64_t pages = 1;
+  const int32_t last = document.GetPartEnd(tpMain);
+  for (int32_t p = 0; p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    for (int32_t i = 0; i < paragraph.TextLength(); ++i)
+      if (paragraph.TextAt(i) == tcPageBreak || (paragraph.TextAt(i) == tcSectionBreak && p < last)) ++pages;
+  }
+  std::cout << pages << '\n';
+  return 0;
+}
+
+int Save(const std::string& formatText, const std::string& outName, const std::string& fileName) {
+  char* end = nullptr;
+  const long format = std::strtol(formatText.c_str(), &end, 10);
+  if (formatText.empty() || *end != 0 || !IsValidFormat(static_cast<int32_t>(format))) {
+    std::cerr << "tvdump: \"" << formatText << "\" is no format number (0-6)\n";
+    return 2;
+  }
+  if (!IsFormatWritable(static_cast<int32_t>(format))) {
+    std::cerr << "tvdump: documents cannot be saved in the format \"" << FormatDisplayName(static_cast<int32_t>(format))
+              << "\"\n";
+    return 1;
+  }
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  AssignSaveTarget(document, outName);
+  TDocSavingOptions options;
+  options.Destination = TDocSavingOptions::ToFile;
+  options.Format = static_cast<int32_t>(format);
+  options.Range = WholeDocumentRange(document);
+  options.DocumentName = outName;
+  return SaveTo(document, options) == kSaveDone ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    InitializeCharacterTables(1033);
+    InitFormatDefaults();
+    TToolUi ui;
+    InstallLoadSaveUi(&ui);
+    int rc;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first.rfind("--", 0) != 0)
+      rc = DumpText(first);
+    else if (argc == 3 && first == "--pages")
+      rc = DumpPages(argv[2]);
+    else if (argc == 5 && first == "--save")
+      rc = Save(argv[2], argv[3], argv[4]);
+    else
+      rc = Usage();
+    InstallLoadSaveUi(nullptr);
+    std::cout.flush();
+    return rc;
+  } catch (const std::exception& e) {
+    std::cerr << "tvdump: " << e.what() << "\n";
+    return 1;
+  }
+}
