@@ -24,6 +24,7 @@ namespace tavelmir {
 
 class IFontDevice;
 class TClock;
+class TUndoStepSink;
 class TParReformatingManager;
 class TSharedFont;
 
@@ -156,6 +157,23 @@ class TDocument {
   bool HasMixedPageSizes() const;
   // A section's story of a slot, inherited from the nearest earlier section that has one.
   TField* GetHeaderFooter(int32_t sectionIndex, int slot) const;
+
+  // ---- Pagination (Pagination.cpp): rebuilds pages from firstPage on until
+  // more than lastPage exist or the text ends; countBefore is the page count
+  // the caller had (progress is shown for long runs).
+  void Paginate(int32_t firstPage, int32_t lastPage, int32_t countBefore);
+  // From the current page count to the end, unless every page is built.
+  void PaginateAll();
+  int32_t PageCount() const { return static_cast<int32_t>(Pages.size()); }
+
+  // ---- Page fields and header/footer editing (PageFields.cpp, SectionBreaks.cpp)
+  void UpdatePageFields();
+  void EditHeaderFooter(TField* field, int32_t pageIndex);
+  void RefreshHeaderFooterEditing();
+  // Returns the kind when the break has it already (nothing recorded), else 0.
+  int32_t ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change, TUndoStepSink* operation);
+  void ToggleSameAsPrevious(TUndoStepSink* operation, TEditChangeInfo& change);
+  void EditDocumentProperties();
 
   // ---- Page metrics
   void UpdateSectionPixelMetrics();

@@ -22,8 +22,9 @@ void TPage::AddParagraphLines(TParagraph& paragraph, int32_t firstLine, int32_t 
     line.Page = this;
     line.PageLineIndex = static_cast<int32_t>(Lines.size());
     Lines.push_back(&line);
-    info.Height += line.Height;
+    info.Height += line.Height - line.SuppressedSpace;
   }
+  UsedHeight += info.Height;
   Paragraphs.push_back(info);
 }
 

@@ -14,6 +14,7 @@ class TParagraph;
 class TParLine;
 class TSection;
 
+// Height is the height the lines take on the page (less suppressed space).
 struct TParagraphOnPageInfo {
   TParagraph* Paragraph = nullptr;
   int32_t FirstLine = 0;
@@ -43,6 +44,11 @@ class TPage {
   void SetHeader(const TField* field);
   void SetFooter(const TField* field);
 
+  // Lays a header or footer story out on this page for editing (after taking
+  // off any story placed before), and takes it off again.
+  void PlaceHeaderFooter(TField* field);
+  void RemoveHeaderFooter();
+
   int32_t Column = -1;
   std::vector<TParagraphOnPageInfo> Paragraphs;
   TDocument* Document;
@@ -53,6 +59,9 @@ class TPage {
   int32_t HeaderIntrusion = 0;
   int32_t FooterIntrusion = 0;
   uint8_t Full = 0;
+  // The first paragraph of a keep-with-next chain still open on this page
+  // when it was finished, -1 for none; a run resumed after this page reopens it.
+  int32_t OpenChain = -1;
 
  private:
   THandleTable::Handle header_ = THandleTable::kNull;
