@@ -6,6 +6,11 @@
 
 namespace tavelmir {
 
-using TDocEmbeddedObject = TDocOLEObject;
+// An embedded object as a reader makes it: an OLE object with its
+// presentation picture and native data.
+class TDocEmbeddedObject : public TDocOLEObject {
+ public:
+  explicit TDocEmbeddedObject(TDocument* owner) : TDocOLEObject(owner) {}
+};
 
 }  // namespace tavelmir

@@ -177,7 +177,8 @@ void TDocument::GetCharFormat(int32_t paragraph, int32_t offset, TCharFormat& fo
       for (int guard = 0; guard < 1000 && !markers.Begins.empty(); ++guard) {
         const THandleTable::Handle field = markers.Begins.front();
         const int32_t end = FieldEndOffset(par, field);
-        if (end < 0 || end >= par.TextLength()) {
+        // A field that reaches the paragraph mark (or past it) runs to the end.
+        if (end < 0 || end >= par.TextLength() - 1) {
           TCharFormat style = FormatDefaults().Char;
           TParFormat parFormat = FormatDefaults().Par;
           const int32_t index = par.Format[psStyle];

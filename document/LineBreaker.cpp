@@ -28,7 +28,7 @@ constexpr int32_t kNoProofingLanguage = 1024;
 constexpr uint8_t kPilcrow = 182;
 constexpr uint8_t kEmDashChar = 151;
 constexpr uint8_t kEnDashChar = 150;
-constexpr uint8_t kBullet = 149;
+constexpr uint8_t kBullet = 0xB7;  // in the Symbol font
 
 // Upper case of code page 1252, for all and small capitals.
 struct TUpperMap {
@@ -59,12 +59,6 @@ bool SlotSelectsFont(int slot) {
 bool IsApostrophe(uint8_t c) { return c == 39 || c == 96 || c == 145 || c == 146; }
 
 bool IsBreakAfter(uint8_t c) { return c == ' ' || c == '-' || IsBreakAfterCode(c); }
-
-struct TTabStopUnits {
-  int32_t Position = 0;  // layout units from the column's left edge
-  uint8_t Kind = tkLeft;
-  uint8_t Leader = tlNone;
-};
 
 }  // namespace
 
@@ -107,8 +101,7 @@ class TLineBreaker::TPass {
     THandleTable::Handle Footnote = 0, Endnote = 0;
     uint8_t Overflows = 0;
     TPendingTab Tab;
-    TCharFormat Format;
-    uint32_t FormatVersion = 0;
+    uint32_t FormatVersion = 0;  // markFormat_ holds the format of this version
   };
 
   int32_t Units(int32_t twips) const {
@@ -117,7 +110,10 @@ class TLineBreaker::TPass {
   int32_t FontHeight(int32_t halfPoints) const {
     return fine_ ? HalfPointsToFontHeight(halfPoints, MulDiv(96, zoom_, 100), 3) : LineFontHeight(halfPoints);
   }
-  void EnsureFont();
+  void EnsureFont() {
+    if (fontVersion_ != formatVersion_) SelectFonts();
+  }
+  void SelectFonts();
   int32_t LineStartX(int32_t lineIndex, bool breakOnlyBefore);
   void ApplyRecord(uint8_t kind, int32_t value);
   // kernChar: the mapped plain character for pair kerning, -1 for none.
@@ -132,9 +128,11 @@ class TLineBreaker::TPass {
   bool MayHyphenateLine() const;
   void ResetLine(int32_t pos);
   uint8_t CharAt(int32_t index) const {  // character index in the line, 1-based
-    return par_.Text.Data[line_->FirstChar + index - 1];
+    const int32_t offset = line_->FirstChar + index - 1;
+    return offset >= 0 && offset < par_.Text.Size ? par_.Text.Data[offset] : 0;
   }
   void Emit();
+  int32_t BulletWidth();
 
   TLineBreaker& owner_;
   TParagraph& par_;
@@ -146,8 +144,9 @@ class TLineBreaker::TPass {
   int32_t zoom_ = 100;
   bool noWrap_;
   bool exactSpacing_;
-  std::vector<TTabStopUnits> tabs_;
+  const std::vector<TTabStopUnits>* tabs_ = nullptr;
   std::vector<int32_t> explicitStops_;  // twips of the paragraph's own table
+  int32_t firstStart_ = 0, otherStart_ = 0;  // line start x of the first and the other lines
 
   // Font state.
   uint32_t formatVersion_ = 1;
@@ -165,8 +164,8 @@ class TLineBreaker::TPass {
   TParLine* line_ = nullptr;
   int32_t lineStartPos_ = 0;
   TCharFormat lineStartFormat_;
-  std::vector<int32_t>& xs_;
-  std::vector<uint8_t>& italics_;
+  std::vector<int32_t> xs_;
+  std::vector<uint8_t> italics_;
   int32_t count_ = 0;
   int32_t x_ = 0;
   int32_t prevMapped_ = -1;
@@ -174,7 +173,9 @@ class TLineBreaker::TPass {
   bool overhangTab_ = false;
   TPendingTab tab_;
   TBreakMark mark_;
-  TBreakMark lastPlainMark_;  // the last opportunity that is not a hyphenation point
+  TCharFormat markFormat_;
+  uint32_t markFormatVersion_ = 0;
+  int32_t lastPlainCount_ = -1;  // the last opportunity that is not a hyphenation point
   int32_t endPos_ = 0;
   bool ended_ = false;
   THandleTable::Handle currentNote_ = 0;
@@ -185,11 +186,6 @@ class TLineBreaker::TPass {
   std::vector<int32_t> hyphenAfter_;  // text offsets of characters a hyphen may follow
 };
 
-namespace {
-std::vector<int32_t> gScratchXs;
-std::vector<uint8_t> gScratchItalics;
-}  // namespace
-
 TLineBreaker::TPass::TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine)
     : owner_(owner),
       par_(paragraph),
@@ -197,27 +193,37 @@ TLineBreaker::TPass::TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine
       pf_(paragraph.Format),
       fonts_(owner.fonts_ ? *owner.fonts_ : FontManager()),
       kerning_(owner.kerning_ ? owner.kerning_ : (SharedManagersCreated() ? &KerningPairsManager() : nullptr)),
-      fine_(fine),
-      xs_(gScratchXs),
-      italics_(gScratchItalics) {
+      fine_(fine) {
+  xs_.reserve(256);
+  italics_.reserve(256);
   zoom_ = std::max<int32_t>(doc_.Zoom, 1);
   noWrap_ = doc_.Switch(TDocSwitch::NoWrap);
   exactSpacing_ = pf_[psLineMultiple] != 1 && Value(pf_[psLineSpacing]) < 0;
   TTabManager& tabs = doc_.TabManager();
   tabs.PrepareParagraphTabs(pf_);
-  for (TTabStop stop : tabs.WorkTable().Stops) {
-    TTabStopInfo info;
-    UnpackTabStop(stop, info);
-    tabs_.push_back({Units(info.Position), info.Kind, info.Leader});
+  // Most paragraphs share their stops: the last conversion is kept.
+  TTabCache& cache = owner.tabCache_;
+  if (cache.Fine != fine || cache.Zoom != zoom_ || cache.Stops != tabs.WorkTable().Stops) {
+    cache.Fine = fine;
+    cache.Zoom = zoom_;
+    cache.Stops = tabs.WorkTable().Stops;
+    cache.Units.clear();
+    for (TTabStop stop : cache.Stops) {
+      TTabStopInfo info;
+      UnpackTabStop(stop, info);
+      cache.Units.push_back({Units(info.Position), info.Kind, info.Leader});
+    }
   }
+  tabs_ = &cache.Units;
   const int32_t table = pf_[psTabTable];
   if (table != kMixed && tabs.IsValidIndex(table))
     for (TTabStop stop : tabs.Table(table).Stops) explicitStops_.push_back(TabStopPosition(stop));
   Format = FormatDefaults().Char;
+  otherStart_ = Units(Value(pf_[psLeftIndent]));
+  firstStart_ = Units(Value(pf_[psLeftIndent]) + Value(pf_[psFirstIndent]));
 }
 
-void TLineBreaker::TPass::EnsureFont() {
-  if (fontVersion_ == formatVersion_) return;
+void TLineBreaker::TPass::SelectFonts() {
   fontVersion_ = formatVersion_;
   const int32_t size = Format[csSize] == kMixed || Format[csSize] <= 0 ? 20 : Format[csSize];
   smallCaps_ = Set(Format[csSmallCaps]);
@@ -250,6 +256,15 @@ void TLineBreaker::TPass::EnsureFont() {
   pairs_ = kernActive_ ? &kerning_->GetKerningPairs(Format, measuringHeight, *measuring->Handle) : nullptr;
 }
 
+// The bullet is drawn in the Symbol font at the size of the paragraph's mark.
+int32_t TLineBreaker::TPass::BulletWidth() {
+  TCharFormat format;
+  par_.GetCharFormatAt(par_.TextLength() - 1, format);
+  if (fonts_.SymbolFont >= 0) format[csFont] = fonts_.SymbolFont;
+  const int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
+  return fonts_.SelectFont(format, FontHeight(size), nullptr, false).CharWidths[kBullet];
+}
+
 void TLineBreaker::TPass::ApplyRecord(uint8_t kind, int32_t value) {
   if (kind == csLanguage) {
     Format[kind] = value;
@@ -268,17 +283,15 @@ void TLineBreaker::TPass::ApplyRecord(uint8_t kind, int32_t value) {
 }
 
 int32_t TLineBreaker::TPass::LineStartX(int32_t lineIndex, bool breakOnlyBefore) {
-  int32_t twips = Value(pf_[psLeftIndent]);
-  if (lineIndex == 0 || (lineIndex == 1 && breakOnlyBefore)) twips += Value(pf_[psFirstIndent]);
-  return Units(twips);
+  return lineIndex == 0 || (lineIndex == 1 && breakOnlyBefore) ? firstStart_ : otherStart_;
 }
 
 void TLineBreaker::TPass::ResetLine(int32_t pos) {
   TParLine& line = *line_;
   count_ = 0;
   ended_ = false;
-  mark_ = TBreakMark{};
-  lastPlainMark_ = TBreakMark{};
+  mark_.Valid = false;
+  lastPlainCount_ = -1;
   tab_ = TPendingTab{};
   overhangSpaces_ = 0;
   overhangTab_ = false;
@@ -292,7 +305,7 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
     breakOnlyBefore = first.CharCount == 1 && (first.LastChar() == tcColumnBreak || first.LastChar() == tcPageBreak);
   }
   x_ = LineStartX(line.LineIndex, breakOnlyBefore);
-  bulletDue_ = line.LineIndex == 0 && Set(pf_[psBullet]);
+  bulletDue_ = Set(pf_[psBullet]) && (line.LineIndex == 0 || (line.LineIndex == 1 && breakOnlyBefore));
   xs_.clear();
   italics_.clear();
   xs_.push_back(x_);
@@ -326,9 +339,13 @@ void TLineBreaker::TPass::SaveBreak(int32_t streamEnd, bool hyphenPoint) {
   mark_.Endnote = line_->Endnote;
   mark_.Overflows = line_->Overflows;
   mark_.Tab = tab_;
-  mark_.Format = Format;
   mark_.FormatVersion = formatVersion_;
-  if (!hyphenPoint) lastPlainMark_ = mark_;
+  if (markFormatVersion_ != formatVersion_) {
+    // The format is copied once per change, not at every space.
+    markFormat_ = Format;
+    markFormatVersion_ = formatVersion_;
+  }
+  if (!hyphenPoint) lastPlainCount_ = count_;
 }
 
 // Drops what followed the last break opportunity: its characters and format
@@ -349,7 +366,7 @@ void TLineBreaker::TPass::EndAtBreak() {
   line_->Overflows = mark_.Overflows;
   tab_ = mark_.Tab;
   if (mark_.FormatVersion != formatVersion_) {
-    Format = mark_.Format;
+    Format = markFormat_;
     ++formatVersion_;
   }
   if (mark_.HyphenPoint) line_->Hyphenated = 1;
@@ -428,6 +445,7 @@ bool TLineBreaker::TPass::FindHyphenation(int32_t failOffset) {
   if (!MayHyphenateLine()) return false;
   const uint8_t* text = par_.Text.Data;
   const int32_t length = par_.Text.Size;
+  if (length == 0) return false;
   const bool tables = CharacterTablesInitialized();
   auto isWordChar = [&](uint8_t c, bool apostropheSeparates) {
     if (c == tcOptionalHyphen) return true;
@@ -458,7 +476,7 @@ bool TLineBreaker::TPass::FindHyphenation(int32_t failOffset) {
     end = e;
   }
   const int32_t lineEnd = line_->FirstChar + count_;
-  const int32_t lastBreak = lastPlainMark_.Valid ? line_->FirstChar + lastPlainMark_.Count : line_->FirstChar;
+  const int32_t lastBreak = lastPlainCount_ >= 0 ? line_->FirstChar + lastPlainCount_ : line_->FirstChar;
   if (end - start < 2 || start > lineEnd || end <= lastBreak) return false;
   // Web addresses and paths are not hyphenated.
   int32_t tokenStart = start, tokenEnd = end;
@@ -525,7 +543,7 @@ TLineBreaker::TPass::TAdd TLineBreaker::TPass::AddChar(uint8_t code, int32_t ker
   bool point = false;
   if (hyphenMode_ && std::binary_search(hyphenAfter_.begin(), hyphenAfter_.end(), textOffset)) {
     const int32_t zone = doc_.Hyphenation.Zone;
-    const int32_t breakX = lastPlainMark_.Valid ? xs_[static_cast<size_t>(lastPlainMark_.Count)] : xs_[0];
+    const int32_t breakX = lastPlainCount_ >= 0 ? xs_[static_cast<size_t>(lastPlainCount_)] : xs_[0];
     // Layout units to twips: 1440 twips are 768 units.
     const int64_t remaining = (int64_t{line_->AvailableWidth} - breakX) * 15 / 8;
     if (zone <= 0 || zone < remaining) {
@@ -607,7 +625,7 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
         if (bulletDue_) {
           bulletDue_ = false;
           const int32_t hanging = Value(pf_[psFirstIndent]) < 0 ? -Value(pf_[psFirstIndent]) : 0;
-          const int32_t shift = std::max({widths_[kBullet], Units(270), Units(hanging)});
+          const int32_t shift = std::max({BulletWidth(), Units(270), Units(hanging)});
           x_ += shift;
           xs_[0] = x_;
         }
@@ -616,6 +634,38 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
         if (allCaps_ || smallCaps_) {
           mapped = kUpper.Map[b];
           if (smallCaps_ && !allCaps_ && mapped != b) table = smallWidths_;
+        }
+        if (!hyphenMode_ && !kernActive_ && mapped == b) {
+          // The common case: a run of plain characters that fit, measured
+          // without the general rules.
+          const int32_t start = p;
+          const int32_t avail = line.AvailableWidth;
+          const uint8_t slant = italic_ ? 1 : 0;
+          int32_t x = x_;
+          while (p < size && data[p] != 0) {
+            const uint8_t c = data[p];
+            if (allCaps_ || smallCaps_) break;
+            const int32_t w = widths_[c] + spacing_;
+            if (w < 0 || x + w > avail) break;
+            if (p == start) {
+              // Before any break is saved, so that a mark after it holds the maxima.
+              line.Ascent = std::max(line.Ascent, fontAscent_);
+              line.TextAscent = std::max(line.TextAscent, fontAscent_);
+              line.Descent = std::max(line.Descent, fontDescent_);
+            }
+            x += w;
+            xs_.push_back(x);
+            italics_.push_back(slant);
+            ++count_;
+            ++p;
+            if (c == ' ' || c == '-') SaveBreak(p, false);
+          }
+          if (p > start) {
+            x_ = x;
+            prevMapped_ = data[p - 1];
+            endPos_ = p;
+            continue;
+          }
         }
         const int32_t width = table[mapped] + spacing_;
         const TAdd r = AddChar(b, mapped, textOffset, p + 1, width, fontAscent_, fontAscent_, fontDescent_, italic_);
@@ -708,7 +758,7 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
         CompletePendingTab();
         const bool inclusive = count_ == 0 || CharAt(count_) == tcTab;
         const TTabStopUnits* stop = nullptr;
-        for (const TTabStopUnits& s : tabs_)
+        for (const TTabStopUnits& s : *tabs_)
           if (s.Position > x_ || (inclusive && s.Position == x_)) {
             stop = &s;
             break;
@@ -796,74 +846,78 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
   return endPos_;
 }
 
+// Aligns the line just built and stores its positions. Whether it is the
+// paragraph's last line is known here: its end is the end of the stream.
 void TLineBreaker::TPass::Emit() {
   TParLine& line = *line_;
   line.CharCount = count_;
   line.RunLength = endPos_ - line.RunStart;
-  line.Positions.resize(static_cast<size_t>(count_) + 1);
-  for (int32_t i = 0; i <= count_; ++i)
-    line.Positions[static_cast<size_t>(i)] = TParLine::EncodePos(xs_[static_cast<size_t>(i)], italics_[static_cast<size_t>(i)] != 0);
-}
-
-void TLineBreaker::TPass::FinishLine(TParLine& line) {
-  const int32_t count = line.CharCount;
-  auto& pos = line.Positions;
-  if (count > 0) pos[0] = (pos[0] & ~TParLine::kItalicBit) | (pos[1] & TParLine::kItalicBit);
+  const int32_t count = count_;
+  std::vector<int32_t>& x = xs_;
   const uint8_t* text = par_.Text.Data + line.FirstChar;
-  const bool lastLine = line.LineIndex + 1 == par_.GetLineCount();
+  const bool lastLine = endPos_ >= par_.Runs.Size;
   const int32_t alignment = Value(pf_[psAlignment]);
-  const uint8_t lastChar = count > 0 ? text[count - 1] : 0;
+  const uint8_t lastChar = count > 0 && line.FirstChar + count <= par_.Text.Size ? text[count - 1] : 0;
   const bool justify = alignment == paJustify && !lastLine && lastChar != tcColumnBreak &&
                        lastChar != tcLineBreak && lastChar != tcPageBreak;
-
-  // Alignment.
-  int32_t contentEnd = count;
-  if (contentEnd > 0 && IsLineEndingCode(text[contentEnd - 1])) --contentEnd;
-  for (int32_t dropped = 0; contentEnd > 0 && text[contentEnd - 1] == ' ' && (justify || dropped < 2); ++dropped)
-    --contentEnd;
-  const int32_t measured = std::max(std::max(count - 2, 0), contentEnd);
-  const int32_t freeSpace = std::max(line.AvailableWidth - TParLine::DecodePos(pos[static_cast<size_t>(measured)]), 0);
-  auto shift = [&](int32_t from, int32_t by) {
-    if (by == 0) return;
-    for (int32_t i = from; i <= count; ++i) {
-      const uint32_t w = pos[static_cast<size_t>(i)];
-      pos[static_cast<size_t>(i)] = TParLine::EncodePos(TParLine::DecodePos(w) + by, (w & TParLine::kItalicBit) != 0);
-    }
-  };
-  if (alignment == paCenter) {
-    shift(0, freeSpace / 2);
-  } else if (alignment == paRight) {
-    shift(0, freeSpace);
-  } else if (justify && freeSpace > 0) {
-    int32_t from = 0;
-    for (int32_t i = contentEnd - 1; i >= 0; --i)
-      if (text[i] == tcTab) {
-        from = i + 1;
-        break;
-      }
-    while (from < contentEnd && text[from] == ' ') ++from;
-    std::vector<int32_t> spaces;
-    for (int32_t i = from; i < contentEnd; ++i)
-      if (text[i] == ' ') spaces.push_back(i + 1);  // the entry after the space
-    const auto n = static_cast<int64_t>(spaces.size());
-    if (n > 0) {
-      // Round(F / n x k), halves to even, in integers so every machine agrees.
-      auto share = [&](int64_t k) {
-        const int64_t num = int64_t{freeSpace} * k;
-        int64_t q = num / n;
-        const int64_t r2 = (num % n) * 2;
-        if (r2 > n || (r2 == n && (q & 1) != 0)) ++q;
-        return static_cast<int32_t>(q);
-      };
-      int32_t applied = 0;
-      for (int64_t k = 1; k <= n; ++k) {
-        const int32_t total = share(k);
-        shift(spaces[static_cast<size_t>(k - 1)], total - applied);
-        applied = total;
+  // Text and run stream out of step (a damaged paragraph): positions as measured.
+  const bool textInStep = line.FirstChar + count <= par_.Text.Size;
+  if (alignment != paLeft && count > 0 && textInStep) {
+    int32_t contentEnd = count;
+    if (IsLineEndingCode(text[contentEnd - 1])) --contentEnd;
+    for (int32_t dropped = 0; contentEnd > 0 && text[contentEnd - 1] == ' ' && (justify || dropped < 2); ++dropped)
+      --contentEnd;
+    const int32_t measured = std::max(std::max(count - 2, 0), contentEnd);
+    const int32_t freeSpace = std::max(line.AvailableWidth - x[static_cast<size_t>(measured)], 0);
+    auto shift = [&](int32_t from, int32_t by) {
+      if (by == 0) return;
+      for (int32_t i = from; i <= count; ++i) x[static_cast<size_t>(i)] += by;
+    };
+    if (alignment == paCenter) {
+      shift(0, freeSpace / 2);
+    } else if (alignment == paRight) {
+      shift(0, freeSpace);
+    } else if (justify && freeSpace > 0) {
+      int32_t from = 0;
+      for (int32_t i = contentEnd - 1; i >= 0; --i)
+        if (text[i] == tcTab) {
+          from = i + 1;
+          break;
+        }
+      while (from < contentEnd && text[from] == ' ') ++from;
+      int64_t n = 0;
+      for (int32_t i = from; i < contentEnd; ++i) n += text[i] == ' ';
+      if (n > 0) {
+        // The k-th space and all after it move by Round(F / n x k), halves
+        // to even, in integers so that every machine agrees.
+        auto share = [&](int64_t k) {
+          const int64_t num = int64_t{freeSpace} * k;
+          int64_t q = num / n;
+          const int64_t r2 = (num % n) * 2;
+          if (r2 > n || (r2 == n && (q & 1) != 0)) ++q;
+          return static_cast<int32_t>(q);
+        };
+        int32_t applied = 0;
+        int64_t k = 0;
+        for (int32_t i = from; i < contentEnd; ++i) {
+          if (text[i] != ' ') continue;
+          const int32_t total = share(++k);
+          shift(i + 1, total - applied);
+          applied = total;
+        }
       }
     }
   }
+  line.Positions.resize(static_cast<size_t>(count) + 1);
+  for (int32_t i = 0; i <= count; ++i)
+    line.Positions[static_cast<size_t>(i)] = TParLine::EncodePos(x[static_cast<size_t>(i)], italics_[static_cast<size_t>(i)] != 0);
+  // Entry 0 slants like the first character.
+  if (count > 0)
+    line.Positions[0] = (line.Positions[0] & ~TParLine::kItalicBit) | (line.Positions[1] & TParLine::kItalicBit);
+}
 
+void TLineBreaker::TPass::FinishLine(TParLine& line) {
+  const bool lastLine = line.LineIndex + 1 == par_.GetLineCount();
   // Metrics in screen pixels.
   line.Ascent = LineUnitsToPixels(line.Ascent);
   line.Descent = LineUnitsToPixels(line.Descent);
@@ -999,7 +1053,7 @@ void TLineBreaker::ComputeScreenWidths(TParLine& line) {
   std::vector<int32_t> fine(static_cast<size_t>(count), 0);
   {
     TParLine probe(&paragraph);
-    probe.AvailableWidth = line.AvailableWidth;
+    probe.AvailableWidth = static_cast<int32_t>(int64_t{line.AvailableWidth} * zoom / 800);
     probe.LineIndex = line.LineIndex;
     probe.RunStart = line.RunStart;
     probe.FirstChar = line.FirstChar;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/LineLayouter.h"
 
@@ -57,7 +58,21 @@ class TLineBreaker final : public TLineLayouter {
 
   class TPass;
 
+  struct TTabStopUnits {
+    int32_t Position = 0;  // layout units from the column's left edge
+    uint8_t Kind = 0;
+    uint8_t Leader = 0;
+  };
+
  private:
+  struct TTabCache {
+    bool Fine = false;
+    int32_t Zoom = 0;
+    std::vector<uint32_t> Stops;
+    std::vector<TTabStopUnits> Units;
+  };
+  TTabCache tabCache_;
+
   TFontManager* fonts_;
   TKerningPairsManager* kerning_;
   THyphenator* hyphenator_;

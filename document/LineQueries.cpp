@@ -12,17 +12,6 @@ namespace {
 int32_t Value(int32_t v) { return v == kMixed ? 0 : v; }
 }  // namespace
 
-uint32_t TParLine::EncodePos(int32_t x, bool italic) {
-  uint32_t word = x < 0 ? (0x40000000u | (static_cast<uint32_t>(-static_cast<int64_t>(x)) & 0x3FFFFFFFu))
-                        : (static_cast<uint32_t>(x) & 0x3FFFFFFFu);
-  return italic ? word | kItalicBit : word;
-}
-
-int32_t TParLine::DecodePos(uint32_t word) {
-  const auto magnitude = static_cast<int32_t>(word & 0x3FFFFFFFu);
-  return (word & 0x40000000u) != 0 ? -magnitude : magnitude;
-}
-
 int32_t TParLine::GetCharPos(int32_t index) const {
   if (Positions.empty()) return 0;
   index = std::clamp(index, 0, static_cast<int32_t>(Positions.size()) - 1);

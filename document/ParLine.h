@@ -26,8 +26,15 @@ class TParLine {
   // A position word: bit 31 marks an italic character (painting slants the
   // selection edge by it), bits 0-30 hold the signed x in sign-magnitude form.
   static constexpr uint32_t kItalicBit = 0x80000000u;
-  static uint32_t EncodePos(int32_t x, bool italic);
-  static int32_t DecodePos(uint32_t word);
+  static uint32_t EncodePos(int32_t x, bool italic) {
+    const uint32_t word = x < 0 ? 0x40000000u | (static_cast<uint32_t>(-static_cast<int64_t>(x)) & 0x3FFFFFFFu)
+                                : static_cast<uint32_t>(x) & 0x3FFFFFFFu;
+    return italic ? word | kItalicBit : word;
+  }
+  static int32_t DecodePos(uint32_t word) {
+    const auto magnitude = static_cast<int32_t>(word & 0x3FFFFFFFu);
+    return (word & 0x40000000u) != 0 ? -magnitude : magnitude;
+  }
 
   // ---- Queries
   // Signed layout x of entry index (0 = line start, i = after character i).

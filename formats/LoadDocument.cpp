@@ -8,12 +8,16 @@
 #include "document/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/FileLocks.h"
+#include "formats/LoadFinish.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WorkingCopies.h"
+#include "foundation/Options.h"
 
 namespace tavelmir {
 
 namespace {
+
+TDefaultTemplates* gTemplates = nullptr;
 
 class TFileLoadSource : public TLoadSource {
  public:
@@ -129,6 +133,7 @@ class TLoadRun {
       : document_(document), options_(options), settings_(settings), ui_(LoadSaveUi()) {}
 
   ~TLoadRun() {
+    if (acquiredTemplate_) DefaultTemplates().Release(acquiredTemplate_);
     // The working copy never outlives the load.
     if (!opened_.WorkingCopy.empty()) DeleteWorkingCopy(opened_.WorkingCopy);
   }
@@ -183,6 +188,7 @@ class TLoadRun {
     } catch (const EAbort&) {
       return Fail();
     }
+    TakeDefaultTemplate();
     if (!RunReader()) return Fail();
     FinishFile(source.Size());
     Finish();
@@ -207,6 +213,19 @@ class TLoadRun {
     }
     if (options_.Format == kNoFormat && !context_->StorageRefusal.empty()) Refuse(context_->StorageRefusal);
     return options_.Format != kNoFormat;
+  }
+
+  // Write and text files start from the default template: its styles, first
+  // section and zoom. A template the caller gave is used as it is.
+  void TakeDefaultTemplate() {
+    const int32_t format = document_.Format;
+    if (format != dfWrite && format != dfAnsiText && format != dfDosText) return;
+    TDocument* templateDocument = settings_.Template;
+    if (!templateDocument) {
+      templateDocument = acquiredTemplate_ = DefaultTemplates().Acquire(format, options_.FileName);
+    }
+    context_->Template = templateDocument;
+    if (templateDocument) ApplyDefaultTemplate(document_, *templateDocument);
   }
 
   bool IsWordStorageFile() {
@@ -315,53 +334,10 @@ class TLoadRun {
   }
 
   void Finish() {
-    TDocument& d = document_;
-    TLoadContext& c = *context_;
-    // Every section follows the first in mirrored margins and odd/even headers.
-    for (int32_t s = 1; s < d.SectionCount(); ++s) {
-      d.Section(s).Page.MirrorMargins = d.Section(0).Page.MirrorMargins;
-      d.Section(s).Page.DifferentOddEven = d.Section(0).Page.DifferentOddEven;
-    }
-    // A text file's last empty line is kept: it is the file's final line end.
-    const int32_t mainEnd = d.GetPartEnd(tpMain);
-    if (!IsTextFormat(d.Format) && mainEnd > 0 && d.Paragraph(mainEnd).TextLength() == 0 &&
-        d.Paragraph(mainEnd - 1).GetSectionMark() == nullptr && !d.Paragraph(mainEnd - 1).EndsWithSectionBreak())
-      d.DeleteParagraphs(mainEnd, 1);
-
-    const int32_t last = d.GetPartEnd(tpMain);
-    options_.ParagraphCount = d.PartSize(tpMain);
-    TParagraph& closing = d.Paragraph(last);
-    const bool ends = closing.TextLength() > 0 && closing.TextAt(closing.TextLength() - 1) == tcParagraphEnd;
-    if (!ends) {
-      if (d.Switch(TDocSwitch::HasWindow) || !closing.EndsWithSectionBreak()) {
-        if (!closing.EndsWithSectionBreak()) options_.CharCount += closing.TextLength();
-        // FIXME: a closing section break becomes a paragraph end once
-        // TParagraph can drop its record; until then it stays.
-      } else if (closing.TextLength() == 0) {
-        --options_.ParagraphCount;
-      }
-    }
-    d.FinishFilling();
-
-    if (settings_.InsertingClip && !settings_.LoadingTemplate && d.Format < dfAnsiText) {
-      // FIXME: the clip's last paragraph mark is removed by the insertion itself.
-    }
-    // FIXME: styles (Normal import, ReduceStylesToDifferences) once the style
-    // list is part of the document core.
-
-    int32_t paragraph = 0, offset = 0;
-    if (settings_.SaveCaretPos) {
-      paragraph = std::clamp(c.SavedCaret.Paragraph, 0, std::max(d.PartSize(tpMain) - 1, 0));
-      offset = std::clamp(c.SavedCaret.Offset, 0, std::max(d.Paragraph(paragraph).TextLength() - 1, 0));
-    }
-    d.Caret = {};
-    d.Caret.Paragraph = paragraph;
-    d.Caret.Offset = offset;
-    d.Selection.Start = d.Caret;
-    d.Selection.End = d.Caret;
+    FinishLoadedDocument(*context_, settings_);
     if (progressStarted_) ui_.EndProgress(true);
-    d.UpdatePageMetrics();
-    d.SetZoom(d.Zoom);
+    document_.UpdatePageMetrics();
+    document_.SetZoom(document_.Zoom);
   }
 
   TDocument& document_;
@@ -371,9 +347,23 @@ class TLoadRun {
   TOpenedFile opened_;
   std::unique_ptr<TLoadContext> context_;
   bool progressStarted_ = false;
+  TDocument* acquiredTemplate_ = nullptr;
 };
 
 }  // namespace
+
+TDefaultTemplates& DefaultTemplates() {
+  static TNullDefaultTemplates none;
+  return gTemplates ? *gTemplates : none;
+}
+
+void InstallDefaultTemplates(TDefaultTemplates* templates) { gTemplates = templates; }
+
+TLoadSettings LoadSettingsFromOptions(const TOptions* options) {
+  TLoadSettings settings;
+  settings.SaveCaretPos = options ? options->LoadSave.SaveCaretPos : true;
+  return settings;
+}
 
 bool LoadFrom(TDocument& document, TDocOpeningOptions& options, const TLoadSettings& settings) {
   TLoadRun run(document, options, settings);

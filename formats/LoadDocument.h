@@ -5,6 +5,34 @@
 namespace tavelmir {
 
 class TDocument;
+struct TOptions;
+
+// The document list's default templates of Write and text files.
+class TDefaultTemplates {
+ public:
+  virtual ~TDefaultTemplates() = default;
+  // The template for a file of `format` opened as `fileName`, or nullptr for
+  // none (the file is itself a template, or no template is set). The loader
+  // gives it back through Release once the reader has run.
+  virtual TDocument* Acquire(int32_t format, const std::string& fileName) = 0;
+  virtual void Release(TDocument* templateDocument) = 0;
+};
+
+// No templates: a Write or text file gets the program's default formats.
+class TNullDefaultTemplates final : public TDefaultTemplates {
+ public:
+  TDocument* Acquire(int32_t, const std::string&) override { return nullptr; }
+  void Release(TDocument*) override {}
+};
+
+// The installed templates; the null set until the document list installs its own.
+TDefaultTemplates& DefaultTemplates();
+// nullptr goes back to the null set. The caller keeps ownership.
+void InstallDefaultTemplates(TDefaultTemplates* templates);
+
+// The load settings the program's options give; without options (no
+// options holder yet) the stored caret position is used.
+TLoadSettings LoadSettingsFromOptions(const TOptions* options);
 
 // Fills an empty document from a file or a memory block (TDocument.LoadFrom):
 // opens and locks the file (a working copy when another program holds it,

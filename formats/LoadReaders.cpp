@@ -5,6 +5,8 @@
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextReader.h"
+#include "formats/RtfReader.h"
+#include "formats/WordLoad.h"
 
 namespace tavelmir {
 
@@ -46,11 +48,11 @@ bool NullIsWordStorageFile(TLoadContext& context) {
 // Each reader's subsystem replaces its null entry here when it is built.
 TDocumentReaders& DocumentReaders() {
   static TDocumentReaders readers{
-      /*Rtf=*/&NullRtfReader,
-      /*Word=*/&NullWordReader,
-      /*Write=*/&NullWriteReader,
+      /*Rtf=*/&ReadRtf,
+      /*Word=*/&ReadWordForLoad,
+      /*Write=*/&ReadWriteForLoad,
       /*Text=*/&ReadText,
-      /*IsWordStorageFile=*/&NullIsWordStorageFile,
+      /*IsWordStorageFile=*/&IsWordStorageFile,
       /*CreateDecipherer=*/nullptr,
   };
   return readers;

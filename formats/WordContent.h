@@ -143,6 +143,7 @@ struct TWordContent {
   std::vector<TWordSection> Sections;
   std::vector<TWordField> Fields;
   std::vector<TWordStyle> Styles;  // paragraph styles
+  bool HasStyleSheet = false;      // the styles are the file's own
   std::vector<TWordFont> Fonts;
   std::vector<std::vector<TWordTabStop>> TabTables;
   std::vector<TWordPicture> Pictures;

@@ -239,6 +239,7 @@ void TWordReader::ReadStyleSheet() {
     size_t Size = 0;
   };
   std::vector<TStd> stds;
+  content_.HasStyleSheet = !t.empty();
   if (t.size() >= 2) {
     const size_t cbStshi = Word(t, 0);
     const size_t baseInFile = Word(t, 4);

@@ -8,6 +8,7 @@
 
 #include "document/Document.h"
 #include "foundation/FontManager.h"
+#include "foundation/KerningPairs.h"
 #include "foundation/TabTables.h"
 #include "language/HyphenationPoints.h"
 #include "platform/fake/FakeFixedFont.h"
@@ -363,6 +364,90 @@ TEST_F(LineBreaking, LayoutIsTheSameAtEveryZoom) {
   doc.SetZoom(37);
   p.BuildLines(true, kTenChars * 2);
   EXPECT_EQ(Texts(p), at100);
+}
+
+TEST_F(LineBreaking, LayingOutFromALineGivesTheSameLines) {
+  TParagraph& p = doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendSlot(csSize, 24);
+  p.AppendText("aaaa bbbb ");
+  p.AppendSlot(csSize, 20);
+  p.AppendText("cccc dddd eeee ffff gggg hhhh");
+  p.EnsureParagraphMark();
+  p.BuildLines(true, kTenChars);
+  const std::vector<std::string> whole = Texts(p);
+  std::vector<std::vector<int32_t>> xs;
+  for (const auto& line : p.Lines) xs.push_back(Xs(*line));
+  ASSERT_GE(p.GetLineCount(), 3);
+  for (int32_t from : {2, 1}) {
+    doc.LineLayouter().LayoutLines(p, from, kTenChars);
+    EXPECT_EQ(Texts(p), whole) << from;
+    for (int32_t i = 0; i < p.GetLineCount(); ++i) EXPECT_EQ(Xs(*p.Lines[i]), xs[i]) << from << " " << i;
+  }
+}
+
+TEST_F(LineBreaking, BulletedFirstLineStartsFurtherRight) {
+  TParagraph& p = Make("aaaa bbbb cccc");
+  p.Format[psBullet] = 1;
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(270)) << "at least 270 twips";
+  EXPECT_EQ(p.Lines[1]->GetCharPos(0), 0);
+  p.Format[psLeftIndent] = 720;
+  p.Format[psFirstIndent] = -720;
+  p.BuildLines(true, 2 * kTenChars);
+  EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(720)) << "the hanging indent";
+}
+
+TEST_F(LineBreaking, KerningAndCapitals) {
+  fontSystem.Kerning = {{'A', 'V', -100}};  // design units: -12.8 layout units at 12 pt
+  TKerningPairsManager kerning;
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, &kerning, &hyphenator));
+  TParagraph& p = doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendSlot(csSize, 24);
+  p.AppendSlot(csKerning, 2);
+  p.AppendText("AVA");
+  p.EnsureParagraphMark();
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Xs(*p.Lines[0]).at(1), kChar - 13) << "the pair moves the first character's end";
+  EXPECT_EQ(Xs(*p.Lines[0]).at(2), 2 * kChar - 13);
+  EXPECT_EQ(Xs(*p.Lines[0]).at(3), 3 * kChar - 13);
+
+  // Small capitals: lower-case letters in the 80 % font, capitals full size.
+  p.ClearContent();
+  p.AppendSlot(csSize, 24);
+  p.AppendSlot(csSmallCaps, 1);
+  p.AppendText("aB");
+  p.EnsureParagraphMark();
+  p.BuildLines(true, kTenChars);
+  EXPECT_EQ(Xs(*p.Lines[0]).at(1), 51);
+  EXPECT_EQ(Xs(*p.Lines[0]).at(2), 51 + kChar);
+}
+
+TEST_F(LineBreaking, DamagedStreamsAreLaidOutWithoutReadingPastThem) {
+  doc.Hyphenation.Automatic = 1;
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 200; ++round) {
+    TParagraph& p = doc.Paragraph(0);
+    p.ClearContent();
+    const uint32_t runs = next() % 120, text = next() % 60;
+    for (uint32_t i = 0; i < runs; ++i) {
+      const uint32_t r = next();
+      // Mostly letters and spaces, some record starts with any kind.
+      p.Runs.AppendByte(r % 5 == 0 ? 0 : static_cast<uint8_t>(r % 3 == 0 ? ' ' : 'a' + r % 26));
+    }
+    for (uint32_t i = 0; i < text; ++i) p.Text.AppendByte(static_cast<uint8_t>(next() % 256));
+    p.SetRunsNormalized(true);
+    p.Format[psAlignment] = static_cast<int32_t>(round % 4);
+    p.BuildLines(true, 600 + static_cast<int32_t>(next() % 2000));
+    int32_t consumed = 0;
+    for (const auto& line : p.Lines) consumed += line->RunLength;
+    EXPECT_EQ(consumed, p.Runs.Size) << round;
+  }
 }
 
 }  // namespace

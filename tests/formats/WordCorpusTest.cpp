@@ -1,5 +1,6 @@
-// The Word and Write readers over real documents: every file opens or is
-// refused with a message, and the text read agrees with the reference text.
+// The Word and Write readers over real documents, through the loading path
+// that tvdump takes: every file opens or is refused with a message, and the
+// main text agrees with the reference text.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "formats/WordReader.h"
-#include "formats/WriteReader.h"
+#include "document/Document.h"
+#include "document/Paragraph.h"
+#include "formats/FormatTable.h"
+#include "formats/LoadSaveUi.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CodePages.h"
 #include "support/TestPaths.h"
+#include "tests/formats/LoadSaveTestSupport.h"
 
 using namespace tavelmir;
 
@@ -113,10 +120,77 @@ double ShareInOrder(const std::vector<std::string>& reference, const std::vector
   return static_cast<double>(std::max<int64_t>(0, (n + m - maxD) / 2)) / static_cast<double>(n);
 }
 
+// The code page of a registered font's character set.
+int32_t CodePageOfFont(int32_t font) {
+  const TFontManager& fonts = FontManager();
+  if (font < 0 || font >= static_cast<int32_t>(fonts.RegisteredFonts.size())) return 1252;
+  const int32_t charset = fonts.RegisteredFonts[static_cast<size_t>(font)].Charset;
+  if (charset < 0 || charset > 255 || charset == kSymbolCharset) return 1252;
+  return CodePageOfCharset(static_cast<uint8_t>(charset)).value_or(1252);
+}
+
+// The main text, one line a paragraph, each run converted by the code page
+// of its font's character set; in-text codes as the characters they stand for.
+std::string MainTextUtf8(const TDocument& document) {
+  std::string out;
+  const int32_t last = document.GetPartEnd(tpMain);
+  for (int32_t p = 0; p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    int32_t codePage = CodePageOfFont(FormatDefaults().Char[csFont]);
+    std::string bytes;
+    auto flush = [&] {
+      out += CodePageToUtf8(bytes, codePage);
+      bytes.clear();
+    };
+    TRunWalker walker(paragraph.Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord) {
+        bytes.push_back(static_cast<char>(item.Char));
+        continue;
+      }
+      if (item.Kind == csFont) {
+        flush();
+        codePage = CodePageOfFont(item.Value);
+        continue;
+      }
+      if (item.Kind != rkSpecial) continue;
+      flush();
+      switch (item.Value) {
+        case tcTab: out += '\t'; break;
+        case tcColumnBreak:
+        case tcLineBreak:
+        case tcPageBreak: out += ' '; break;
+        case tcNonBreakingSpace: out += "\u00A0"; break;
+        case tcNonBreakingHyphen: out += "\u2011"; break;
+        case tcEmDash: out += "\u2014"; break;
+        case tcEnDash: out += "\u2013"; break;
+        default: break;
+      }
+    }
+    flush();
+    out += '\n';
+  }
+  return out;
+}
+
+// The program's shared managers for one test: fonts register with the font
+// manager only when there is one.
+class TSharedManagersScope {
+ public:
+  TSharedManagersScope() {
+    ResetSharedManagersForTests();
+    CreateSharedManagers();
+  }
+  ~TSharedManagersScope() { ResetSharedManagersForTests(); }
+};
+
 }  // namespace
 
 TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
   TAVELMIR_REQUIRE_CORPUS();
+  test::TLoadSaveFixture fixture("word-corpus");
+  TSharedManagersScope managers;
   int withReference = 0;
   int aboveBar = 0;
   std::ostringstream below;
@@ -125,13 +199,15 @@ TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
     const bool refused = row.Kind == "word97-encrypted" || row.Kind == "ole-no-worddocument";
     if (!word && !refused && row.Kind != "write") continue;
     const std::string path = test::CorpusDir() + "/" + row.File;
-    TWordContent content;
+    TDocument document;
+    // Other tests may hold the same file open: read a copy then, unasked.
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    const bool loaded = fixture.Load(document, path, kDetectFormat, options);
     std::string error;
-    try {
-      if (row.Kind == "write") ReadWriteFile(path, content);
-      else ReadMSWordFile(path, content);
-    } catch (const EError& e) {
-      error = e.what();
+    if (!loaded) {
+      error = fixture.Ui.Messages.empty() ? std::string("refused without a message") : fixture.Ui.Messages.back().Text;
     }
     if (refused) {
       EXPECT_FALSE(error.empty()) << row.File << " should be refused";
@@ -143,20 +219,25 @@ TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
       }
       continue;
     }
-    if (!error.empty()) {
-      EXPECT_GT(error.size(), 10u) << row.File;
+    if (!loaded) {
+      EXPECT_NE(error.find(path), std::string::npos) << row.File << ": " << error;
+    }
+    if (row.Kind == "write") {
+      // Its word at offset 96 is 0, so detection takes it for text; either way it opens.
+      EXPECT_TRUE(loaded) << row.File << ": " << error;
+      std::cout << row.File << " opened as \"" << FormatDisplayName(options.Format) << "\"\n";
     }
     if (row.Reference == "-" || row.Kind == "write") {
       if (row.Kind == "write" && row.Reference != "-") {
         const double share = ShareInOrder(TextWords(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)),
-                                          TextWords(content.TextUtf8()));
+                                          TextWords(MainTextUtf8(document)));
         EXPECT_GE(share, 0.9) << row.File << ": " << error;
       }
       continue;
     }
     ++withReference;
     const double share =
-        ShareInOrder(TextWords(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)), TextWords(content.TextUtf8()));
+        ShareInOrder(TextWords(ReadWholeFile(test::CorpusDir() + "/" + row.Reference)), TextWords(MainTextUtf8(document)));
     if (share >= 0.9) ++aboveBar;
     else below << "  " << row.File << " " << static_cast<int>(share * 100) << "% " << error << "\n";
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,19 @@ TEST_F(TvdumpTest, PagesCountOnePagePerPageBreak) {
   EXPECT_EQ(run.Out, "2\n");
 }
 
+TEST_F(TvdumpTest, PagesCountTheBuiltPagesOfALongText) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "A line of text that stays on one line.\n";
+  Put(folder_ + "/long.txt", text);
+  const TRun first = RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_);
+  EXPECT_EQ(first.Status, 0);
+  const int pages = std::atoi(first.Out.c_str());
+  EXPECT_GT(pages, 3);
+  EXPECT_LT(pages, 300);
+  // The same count every time.
+  EXPECT_EQ(RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_).Out, first.Out);
+}
+
 TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
   const struct {
     std::string arguments;
@@ -131,3 +146,16 @@ TEST_F(TvdumpTest, CorpusNeverCrashes) {
 }
 
 }  // namespace
+
+// A small Word 97 seed prints its text; a damaged one exits with its message.
+TEST_F(TvdumpTest, ReadsWordDocuments) {
+  const std::string seeds = tavelmir::test::FixturesDir() + "/../../fuzz/seeds/word/";
+  const TRun good = RunTvdump(Quote(seeds + "word97.doc"), folder_);
+  EXPECT_EQ(good.Status, 0) << good.Err;
+  EXPECT_EQ(good.Out.substr(0, good.Out.find('\n') + 1), "Hello 1 world\tand more\n");
+  EXPECT_EQ(good.Err, "");
+  const TRun damaged = RunTvdump(Quote(seeds + "no-table-stream.doc"), folder_);
+  EXPECT_EQ(damaged.Status, 1);
+  EXPECT_NE(damaged.Err.find("table stream \"1Table\" is missing"), std::string::npos) << damaged.Err;
+  EXPECT_EQ(damaged.Out, "");
+}

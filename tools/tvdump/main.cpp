@@ -12,10 +12,14 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "document/Document.h"
 #include "document/FormatRecords.h"
+#include "document/LineBreaker.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
@@ -120,16 +124,12 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // FIXME: the page count of complete pagination once the document paginates;
-  // until then one page plus one for every page break and new-page section
-  // break of the main text (a lower bound).
-  int64_t pages = 1;
-  const int32_t last = document.GetPartEnd(tpMain);
-  for (int32_t p = 0; p <= last; ++p) {
-    const TParagraph& paragraph = document.Paragraph(p);
-    for (int32_t i = 0; i < paragraph.TextLength(); ++i)
-      if (paragraph.TextAt(i) == tcPageBreak || (paragraph.TextAt(i) == tcSectionBreak && p < last)) ++pages;
-  }
+  // Complete pagination with the program's line breaker over the shared font
+  // manager: unhinted metrics of the installed fonts, the same on every machine
+  // with the packages the README installs.
+  InstallLineBreaker(document);
+  document.PaginateAll();
+  const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
 }
@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
   try {
     InitializeCharacterTables(1033);
     InitFormatDefaults();
+    CreateSharedManagers();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     else
       rc = Usage();
     InstallLoadSaveUi(nullptr);
+    FreeSharedManagers();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {

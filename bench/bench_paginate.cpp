@@ -1,0 +1,105 @@
+// Laying out and paginating a long document: about a hundred words to a
+// paragraph in mixed fonts, sizes and bold or italic runs, with headings that
+// keep with the next paragraph and widow control. Two lengths show whether
+// the work grows linearly (compare the time per paragraph).
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/Document.h"
+#include "document/LineBreaker.h"
+#include "document/Paragraph.h"
+#include "foundation/FontManager.h"
+#include "platform/fake/FakeFixedFont.h"
+
+namespace {
+
+using namespace tavelmir;
+
+const char* const kWords[] = {"the",   "layout", "of",     "a",       "long",   "document", "places",
+                              "lines", "on",     "pages",  "quickly", "and",    "without",  "surprises",
+                              "with",  "widows", "orphans", "kept",   "apart", "correctly"};
+
+// Deterministic pseudo-random numbers.
+uint32_t Next(uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state >> 8;
+}
+
+void Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
+  const int32_t faces[] = {fonts.RegisterFont("Fake Serif", 0, 0, false), fonts.RegisterFont("Fake Sans", 0, 0, false),
+                           fonts.RegisterFont("Fake Mono", 0, 0, false)};
+  uint32_t seed = 12345;
+  for (int32_t i = 0; i < paragraphs; ++i) {
+    TParagraph& p = i == 0 ? doc.Paragraph(0) : doc.AppendParagraph(tpMain);
+    if (i == 0) p.ClearContent();
+    p.Format = FormatDefaults().Par;
+    const bool heading = i % 25 == 0;
+    p.Format[psKeepNext] = heading ? 1 : 0;
+    p.Format[psWidowControl] = 1;
+    p.Format[psSpaceAfter] = 120;
+    p.AppendSlot(csSize, heading ? 28 : 20 + 2 * static_cast<int32_t>(Next(seed) % 3));
+    const int32_t words = heading ? 6 : 100;
+    for (int32_t w = 0; w < words; ++w) {
+      if (w % 12 == 0) {
+        p.AppendSlot(csFont, faces[Next(seed) % 3]);
+        p.AppendSlot(csBold, static_cast<int32_t>(Next(seed) % 4 == 0));
+        p.AppendSlot(csItalic, static_cast<int32_t>(Next(seed) % 5 == 0));
+      }
+      p.AppendText(kWords[Next(seed) % (sizeof kWords / sizeof kWords[0])]);
+      if (w + 1 < words) p.AppendChar(' ');
+    }
+    p.AppendCode(tcParagraphEnd);
+  }
+}
+
+void BM_LayOutAndPaginate(benchmark::State& state) {
+  const auto paragraphs = static_cast<int32_t>(state.range(0));
+  InitFormatDefaults();
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  TDocument doc;
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  Fill(doc, fonts, paragraphs);
+  int32_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.Pages.clear();
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).BuildLines(false, 0);
+    state.ResumeTiming();
+    doc.Paginate(0, INT_MAX, 0);
+    pages = doc.PageCount();
+  }
+  state.counters["pages"] = pages;
+  state.counters["paragraphs"] = paragraphs;
+  state.counters["paragraphs_per_s"] =
+      benchmark::Counter(static_cast<double>(paragraphs), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Pagination alone, the lines already laid out (what a repagination after an edit costs).
+void BM_Repaginate(benchmark::State& state) {
+  const auto paragraphs = static_cast<int32_t>(state.range(0));
+  InitFormatDefaults();
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  TDocument doc;
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  Fill(doc, fonts, paragraphs);
+  doc.Paginate(0, INT_MAX, 0);
+  for (auto _ : state) {
+    doc.Paginate(0, INT_MAX, 0);
+    benchmark::DoNotOptimize(doc.Pages.data());
+  }
+  state.counters["pages"] = doc.PageCount();
+  state.counters["paragraphs_per_s"] =
+      benchmark::Counter(static_cast<double>(paragraphs), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LayOutAndPaginate)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaginate)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,65 @@
+// The RTF reader as the loader calls it (formats 0 and 4), over the load
+// context's bounded cursor.
+#include "document/Document.h"
+#include "formats/LoadContext.h"
+#include "formats/RtfReader.h"
+#include "foundation/Errors.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
+#include "foundation/Styles.h"
+#include "foundation/TextRoutinesLocale.h"
+
+namespace tavelmir {
+
+namespace {
+
+class TContextSource final : public TRtfByteSource {
+ public:
+  explicit TContextSource(TLoadContext& context) : context_(context) {}
+  const uint8_t* Current() const override { return context_.Current(); }
+  int32_t Unread() const override { return context_.Unread(); }
+  void Advance(int32_t count) override { context_.Advance(count); }
+  void Refill() override { context_.Refill(); }
+  void ReportProgress() override { context_.ReportProgress(); }
+
+ private:
+  TLoadContext& context_;
+};
+
+// The shared font manager; a tool that creates no shared managers (tvdump)
+// gets one of its own over the platform's fonts.
+TFontManager& ReaderFontManager() {
+  if (SharedManagersCreated()) return FontManager();
+  static TFontManager own(FontSystem(), DefaultCharset());
+  return own;
+}
+
+}  // namespace
+
+bool ReadRtf(TLoadContext& context) {
+  try {
+    TRtfReadServices services;
+    services.Fonts = &ReaderFontManager();
+    if (TStyleManager* styles = StyleManagerIfCreated()) services.DefaultStyles = &styles->DefaultList();
+    services.DefaultCharset = DefaultCharset();
+    TContextSource source(context);
+    TRtfReadResult result;
+    ReadRtfStream(context.Document, source, services, result);
+    for (int part = 0; part < 3; ++part)
+      context.PartLists[part].insert(context.PartLists[part].end(), result.PartLists[part].begin(),
+                                     result.PartLists[part].end());
+    context.CurrentParagraph = result.CurrentParagraph;
+    if (result.SavedCaret.Paragraph != kMixed) context.SavedCaret.Paragraph = result.SavedCaret.Paragraph;
+    if (result.SavedCaret.Offset != kMixed) context.SavedCaret.Offset = result.SavedCaret.Offset;
+    context.StylesReduced = result.StylesReduced;
+    context.Options.CharCount += result.CharCount;
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    context.ReportReaderException(e.what());
+    return false;
+  }
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,38 @@
+// The RTF reader over hostile input: whatever the bytes, reading ends in a
+// document or an EError, inside its buffer and without deep recursion.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "document/Document.h"
+#include "formats/RtfReader.h"
+#include "foundation/Errors.h"
+#include "foundation/FontManager.h"
+#include "platform/fake/FakeFixedFont.h"
+#include "shell/core/CharacterTables.h"
+
+using namespace tavelmir;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    InitFormatDefaults();
+    InitializeCharacterTables(1033);
+    return true;
+  }();
+  (void)ready;
+  static fake::TFakeFontSystem fontSystem;
+  static TFontManager fonts(fontSystem, fcAnsi);
+  // A copy of exactly the input, so that reading one byte past it is caught.
+  std::vector<uint8_t> bytes(data, data + size);
+  TRtfReadServices services;
+  services.Fonts = &fonts;
+  TDocument document;
+  TRtfReadResult result;
+  try {
+    ReadRtfText(document, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), services,
+                result);
+    if (document.PartSize(tpMain) < 1) std::abort();
+  } catch (const EError&) {
+  }
+  return 0;
+}
