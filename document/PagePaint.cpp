@@ -48,6 +48,50 @@ std::unique_ptr<TLinePaintFonts> MakeFonts(TCanvas& canvas, int32_t pixelsPerInc
   return std::make_unique<TCanvasLineFonts>(canvas, fonts, pixelsPerInch);
 }
 
+// A story's paragraphs: through the field index when it knows the story,
+// else found by the story's field marks in the header/footer part (documents
+// just read have no index yet).
+bool FindStoryParagraphs(TDocument& document, const TField& story, int32_t& first, int32_t& last) {
+  if (GetStoryParagraphs(document, story, first, last)) return true;
+  first = -1;
+  last = -1;
+  const int32_t end = document.GetPartEnd(tpHeadersFooters);
+  for (int32_t i = document.GetPartStart(tpHeadersFooters); i <= end; ++i) {
+    TRunWalker walker(document.Paragraph(i).Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord || static_cast<THandleTable::Handle>(item.Value) != story.Handle()) continue;
+      if (item.Kind == rkFieldBegin && first < 0) first = i;
+      if (item.Kind == rkFieldEnd && first >= 0) {
+        last = i;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Lays a story out for one page from `top` (screen pixels); lines that would
+// take it past 80 % of the page get no height. Returns the story's height.
+int32_t LayoutStory(TDocument& document, int32_t first, int32_t last, const TPageParams& page, int32_t top) {
+  const int32_t width = page.TextWidth > 0 ? page.TextWidth : std::max(0, page.PageWidth - page.LeftMargin - page.RightMargin);
+  const int32_t limit = MulDiv(document.TwipsToScreenPixels(page.PageHeight), 80, 100);
+  int32_t height = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    TParagraph& p = document.Paragraph(i);
+    p.Index = i;
+    p.BuildLines(true, width);
+    for (auto& line : p.Lines) {
+      line->Column = -1;
+      line->SuppressedSpace = 0;
+      if (height + line->Height > limit) line->Height = 0;
+      line->Top = top + height;
+      height += line->Height;
+    }
+  }
+  return height;
+}
+
 }  // namespace
 
 TPagePainter::TPagePainter(TDocument& document, TCanvas& canvas, const TPagePaintOptions& options)
@@ -268,7 +312,7 @@ void TPagePainter::PaintStory(TPage& page, bool footer, int32_t x, int32_t y, co
   }
   if (field == nullptr) return;
   int32_t first = 0, last = -1;
-  if (!GetStoryParagraphs(document_, *field, first, last)) return;
+  if (!FindStoryParagraphs(document_, *field, first, last)) return;
   const bool placedHere = document_.HeaderFooterField() == field && document_.HeaderFooterPage == page.PageIndex;
   if (!placedHere) {
     // Page fields show this page's values; the caret stays where it was.
@@ -279,7 +323,7 @@ void TPagePainter::PaintStory(TPage& page, bool footer, int32_t x, int32_t y, co
     PageFieldServices().UpdateStoryPageFields(document_, *field);
     document_.Caret = caret;
     const int32_t top = footer ? 0 : document_.TwipsToScreenPixels(params.HeaderDistance);
-    const int32_t height = LayoutStoryForPage(document_, field, params, top);
+    const int32_t height = LayoutStory(document_, first, last, params, top);
     if (footer) {
       const int32_t shift = document_.TwipsToScreenPixels(params.PageHeight) -
                             document_.TwipsToScreenPixels(params.FooterDistance) - height;

@@ -44,7 +44,6 @@ void TWindowPainter::PaintView() {
   TSwitchGuard live(document_, TDocSwitch::ViewLive, TSwitchGuard::TValue::Off);
   const TRegion update = update_.Intersected(TRegion(paintArea_));
   TRegion background(paintArea_);
-  const TColor frame = SchemeColor(sePageBorderAndShadow);
   const TColor interpage = SchemeColor(seInterpageSpace);
   TPagePainter painter(document_, canvas_, options_);
   PaginatedPages = 0;
@@ -72,23 +71,40 @@ void TWindowPainter::PaintView() {
       }
       if (i >= document_.PageCount()) break;
     }
-    const TRect page = PageRectInWindow(i);
-    const TRect framed = Widened(page, 1, 1, 1, 1);
-    ExcludeRectFromRegion(framed, background);
-    if (update.Meets(page)) painter.Paint(*document_.Pages[static_cast<size_t>(i)], page.Left, page.Top, update);
-    TCanvasStateGuard guard(canvas_);
-    canvas_.SetClipRegion(update);
-    canvas_.FrameRect(framed, frame);
-    const TRect shadows[] = {{framed.Left + 4, framed.Bottom, framed.Right + 4, framed.Bottom + 4},
-                             {framed.Right, framed.Top + 4, framed.Right + 4, framed.Bottom}};
-    for (const TRect& s : shadows) {
-      if (update.Meets(s)) canvas_.FillRect(s, frame);
-      ExcludeRectFromRegion(s, background);
-    }
+    PaintFramedPage(painter, i, PageRectInWindow(i), update, background);
   }
   const TRegion rest = background.Intersected(update);
   if (!rest.IsEmpty()) canvas_.FillRegion(rest, interpage);
   document_.SetSwitch(TDocSwitch::PaintedOnce, true);
+}
+
+void TWindowPainter::PaintFramedPage(TPagePainter& painter, int32_t pageIndex, const TRect& page,
+                                     const TRegion& update, TRegion& background) {
+  const TColor frame = SchemeColor(sePageBorderAndShadow);
+  const TRect framed = Widened(page, 1, 1, 1, 1);
+  ExcludeRectFromRegion(framed, background);
+  if (update.Meets(page)) painter.Paint(*document_.Pages[static_cast<size_t>(pageIndex)], page.Left, page.Top, update);
+  TCanvasStateGuard guard(canvas_);
+  canvas_.SetClipRegion(update);
+  canvas_.FrameRect(framed, frame);
+  const TRect shadows[] = {{framed.Left + 4, framed.Bottom, framed.Right + 4, framed.Bottom + 4},
+                           {framed.Right, framed.Top + 4, framed.Right + 4, framed.Bottom}};
+  for (const TRect& s : shadows) {
+    if (update.Meets(s)) canvas_.FillRect(s, frame);
+    ExcludeRectFromRegion(s, background);
+  }
+}
+
+void TWindowPainter::PaintSinglePage(int32_t pageIndex, TPoint at) {
+  if (pageIndex < 0 || pageIndex >= document_.PageCount()) return;
+  const TRegion update = update_.Intersected(TRegion(paintArea_));
+  TRegion background(paintArea_);
+  TPagePainter painter(document_, canvas_, options_);
+  const TSection& section = document_.GetPageSectionOf(document_.GetSectionOfPage(pageIndex));
+  PaintFramedPage(painter, pageIndex, RectOfSize(at.X, at.Y, section.Page.PageWidthZoomed, section.Page.PageHeightZoomed),
+                  update, background);
+  const TRegion rest = background.Intersected(update);
+  if (!rest.IsEmpty()) canvas_.FillRegion(rest, SchemeColor(seInterpageSpace));
 }
 
 void TWindowPainter::RepaintLine(bool& caretShown, const TCaretPos& position) {

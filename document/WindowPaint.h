@@ -31,6 +31,9 @@ class TWindowPainter {
   void PaintView();
   // Sets the update region to the whole paint area and paints.
   void Redraw();
+  // One page alone with its frame and shadow, its top-left corner at `at`,
+  // the rest of the paint area in the interpage colour (tools, previews of a page).
+  void PaintSinglePage(int32_t pageIndex, TPoint at);
   // Repaints one laid-out line directly, clipped to it. When the caret
   // (CaretArea) meets the line, caretShown is cleared: the caller hides the
   // caret first.
@@ -49,6 +52,9 @@ class TWindowPainter {
 
  private:
   TRect PageRectInWindow(int32_t pageIndex) const;
+  // Paints a page, its frame and its shadow at `page`, taking them out of `background`.
+  void PaintFramedPage(TPagePainter& painter, int32_t pageIndex, const TRect& page, const TRegion& update,
+                       TRegion& background);
 
   TDocument& document_;
   TCanvas& canvas_;

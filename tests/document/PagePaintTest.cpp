@@ -58,8 +58,8 @@ TEST_F(PagePaintTest, PagePaintsBackgroundTextAndPicturesOnTheirBaseline) {
 
 TEST_F(PagePaintTest, ZoomScalesPicturesAndTheUpdateRegionLimitsWork) {
   painted.Build({"x\x08", "second", "third"});
-  doc.Zoom = 50;
   painted.Layout();
+  doc.SetZoom(50);
   TPage& page = *doc.Pages[0];
   TPagePainter painter(doc, canvas);
   painter.Paint(page, 0, 0);
