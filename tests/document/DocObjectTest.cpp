@@ -121,6 +121,16 @@ TEST_F(DocObjectTest, UndecodablePicturesShowAFrameAndKeepTheirBytes) {
   const std::vector<uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
   const std::vector<uint8_t> badJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 3, 0};
   const std::vector<uint8_t> badDib = {40, 0, 0, 0, 1, 0, 0, 0};
+  // A JPEG whose frame header claims 65,000 x 65,000 pixels.
+  TBitmap small(8, 8, 24);
+  TMemory encoded;
+  EncodeJpeg(small, 90, encoded);
+  std::vector<uint8_t> hugeJpeg(encoded.Data, encoded.Data + encoded.Size);
+  for (size_t i = 0; i + 9 < hugeJpeg.size(); ++i)
+    if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+      hugeJpeg[i + 5] = 0xFD, hugeJpeg[i + 6] = 0xE8, hugeJpeg[i + 7] = 0xFD, hugeJpeg[i + 8] = 0xE8;
+      break;
+    }
   std::vector<uint8_t> outsideWmf = RectangleWmf();
   outsideWmf[outsideWmf.size() - 20] = 0xF0;  // the rectangle's size, before the end record
   struct TCase {
@@ -128,6 +138,7 @@ TEST_F(DocObjectTest, UndecodablePicturesShowAFrameAndKeepTheirBytes) {
     const std::vector<uint8_t>* bytes;
   } cases[] = {{TPictureFormat::Png, &garbage},
                {TPictureFormat::Jpeg, &badJpeg},
+               {TPictureFormat::Jpeg, &hugeJpeg},
                {TPictureFormat::Dib, &badDib},
                {TPictureFormat::Wmf, &outsideWmf}};
   for (const TCase& c : cases) {

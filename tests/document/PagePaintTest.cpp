@@ -10,6 +10,7 @@
 #include "document/PagePaintColors.h"
 #include "document/ParLine.h"
 #include "document/WindowPaint.h"
+#include "document/Field.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {
@@ -141,6 +142,71 @@ TEST_F(PagePaintTest, RepaintingALineClipsToItAndReportsTheCaret) {
   window.Caret = RectOfSize(page.Left + 100, page.Top + line.Top + 300, 1, line.Height);
   window.RepaintLine(caretShown, pos);
   EXPECT_TRUE(caretShown);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+class PageStoryTest : public PagePaintTest {
+ protected:
+  TField& Story(const std::string& text) {
+    TParagraph& p = doc.AppendParagraph(tpHeadersFooters);
+    p.AppendSlot(csSize, 24);
+    p.AppendText(text);
+    p.EnsureParagraphMark();
+    TField& field = doc.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+    field.Range.Start.Paragraph = field.Range.End.Paragraph = doc.ParagraphCount() - 1;
+    return field;
+  }
+  std::vector<TCanvasCall> TextsNamed(const std::u32string& text) const {
+    std::vector<TCanvasCall> out;
+    for (const auto& call : canvas.CallsOf(TCanvasCallKind::Text))
+      if (call.Text == text) out.push_back(call);
+    return out;
+  }
+};
+
+TEST_F(PageStoryTest, HeadersAndFootersArePaintedInTheirMarginsWithCaptionsWhileEdited) {
+  painted.Build({"body"});
+  TField& header = Story("Head");
+  TField& footer = Story("Foot");
+  doc.Section(0).SetHeaderFooter(hfHeader, &header);
+  doc.Section(0).SetHeaderFooter(hfFooter, &footer);
+  painted.Layout();
+  TPage& page = *doc.Pages[0];
+  ASSERT_EQ(page.Header(), &header);
+  const TPageParams& params = doc.Section(0).Page;
+  TPagePainter painter(doc, canvas);
+  painter.Paint(page, 0, 0);
+  auto head = TextsNamed(U"Head");
+  auto foot = TextsNamed(U"Foot");
+  ASSERT_EQ(head.size(), 1u);
+  ASSERT_EQ(foot.size(), 1u);
+  EXPECT_GE(head[0].Origin.Y, doc.TwipsToScreenPixels(params.HeaderDistance));
+  EXPECT_LT(head[0].Origin.Y, params.TopMarginZoomed);
+  EXPECT_GT(foot[0].Origin.Y, params.PageHeightZoomed - params.BottomMarginZoomed);
+  EXPECT_TRUE(TextsNamed(U"Header").empty());  // captions only while editing
+  const size_t linesBefore = page.Lines.size();
+
+  doc.SetHeaderFooterField(&header);
+  doc.HeaderFooterPage = 5;  // edited on another page: laid out here for painting only
+  canvas.ClearCalls();
+  painter.Paint(page, 0, 0);
+  const auto caption = TextsNamed(U"Header");
+  ASSERT_EQ(caption.size(), 1u);
+  EXPECT_EQ(caption[0].State.Font.Size, 11);  // 8 pt at 96 dpi, not zoomed
+  EXPECT_EQ(TextsNamed(U"Footer").size(), 1u);
+  EXPECT_TRUE(TextsNamed(U"Same as Previous").empty());  // the section owns its stories
+  EXPECT_EQ(page.Lines.size(), linesBefore);  // painting leaves the page's lines as they were
+
+  doc.SetZoom(50);
+  canvas.ClearCalls();
+  painter.Paint(page, 0, 0);
+  ASSERT_EQ(TextsNamed(U"Header").size(), 1u);
+  EXPECT_EQ(TextsNamed(U"Header")[0].State.Font.Size, 9);  // 7 pt at 50 %
 }
 
 }  // namespace
