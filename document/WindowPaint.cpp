@@ -95,6 +95,17 @@ void TWindowPainter::PaintFramedPage(TPagePainter& painter, int32_t pageIndex, c
   }
 }
 
+void TWindowPainter::ReformatAll() {
+  if (TDocumentWindow* window = document_.Window()) window->HideTextCaret();
+  // FIXME: leave header/footer editing through the editing subsystem's toggle once it exists.
+  document_.SetHeaderFooterField(nullptr);
+  document_.ClearParagraphLayouts();
+  document_.SetSwitch(TDocSwitch::FullRelayout, true);
+  document_.FreePages();
+  document_.SetSwitch(TDocSwitch::AllPagesBuilt, false);
+  Redraw();
+}
+
 void TWindowPainter::PaintSinglePage(int32_t pageIndex, TPoint at) {
   if (pageIndex < 0 || pageIndex >= document_.PageCount()) return;
   const TRegion update = update_.Intersected(TRegion(paintArea_));

@@ -31,6 +31,10 @@ class TWindowPainter {
   void PaintView();
   // Sets the update region to the whole paint area and paints.
   void Redraw();
+  // Lays the whole document out again after options that change layout:
+  // header/footer editing ends, every layout and page is dropped, the view
+  // is painted again (paginating what comes into view).
+  void ReformatAll();
   // One page alone with its frame and shadow, its top-left corner at `at`,
   // the rest of the paint area in the interpage colour (tools, previews of a page).
   void PaintSinglePage(int32_t pageIndex, TPoint at);

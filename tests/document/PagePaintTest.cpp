@@ -211,3 +211,21 @@ TEST_F(PageStoryTest, HeadersAndFootersArePaintedInTheirMarginsWithCaptionsWhile
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST_F(PagePaintTest, ReformatAllDropsTheLayoutAndPaintsWhatComesIntoView) {
+  painted.Build({"alpha", "beta"});
+  TWindowPainter window(doc, canvas, {0, 0, 1200, 1400});
+  ASSERT_EQ(doc.PageCount(), 1);
+  window.ReformatAll();
+  EXPECT_TRUE(doc.Switch(TDocSwitch::FullRelayout) || doc.Switch(TDocSwitch::AllPagesBuilt));
+  EXPECT_EQ(doc.PageCount(), 1);  // paginated again as the view was painted
+  std::u32string text;
+  for (const auto& call : canvas.CallsOf(TCanvasCallKind::Text)) text += call.Text;
+  EXPECT_NE(text.find(U"beta"), std::u32string::npos);
+}
+
+}  // namespace
+}  // namespace tavelmir
