@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "document/Caret.h"
 #include "document/DocObject.h"
 #include "document/DocSwitches.h"
 #include "document/DocumentHost.h"
@@ -15,6 +17,7 @@
 #include "document/Page.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
+#include "document/Statistics.h"
 #include "document/ViewLayout.h"
 #include "foundation/Handles.h"
 #include "foundation/Styles.h"
@@ -249,6 +252,81 @@ class TDocument {
   void DiscardSafeCopy();
   const std::string& SafeCopyPath() const { return safeCopyPath_; }
 
+  // ---- Caret placement and scrolling (Caret.cpp, CaretMoves.cpp). Every
+  // caret move ends in SetCaret or MoveCaretTo; flags: kCaretOnlyWhenMoved,
+  // kCaretKeepOffset, kCaretCancelSelection.
+  void SetCaret(const TCaretPos& position, uint8_t flags);
+  void MoveCaretTo(int32_t paragraph, int32_t offset, int32_t lineHint, int32_t flags);
+  // Fills in line, page and x of a position whose paragraph, offset and line
+  // hint are set, paginating as far as needed; page -1 when the paragraph is
+  // on no page. Flag 1: the earlier line at a wrap boundary even after a break.
+  void LocatePosition(TCaretPos& position, uint8_t flags);
+  void CalcCaretPoint();
+  void UpdateCaretShape();
+  void CreateSystemCaret();
+  void MoveSystemCaret();
+  void InvertCaretMark();
+  // The caret rectangle moved 10 left and 2 up, 20 wider and 4 taller.
+  TRect GetCaretArea() const;
+  bool IsCaretVisible() const;
+  // Mode 0 plain, 1 centre vertically, 2 keyboard steps.
+  void ScrollCaretIntoView(uint8_t mode);
+  void CalcScrollToRect(const TRect& rect, uint8_t mode, TPoint& point) const;
+  // Where a keyboard step takes the caret, and the step itself (with extend,
+  // the selection grows from its anchor to the new caret).
+  TCaretPos GetCaretMoveTarget(TCaretMove move);
+  void MoveCaret(TCaretMove move, bool extend);
+
+  // ---- Text units (TextUnits.cpp): words, sentences, web addresses and file
+  // paths inside one paragraph's text; word stepping crosses paragraph ends.
+  TCaretPos GetPrevWordStart(const TCaretPos& position);
+  TCaretPos GetNextWordStart(const TCaretPos& position);
+  TTextSpan GetWordAt(const TCaretPos& position);
+  TTextSpan GetWebAddressAt(const TCaretPos& position);
+  TTextSpan GetFilePathAt(const TCaretPos& position);
+  TTextSpan GetLinkAt(const TCaretPos& position);
+  TTextSpan GetLinkOrWordAt(const TCaretPos& position);
+  // Bytes of the paragraph text with the in-text dash and space codes made
+  // characters and the other codes left out; at most 1,024.
+  std::string GetSpanText(const TTextSpan& span) const;
+  // The span from the range's start to its end, or to the end of the start
+  // paragraph without its mark.
+  std::string GetRangeText(const TDocRange& range) const;
+  bool IsNumberingLabel(const TTextSpan& span, std::string_view text) const;
+  bool IsInitialsAbbreviation(const TCaretPos& position, TTextSpan& span);
+  bool IsSentenceStart(const TCaretPos& position);
+  TDocRange GetSentenceAt(const TCaretPos& position);
+
+  // ---- Selection and ranges (Selection.cpp)
+  bool HasSelection() const { return CompareDocPos(Selection.Start, Selection.End) != 0; }
+  bool IsInSelection(const TCaretPos& position) const;
+  // Flags: 1 no interface refresh, 2 forget the previous selection.
+  void SetSelection(int32_t anchorParagraph, int32_t anchorOffset, int32_t activeParagraph, int32_t activeOffset,
+                    uint8_t flags = 0);
+  void SelectAll();
+  void CancelSelection(uint8_t flags = 0);
+  bool IsSingleObjectRange(const TDocRange& range) const;
+  bool IsObjectSelected() const { return IsSingleObjectRange(Selection); }
+  TDocObject* GetObjectAt(const TCaretPos& position) const;
+  bool RangeCrossesField(const TDocRange& range) const;
+  bool IsWholeWordRange(const TDocRange& range) const;
+  bool RangeHasControlChars(const TDocRange& range) const;
+  void RepaintRange(const TDocRange& range);
+  void RepaintSelectionChange(const TDocRange& oldSelection);
+  void GetSelectedParagraphs(TDocRange& range) const;
+  void GetAllTextRange(TDocRange& range) const;
+  void GetMainTextRange(TDocRange& range) const;
+  void GetHeaderFooterRange(TDocRange& range) const;
+  void GetCurrentTextRange(TDocRange& range) const;
+  bool PrevCharPos(TCaretPos& position) const;
+  bool NextCharPos(TCaretPos& position) const;
+
+  // ---- Statistics (Statistics.cpp)
+  void CollectStatistics(TDocStatistics& statistics);
+  // The Word Count message: its caption and text ("||" line breaks).
+  void FormatStatistics(const TDocStatistics& statistics, std::string& caption, std::string& text) const;
+  void ShowStatistics();
+
   // ---- View scale and conversions (twips to pixels, rounded half up)
   int32_t TwipsToPixelsY(int32_t twips) const;
   int32_t TwipsToPixelsX(int32_t twips) const;
@@ -359,6 +437,10 @@ class TDocument {
   TDocRange Selection;
   TCharFormat TypingFormat;
   TCaretPos SelectionAnchor;
+  TCaretView CaretView;
+  // The word last noted for checking as you type.
+  TTextSpan NotedWord;
+  bool WordNoted = false;
   int32_t FieldIndex[2] = {kMixed, 0};
   int32_t FieldUpdatePage = 0;  // page index + 1
   int32_t PageCountResult = 1;
@@ -389,6 +471,8 @@ class TDocument {
 
  private:
   void WipeSafeCopy() const;
+  // Builds up to `count` more pages; false when none was added.
+  bool PaginateMore(int32_t count);
   TSection& LastSection() const { return *sections_.back(); }
   int32_t SectionIndexOf(const TSection& section) const;
 

@@ -9,6 +9,7 @@
 namespace tavelmir {
 
 class TDocument;
+struct TCaretImage;
 
 // What a document needs of its window. The shell's document window
 // implements it; a background document has none.
@@ -26,6 +27,19 @@ class TDocumentWindow {
   virtual void HideTextCaret() = 0;
   virtual void RecreateCaret() = 0;
   virtual void ArrangeControls() = 0;
+  // The caret is an overlay drawn over the painted image. It exists only
+  // while the window has the focus.
+  virtual bool HasFocus() const { return false; }
+  // Client coordinates of the text area's top-left corner.
+  virtual TPoint TextAreaOrigin() const { return {}; }
+  // shape: the white pixels of a slanted caret; nil for a solid bar.
+  virtual void CreateCaretOverlay(int32_t /*width*/, int32_t /*height*/, const TCaretImage* /*shape*/) {}
+  virtual void DestroyCaretOverlay() {}
+  virtual void MoveCaretOverlay(TPoint /*clientPoint*/) {}
+  virtual void ShowCaretWhenIdle() {}
+  // The caret mark of a window without the focus, at a client point.
+  virtual void ShowCaretMark(TPoint /*clientPoint*/, int32_t /*width*/, int32_t /*height*/,
+                             const TCaretImage* /*shape*/, bool /*shown*/) {}
   // The document is going away; the window closes after the current message.
   virtual void DetachDocument() = 0;
 };

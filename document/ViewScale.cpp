@@ -233,22 +233,6 @@ void TDocument::SetScrollPos(TPoint position) {
   host_.RequestInterfaceUpdate();
 }
 
-void TNullViewLayout::ScrollToRect(TDocument& document, const TRect& rect) {
-  const TDocumentWindow* window = document.Window();
-  const int32_t cw = window ? window->ClientWidth() : 0;
-  const int32_t ch = window ? window->ClientHeight() : 0;
-  TPoint p = document.ScrollPos;
-  if (rect.Left < p.X || rect.Width() > cw)
-    p.X = rect.Left;
-  else if (rect.Right > p.X + cw)
-    p.X = rect.Right - cw;
-  if (rect.Top < p.Y || rect.Height() > ch)
-    p.Y = rect.Top;
-  else if (rect.Bottom > p.Y + ch)
-    p.Y = rect.Bottom - ch;
-  document.SetScrollPos(p);
-}
-
 void TDocument::SetViewPageCount(int32_t count) {
   if (count == ViewPageCount) return;
   struct TVisible {

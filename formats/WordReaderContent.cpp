@@ -7,6 +7,7 @@
 
 #include "foundation/Memory.h"
 #include "formats/WordReaderState.h"
+#include "foundation/Styles.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {
@@ -16,22 +17,6 @@ namespace {
 constexpr int32_t kNoEvent = 0x1FFFFFFF;
 constexpr int kMaxStyleDepth = 32;
 
-const char* const kBuiltInStyleNames[] = {
-    "Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6", "Heading 7",
-    "Heading 8", "Heading 9", "Index 1", "Index 2", "Index 3", "Index 4", "Index 5", "Index 6", "Index 7",
-    "Index 8", "Index 9", "TOC 1", "TOC 2", "TOC 3", "TOC 4", "TOC 5", "TOC 6", "TOC 7", "TOC 8", "TOC 9",
-    "Normal Indent", "Footnote Text", "Annotation Text", "Header", "Footer", "Index Heading", "Caption",
-    "Table of Figures", "Envelope Address", "Envelope Return", "Footnote Reference", "Annotation Reference",
-    "Line Number", "Page Number", "Endnote Reference", "Endnote Text", "Table of Authorities", "Macro Text",
-    "TOA Heading", "List", "List 2", "List 3", "List 4", "List 5", "List Bullet", "List Bullet 2",
-    "List Bullet 3", "List Bullet 4", "List Bullet 5", "List Number", "List Number 2", "List Number 3",
-    "List Number 4", "List Number 5", "Title", "Closing", "Signature", "Default Paragraph Font", "Body Text",
-    "Body Text Indent", "List Continue", "List Continue 2", "List Continue 3", "List Continue 4",
-    "List Continue 5", "Message Header", "Subtitle", "Salutation", "Date", "Body Text First Indent",
-    "Body Text First Indent 2", "Note Heading", "Body Text 2", "Body Text 3", "Body Text Indent 2",
-    "Body Text Indent 3", "Block Text", "Hyperlink", "Followed Hyperlink", "Strong", "Emphasis",
-    "Document Map", "Plain Text"};
-static_assert(sizeof kBuiltInStyleNames / sizeof kBuiltInStyleNames[0] == 91);
 
 bool IsToggleSlot(int slot) { return (slot >= csBold && slot <= csDoubleStrike) || (slot >= csSmallCaps && slot <= csEngrave); }
 
@@ -300,7 +285,7 @@ void TWordReader::ReadStyleSheet() {
         }
         const size_t comma = name.find(',');
         if (comma != std::string::npos) name.resize(comma);
-        style.Name = style.BuiltIn >= 0 ? kBuiltInStyleNames[style.BuiltIn] : name;
+        style.Name = style.BuiltIn >= 0 ? BuiltInStyleName(style.BuiltIn) : name;
         auto nextUpx = [&](const uint8_t*& data, int32_t& length) {
           if ((at - d.At) & 1) ++at;
           if (at + 2 > end) return false;
@@ -346,7 +331,7 @@ void TWordReader::ReadStyleSheet() {
   }
   if (content_.Styles.empty()) {
     TWordStyle normal;
-    normal.Name = kBuiltInStyleNames[0];
+    normal.Name = BuiltInStyleName(0);
     normal.BuiltIn = 0;
     normal.Par = FormatDefaults().Par;
     normal.Char = FormatDefaults().Char;

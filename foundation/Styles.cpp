@@ -1,5 +1,7 @@
 #include "foundation/Styles.h"
 
+#include "shell/core/BuiltInStyleNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -15,22 +17,6 @@ namespace tavelmir {
 
 namespace {
 
-const char* const kBuiltInNames[kBuiltInStyleCount] = {
-    "Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6", "Heading 7",
-    "Heading 8", "Heading 9", "Index 1", "Index 2", "Index 3", "Index 4", "Index 5", "Index 6", "Index 7",
-    "Index 8", "Index 9", "TOC 1", "TOC 2", "TOC 3", "TOC 4", "TOC 5", "TOC 6", "TOC 7", "TOC 8", "TOC 9",
-    "Normal Indent", "Footnote Text", "Annotation Text", "Header", "Footer", "Index Heading", "Caption",
-    "Table of Figures", "Envelope Address", "Envelope Return", "Footnote Reference", "Annotation Reference",
-    "Line Number", "Page Number", "Endnote Reference", "Endnote Text", "Table of Authorities", "Macro Text",
-    "TOA Heading", "List", "List 2", "List 3", "List 4", "List 5", "List Bullet", "List Bullet 2",
-    "List Bullet 3", "List Bullet 4", "List Bullet 5", "List Number", "List Number 2", "List Number 3",
-    "List Number 4", "List Number 5", "Title", "Closing", "Signature", "Default Paragraph Font", "Body Text",
-    "Body Text Indent", "List Continue", "List Continue 2", "List Continue 3", "List Continue 4",
-    "List Continue 5", "Message Header", "Subtitle", "Salutation", "Date", "Body Text First Indent",
-    "Body Text First Indent 2", "Note Heading", "Body Text 2", "Body Text 3", "Body Text Indent 2",
-    "Body Text Indent 3", "Block Text", "Hyperlink", "Followed Hyperlink", "Strong", "Emphasis",
-    "Document Map", "Plain Text", "TOC Title",
-};
 
 // FIXME: the locale's text comparison is not built yet; names compare with
 // ASCII letters folded, which covers the built-in names.
@@ -47,7 +33,7 @@ std::string IndexText(int32_t index) { return std::to_string(index); }
 }  // namespace
 
 const char* BuiltInStyleName(int number) {
-  return number >= 0 && number < kBuiltInStyleCount ? kBuiltInNames[number] : "";
+  return number >= 0 && number < kBuiltInStyleCount ? BuiltInStyleNamesEnglish[static_cast<size_t>(number)].data() : "";
 }
 const char* BuiltInStyleDisplayName(int number) {
   return number >= 0 && number < kBuiltInStyleCount ? StyleDisplayNames[static_cast<size_t>(number)] : "";

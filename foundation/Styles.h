@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/FormatRecords.h"
+#include "shell/core/BuiltInStyleNames.h"
 
 namespace tavelmir {
 
@@ -15,7 +16,6 @@ class TDocument;
 class TStyleList;
 class TTabManager;
 
-inline constexpr int kBuiltInStyleCount = 92;
 // Standard names of the built-in styles by built-in number; the display
 // names are the same English texts.
 const char* BuiltInStyleName(int number);

@@ -19,6 +19,15 @@ class TFakeWindow : public TDocumentWindow {
   void RecreateCaret() override {}
   void ArrangeControls() override {}
   void DetachDocument() override { Detached = true; }
+  bool HasFocus() const override { return Focused; }
+  TPoint TextAreaOrigin() const override { return Origin; }
+  void CreateCaretOverlay(int32_t width, int32_t height, const TCaretImage* shape) override {
+    ++CaretsCreated;
+    CaretSize = {width, height};
+    CaretSlanted = shape != nullptr;
+  }
+  void DestroyCaretOverlay() override { ++CaretsDestroyed; }
+  void MoveCaretOverlay(TPoint point) override { CaretPoint = point; }
 
   int32_t Width = 800;
   int32_t Height = 600;
@@ -27,6 +36,13 @@ class TFakeWindow : public TDocumentWindow {
   int ScrollBarUpdates = 0;
   int Scrolls = 0;
   int Redraws = 0;
+  bool Focused = false;
+  TPoint Origin;
+  int CaretsCreated = 0;
+  int CaretsDestroyed = 0;
+  TPoint CaretSize;
+  bool CaretSlanted = false;
+  TPoint CaretPoint;
 };
 
 // Hands out one fake window and keeps a pointer to it.

@@ -56,6 +56,8 @@ TEST(FormatDetection, DetectsByTheFirstBytes) {
   };
   for (const auto& c : cases) {
     TDocument document;
+    // Other test processes read the same files at the same time.
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
     TDocOpeningOptions options;
     fixture.Ui.Messages.clear();
     const bool loaded = fixture.Load(document, fixture.Put(c.name, c.bytes), kDetectFormat, options);
@@ -85,6 +87,8 @@ TEST(FormatDetection, AskedFormatIsCheckedAndMayBeDetected) {
   {
     // RTF asked on a Write file: the question; Yes detects Write.
     TDocument document;
+    // Other test processes read the same files at the same time.
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
     TDocOpeningOptions options;
     fixture.Ui.Messages.clear();
     fixture.Ui.Answer(TMessageAnswer::Yes);
@@ -144,6 +148,8 @@ TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
     std::getline(row, path, '\t');
     std::getline(row, kind, '\t');
     TDocument document;
+    // Other test processes read the same files at the same time.
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
     TDocOpeningOptions options;
     fixture.Ui.Messages.clear();
     const bool loaded = fixture.Load(document, corpus + "/" + path, kDetectFormat, options);

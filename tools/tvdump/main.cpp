@@ -29,6 +29,8 @@
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "formats/RtfWriter.h"
+#include "foundation/FontManager.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
 #include "shell/core/CharacterTables.h"
@@ -111,6 +113,8 @@ bool Load(TDocument& document, const std::string& fileName) {
   options.Format = kDetectFormat;
   TLoadSettings settings;
   settings.SaveCaretPos = false;
+  // A dump only reads: a file another program holds is read from a copy without asking.
+  document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
   return LoadFrom(document, options, settings);
 }
 
@@ -155,6 +159,11 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TDocument document;
   if (!Load(document, fileName)) return 1;
   AssignSaveTarget(document, outName);
+  // The RTF writer (formats 0 and 4) names its fonts from the program's font
+  // list, the one the reader registered the file's fonts in.
+  TRtfWriteServices rtf;
+  rtf.Fonts = &FontManager();
+  InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
