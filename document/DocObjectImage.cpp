@@ -122,6 +122,8 @@ void TDocObjectImage::AssignBitmap(TBitmap bitmap) {
   Kind = ikBitmap;
   Bitmap = std::make_unique<TPNGImage>();
   Bitmap->SetDecodedBitmap(std::move(bitmap));
+  // Writers read the packed bytes, unpacked or not.
+  SaveAsPng(*Bitmap, PackedData);
   Packed = 0;
   UnpackedSize = ComputeUnpackedSize();
 }
@@ -219,8 +221,9 @@ void TDocObjectImage::Unpack() {
     } else {
       if (PackedData.Size == 0) throw EInvalidPicture("The picture holds no data");
       metafile->Load(kind, PackedData.Data, static_cast<size_t>(PackedData.Size));
-      // The metafile holds the bits now; the next packing compresses them.
-      PackedData.Clear();
+      // The bits stay packed beside the metafile, compressed now rather than
+      // at the next packing: writers read the packed bytes whatever the state.
+      CompressPackedData();
     }
     Metafile = std::move(metafile);
   } else {

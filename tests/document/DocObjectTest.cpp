@@ -168,7 +168,12 @@ TEST_F(DocObjectTest, MetafileBitsAreCompressedOnceAndThenKept) {
   auto calls = Draw(pic, {0, 0, 100, 50});
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Kind, TCanvasCallKind::Rectangle);
-  EXPECT_EQ(pic.Image.PackedData.Size, 0);  // the metafile holds the bits while unpacked
+  // Packed bytes stay beside the metafile (compressed), so a save after drawing loses nothing.
+  ASSERT_TRUE(pic.Image.Compressed);
+  TMemory bits;
+  InflateExactly(pic.Image.PackedData.Data, static_cast<size_t>(pic.Image.PackedData.Size), pic.Image.UncompressedSize,
+                 bits);
+  EXPECT_EQ(std::vector<uint8_t>(bits.Data, bits.Data + bits.Size), wmf);
 
   pic.Image.SetPacked(true);
   ASSERT_TRUE(pic.Image.Compressed);
