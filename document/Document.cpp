@@ -20,7 +20,7 @@ TDocument::TDocument(TDocumentKind kind, TDocumentHost& host)
       afterChange_(std::make_unique<TNullAfterChangeProcessor>()),
       clock_(&TSteadyClock::Instance()) {
   SetSwitch(TDocSwitch::Constructing, true);
-  objects_ = std::make_unique<TObjectManager>();
+  objects_ = std::make_unique<TObjectManager>(this);
   tabManager_ = std::make_unique<TTabManager>(this);
   styleList_ = std::make_unique<TStyleList>(this, tabManager_.get());
   Zoom = 100;

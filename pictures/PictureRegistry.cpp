@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "pictures/PictureError.h"
+#include "pictures/JpegImage.h"
+#include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
 
 namespace tavelmir {
@@ -30,6 +32,8 @@ std::string ExtensionOfPath(const std::string& path) {
 TPictureRegistry::TPictureRegistry() {
   // The order of the formats' own registration: PNG, GIF, TIFF, PCD, PCX, Targa.
   RegisterPngPictureClass(*this);
+  RegisterJpegPictureClass(*this);
+  RegisterMetafilePictureClasses(*this);
 }
 
 TPictureRegistry& TPictureRegistry::Instance() {

@@ -4,6 +4,9 @@
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
+//   tvdump --render N OUT.png [--zoom P] FILE
+//                                   page N of FILE as the document window
+//                                   paints it at zoom P (100), as PNG
 //
 // A file that cannot be opened: its message on standard error, exit 1.
 // Later tools depend on this output; keep it stable.
@@ -32,6 +35,7 @@
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
 #include "shell/core/CharacterTables.h"
+#include "Render.h"
 
 using namespace tavelmir;
 
@@ -66,7 +70,8 @@ class TToolUi : public TLoadSaveUi {
 int Usage() {
   std::cerr << "usage: tvdump FILE\n"
                "       tvdump --pages FILE\n"
-               "       tvdump --save FORMAT OUT FILE\n";
+               "       tvdump --save FORMAT OUT FILE\n"
+               "       tvdump --render N OUT.png [--zoom P] FILE\n";
   return 2;
 }
 
@@ -195,6 +200,27 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   return SaveTo(document, options) == kSaveDone ? 0 : 1;
 }
 
+// A whole decimal number, or nothing.
+std::optional<int32_t> ParseNumber(const std::string& text) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != 0 || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+int Render(int argc, char** argv) {
+  const std::optional<int32_t> page = ParseNumber(argv[2]);
+  std::optional<int32_t> zoom = 100;
+  if (argc == 7) {
+    if (std::string(argv[4]) != "--zoom") return Usage();
+    zoom = ParseNumber(argv[5]);
+  }
+  if (!page || !zoom) return Usage();
+  TDocument document;
+  if (!Load(document, argv[argc - 1])) return 1;
+  return RenderPageToPng(document, *page, *zoom, argv[3]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +238,8 @@ int main(int argc, char** argv) {
       rc = DumpPages(argv[2]);
     else if (argc == 5 && first == "--save")
       rc = Save(argv[2], argv[3], argv[4]);
+    else if ((argc == 5 || argc == 7) && first == "--render")
+      rc = Render(argc, argv);
     else
       rc = Usage();
     InstallLoadSaveUi(nullptr);

@@ -1,0 +1,22 @@
+#pragma once
+
+// Interface colours of page and window painting: the current scheme
+// palette's elements, or the default scheme's before the colour manager
+// exists (tools, tests).
+
+#include "platform/CanvasTypes.h"
+
+namespace tavelmir {
+
+enum TSchemeElement : int {
+  seAutoText = 0,
+  seSpecialSymbol = 1,
+  sePageBackground = 2,
+  sePageMarginBorder = 3,
+  seInterpageSpace = 4,
+  sePageBorderAndShadow = 5,
+};
+
+TColor SchemeColor(TSchemeElement element);
+
+}  // namespace tavelmir

@@ -1,0 +1,16 @@
+#pragma once
+
+// tvdump --render: one page of a loaded document painted as the document
+// window paints it, written as a PNG file.
+
+#include <cstdint>
+#include <string>
+
+namespace tavelmir {
+
+class TDocument;
+
+// page is 1-based; zoom in percent. Returns the exit code (0 written, 1 failed).
+int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::string& outName);
+
+}  // namespace tavelmir
