@@ -41,6 +41,10 @@ int32_t LayoutStoryForPage(TDocument& document, TField* story, const TPageParams
   if (!story) return 0;
   int32_t first = 0, last = -1;
   if (!GetStoryParagraphs(document, *story, first, last)) return 0;
+  return LayoutStoryParagraphs(document, first, last, page, top);
+}
+
+int32_t LayoutStoryParagraphs(TDocument& document, int32_t first, int32_t last, const TPageParams& page, int32_t top) {
   const int32_t width = StoryTextWidth(page);
   const int32_t limit = MulDiv(document.TwipsToScreenPixels(page.PageHeight), 80, 100);
   int32_t height = 0;

@@ -71,26 +71,6 @@ bool FindStoryParagraphs(TDocument& document, const TField& story, int32_t& firs
   return false;
 }
 
-// Lays a story out for one page from `top` (screen pixels); lines that would
-// take it past 80 % of the page get no height. Returns the story's height.
-int32_t LayoutStory(TDocument& document, int32_t first, int32_t last, const TPageParams& page, int32_t top) {
-  const int32_t width = page.TextWidth > 0 ? page.TextWidth : std::max(0, page.PageWidth - page.LeftMargin - page.RightMargin);
-  const int32_t limit = MulDiv(document.TwipsToScreenPixels(page.PageHeight), 80, 100);
-  int32_t height = 0;
-  for (int32_t i = first; i <= last; ++i) {
-    TParagraph& p = document.Paragraph(i);
-    p.Index = i;
-    p.BuildLines(true, width);
-    for (auto& line : p.Lines) {
-      line->Column = -1;
-      line->SuppressedSpace = 0;
-      if (height + line->Height > limit) line->Height = 0;
-      line->Top = top + height;
-      height += line->Height;
-    }
-  }
-  return height;
-}
 
 }  // namespace
 
@@ -323,7 +303,7 @@ void TPagePainter::PaintStory(TPage& page, bool footer, int32_t x, int32_t y, co
     PageFieldServices().UpdateStoryPageFields(document_, *field);
     document_.Caret = caret;
     const int32_t top = footer ? 0 : document_.TwipsToScreenPixels(params.HeaderDistance);
-    const int32_t height = LayoutStory(document_, first, last, params, top);
+    const int32_t height = LayoutStoryParagraphs(document_, first, last, params, top);
     if (footer) {
       const int32_t shift = document_.TwipsToScreenPixels(params.PageHeight) -
                             document_.TwipsToScreenPixels(params.FooterDistance) - height;

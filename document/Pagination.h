@@ -36,6 +36,9 @@ std::string FormatNoteNumber(int32_t counter, int32_t startNumber, int32_t numbe
 // Returns the story's height in screen pixels (0 for nil or a story without
 // paragraphs). Lines are placed from the given top.
 int32_t LayoutStoryForPage(TDocument& document, TField* story, const TPageParams& page, int32_t top);
+// The same for paragraphs first..last of the header and footer part: lines
+// that would take the story past 80 % of the page get no height.
+int32_t LayoutStoryParagraphs(TDocument& document, int32_t first, int32_t last, const TPageParams& page, int32_t top);
 // The story's paragraphs in the header/footer part; false when it names none there.
 bool GetStoryParagraphs(TDocument& document, const TField& story, int32_t& first, int32_t& last);
 
