@@ -13,6 +13,7 @@
 
 #include "document/Document.h"
 #include "document/Paragraph.h"
+#include "document/ParagraphText.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/FontManager.h"
@@ -120,57 +121,14 @@ double ShareInOrder(const std::vector<std::string>& reference, const std::vector
   return static_cast<double>(std::max<int64_t>(0, (n + m - maxD) / 2)) / static_cast<double>(n);
 }
 
-// The code page of a registered font's character set.
-int32_t CodePageOfFont(int32_t font) {
-  const TFontManager& fonts = FontManager();
-  if (font < 0 || font >= static_cast<int32_t>(fonts.RegisteredFonts.size())) return 1252;
-  const int32_t charset = fonts.RegisteredFonts[static_cast<size_t>(font)].Charset;
-  if (charset < 0 || charset > 255 || charset == kSymbolCharset) return 1252;
-  return CodePageOfCharset(static_cast<uint8_t>(charset)).value_or(1252);
-}
-
 // The main text, one line a paragraph, each run converted by the code page
-// of its font's character set; in-text codes as the characters they stand for.
+// of its font's character set; Symbol text read as Windows-1252, as the
+// exported reference texts have it.
 std::string MainTextUtf8(const TDocument& document) {
   std::string out;
   const int32_t last = document.GetPartEnd(tpMain);
-  for (int32_t p = 0; p <= last; ++p) {
-    const TParagraph& paragraph = document.Paragraph(p);
-    int32_t codePage = CodePageOfFont(FormatDefaults().Char[csFont]);
-    std::string bytes;
-    auto flush = [&] {
-      out += CodePageToUtf8(bytes, codePage);
-      bytes.clear();
-    };
-    TRunWalker walker(paragraph.Runs);
-    TRunItem item;
-    while (walker.Next(item)) {
-      if (!item.IsRecord) {
-        bytes.push_back(static_cast<char>(item.Char));
-        continue;
-      }
-      if (item.Kind == csFont) {
-        flush();
-        codePage = CodePageOfFont(item.Value);
-        continue;
-      }
-      if (item.Kind != rkSpecial) continue;
-      flush();
-      switch (item.Value) {
-        case tcTab: out += '\t'; break;
-        case tcColumnBreak:
-        case tcLineBreak:
-        case tcPageBreak: out += ' '; break;
-        case tcNonBreakingSpace: out += "\u00A0"; break;
-        case tcNonBreakingHyphen: out += "\u2011"; break;
-        case tcEmDash: out += "\u2014"; break;
-        case tcEnDash: out += "\u2013"; break;
-        default: break;
-      }
-    }
-    flush();
-    out += '\n';
-  }
+  for (int32_t p = 0; p <= last; ++p)
+    out += ParagraphTextUtf8(document.Paragraph(p), FontManager(), TSymbolText::AsAnsi) + '\n';
   return out;
 }
 

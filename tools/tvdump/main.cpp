@@ -25,6 +25,7 @@
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
+#include "document/ParagraphText.h"
 #include "document/RunRecords.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
@@ -75,65 +76,6 @@ int Usage() {
   return 2;
 }
 
-// The code page a run's bytes are in: its font's character set, Windows-1252
-// for fonts the reader did not register and sets without a code page.
-int32_t CodePageOfFont(const TFontManager& fonts, int32_t font) {
-  if (font < 0 || font >= static_cast<int32_t>(fonts.RegisteredFonts.size())) return kAnsiCodePage;
-  const int32_t charset = fonts.RegisteredFonts[static_cast<size_t>(font)].Charset;
-  if (charset < 0 || charset > 255) return kAnsiCodePage;
-  const std::optional<int32_t> codePage = CodePageOfCharset(static_cast<uint8_t>(charset));
-  return codePage ? *codePage : kAnsiCodePage;
-}
-
-// UTF-8 of one paragraph's text without its mark, each run in the code page
-// of its font. In-text codes become the characters they stand for; marks of
-// pictures, objects and notes vanish.
-std::string ParagraphUtf8(const TParagraph& paragraph, const TFontManager& fonts) {
-  std::string bytes;
-  std::string out;
-  int32_t codePage = CodePageOfFont(fonts, FormatDefaults().Char[csFont]);
-  auto flush = [&] {
-    out += CodePageToUtf8(bytes, codePage);
-    bytes.clear();
-  };
-  auto put = [&](uint8_t b) {
-    if (b >= 32) {
-      bytes.push_back(static_cast<char>(b));
-      return;
-    }
-    flush();
-    switch (b) {
-      case tcTab: out += '\t'; break;
-      case tcColumnBreak:
-      case tcLineBreak:
-      case tcPageBreak: out += ' '; break;
-      case tcNonBreakingSpace: out += "\u00A0"; break;
-      case tcNonBreakingHyphen: out += "\u2011"; break;
-      case tcEmDash: out += "\u2014"; break;
-      case tcEnDash: out += "\u2013"; break;
-      default: break;
-    }
-  };
-  // The run stream says where the font changes; the text gives the characters.
-  int32_t offset = 0;
-  TRunWalker walker(paragraph.Runs);
-  TRunItem item;
-  while (offset < paragraph.TextLength() && walker.Next(item)) {
-    if (item.IsRecord && item.Kind == csFont) {
-      const int32_t next = CodePageOfFont(fonts, item.Value);
-      if (next != codePage) {
-        flush();
-        codePage = next;
-      }
-      continue;
-    }
-    if (item.OccupiesCharacter()) put(paragraph.TextAt(offset++));
-  }
-  // Text the run stream does not cover (a stream out of step) prints as well.
-  while (offset < paragraph.TextLength()) put(paragraph.TextAt(offset++));
-  flush();
-  return out;
-}
 
 bool Load(TDocument& document, const std::string& fileName) {
   TDocOpeningOptions options;
@@ -154,7 +96,7 @@ int DumpText(const std::string& fileName) {
     const TParagraph& paragraph = document.Paragraph(p);
     // A trailing empty paragraph is the final line end of the file.
     if (p == last && p > 0 && paragraph.TextLength() <= 1) break;
-    std::cout << ParagraphUtf8(paragraph, RtfReaderFontManager()) << '\n';
+    std::cout << ParagraphTextUtf8(paragraph, RtfReaderFontManager()) << '\n';
   }
   return 0;
 }
