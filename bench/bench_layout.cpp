@@ -96,6 +96,7 @@ void BM_LayoutAllParagraphs(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(doc.Words), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LayoutAllParagraphs)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Warmed up so that both lengths are timed in the same state of the heap.
+BENCHMARK(BM_LayoutAllParagraphs)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

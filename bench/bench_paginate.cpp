@@ -30,9 +30,12 @@ uint32_t Next(uint32_t& state) {
   return state >> 8;
 }
 
-void Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
-  const int32_t faces[] = {fonts.RegisterFont("Fake Serif", 0, 0, false), fonts.RegisterFont("Fake Sans", 0, 0, false),
-                           fonts.RegisterFont("Fake Mono", 0, 0, false)};
+int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
+  int64_t total = 0;
+  // Faces the fake font system has, so that each is a font of its own.
+  const int32_t faces[] = {fonts.RegisterFont("Times New Roman", kMixed, 0, false),
+                           fonts.RegisterFont("Arial", kMixed, 0, false),
+                           fonts.RegisterFont("Courier New", kMixed, 0, false)};
   uint32_t seed = 12345;
   for (int32_t i = 0; i < paragraphs; ++i) {
     TParagraph& p = i == 0 ? doc.Paragraph(0) : doc.AppendParagraph(tpMain);
@@ -44,6 +47,7 @@ void Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
     p.Format[psSpaceAfter] = 120;
     p.AppendSlot(csSize, heading ? 28 : 20 + 2 * static_cast<int32_t>(Next(seed) % 3));
     const int32_t words = heading ? 6 : 100;
+    total += words;
     for (int32_t w = 0; w < words; ++w) {
       if (w % 12 == 0) {
         p.AppendSlot(csFont, faces[Next(seed) % 3]);
@@ -54,7 +58,11 @@ void Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
       if (w + 1 < words) p.AppendChar(' ');
     }
     p.AppendCode(tcParagraphEnd);
+    // Normalised once, as a loaded document is, so that every iteration
+    // measures layout and pagination alone.
+    p.NormalizeRuns();
   }
+  return total;
 }
 
 void BM_LayOutAndPaginate(benchmark::State& state) {
@@ -64,7 +72,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
   doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
-  Fill(doc, fonts, paragraphs);
+  const int64_t words = Fill(doc, fonts, paragraphs);
   int32_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -76,6 +84,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
   }
   state.counters["pages"] = pages;
   state.counters["paragraphs"] = paragraphs;
+  state.counters["words"] = static_cast<double>(words);
   state.counters["paragraphs_per_s"] =
       benchmark::Counter(static_cast<double>(paragraphs), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -101,5 +110,6 @@ void BM_Repaginate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LayOutAndPaginate)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repaginate)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Warmed up so that every length is timed in the same state of the heap.
+BENCHMARK(BM_LayOutAndPaginate)->Arg(5000)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaginate)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ constexpr uint8_t kPilcrow = 182;
 constexpr uint8_t kEmDashChar = 151;
 constexpr uint8_t kEnDashChar = 150;
 constexpr uint8_t kBullet = 0xB7;  // in the Symbol font
+constexpr int32_t kNoWidths[256] = {};
+constexpr size_t kMetricsLimit = 512;  // entries kept between passes
+constexpr int32_t kFastRun = 256;
 
 // Upper case of code page 1252, for all and small capitals.
 struct TUpperMap {
@@ -60,6 +64,43 @@ bool IsApostrophe(uint8_t c) { return c == 39 || c == 96 || c == 145 || c == 146
 
 bool IsBreakAfter(uint8_t c) { return c == ' ' || c == '-' || IsBreakAfterCode(c); }
 
+// The positions of the line being built. Room can be made ahead of the
+// entries without filling it, so that the loop over plain characters writes
+// straight into it.
+template <class T>
+class TLineBuffer {
+ public:
+  size_t size() const { return size_; }
+  T* data() { return data_.get(); }
+  T& operator[](size_t i) { return data_[i]; }
+  T& back() { return data_[size_ - 1]; }
+  void clear() { size_ = 0; }
+  void push_back(T value) {
+    Reserve(size_ + 1);
+    data_[size_++] = value;
+  }
+  void resize(size_t n) {
+    Reserve(n);
+    for (size_t i = size_; i < n; ++i) data_[i] = T{};
+    size_ = n;
+  }
+  void Reserve(size_t n) {
+    if (n <= capacity_) return;
+    const size_t capacity = std::max({n, capacity_ * 2, size_t{256}});
+    auto grown = std::make_unique<T[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_ * sizeof(T));
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  // After writing entries up to n - 1 into the reserved room.
+  void SetSize(size_t n) { size_ = n; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 }  // namespace
 
 int32_t TwipsToLineUnits(int32_t twips) { return TwipsToPixels(TwipsToLayoutUnits(twips), 96); }
@@ -71,6 +112,9 @@ int32_t LineFontHeight(int32_t halfPoints) { return HalfPointsToFontHeight(halfP
 class TLineBreaker::TPass {
  public:
   TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine);
+  ~TPass() { owner_.EndPass(); }
+  TPass(const TPass&) = delete;
+  TPass& operator=(const TPass&) = delete;
 
   // Fills the line from the stream position and returns where the next
   // line starts. The format in force must be that of the line's start.
@@ -151,8 +195,8 @@ class TLineBreaker::TPass {
   // Font state.
   uint32_t formatVersion_ = 1;
   uint32_t fontVersion_ = 0;
-  int32_t widths_[256] = {};
-  int32_t smallWidths_[256] = {};
+  const int32_t* widths_;       // of the measuring font, in the owner's metrics
+  const int32_t* smallWidths_;  // of the small capitals' font
   int32_t fontAscent_ = 0, fontDescent_ = 0;
   int32_t spacing_ = 0;
   const TSharedKerningPairs* pairs_ = nullptr;
@@ -164,8 +208,8 @@ class TLineBreaker::TPass {
   TParLine* line_ = nullptr;
   int32_t lineStartPos_ = 0;
   TCharFormat lineStartFormat_;
-  std::vector<int32_t> xs_;
-  std::vector<uint8_t> italics_;
+  TLineBuffer<int32_t> xs_;
+  TLineBuffer<uint8_t> italics_;
   int32_t count_ = 0;
   int32_t x_ = 0;
   int32_t prevMapped_ = -1;
@@ -194,8 +238,10 @@ TLineBreaker::TPass::TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine
       fonts_(owner.fonts_ ? *owner.fonts_ : FontManager()),
       kerning_(owner.kerning_ ? owner.kerning_ : (SharedManagersCreated() ? &KerningPairsManager() : nullptr)),
       fine_(fine) {
-  xs_.reserve(256);
-  italics_.reserve(256);
+  owner.BeginPass(fonts_);
+  widths_ = smallWidths_ = kNoWidths;
+  xs_.Reserve(256);
+  italics_.Reserve(256);
   zoom_ = std::max<int32_t>(doc_.Zoom, 1);
   noWrap_ = doc_.Switch(TDocSwitch::NoWrap);
   exactSpacing_ = pf_[psLineMultiple] != 1 && Value(pf_[psLineSpacing]) < 0;
@@ -230,30 +276,33 @@ void TLineBreaker::TPass::SelectFonts() {
   allCaps_ = Set(Format[csAllCaps]);
   italic_ = Set(Format[csItalic]);
   const int32_t height = FontHeight(size);
-  const TSharedFont& full = fonts_.SelectFont(Format, height, nullptr, false);
+  const TFontMetrics& full = owner_.Metrics(fonts_, Format, height);
   fontAscent_ = full.Ascent;
   fontDescent_ = full.Descent;
-  const TSharedFont* measuring = &full;
+  const TFontMetrics* measuring = &full;
   int32_t measuringHeight = height;
   // Raised and lowered text is measured in its smaller font; the line keeps
   // the metrics of the full size.
   if (Value(Format[csVertical]) != 0) {
     const int32_t reduced = smallCaps_ ? MulDiv(size, 5200, 10000) : MulDiv(size, 65, 100);
     measuringHeight = FontHeight(std::max(reduced, 1));
-    measuring = &fonts_.SelectFont(Format, measuringHeight, nullptr, false);
+    measuring = &owner_.Metrics(fonts_, Format, measuringHeight);
   }
-  std::memcpy(widths_, measuring->CharWidths, sizeof widths_);
+  widths_ = measuring->Widths;
   if (smallCaps_) {
     const int32_t reduced = MulDiv(size, 80, 100);
-    const TSharedFont& small = fonts_.SelectFont(Format, FontHeight(std::max(reduced, 1)), nullptr, false);
-    std::memcpy(smallWidths_, small.CharWidths, sizeof smallWidths_);
-    measuring = &fonts_.SelectFont(Format, measuringHeight, nullptr, false);
+    smallWidths_ = owner_.Metrics(fonts_, Format, FontHeight(std::max(reduced, 1))).Widths;
   }
   hyphenWidth_ = widths_[static_cast<uint8_t>('-')];
   spacing_ = Units(Value(Format[csSpacing]));
   const int32_t threshold = Value(Format[csKerning]);
   kernActive_ = kerning_ && threshold > 0 && size >= threshold;
-  pairs_ = kernActive_ ? &kerning_->GetKerningPairs(Format, measuringHeight, *measuring->Handle) : nullptr;
+  pairs_ = nullptr;
+  if (kernActive_) {
+    // The pairs come from the font itself.
+    const TSharedFont& font = fonts_.SelectFont(Format, measuringHeight, nullptr, false);
+    pairs_ = &kerning_->GetKerningPairs(Format, measuringHeight, *font.Handle);
+  }
 }
 
 // The bullet is drawn in the Symbol font at the size of the paragraph's mark.
@@ -635,17 +684,26 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
           mapped = kUpper.Map[b];
           if (smallCaps_ && !allCaps_ && mapped != b) table = smallWidths_;
         }
-        if (!hyphenMode_ && !kernActive_ && mapped == b) {
+        if (!hyphenMode_ && !kernActive_ && !allCaps_ && !smallCaps_) {
           // The common case: a run of plain characters that fit, measured
-          // without the general rules.
+          // without the general rules, in pieces of at most kFastRun
+          // characters that the positions have room for.
           const int32_t start = p;
           const int32_t avail = line.AvailableWidth;
           const uint8_t slant = italic_ ? 1 : 0;
+          const int32_t* const widths = widths_;
+          const int32_t spacing = spacing_;
           int32_t x = x_;
-          while (p < size && data[p] != 0) {
+          int32_t count = count_;
+          const int32_t room = count + kFastRun;
+          xs_.Reserve(static_cast<size_t>(room) + 1);
+          italics_.Reserve(static_cast<size_t>(room) + 1);
+          int32_t* const xs = xs_.data();
+          uint8_t* const italics = italics_.data();
+          while (p < size && count < room) {
             const uint8_t c = data[p];
-            if (allCaps_ || smallCaps_) break;
-            const int32_t w = widths_[c] + spacing_;
+            if (c == 0) break;
+            const int32_t w = widths[c] + spacing;
             if (w < 0 || x + w > avail) break;
             if (p == start) {
               // Before any break is saved, so that a mark after it holds the maxima.
@@ -654,12 +712,18 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
               line.Descent = std::max(line.Descent, fontDescent_);
             }
             x += w;
-            xs_.push_back(x);
-            italics_.push_back(slant);
-            ++count_;
+            ++count;
+            xs[count] = x;
+            italics[count] = slant;
             ++p;
-            if (c == ' ' || c == '-') SaveBreak(p, false);
+            if (c == ' ' || c == '-') {
+              count_ = count;
+              SaveBreak(p, false);
+            }
           }
+          count_ = count;
+          xs_.SetSize(static_cast<size_t>(count) + 1);
+          italics_.SetSize(static_cast<size_t>(count) + 1);
           if (p > start) {
             x_ = x;
             prevMapped_ = data[p - 1];
@@ -853,7 +917,7 @@ void TLineBreaker::TPass::Emit() {
   line.CharCount = count_;
   line.RunLength = endPos_ - line.RunStart;
   const int32_t count = count_;
-  std::vector<int32_t>& x = xs_;
+  TLineBuffer<int32_t>& x = xs_;
   const uint8_t* text = par_.Text.Data + line.FirstChar;
   const bool lastLine = endPos_ >= par_.Runs.Size;
   const int32_t alignment = Value(pf_[psAlignment]);
@@ -897,20 +961,21 @@ void TLineBreaker::TPass::Emit() {
           if (r2 > n || (r2 == n && (q & 1) != 0)) ++q;
           return static_cast<int32_t>(q);
         };
-        int32_t applied = 0;
+        // Entry j moves by the share of the spaces among characters before it.
+        int32_t total = 0;
         int64_t k = 0;
-        for (int32_t i = from; i < contentEnd; ++i) {
-          if (text[i] != ' ') continue;
-          const int32_t total = share(++k);
-          shift(i + 1, total - applied);
-          applied = total;
+        for (int32_t j = from + 1; j <= count; ++j) {
+          if (j - 1 < contentEnd && text[j - 1] == ' ') total = share(++k);
+          x[static_cast<size_t>(j)] += total;
         }
       }
     }
   }
   line.Positions.resize(static_cast<size_t>(count) + 1);
-  for (int32_t i = 0; i <= count; ++i)
-    line.Positions[static_cast<size_t>(i)] = TParLine::EncodePos(x[static_cast<size_t>(i)], italics_[static_cast<size_t>(i)] != 0);
+  uint32_t* const out = line.Positions.data();
+  const int32_t* const xs = x.data();
+  const uint8_t* const slants = italics_.data();
+  for (int32_t i = 0; i <= count; ++i) out[i] = TParLine::EncodePos(xs[i], slants[i] != 0);
   // Entry 0 slants like the first character.
   if (count > 0)
     line.Positions[0] = (line.Positions[0] & ~TParLine::kItalicBit) | (line.Positions[1] & TParLine::kItalicBit);
@@ -955,6 +1020,79 @@ void TLineBreaker::TPass::FinishLine(TParLine& line) {
   height += line.GetSpaceBefore();
   if (lastLine) height += doc_.TwipsToScreenPixels(std::max(Value(pf_[psSpaceAfter]), 0));
   line.Height = height;
+}
+
+namespace {
+
+uint64_t HashRequest(const TCharFormat& format, int32_t height) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (int32_t v : {format[csFont], height, format[csBold], format[csItalic], format[csStrike],
+                    format[csDoubleStrike], format[csUnderline], format[csScale]}) {
+    h ^= static_cast<uint32_t>(v);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
+}  // namespace
+
+void TLineBreaker::BeginPass(TFontManager& fonts) {
+  TMetricsCache& cache = metrics_;
+  // Only between passes, while no pass holds widths of the entries.
+  if (activePasses_ == 0 && (cache.Fonts != &fonts || cache.Generation != fonts.Generation() ||
+                             cache.Entries.size() >= kMetricsLimit)) {
+    cache.Fonts = &fonts;
+    cache.Generation = fonts.Generation();
+    cache.Entries.clear();
+    cache.Slots.assign(64, -1);
+    cache.Last = nullptr;
+  }
+  ++activePasses_;
+}
+
+const TLineBreaker::TFontMetrics& TLineBreaker::Metrics(TFontManager& fonts, const TCharFormat& format,
+                                                        int32_t height) {
+  TMetricsCache& cache = metrics_;
+  if (cache.Fonts == &fonts && cache.Generation == fonts.Generation()) {
+    if (cache.Last && SameFontRequest(format, height, cache.Last->Request)) return *cache.Last;
+    const size_t mask = cache.Slots.size() - 1;
+    for (size_t slot = HashRequest(format, height) & mask;; slot = (slot + 1) & mask) {
+      const int32_t index = cache.Slots[slot];
+      if (index < 0) break;
+      const TFontMetrics& entry = *cache.Entries[static_cast<size_t>(index)];
+      if (SameFontRequest(format, height, entry.Request)) {
+        cache.Last = &entry;
+        return entry;
+      }
+    }
+  }
+  const TSharedFont& font = fonts.SelectFont(format, height, nullptr, false);
+  auto entry = std::make_unique<TFontMetrics>();
+  entry->Request = format;
+  entry->Request[csSize] = height;
+  entry->Ascent = font.Ascent;
+  entry->Descent = font.Descent;
+  std::memcpy(entry->Widths, font.CharWidths, sizeof entry->Widths);
+  // Another manager, or its fonts changed while a pass ran: this entry
+  // serves that pass and is dropped with the others before the next.
+  if (cache.Fonts != &fonts || cache.Generation != fonts.Generation()) cache.Generation = 0;
+  cache.Entries.push_back(std::move(entry));
+  if (cache.Entries.size() * 2 > cache.Slots.size()) {
+    cache.Slots.assign(cache.Slots.size() * 2, -1);
+    for (size_t i = 0; i + 1 < cache.Entries.size(); ++i) {
+      const TFontMetrics& e = *cache.Entries[i];
+      size_t slot = HashRequest(e.Request, e.Request[csSize]) & (cache.Slots.size() - 1);
+      while (cache.Slots[slot] >= 0) slot = (slot + 1) & (cache.Slots.size() - 1);
+      cache.Slots[slot] = static_cast<int32_t>(i);
+    }
+  }
+  const size_t mask = cache.Slots.size() - 1;
+  size_t slot = HashRequest(format, height) & mask;
+  while (cache.Slots[slot] >= 0) slot = (slot + 1) & mask;
+  cache.Slots[slot] = static_cast<int32_t>(cache.Entries.size() - 1);
+  cache.Last = cache.Entries.back().get();
+  return *cache.Last;
 }
 
 TLineBreaker::TLineBreaker(TFontManager* fonts, TKerningPairsManager* kerning, THyphenator* hyphenator)

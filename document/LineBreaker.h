@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/FormatRecords.h"
 #include "document/LineLayouter.h"
 
 namespace tavelmir {
@@ -64,7 +65,33 @@ class TLineBreaker final : public TLineLayouter {
     uint8_t Leader = 0;
   };
 
+  // What measuring takes from one font of the font cache.
+  struct TFontMetrics {
+    TCharFormat Request;  // as asked; the size slot holds the height
+    int32_t Ascent = 0;
+    int32_t Descent = 0;
+    int32_t Widths[256] = {};
+  };
+
  private:
+  // The metrics of the font the cache gives for the request. A document
+  // with more font variants than the font cache holds would otherwise have
+  // fonts created again and again; these copies stay until the font
+  // manager's fonts change. Entries stay put while a pass runs.
+  const TFontMetrics& Metrics(TFontManager& fonts, const TCharFormat& format, int32_t height);
+  void BeginPass(TFontManager& fonts);
+  void EndPass() { --activePasses_; }
+
+  struct TMetricsCache {
+    const TFontManager* Fonts = nullptr;
+    uint64_t Generation = 0;
+    std::vector<std::unique_ptr<TFontMetrics>> Entries;
+    std::vector<int32_t> Slots;  // open addressing into Entries, -1 empty
+    const TFontMetrics* Last = nullptr;
+  };
+  TMetricsCache metrics_;
+  int32_t activePasses_ = 0;
+
   struct TTabCache {
     bool Fine = false;
     int32_t Zoom = 0;

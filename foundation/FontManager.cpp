@@ -1,6 +1,7 @@
 #include "foundation/FontManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
@@ -13,6 +14,7 @@ constexpr int32_t kRomanPitch = 16;
 constexpr const char* kFallbackFace = "Arial";
 
 TFontManager* g_idSource = nullptr;
+std::atomic<uint64_t> g_lastGeneration{0};
 
 int32_t ResolveFontId(int32_t fontIndex) {
   TFontManager* manager = g_idSource;
@@ -75,7 +77,7 @@ bool SameFontRequest(const TCharFormat& format, int32_t height, const TCharForma
 }
 
 TFontManager::TFontManager(IFontSystem& system, int32_t defaultCharset)
-    : system_(system), defaultCharset_(defaultCharset) {
+    : system_(system), defaultCharset_(defaultCharset), generation_(++g_lastGeneration) {
   EnumerateFamilies();
   MatchRegisteredFonts();
   RegisterEnumeratedFonts();
@@ -431,6 +433,7 @@ void TFontManager::Refresh() {
   SubstitutedFaces.clear();
   SubstituteFaces.clear();
   lastFont_ = nullptr;
+  generation_ = ++g_lastGeneration;
   LastFontSelected = false;
   for (const auto& listener : refreshListeners_) listener();
 }

@@ -139,6 +139,10 @@ class TFontManager {
   void AddRefreshListener(std::function<void()> listener) { refreshListeners_.push_back(std::move(listener)); }
 
   const TSharedFont* LastFont() const { return lastFont_; }
+  // Changes when the fonts this manager creates may differ from those it
+  // created before (a Refresh), and differs between managers, so that
+  // copies of font metrics kept elsewhere know when they are stale.
+  uint64_t Generation() const { return generation_; }
   int32_t DefaultCharset() const { return defaultCharset_; }
 
   bool LastFontSelected = false;
@@ -166,6 +170,7 @@ class TFontManager {
   int32_t defaultCharset_;
   std::vector<TFontFaceInfo> faces_;  // the last enumeration
   const TSharedFont* lastFont_ = nullptr;
+  uint64_t generation_ = 0;
   std::vector<std::function<void()>> refreshListeners_;
 };
 
