@@ -474,7 +474,7 @@ class TLinePainter::TPass {
       case tcNoteNumber: {
         const int32_t top = RunTopAndFont();
         std::u32string text = r_.NoteNumberText ? r_.NoteNumberText(line_.FirstChar + ci) : std::u32string();
-        if (text.empty()) text = U"?";
+        if (text.empty()) text.assign(1, U'?');
         canvas_.SetTextColor(RunColor());
         DrawNoteNumberText(canvas_, text, s_.X(ci), top, s_.Advance(ci), false);
         if (bits) {

@@ -52,8 +52,16 @@ class TToolUi : public TLoadSaveUi {
   void SetStatusBarMode(int32_t) override {}
   std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
   TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override {
-    std::string text = message.Text;
-    for (size_t at = text.find("||"); at != std::string::npos; at = text.find("||", at + 1)) text.replace(at, 2, "\n");
+    // "||" is the program's paragraph break in messages.
+    std::string text;
+    for (size_t i = 0; i < message.Text.size(); ++i) {
+      if (message.Text.compare(i, 2, "||") == 0) {
+        text.push_back('\n');
+        ++i;
+      } else {
+        text.push_back(message.Text[i]);
+      }
+    }
     std::cerr << "tvdump: " << text << "\n";
     shown = true;
     switch (message.Buttons) {
