@@ -1,15 +1,46 @@
 // The MS Word reader over hostile input. A compound file is read as it is;
 // any other input is split into a WordDocument and a table stream (the first
 // two bytes give the split), so that the fuzzer reaches the FIB, tables and
-// FKP pages without having to build a compound file. Failures must be
-// EError with a message; nothing may crash, hang or read past a buffer.
+// FKP pages without having to build a compound file. What is read is then
+// filled into a document, as loading does. Failures must be EError with a
+// message; nothing may crash, hang or read past a buffer.
 #include <cstdint>
 #include <vector>
 
+#include "document/Document.h"
+#include "formats/LoadContext.h"
+#include "formats/LoadSaveUi.h"
+#include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
+#include "foundation/SharedManagers.h"
 #include "platform/StructuredStorage.h"
 
 using namespace tavelmir;
+
+namespace {
+
+class TNoBytes : public TLoadSource {
+ public:
+  int64_t Size() const override { return 0; }
+  int32_t ReadAt(int64_t, void*, int32_t) override { return 0; }
+  bool IsFile() const override { return true; }
+};
+
+void Fill(TWordContent& content) {
+  static const bool managers = (CreateSharedManagers(), true);
+  (void)managers;
+  TDocument document;
+  TDocOpeningOptions options;
+  TNoBytes source;
+  TScriptedLoadSaveUi ui;
+  TLoadContext context(options, document, source, ui);
+  document.PrepareForFilling();
+  context.CurrentParagraph = &document.Paragraph(document.GetPartEnd(tpMain));
+  FillDocumentFromWordContent(content, context);
+  document.FinishFilling();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TWordContent content;
@@ -26,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       storage.AddStream("Data", std::vector<uint8_t>(data + 2, data + size));
       ReadMSWordDocument(storage, "fuzz", content);
     }
+    Fill(content);
   } catch (const EError&) {
   }
   return 0;
