@@ -5,6 +5,8 @@
 #include "document/Pagination.h"
 #include "document/ParLine.h"
 #include "document/Paragraph.h"
+#include "document/RunRecords.h"
+#include "foundation/Handles.h"
 #include "foundation/Rounding.h"
 
 namespace tavelmir {
@@ -27,6 +29,8 @@ bool IsFooterOf(const TDocument& document, const TField& story) {
 
 }  // namespace
 
+// Through the field index when it knows the story, else by the story's field
+// marks in the header/footer part (a document just read has no index yet).
 bool GetStoryParagraphs(TDocument& document, const TField& story, int32_t& first, int32_t& last) {
   TDocRange range;
   PageFieldServices().GetFieldRange(document, story, range);
@@ -34,7 +38,22 @@ bool GetStoryParagraphs(TDocument& document, const TField& story, int32_t& first
   const int32_t partEnd = document.GetPartEnd(tpHeadersFooters);
   first = std::max(range.Start.Paragraph, partStart);
   last = std::min(range.End.Paragraph, partEnd);
-  return first <= last && range.Start.Paragraph <= partEnd && range.End.Paragraph >= partStart;
+  if (first <= last && range.Start.Paragraph <= partEnd && range.End.Paragraph >= partStart) return true;
+  first = -1;
+  last = -1;
+  for (int32_t i = partStart; i <= partEnd; ++i) {
+    TRunWalker walker(document.Paragraph(i).Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord || static_cast<THandleTable::Handle>(item.Value) != story.Handle()) continue;
+      if (item.Kind == rkFieldBegin && first < 0) first = i;
+      if (item.Kind == rkFieldEnd && first >= 0) {
+        last = i;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 int32_t LayoutStoryForPage(TDocument& document, TField* story, const TPageParams& page, int32_t top) {

@@ -48,28 +48,6 @@ std::unique_ptr<TLinePaintFonts> MakeFonts(TCanvas& canvas, int32_t pixelsPerInc
   return std::make_unique<TCanvasLineFonts>(canvas, fonts, pixelsPerInch);
 }
 
-// A story's paragraphs: through the field index when it knows the story,
-// else found by the story's field marks in the header/footer part (documents
-// just read have no index yet).
-bool FindStoryParagraphs(TDocument& document, const TField& story, int32_t& first, int32_t& last) {
-  if (GetStoryParagraphs(document, story, first, last)) return true;
-  first = -1;
-  last = -1;
-  const int32_t end = document.GetPartEnd(tpHeadersFooters);
-  for (int32_t i = document.GetPartStart(tpHeadersFooters); i <= end; ++i) {
-    TRunWalker walker(document.Paragraph(i).Runs);
-    TRunItem item;
-    while (walker.Next(item)) {
-      if (!item.IsRecord || static_cast<THandleTable::Handle>(item.Value) != story.Handle()) continue;
-      if (item.Kind == rkFieldBegin && first < 0) first = i;
-      if (item.Kind == rkFieldEnd && first >= 0) {
-        last = i;
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 
 }  // namespace
@@ -292,7 +270,7 @@ void TPagePainter::PaintStory(TPage& page, bool footer, int32_t x, int32_t y, co
   }
   if (field == nullptr) return;
   int32_t first = 0, last = -1;
-  if (!FindStoryParagraphs(document_, *field, first, last)) return;
+  if (!GetStoryParagraphs(document_, *field, first, last)) return;
   const bool placedHere = document_.HeaderFooterField() == field && document_.HeaderFooterPage == page.PageIndex;
   if (!placedHere) {
     // Page fields show this page's values; the caret stays where it was.

@@ -39,7 +39,8 @@ int32_t LayoutStoryForPage(TDocument& document, TField* story, const TPageParams
 // The same for paragraphs first..last of the header and footer part: lines
 // that would take the story past 80 % of the page get no height.
 int32_t LayoutStoryParagraphs(TDocument& document, int32_t first, int32_t last, const TPageParams& page, int32_t top);
-// The story's paragraphs in the header/footer part; false when it names none there.
+// The story's paragraphs in the header/footer part (by the field index, else
+// by its field marks); false when it names none there.
 bool GetStoryParagraphs(TDocument& document, const TField& story, int32_t& first, int32_t& last);
 
 }  // namespace tavelmir
