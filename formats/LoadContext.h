@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/FormatRecords.h"
 #include "formats/FormatTable.h"
+#include "foundation/Errors.h"
 #include "formats/ReadBuffer.h"
 #include "platform/Files.h"
 
@@ -15,7 +17,7 @@
 // entry. A reader gets a TLoadContext, reads through its bounded cursor
 // (never past Filled()), appends paragraphs to the document and returns true
 // on success; it catches its own exceptions and returns false after telling
-// the user (ReportReaderException).
+// the user (GuardRead does both).
 
 namespace tavelmir {
 
@@ -178,6 +180,19 @@ class TLoadContext {
   // Shows "Exception raised while opening document "%s"" for a file source
   // (readers call it from their catch).
   void ReportReaderException(const std::string& detail);
+  // A reader's body at the reader boundary: its result, or false when it
+  // raised; the silent abort says nothing, any other error is reported.
+  template <class Body>
+  bool GuardRead(Body&& body) {
+    try {
+      return body();
+    } catch (const EAbort&) {
+      return false;
+    } catch (const std::exception& e) {
+      ReportReaderException(e.what());
+      return false;
+    }
+  }
 
   // ---- For the loader
   // Points the cursor at a memory block (memory source; no refills).

@@ -71,7 +71,7 @@ void SetDocumentLineEnds(const TDocument& document, TLineEnds ends) {
 }
 
 bool ReadText(TLoadContext& context) {
-  try {
+  return context.GuardRead([&] {
     const TCharMap& codes = CharacterTables().AnsiToTextCode;
     TInitialTextFormats initial;
     InitialTextFormats(context, initial);
@@ -119,12 +119,7 @@ bool ReadText(TLoadContext& context) {
       ends = TLineEnds::Cr;
     SetDocumentLineEnds(context.Document, ends);
     return true;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    context.ReportReaderException(e.what());
-    return false;
-  }
+  });
 }
 
 }  // namespace tavelmir

@@ -35,7 +35,7 @@ TFontManager& RtfReaderFontManager() {
 }
 
 bool ReadRtf(TLoadContext& context) {
-  try {
+  return context.GuardRead([&] {
     TRtfReadServices services;
     services.Fonts = &RtfReaderFontManager();
     if (TStyleManager* styles = StyleManagerIfCreated()) services.DefaultStyles = &styles->DefaultList();
@@ -52,12 +52,7 @@ bool ReadRtf(TLoadContext& context) {
     context.StylesReduced = result.StylesReduced;
     context.Options.CharCount += result.CharCount;
     return true;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    context.ReportReaderException(e.what());
-    return false;
-  }
+  });
 }
 
 }  // namespace tavelmir

@@ -77,7 +77,7 @@ bool IsWordStorageFile(TLoadContext& context) {
 }
 
 bool ReadWordForLoad(TLoadContext& context) {
-  try {
+  return context.GuardRead([&] {
     std::unique_ptr<TStructuredStorage> opened;
     TStructuredStorage* storage = nullptr;
     if (auto* kept = dynamic_cast<TWordLoadStorage*>(context.Storage.get())) storage = kept->Storage.get();
@@ -92,16 +92,11 @@ bool ReadWordForLoad(TLoadContext& context) {
     context.Document.Format = content.FormatNumber;
     context.Options.Format = content.FormatNumber;
     return true;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    context.ReportReaderException(e.what());
-    return false;
-  }
+  });
 }
 
 bool ReadWriteForLoad(TLoadContext& context) {
-  try {
+  return context.GuardRead([&] {
     const int64_t size = context.TotalSize();
     if (size > kMaxWriteFileSize)
       throw EWriteFormatError("\"" + context.Options.FileName + "\" is too large for a Windows Write document");
@@ -117,12 +112,7 @@ bool ReadWriteForLoad(TLoadContext& context) {
     ReadWriteDocument(bytes.data(), bytes.size(), context.Options.FileName, content);
     FillDocumentFromWordContent(content, context);
     return true;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    context.ReportReaderException(e.what());
-    return false;
-  }
+  });
 }
 
 }  // namespace tavelmir

@@ -169,7 +169,9 @@ TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
     }
     // A failed load holds no file. A loaded one may hold none either when
     // another process held the file (it was read from a copy).
-    if (!loaded) EXPECT_EQ(document.File, nullptr) << path;
+    if (!loaded) {
+      EXPECT_EQ(document.File, nullptr) << path;
+    }
   }
   EXPECT_GT(files, 100);
   EXPECT_EQ(KindOf(corpus, "wri/tika_testMSWriteFile.wri"), "write");
