@@ -4,6 +4,7 @@
 # generates one source with a table of them.
 add_executable(tavelmir_rescomp
   ${CMAKE_SOURCE_DIR}/resources/compiler/ResourceCompiler.cpp
+  ${CMAKE_SOURCE_DIR}/resources/compiler/CommandRegistry.cpp
   ${CMAKE_SOURCE_DIR}/foundation/ResourceWriter.cpp)
 target_include_directories(tavelmir_rescomp PRIVATE ${CMAKE_SOURCE_DIR})
 tavelmir_warnings(tavelmir_rescomp)
@@ -17,7 +18,13 @@ foreach(f IN LISTS menu_files)
   list(APPEND resource_items "menu:${name}:${f}")
   list(APPEND resource_inputs ${f})
 endforeach()
-foreach(pair "commands:CommandTexts.txt" "events:EventNames.txt")
+# The command registry also gives the header of command numbers and the
+# table of enabling and checked rules (generated/shell/core/).
+set(command_header_dir ${CMAKE_BINARY_DIR}/generated/shell/core)
+set(command_outputs ${command_header_dir}/CommandNumbers.h ${command_header_dir}/CommandRuleTable.inc)
+list(APPEND resource_items "registry:${CMAKE_SOURCE_DIR}/resources/Commands.txt:${command_header_dir}")
+list(APPEND resource_inputs ${CMAKE_SOURCE_DIR}/resources/Commands.txt)
+foreach(pair "events:EventNames.txt")
   string(REPLACE ":" ";" parts ${pair})
   list(GET parts 0 kind)
   list(GET parts 1 file)
@@ -39,13 +46,13 @@ endforeach()
 
 set(resource_source ${CMAKE_BINARY_DIR}/generated/BuiltInResources.cpp)
 add_custom_command(
-  OUTPUT ${resource_source}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  OUTPUT ${resource_source} ${command_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated ${command_header_dir}
   COMMAND tavelmir_rescomp ${resource_source} ${resource_items}
   DEPENDS tavelmir_rescomp ${resource_inputs}
   COMMENT "Compiling built-in resources"
   VERBATIM)
-target_sources(tavelmir_core PRIVATE ${resource_source})
+target_sources(tavelmir_core PRIVATE ${resource_source} ${command_outputs})
 
 # Font alias rules, handed to fontconfig from memory so that the program finds
 # them wherever it runs from.

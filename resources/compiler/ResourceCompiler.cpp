@@ -2,7 +2,9 @@
 //   rescomp OUTPUT.cpp ITEM...
 // ITEM is one of
 //   menu:NAME:FILE      a menu in the text form below, as "_MENU" resource NAME
-//   commands:FILE       command texts: "MENUCOMMANDS" and "COMMANDHINTS" (type "COMMANDHINTS")
+//   registry:FILE:DIR   the command registry: "MENUCOMMANDS" and "COMMANDHINTS" (type
+//                       "COMMANDHINTS"), "COMMANDCATEGORIES", "TOOLBARIMAGECOMMANDS" and
+//                       "HOTKEYTABLE"; writes DIR/CommandNumbers.h and DIR/CommandRuleTable.inc
 //   events:FILE         event display names: "EVENTNAMES" (type "EVENTNAMES")
 //   raw:NAME:TYPE:FILE  the file's bytes as they are
 //
@@ -11,7 +13,7 @@
 //   menu:     "caption" [command] ["{"]   an item, "{" opens its submenu
 //             "-"  or  -                  a separator
 //             "}"                         ends a submenu
-//   commands: command "menu caption" "hint"
+//   registry: see resources/Commands.txt
 //   events:   event "display text"        (in display order)
 #include <cstdio>
 #include <fstream>
@@ -20,85 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandRegistry.h"
+#include "TextLines.h"
 #include "foundation/Errors.h"
 #include "foundation/ResourceMenus.h"
 
 using namespace tavelmir;
 
 namespace {
-
-struct TLine {
-  std::string File;
-  int Number;
-  std::string Text;
-  size_t Pos = 0;
-
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw EError(File + ":" + std::to_string(Number) + ": " + message);
-  }
-  void SkipBlanks() {
-    while (Pos < Text.size() && (Text[Pos] == ' ' || Text[Pos] == '\t')) ++Pos;
-  }
-  bool AtEnd() {
-    SkipBlanks();
-    return Pos >= Text.size();
-  }
-  bool Peek(char c) {
-    SkipBlanks();
-    return Pos < Text.size() && Text[Pos] == c;
-  }
-  std::string Quoted() {
-    SkipBlanks();
-    if (Pos >= Text.size() || Text[Pos] != '"') Fail("a text in double quotes was expected");
-    std::string out;
-    for (++Pos; Pos < Text.size(); ++Pos) {
-      char c = Text[Pos];
-      if (c == '"') {
-        ++Pos;
-        return out;
-      }
-      if (c == '\\' && Pos + 1 < Text.size()) {
-        c = Text[++Pos];
-        if (c == 'r') out += '\r';
-        else if (c == 'n') out += '\n';
-        else if (c == 'x' && Pos + 2 < Text.size()) {
-          out += static_cast<char>(std::stoi(Text.substr(Pos + 1, 2), nullptr, 16));
-          Pos += 2;
-        } else out += c;
-        continue;
-      }
-      out += c;
-    }
-    Fail("a text is not closed");
-  }
-  int32_t Number32() {
-    SkipBlanks();
-    size_t used = 0;
-    long long value = 0;
-    try {
-      value = std::stoll(Text.substr(Pos), &used, 10);
-    } catch (...) {
-      Fail("a number was expected");
-    }
-    if (value < INT32_MIN || value > UINT32_MAX) Fail("the number does not fit 32 bits");
-    Pos += used;
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-  }
-};
-
-std::vector<TLine> ReadLines(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EError("cannot read " + file);
-  std::vector<TLine> lines;
-  std::string text;
-  for (int n = 1; std::getline(in, text); ++n) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    TLine line{file, n, text};
-    if (line.AtEnd() || line.Peek('#')) continue;
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<uint8_t> CompileMenu(const std::string& file) {
   TMenuItem root;
@@ -127,19 +58,6 @@ std::vector<uint8_t> CompileMenu(const std::string& file) {
   }
   if (stack.size() != 1) throw EError(file + ": a submenu is not closed");
   return WriteMenuData(root.Items);
-}
-
-void CompileCommands(const std::string& file, std::vector<uint8_t>& captions, std::vector<uint8_t>& hints) {
-  std::vector<std::pair<int32_t, std::string>> captionList, hintList;
-  for (TLine& line : ReadLines(file)) {
-    const int32_t id = line.Number32();
-    if (!captionList.empty() && id <= captionList.back().first) line.Fail("commands must be in ascending order");
-    captionList.emplace_back(id, line.Quoted());
-    hintList.emplace_back(id, line.Quoted());
-    if (!line.AtEnd()) line.Fail("unexpected text after the entry");
-  }
-  captions = WriteResourceTextTable(captionList);
-  hints = WriteResourceTextTable(hintList);
 }
 
 std::vector<uint8_t> CompileEvents(const std::string& file) {
@@ -171,6 +89,16 @@ std::vector<std::string> Split(const std::string& item, size_t parts) {
   return out;
 }
 
+// Written only when changed, so that an unchanged step rebuilds nothing.
+void WriteIfChanged(const std::string& path, const std::string& text) {
+  std::ifstream old(path, std::ios::binary);
+  std::string previous((std::istreambuf_iterator<char>(old)), {});
+  if (previous == text) return;
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file) throw EError("cannot write " + path);
+}
+
 struct TCompiled {
   std::string Name, Type;
   std::vector<uint8_t> Bytes;
@@ -191,12 +119,12 @@ int main(int argc, char** argv) {
       if (kind == "menu") {
         auto p = Split(item, 3);
         all.push_back({p[1], "_MENU", CompileMenu(p[2])});
-      } else if (kind == "commands") {
-        auto p = Split(item, 2);
-        TCompiled captions{"MENUCOMMANDS", "COMMANDHINTS", {}}, hints{"COMMANDHINTS", "COMMANDHINTS", {}};
-        CompileCommands(p[1], captions.Bytes, hints.Bytes);
-        all.push_back(std::move(captions));
-        all.push_back(std::move(hints));
+      } else if (kind == "registry") {
+        auto p = Split(item, 3);
+        TCommandRegistryOutput registry = CompileCommandRegistry(p[1]);
+        for (auto& [name, type, bytes] : registry.Resources) all.push_back({name, type, std::move(bytes)});
+        WriteIfChanged(p[2] + "/CommandNumbers.h", registry.Header);
+        WriteIfChanged(p[2] + "/CommandRuleTable.inc", registry.RuleTable);
       } else if (kind == "events") {
         auto p = Split(item, 2);
         all.push_back({"EVENTNAMES", "EVENTNAMES", CompileEvents(p[1])});
@@ -222,15 +150,7 @@ int main(int argc, char** argv) {
     if (all.empty()) out << "  {\"\", \"\", nullptr, 0},\n";
     out << "};\n}  // namespace\n\nstd::span<const TResourceEntry> BuiltInResources() { return {Entries, "
         << all.size() << "}; }\n\n}  // namespace tavelmir\n";
-    // Written only when changed, so that an unchanged step rebuilds nothing.
-    const std::string text = out.str();
-    std::ifstream old(argv[1], std::ios::binary);
-    std::string previous((std::istreambuf_iterator<char>(old)), {});
-    if (previous != text) {
-      std::ofstream file(argv[1], std::ios::binary);
-      file << text;
-      if (!file) throw EError(std::string("cannot write ") + argv[1]);
-    }
+    WriteIfChanged(argv[1], out.str());
   } catch (const std::exception& e) {
     std::cerr << "rescomp: " << e.what() << "\n";
     return 1;

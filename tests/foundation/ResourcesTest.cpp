@@ -48,7 +48,7 @@ TEST(BuiltInResources, CommandTextsAndEventNamesAreCompiledIn) {
   const TResourceData captions = GetResource("menucommands", "commandhints");
   ASSERT_FALSE(hints.Empty());
   EXPECT_EQ(FindResourceText(hints, 1300), "(list of recent documents)");
-  EXPECT_EQ(FindResourceText(captions, 100), "&New");
+  EXPECT_EQ(FindResourceText(captions, 100), "&New Document");
   const auto events = LoadResourceTextTable(GetResource("EVENTNAMES", "EVENTNAMES"));
   ASSERT_EQ(events.size(), 69u);
   EXPECT_EQ(events.front(), (std::pair<int32_t, std::string>{200, "Program Start"}));
