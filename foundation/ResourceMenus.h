@@ -21,6 +21,10 @@ struct TMenuItem {
   bool Checked = false;
   bool Default = false;
   bool Visible = true;
+  bool Radio = false;  // shown as one of an exclusive group
+  // What a click does: run the command, or open an entry of a run-time list
+  // (the tag is minus its index there).
+  enum TRole : uint8_t { RunCommand, OpenFavorite, OpenRecentDocument } Role = RunCommand;
   std::vector<TMenuItem> Items;
 
   bool IsSeparator() const { return Caption == "-"; }
