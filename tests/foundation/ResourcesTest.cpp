@@ -217,7 +217,7 @@ TEST(BuiltInMenus, MainMenuHasTheToolbarsAndNoEmptyPlaceholder) {
   EXPECT_EQ(main.Items[0].Caption, "&File");
   TMenuItem* toolbars = FindMenuItemByCommand(main, MenuCommand::ToolbarOptions);
   ASSERT_NE(toolbars, nullptr);
-  EXPECT_EQ(toolbars->Items.size(), 5u);  // the TLBAR menu
+  EXPECT_EQ(toolbars->Items, BuildMenuFromResource("TLBAR", context).Items);
   EXPECT_EQ(FindMenuItemByCommand(main, MenuCommand::EmptyPlaceholder), nullptr);
 }
 
