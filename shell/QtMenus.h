@@ -1,0 +1,52 @@
+// Mirrors menu trees (TMenuItem) into Qt's menu bar, menus and actions.
+// An action carries its command number in data(); the default item is bold
+// and radio items form an exclusive QActionGroup. Keys are never Qt
+// shortcuts: the hot key manager owns them, and their text follows the
+// caption after a TAB, which QMenu shows in its key column.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "foundation/ResourceMenus.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace tavelmir {
+
+class TQtMenuMirror : public QObject {
+  Q_OBJECT
+
+ public:
+  // What a click runs: the item's number and role (TMenuBinder::ItemClicked).
+  using TClick = std::function<void(const TMenuItem& item)>;
+  // Failures of a click other than the silent abort; they never reach Qt.
+  using TErrorReport = std::function<void(const std::string& message)>;
+
+  explicit TQtMenuMirror(TClick click, TErrorReport report = {}, QObject* parent = nullptr);
+
+  // Replaces the bar's menus by the tree's top-level items.
+  void FillMenuBar(QMenuBar& bar, const TMenuItem& tree);
+  // Replaces the menu's actions by the tree's items.
+  void FillMenu(QMenu& menu, const TMenuItem& tree);
+  // Brings texts and states up to date; rebuilds when the structure changed.
+  void UpdateMenuBar(QMenuBar& bar, const TMenuItem& tree);
+
+  static constexpr const char* RoleProperty = "tavelmirRole";
+
+ private:
+  void AddItems(QWidget& menu, const TMenuItem& tree);
+  void ApplyStates(QAction& action, const TMenuItem& item);
+  bool SameShape(const QList<QAction*>& actions, const TMenuItem& tree) const;
+  void UpdateActions(const QList<QAction*>& actions, const TMenuItem& tree);
+  void Triggered(QAction* action);
+
+  TClick Click;
+  TErrorReport Report;
+};
+
+}  // namespace tavelmir
