@@ -74,6 +74,7 @@ void TQtMenuMirror::ApplyStates(QAction& action, const TMenuItem& item) {
     action.setCheckable(item.Checked || item.Radio || action.isCheckable());
     action.setChecked(item.Checked);
   }
+  if (Glyphs && item.Command > 0) action.setIcon(Glyphs(item.Command));
   QFont font = action.font();
   font.setBold(item.Default);
   action.setFont(font);

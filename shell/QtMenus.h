@@ -5,6 +5,7 @@
 // caption after a TAB, which QMenu shows in its key column.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ class TQtMenuMirror : public QObject {
   // Brings texts and states up to date; rebuilds when the structure changed.
   void UpdateMenuBar(QMenuBar& bar, const TMenuItem& tree);
 
+  // Menu glyphs: the toolbar image of a command (with its disabled look in
+  // QIcon::Disabled), or a null icon. None are shown until a source is set.
+  using TGlyphs = std::function<QIcon(int32_t command)>;
+  void SetMenuImages(TGlyphs glyphs) { Glyphs = std::move(glyphs); }
+
   static constexpr const char* RoleProperty = "tavelmirRole";
 
  private:
@@ -47,6 +53,7 @@ class TQtMenuMirror : public QObject {
 
   TClick Click;
   TErrorReport Report;
+  TGlyphs Glyphs;
 };
 
 }  // namespace tavelmir

@@ -17,16 +17,9 @@ constexpr int32_t WindowsAnsiCodePage = 1252;
 
 TCommandManager* Instance = nullptr;
 
-// The version in which each command first appeared, ascending by version.
-// A reference asks for the new item right after (positive) or before
-// (negative) the item of that command in a customised menu.
-struct TNewCommand {
-  int32_t Command;
-  int32_t Version;
-  int32_t Reference;
-};
 constexpr int32_t V(int32_t a, int32_t b, int32_t c, int32_t d) { return MakeVersionNumber(a, b, c, d); }
-constexpr TNewCommand NewCommandTable[] = {
+// Ascending by version; within a version in the order the commands came.
+constexpr TNewCommand NewCommandRows[] = {
     {3630, V(1, 1, 2, 11), 0},   {5000, V(1, 1, 2, 11), 0},   {12210, V(1, 1, 2, 13), 0},  {12215, V(1, 1, 2, 13), 0},
     {12161, V(1, 1, 2, 14), 0},  {12162, V(1, 1, 2, 14), 0},  {12171, V(1, 1, 2, 14), 0},  {12163, V(1, 1, 2, 15), 0},
     {12164, V(1, 1, 2, 15), 0},  {12165, V(1, 1, 2, 15), 0},  {12166, V(1, 1, 2, 15), 0},  {12167, V(1, 1, 2, 15), 0},
@@ -39,11 +32,13 @@ constexpr TNewCommand NewCommandTable[] = {
     {1260, V(1, 5, 1, 1), 0},    {635, V(1, 5, 1, 2), 0},     {6450, V(1, 5, 1, 6), 0},    {5250, V(1, 5, 1, 7), 0},
     {870, V(1, 5, 2, 3), 860},   {875, V(1, 5, 2, 4), 0},
 };
-static_assert(std::size(NewCommandTable) == 42);
+static_assert(std::size(NewCommandRows) == 42);
 
 bool InRange(int32_t command, int32_t low, int32_t high) { return command >= low && command <= high; }
 
 }  // namespace
+
+std::span<const TNewCommand> NewCommandTable() { return NewCommandRows; }
 
 uint32_t SteadyTickCount() {
   using namespace std::chrono;
@@ -236,8 +231,8 @@ std::vector<TCommandManager::TCategoryItem> TCommandManager::ListCategoryCommand
 std::vector<int32_t> TCommandManager::NewCommandsSince(int32_t lastRunVersion, int32_t runningVersion) {
   std::vector<int32_t> list;
   if (lastRunVersion >= runningVersion) return list;
-  for (size_t i = std::size(NewCommandTable); i-- > 0;)
-    if (NewCommandTable[i].Version > lastRunVersion) list.push_back(NewCommandTable[i].Command);
+  for (size_t i = std::size(NewCommandRows); i-- > 0;)
+    if (NewCommandRows[i].Version > lastRunVersion) list.push_back(NewCommandRows[i].Command);
   return list;
 }
 

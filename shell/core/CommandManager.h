@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,6 +36,16 @@ struct TLayoutConversionValue {
   int32_t Kind = 0, SourceLayout = 0, TargetLayout = 0;
 };
 using TCommandArgument = std::variant<std::monostate, std::string, int32_t, uint8_t, TZoomValue, TMagnifyValue, TLayoutConversionValue>;
+
+// The version in which a command first appeared; a reference asks the menu
+// editor to put the new item right after (positive) or before (negative)
+// the item of that command.
+struct TNewCommand {
+  int32_t Command;
+  int32_t Version;
+  int32_t Reference;
+};
+std::span<const TNewCommand> NewCommandTable();
 
 // The handler of one command group. Groups register theirs; a group that is
 // not built yet has the "not yet" handler.

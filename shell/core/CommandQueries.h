@@ -127,4 +127,8 @@ class TCommandEnvironment {
   virtual void CloseOverflowWindows() {}
 };
 
+// The answers of a program with no frame, documents, options or toolbars
+// yet: what the manager asks until the frame installs its own.
+class TNullCommandEnvironment final : public TCommandEnvironment {};
+
 }  // namespace tavelmir

@@ -95,7 +95,7 @@ bool EvaluateEnableRule(const TCommandRule& rule, const TRuleContext& c) {
     case TEnableRule::SectionBreak: return doc && !doc->IsEditingHeaderFooter() && doc->SectionBreakAtCaret() >= 0;
     case TEnableRule::MinimizeAll: return doc && env.AnyWindowNotMinimised();
     case TEnableRule::UndoMinimizeAll: return doc && env.AnyWindowMinimisedByMinimizeAll();
-    case TEnableRule::WindowState: return doc && doc->WindowState() != rule.Command - cmd::RESTORE;
+    case TEnableRule::WindowState: return doc && doc->WindowState() != rule.Command - cmd::RESTOREDOCUMENTWINDOW;
     case TEnableRule::DocumentNumber: return rule.Command - cmd::ACTIVATEDOCUMENT1 < env.DocumentCount();
     case TEnableRule::Internet: return env.InternetAvailable();
   }

@@ -62,6 +62,10 @@ class TMenuSources {
   virtual int ActiveDocumentIndex() const { return -1; }
 };
 
+// Until the hot key option, the document list, favorites, fields and
+// spelling are there.
+class TNullMenuSources final : public TMenuSources {};
+
 enum class TMenuKind : uint8_t { Main, Popup, Tray };
 
 class TMenuBinder {

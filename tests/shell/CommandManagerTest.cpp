@@ -104,6 +104,8 @@ TEST(NewCommands, ListTheCommandsNewerThanTheLastRunNewestFirst) {
             (std::vector<int32_t>{875, 870, 5250, 6450, 635, 1260, 5105, 5100, 265}));
   EXPECT_TRUE(TCommandManager::NewCommandsSince(running, running).empty());
   EXPECT_EQ(TCommandManager::NewCommandsSince(0, running).size(), 42u);
+  for (const TNewCommand& row : NewCommandTable())
+    EXPECT_EQ(row.Reference, row.Command == 870 ? 860 : 0) << row.Command;
 }
 
 TEST_F(CommandManagerTest, IdleTimeSurvivesAWrapOfTheTickCounter) {

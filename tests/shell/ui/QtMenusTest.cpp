@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 
 #include "foundation/Errors.h"
 #include "shell/core/CommandNumbers.h"
@@ -118,6 +119,16 @@ TEST_F(QtMenusTest, KeyTextFollowsTheCaptionAfterATab) {
   QAction* open = FindAction(Bar.actions(), cmd::OPENDOC);
   EXPECT_EQ(open->text(), "&Open Document...\tCtrl+O");
   EXPECT_TRUE(open->shortcut().isEmpty());
+}
+
+TEST_F(QtMenusTest, GlyphsComeFromTheirSource) {
+  EXPECT_TRUE(FindAction(Bar.actions(), cmd::OPENDOC)->icon().isNull());
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::red);
+  Mirror.SetMenuImages([&](int32_t c) { return c == cmd::OPENDOC ? QIcon(pixmap) : QIcon(); });
+  Mirror.FillMenuBar(Bar, Main);
+  EXPECT_FALSE(FindAction(Bar.actions(), cmd::OPENDOC)->icon().isNull());
+  EXPECT_TRUE(FindAction(Bar.actions(), cmd::CLOSEDOC)->icon().isNull());
 }
 
 TEST_F(QtMenusTest, FailuresOfAClickStayOutOfQt) {
