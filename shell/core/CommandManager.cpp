@@ -118,8 +118,12 @@ TRuleContext TCommandManager::Context() {
 
 bool TCommandManager::PastePossible() {
   if (RefreshFlags & crfClipboardChanged) {
-    PasteCache = Env.ClipboardCanPaste();
-    RefreshFlags &= ~crfClipboardChanged;
+    if (const std::optional<bool> canPaste = Env.ClipboardCanPaste()) {
+      PasteCache = *canPaste;
+      RefreshFlags &= ~crfClipboardChanged;
+    } else {
+      Env.RequestInterfaceUpdate();
+    }
   }
   return PasteCache;
 }

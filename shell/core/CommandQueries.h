@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavelmir {
@@ -87,8 +88,10 @@ class TCommandEnvironment {
   virtual bool ParFormatClipboardHasContent() const { return false; }
 
   // The clipboard holds something the paste commands take; asked only when
-  // the clipboard changed. Nothing is there without a clipboard manager.
-  virtual bool ClipboardCanPaste() { return false; }
+  // the clipboard changed; nullopt when the clipboard could not be opened
+  // (asked again at the next refresh). Nothing is there without a
+  // clipboard manager.
+  virtual std::optional<bool> ClipboardCanPaste() { return false; }
   virtual bool HoldsOwnClipboardData() const { return false; }
 
   // The clip collector ("Zadovo Rure").
@@ -122,6 +125,7 @@ class TCommandEnvironment {
 
   // Side effects of running a command.
   virtual void CancelStatusMessage() {}
+  virtual void RequestInterfaceUpdate() {}
   virtual void ShowStatusMessage(const std::string&) {}
   virtual void HideClipNamePopup() {}
   virtual void CloseOverflowWindows() {}

@@ -22,6 +22,13 @@ struct TFakeDocument : TCommandDocument {
 
 struct TFakeEnvironment : TCommandEnvironment {
   TCommandDocument* Active = nullptr;
+  std::optional<bool> Clipboard = false;
+  int ClipboardAsked = 0, UpdatesRequested = 0;
+  std::optional<bool> ClipboardCanPaste() override {
+    ++ClipboardAsked;
+    return Clipboard;
+  }
+  void RequestInterfaceUpdate() override { ++UpdatesRequested; }
   bool FullScreen = false;
   bool Modal = false;
   int Mode = 0;
@@ -180,6 +187,22 @@ TEST_F(CommandManagerTest, EnablingFollowsTheQueries) {
   EXPECT_TRUE(Manager.IsCommandEnabled(cmd::INCREASELEFTINDENT));
   Env.Mode = 2;
   EXPECT_FALSE(Manager.IsCommandEnabled(cmd::INCREASELEFTINDENT));
+}
+
+TEST_F(CommandManagerTest, PasteAsksTheClipboardOnlyAfterItChanged) {
+  Env.Active = &Doc;
+  Env.Clipboard = std::nullopt;  // busy: asked again at the next refresh
+  EXPECT_FALSE(Manager.IsCommandEnabled(cmd::PASTE));
+  EXPECT_EQ(Env.UpdatesRequested, 1);
+  Env.Clipboard = true;
+  EXPECT_TRUE(Manager.IsCommandEnabled(cmd::PASTE));
+  EXPECT_TRUE(Manager.IsCommandEnabled(cmd::PASTEASPLAINTEXT));
+  EXPECT_EQ(Env.ClipboardAsked, 2);
+  Env.Clipboard = false;
+  EXPECT_TRUE(Manager.IsCommandEnabled(cmd::PASTE));  // the cache until the clipboard changes
+  Manager.RefreshFlags |= crfClipboardChanged;
+  EXPECT_FALSE(Manager.IsCommandEnabled(cmd::PASTE));
+  EXPECT_EQ(Env.ClipboardAsked, 3);
 }
 
 TEST_F(CommandManagerTest, NumbersOutsideTheGroups) {
