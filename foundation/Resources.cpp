@@ -3,21 +3,12 @@
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/Memory.h"
+#include "foundation/TextRoutines.h"
 
 namespace tavelmir {
 
 namespace {
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 [[noreturn]] void Damaged(const std::string& why) { throw EError("A built-in text table is damaged: " + why); }
 
@@ -30,7 +21,7 @@ uint32_t CountOf(TResourceData table) {
 
 TResourceData GetResource(std::string_view name, std::string_view type) {
   for (const TResourceEntry& entry : BuiltInResources())
-    if (SameNoCase(entry.Name, name) && SameNoCase(entry.Type, type)) return {entry.Data, entry.Size};
+    if (SameTextAscii(entry.Name, name) && SameTextAscii(entry.Type, type)) return {entry.Data, entry.Size};
   return {};
 }
 

@@ -66,6 +66,17 @@ std::string ConvertBarsToLineBreaks(std::string_view s) { return ReplaceAll(s, "
 
 std::string ConvertLineBreaksToBars(std::string_view s) { return ReplaceAll(s, "\r\n", "||"); }
 
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::string EscapeMenuCaption(std::string_view s) {
   if (s == "-") return "- ";
   std::string out;

@@ -25,6 +25,9 @@ int32_t FirstControlChar(const void* buf, int32_t len);
 // holds oldText that would never end; then each occurrence of the original
 // text is replaced once, left to right.
 std::string ReplaceAll(std::string_view s, std::string_view oldText, std::string_view newText);
+// Equal when only the case of ASCII letters differs (names, switches).
+bool SameTextAscii(std::string_view a, std::string_view b);
+
 // Stored multi-line texts write a line break as "||".
 std::string ConvertBarsToLineBreaks(std::string_view s);
 std::string ConvertLineBreaksToBars(std::string_view s);

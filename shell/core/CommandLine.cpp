@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "foundation/TextRoutines.h"
+
 namespace tavelmir {
 
 namespace {
@@ -16,15 +18,6 @@ constexpr TSwitchNames Table[SwitchCount] = {
     {"fplfn", "FormatPaletteFileName"}, {"iscs", "InstallSpellChecker"}, {"sn", "SessionName"},
     {"ui", "Uninstall"},
 };
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool StartsLikeSwitch(std::string_view argument) {
   return !argument.empty() && (argument[0] == '-' || argument[0] == '/');
@@ -74,7 +67,7 @@ TCommandLine TCommandLine::FromArgv(int argc, const char* const* argv) {
 
 bool TCommandLine::Names(const std::string& argument, int index, bool shortForm) const {
   if (!StartsLikeSwitch(argument)) return false;
-  return SameText(std::string_view(argument).substr(1), shortForm ? Table[index].Short : Table[index].Long);
+  return SameTextAscii(std::string_view(argument).substr(1), shortForm ? Table[index].Short : Table[index].Long);
 }
 
 bool TCommandLine::HasSwitch(int index) const {
@@ -95,14 +88,14 @@ std::string TCommandLine::GetSwitchArgument(int index, const std::string& defaul
 
 int TCommandLine::FindSwitchArgument(std::string_view name) const {
   for (size_t i = 0; i < Args.size(); ++i)
-    if (StartsLikeSwitch(Args[i]) && SameText(std::string_view(Args[i]).substr(1), name)) return static_cast<int>(i) + 1;
+    if (StartsLikeSwitch(Args[i]) && SameTextAscii(std::string_view(Args[i]).substr(1), name)) return static_cast<int>(i) + 1;
   return 0;
 }
 
 int TCommandLine::FindSwitchIndex(std::string_view argument) {
   if (StartsLikeSwitch(argument)) argument.remove_prefix(1);
   for (int i = 0; i < SwitchCount; ++i)
-    if (SameText(argument, Table[i].Short) || SameText(argument, Table[i].Long)) return i;
+    if (SameTextAscii(argument, Table[i].Short) || SameTextAscii(argument, Table[i].Long)) return i;
   return NoSwitch;
 }
 
@@ -135,7 +128,7 @@ TStartupFileMode TCommandLine::StartupFileMode() const {
 
 std::string ExpandShellPath(const std::string& name) {
   constexpr std::string_view scheme = "file://";
-  if (name.size() <= scheme.size() || !SameText(std::string_view(name).substr(0, scheme.size()), scheme)) return name;
+  if (name.size() <= scheme.size() || !SameTextAscii(std::string_view(name).substr(0, scheme.size()), scheme)) return name;
   std::string rest = name.substr(scheme.size());
   // "file:///path" or "file://localhost/path"; another host is not ours.
   if (rest.rfind("localhost/", 0) == 0) rest.erase(0, 9);
