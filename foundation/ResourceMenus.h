@@ -24,7 +24,15 @@ struct TMenuItem {
   bool Radio = false;  // shown as one of an exclusive group
   // What a click does: run the command, or open an entry of a run-time list
   // (the tag is minus its index there).
-  enum TRole : uint8_t { RunCommand, OpenFavorite, OpenRecentDocument } Role = RunCommand;
+  enum TRole : uint8_t {
+    RunCommand,
+    OpenFavorite,
+    OpenRecentDocument,
+    SpellingSuggestion,       // tag -1 to -6: suggestion -tag - 1
+    AutoCorrectSuggestion,    // the same, added to AutoCorrect first
+    LanguageItem,             // tag: minus the language id
+    LanguageItemOfDocumentMenu,
+  } Role = RunCommand;
   std::vector<TMenuItem> Items;
 
   bool IsSeparator() const { return Caption == "-"; }

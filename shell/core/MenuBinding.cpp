@@ -317,6 +317,14 @@ void TMenuBinder::ItemClicked(const TMenuItem& item) {
       if (i < recent.size() && OpenFile) OpenFile(recent[i]);
       return;
     }
+    case TMenuItem::SpellingSuggestion:
+    case TMenuItem::AutoCorrectSuggestion:
+      if (item.Command < 0) Sources.ReplaceBySuggestion(-item.Command - 1, item.Role == TMenuItem::AutoCorrectSuggestion);
+      return;
+    case TMenuItem::LanguageItem:
+    case TMenuItem::LanguageItemOfDocumentMenu:
+      if (item.Command < 0) Sources.ApplyLanguage(-item.Command, item.Role == TMenuItem::LanguageItemOfDocumentMenu);
+      return;
   }
 }
 

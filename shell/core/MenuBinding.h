@@ -60,6 +60,13 @@ class TMenuSources {
   // The captions of the open document windows in list order, and the active one's index.
   virtual std::vector<std::string> DocumentCaptions() const { return {}; }
   virtual int ActiveDocumentIndex() const { return -1; }
+
+  // Run-time items of the spelling and language menus: replace the
+  // misspelt word by a suggestion (first adding the pair to AutoCorrect),
+  // give the selection a language (from the document's own pop-up also the
+  // word at the caret when nothing is selected).
+  virtual void ReplaceBySuggestion(int /*suggestion*/, bool /*addToAutoCorrect*/) {}
+  virtual void ApplyLanguage(int32_t /*language*/, bool /*fromDocumentMenu*/) {}
 };
 
 // Until the hot key option, the document list, favorites, fields and

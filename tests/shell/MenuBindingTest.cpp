@@ -180,6 +180,25 @@ TEST_F(MenuBindingTest, ClicksRunTheCommandOrOpenTheEntry) {
   favorite.Command = -5;  // gone from the list meanwhile
   Binder.ItemClicked(favorite);
   EXPECT_EQ(opened, (std::vector<std::string>{"/fav/a.lnk"}));
+
+  struct : TMenuSources {
+    std::vector<std::pair<int, bool>> Replaced, Languages;
+    void ReplaceBySuggestion(int s, bool add) override { Replaced.emplace_back(s, add); }
+    void ApplyLanguage(int32_t l, bool fromDocument) override { Languages.emplace_back(l, fromDocument); }
+  } spelling;
+  TMenuBinder binder(Manager, spelling);
+  const struct {
+    int32_t Tag;
+    TMenuItem::TRole Role;
+  } clicks[] = {{-1, TMenuItem::SpellingSuggestion}, {-3, TMenuItem::AutoCorrectSuggestion},
+                {-1049, TMenuItem::LanguageItem}, {-1033, TMenuItem::LanguageItemOfDocumentMenu}};
+  for (const auto& c : clicks) {
+    TMenuItem item = Item("x", c.Tag);
+    item.Role = c.Role;
+    binder.ItemClicked(item);
+  }
+  EXPECT_EQ(spelling.Replaced, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
+  EXPECT_EQ(spelling.Languages, (std::vector<std::pair<int, bool>>{{1049, false}, {1033, true}}));
 }
 
 }  // namespace
