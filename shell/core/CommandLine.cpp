@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "foundation/TextRoutines.h"
+#include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
 
@@ -147,8 +148,9 @@ std::string ExpandShellPath(const std::string& name) {
   return path;
 }
 
-void ParseCommandLine(int argc, const char* const* argv) {
+void ParseCommandLine(int argc, const char* const* argv, uint32_t userDefaultLanguageId) {
   Program() = TCommandLine::FromArgv(argc, argv);
+  InitializeCharacterTables(userDefaultLanguageId);
   ProgramFiles() = Program().CollectFiles();
 }
 

@@ -79,8 +79,9 @@ class TCommandLine {
 // anything else is returned unchanged.
 std::string ExpandShellPath(const std::string& name);
 
-// The program's own command line, read once at start-up.
-void ParseCommandLine(int argc, const char* const* argv);
+// The program's own command line, read once at start-up; it also builds the
+// shared character tables for the user's default language.
+void ParseCommandLine(int argc, const char* const* argv, uint32_t userDefaultLanguageId);
 const TCommandLine& ProgramCommandLine();
 const std::vector<std::string>& CommandLineFiles();
 TStartupFileMode StartupFileMode();

@@ -1,5 +1,7 @@
 #include "shell/core/CommandLine.h"
 
+#include "shell/core/CharacterTables.h"
+
 #include <gtest/gtest.h>
 
 namespace tavelmir {
@@ -56,6 +58,15 @@ TEST(CommandLine, SwitchIndexes) {
   EXPECT_EQ(TCommandLine::FindSwitchIndex("/p"), 0);
   EXPECT_EQ(TCommandLine::FindSwitchIndex("uninstall"), 21);
   EXPECT_EQ(TCommandLine::FindSwitchIndex("//p"), NoSwitch);
+}
+
+TEST(CommandLine, TheProgramsLineIsParsedOnce) {
+  const char* argv[] = {"Tavelmir", "-p", "/home/me/a.rtf", "", "b"};
+  ParseCommandLine(5, argv, 1033);
+  EXPECT_EQ(CommandLineFiles(), (std::vector<std::string>{"/home/me/a.rtf"}));
+  EXPECT_EQ(StartupFileMode(), sfmPrint);
+  EXPECT_TRUE(ProgramCommandLine().HasSwitch(swPrint));
+  EXPECT_TRUE(CharacterTablesInitialized());
 }
 
 TEST(CommandLine, ShellPaths) {
