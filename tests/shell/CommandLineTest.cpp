@@ -1,8 +1,8 @@
 #include "shell/core/CommandLine.h"
 
-#include "shell/core/CharacterTables.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
 namespace {
