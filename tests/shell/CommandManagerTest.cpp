@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Errors.h"
 #include "foundation/OptionsEnvironment.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/CommandRules.h"
@@ -149,6 +150,33 @@ TEST_F(CommandManagerTest, ClickAndTypeIsClearedOnlyByEditAndFormattingCommands)
     Manager.Execute(c.Command);
     EXPECT_EQ(Doc.ClickAndTypeCleared, c.Clears ? 1 : 0) << c.Command;
   }
+}
+
+TEST_F(CommandManagerTest, ValueCommandsClearClickAndTypeInTheirOwnRanges) {
+  Env.Active = &Doc;
+  const struct {
+    int32_t Command;
+    bool Clears;
+  } cases[] = {{200500, false}, {203000, true}, {205999, true}, {206100, false}, {209050, true}, {214999, true}};
+  for (const auto& c : cases) {
+    Doc.ClickAndTypeCleared = 0;
+    Manager.ExecuteWithArgument(c.Command, std::string());
+    EXPECT_EQ(Doc.ClickAndTypeCleared, c.Clears ? 1 : 0) << c.Command;
+  }
+}
+
+TEST_F(CommandManagerTest, AFailingHandlerPassesItsErrorOn) {
+  struct TFailing : TCommandGroupHandler {
+    void Execute(int32_t) override { throw EError("no"); }
+    void ExecuteWithArgument(int32_t, const TCommandArgument&) override {}
+  };
+  Manager.SetGroupHandler(TCommandGroup::File, std::make_unique<TFailing>());
+  Now = 1000;
+  EXPECT_THROW(Manager.Execute(cmd::NEWDOC), EError);
+  EXPECT_TRUE(Manager.HasBeenIdleFor(1000));  // not stamped by the failed run
+  Now = 5000;
+  Manager.Execute(cmd::CLOSEDOC);  // disabled: only stamped
+  EXPECT_FALSE(Manager.HasBeenIdleFor(1));
 }
 
 TEST_F(CommandManagerTest, NotYetGroupsChangeNothingAndSaySo) {
