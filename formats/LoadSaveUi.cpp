@@ -37,6 +37,16 @@ TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message)
   return TMessageAnswer::Ok;
 }
 
+bool TScriptedLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
+  PasswordQuestions.push_back(question);
+  if (PasswordAnswers.empty()) return false;
+  std::optional<std::string> answer = std::move(PasswordAnswers.front());
+  PasswordAnswers.pop_front();
+  if (!answer) return false;
+  password = std::move(*answer);
+  return true;
+}
+
 namespace {
 
 TLoadSaveUi* gInstalled = nullptr;
@@ -46,6 +56,7 @@ TLoadSaveUi& DefaultUi() {
   // Nobody reads the record of the default: keep it from growing.
   ui.Messages.clear();
   ui.ProgressMessages.clear();
+  ui.PasswordQuestions.clear();
   return ui;
 }
 
