@@ -6,6 +6,8 @@ namespace tavelmir {
 
 namespace {
 
+TPasswordAsker gPasswordAsker = nullptr;
+
 TMsgKind KindOf(TMessageKind kind) {
   switch (kind) {
     case TMessageKind::Error: return mkError;
@@ -43,6 +45,12 @@ TMessageAnswer TMessageBoxLoadSaveUi::ShowMessage(const TLoadSaveMessage& messag
                              ? ShowMessageBox(message.Text, KindOf(message.Kind), ButtonsOf(message.Buttons))
                              : ShowOptionalMessageBox(message.Text, KindOf(message.Kind), message.OptionalIndex);
   return AnswerOf(result);
+}
+
+void InstallPasswordAsker(TPasswordAsker asker) { gPasswordAsker = asker; }
+
+bool TMessageBoxLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
+  return gPasswordAsker && gPasswordAsker(question, password);
 }
 
 }  // namespace tavelmir
