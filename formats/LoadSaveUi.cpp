@@ -28,6 +28,7 @@ TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message)
   switch (message.Buttons) {
     case TMessageButtons::RetryCancel:
     case TMessageButtons::YesCancel:
+    case TMessageButtons::YesNoCancel:
       return TMessageAnswer::Cancel;
     case TMessageButtons::YesNo:
       return TMessageAnswer::No;

@@ -12,12 +12,14 @@ namespace tavelmir {
 // the status-bar progress and the questions on file errors. The shell
 // installs its own; tests and tools use the scripted one below.
 enum class TMessageKind : uint8_t { Error, Warning, Information, Confirmation };
-enum class TMessageButtons : uint8_t { Ok, RetryCancel, YesCancel, YesNo };
+enum class TMessageButtons : uint8_t { Ok, RetryCancel, YesCancel, YesNo, YesNoCancel };
 enum class TMessageAnswer : uint8_t { Ok, Retry, Cancel, Yes, No };
 
 // Optional messages the user may switch off (their answer is then assumed).
 inline constexpr int32_t kOptionalMessageFileInUse = 0;
 inline constexpr int32_t kOptionalMessageFormatLoss = 2;
+inline constexpr int32_t kOptionalMessageEditedElsewhere = 3;
+inline constexpr int32_t kOptionalMessageBackupFolderFull = 5;
 inline constexpr int32_t kNotOptional = -1;
 
 // The two password questions of encrypted documents.

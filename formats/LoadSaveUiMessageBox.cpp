@@ -24,6 +24,7 @@ TMsgButtons ButtonsOf(TMessageButtons buttons) {
     case TMessageButtons::RetryCancel: return kMsgRetryCancel;
     case TMessageButtons::YesCancel: return MsgButtonBit(mbYes) | MsgButtonBit(mbCancel);
     case TMessageButtons::YesNo: return kMsgYesNo;
+    case TMessageButtons::YesNoCancel: return kMsgYesNoCancel;
   }
   return kMsgOK;
 }

@@ -74,7 +74,8 @@ class TToolUi : public TLoadSaveUi {
     switch (message.Buttons) {
       case TMessageButtons::YesCancel:
         return message.OptionalIndex == kOptionalMessageFileInUse ? TMessageAnswer::Yes : TMessageAnswer::Cancel;
-      case TMessageButtons::RetryCancel: return TMessageAnswer::Cancel;
+      case TMessageButtons::RetryCancel:
+      case TMessageButtons::YesNoCancel: return TMessageAnswer::Cancel;
       case TMessageButtons::YesNo: return TMessageAnswer::No;
       case TMessageButtons::Ok: break;
     }
