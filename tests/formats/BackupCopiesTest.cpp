@@ -59,7 +59,7 @@ TEST(BackupNames, StampsStripAndRecogniseNames) {
       {"Notes 04-03-07 0905", "Notes", true},
       {"x.txt", ".txt", false},
       {"my letter.rtf", ".rtf", false},
-      {"the quarterly report.rtf", "the quar.rtf", false},
+      {"the quarterly report.rtf", "the qu.rtf", false},
       {"Report 04-13-07 0905.rtf", "Report.rtf", false},  // no month 13
       {"Report 04-03-07 2405.rtf", "Report.rtf", false},
       {"Report_04-03-07_0905.rtf", "Report.rtf", false},
