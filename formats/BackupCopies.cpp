@@ -167,6 +167,14 @@ std::string BackupStampSortKey(const std::string& fileName) {
   return (yy < 70 ? "20" : "19") + s.substr(1);
 }
 
+bool CreatePrivateFolders(const std::string& folder) {
+  std::string path = IncludeTrailingSeparator(folder);
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+    ::mkdir(path.substr(0, at).c_str(), 0700);
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int64_t SizeOnDisk(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return 0;
@@ -183,7 +191,7 @@ bool MakeBackupCopy(const std::string& documentName, const std::string& source, 
                     bool forced, TLoadSaveUi& ui, const std::function<void(int32_t command)>& runCommand) {
   if (!options.CreateBackup && !forced) return true;
   const std::string folder = IncludeTrailingSeparator(options.Folder);
-  ::mkdir(folder.c_str(), 0700);
+  CreatePrivateFolders(folder);
 
   const std::string documentFile = BareName(documentName);
   const std::vector<TBackupEntry> entries = ListBackups(folder);

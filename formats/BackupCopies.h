@@ -44,6 +44,10 @@ bool HasBackupDateStamp(const std::string& fileName);
 // The stamp as a sortable text with four-digit years (yy below 70 is 20yy).
 std::string BackupStampSortKey(const std::string& fileName);
 
+// Creates a folder and the folders above it that are missing (private to
+// the user); false when it is not there afterwards.
+bool CreatePrivateFolders(const std::string& folder);
+
 // Bytes a file or folder tree takes on disk (allocated blocks).
 int64_t SizeOnDisk(const std::string& path);
 

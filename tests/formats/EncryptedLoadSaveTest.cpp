@@ -18,6 +18,7 @@
 #include "formats/SaveDocument.h"
 #include "tests/formats/FolderSnapshot.h"
 #include "tests/formats/LoadSaveTestSupport.h"
+#include "tests/formats/RtfWriterScope.h"
 
 namespace tavelmir {
 namespace {
@@ -30,19 +31,7 @@ constexpr const char* kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear rea
 
 class EncryptedLoadSaveTest : public ::testing::Test {
  protected:
-  EncryptedLoadSaveTest()
-      : fixture_("encrypted"), savedServices_(InstalledRtfWriteServices()), savedWriter_(DocumentWriters().Rtf) {
-    ResetSharedManagersForTests();
-    CreateSharedManagers();
-    TRtfWriteServices services;
-    services.Fonts = &FontManager();
-    InstallRtfWriter(services);
-  }
-  ~EncryptedLoadSaveTest() override {
-    InstallRtfWriter(savedServices_);
-    DocumentWriters().Rtf = savedWriter_;
-    ResetSharedManagersForTests();
-  }
+  EncryptedLoadSaveTest() : fixture_("encrypted") {}
 
   // Saves `source` (an RTF file) as an encrypted document `name`.
   std::string SaveEncrypted(const std::string& name, const std::string& password = kPassword) {
@@ -72,9 +61,8 @@ class EncryptedLoadSaveTest : public ::testing::Test {
     return false;
   }
 
+  test::TRtfWriterScope writer_;
   test::TLoadSaveFixture fixture_;
-  TRtfWriteServices savedServices_;
-  TDocumentWriter savedWriter_;
 };
 
 TEST_F(EncryptedLoadSaveTest, SavedDocumentOpensWithItsPasswordAndHoldsNoPlainText) {
