@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "formats/EncryptionManager.h"
@@ -14,6 +17,7 @@
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/SaveDocument.h"
+#include "foundation/TempFiles.h"
 #include "platform/fake/FaultyFileSystem.h"
 #include "tests/formats/FolderSnapshot.h"
 #include "tests/formats/LoadSaveTestSupport.h"
@@ -345,6 +349,91 @@ TEST_F(FileCommandsTest, ActivateAnnouncesAnotherDocumentAndRaisesItsWindow) {
   EXPECT_EQ(shell_.Active, &b);
   commands_.BringWindowToFront(b);
   EXPECT_EQ(shell_.Events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// The password's bytes as UTF-8, cp1252 and UTF-16 (both byte orders).
+std::vector<std::string> LeakForms(const std::string& latin1) {
+  std::vector<std::string> forms;
+  std::string utf8, le, be;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else {
+      utf8 += static_cast<char>(0xC0 | c >> 6);
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    le += static_cast<char>(c);
+    le += '\0';
+    be += '\0';
+    be += static_cast<char>(c);
+  }
+  return {utf8, latin1, le, be};
+}
+
+TEST_F(FileCommandsTest, NoPasswordOrPlainTextInAnyFileAfterOpenEditAutosaveAndSave) {
+  const std::string latin1 = "Gl\xE4nzend-Quartz-58";  // cp1252
+  std::string utf8;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else {
+      utf8 += static_cast<char>(0xC0 | c >> 6);
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  options_.Backup.CreateBackup = true;
+  // An encrypted document to start from.
+  {
+    TDocument plain;
+    Open(plain, "start.rtf");
+    AnswerSaveAs(fixture_.Path("docs/vault.cod"), dfEncrypted);
+    fixture_.Ui.AnswerPassword(utf8);
+    ASSERT_EQ(commands_.SaveAs(plain, plain.FileName, true, ""), kCommandSaved);
+  }
+  fs::remove(fixture_.Path("docs/start.rtf"));
+  fs::remove_all(options_.Backup.Folder);
+  // Open it, edit, autosave twice, save, save as another encrypted file.
+  TDocument document;
+  fixture_.Ui.AnswerPassword(utf8);
+  TDocOpeningOptions opening;
+  ASSERT_TRUE(fixture_.Load(document, fixture_.Path("docs/vault.cod"), kDetectFormat, opening));
+  document.Paragraph(0).AppendText(" and the second plan");
+  document.SetModified(true);
+  document.SetSwitch(TDocSwitch::ChangedSinceSafeCopy, true);
+  commands_.AutoSave(document);
+  document.SetSwitch(TDocSwitch::ChangedSinceSafeCopy, true);
+  commands_.AutoSave(document);
+  ASSERT_TRUE(document.Switch(TDocSwitch::SafeCopyEncrypted));
+  fs::last_write_time(document.FileName, fs::file_time_type::clock::now() - std::chrono::hours(3));
+  EXPECT_EQ(commands_.Save(document), kCommandSaved);
+  AnswerSaveAs(fixture_.Path("docs/vault2.cod"), dfEncrypted);
+  fixture_.Ui.AnswerPassword(utf8);
+  EXPECT_EQ(commands_.SaveAs(document, document.FileName, true, ""), kCommandSaved);
+
+  const std::vector<std::string> forms = LeakForms(latin1);
+  int files = 0;
+  for (const std::string& root : {fixture_.Folder, ProgramTempFiles().PrivateFolder()}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file()) continue;
+      ++files;
+      const std::string bytes = ReadBytes(entry.path());
+      for (const std::string& form : forms) EXPECT_EQ(bytes.find(form), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("secret plan"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("second plan"), std::string::npos) << entry.path();
+    }
+  }
+  EXPECT_GE(files, 5);  // two documents, a safe copy, backups
+  for (const auto& message : fixture_.Ui.Messages)
+    for (const std::string& form : forms) EXPECT_EQ(message.Text.find(form), std::string::npos);
+  for (const std::string& text : fixture_.Ui.ProgressMessages)
+    for (const std::string& form : forms) EXPECT_EQ(text.find(form), std::string::npos);
+  document.DiscardSafeCopy();
 }
 
 }  // namespace
