@@ -96,6 +96,18 @@ void TPasswordFormBase::MemChkBxClick() {
   if (TDlgButton* cancel = DlgButtons()->Button(dbkCancel)) cancel->setText(QStringLiteral("Close"));
 }
 
+bool TPasswordFormBase::IsOkClick(QObject* sender) {
+  auto* button = qobject_cast<TDlgButton*>(sender);
+  if (!button) {
+    TStandardDialogForm::DlgButtonClick(sender);
+    return false;
+  }
+  if (button->Kind() != dbkCancel) return true;
+  // "Close" (the box was clicked) keeps the typed password, unchecked.
+  if (ClosesWithClose()) Remember();
+  return false;
+}
+
 bool TPasswordFormBase::ClosesWithClose() const {
   const TDlgButton* cancel = DlgButtons()->Button(dbkCancel);
   return cancel && cancel->text() == QStringLiteral("Close");
@@ -122,12 +134,7 @@ TEncPswdForOpeningForm::TEncPswdForOpeningForm(uint8_t& reuseEncPass)
 }
 
 void TEncPswdForOpeningForm::DlgButtonClick(QObject* sender) {
-  auto* button = qobject_cast<TDlgButton*>(sender);
-  if (!button) return TPasswordFormBase::DlgButtonClick(sender);
-  if (button->Kind() == dbkCancel) {
-    if (ClosesWithClose()) Remember();
-    return;
-  }
+  if (!IsOkClick(sender)) return;
   if (PasswordEdit->text().isEmpty()) return Refuse("Please specify a non-blank password.", mkInformation, PasswordEdit);
   Remember();
 }
@@ -165,12 +172,7 @@ TEncPswdForSavingForm::TEncPswdForSavingForm(uint8_t& reuseEncPass)
 }
 
 void TEncPswdForSavingForm::DlgButtonClick(QObject* sender) {
-  auto* button = qobject_cast<TDlgButton*>(sender);
-  if (!button) return TPasswordFormBase::DlgButtonClick(sender);
-  if (button->Kind() == dbkCancel) {
-    if (ClosesWithClose()) Remember();
-    return;
-  }
+  if (!IsOkClick(sender)) return;
   if (PasswordEdit->text().isEmpty()) {
     WipeEdit(RetypePasswordEdit);
     return Refuse("Please specify a non-blank password.", mkInformation, PasswordEdit);

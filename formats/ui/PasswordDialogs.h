@@ -35,6 +35,9 @@ class TPasswordFormBase : public TStandardDialogForm {
   // The typed password becomes the remembered one, enciphered.
   void Remember();
   bool ClosesWithClose() const;
+  // The button click the checks are for (OK); Cancel and other senders are
+  // handled here.
+  bool IsOkClick(QObject* sender);
   void Refuse(const std::string& message, uint8_t kind, QLineEdit* focus);
 
  private:

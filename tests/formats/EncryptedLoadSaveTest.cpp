@@ -55,11 +55,7 @@ class EncryptedLoadSaveTest : public ::testing::Test {
     return fixture_.Load(document, path, kDetectFormat, options);
   }
 
-  bool Said(const std::string& part) const {
-    for (const auto& m : fixture_.Ui.Messages)
-      if (m.Text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool Said(const std::string& part) const { return test::Said(fixture_.Ui, part); }
 
   test::TRtfWriterScope writer_;
   test::TLoadSaveFixture fixture_;

@@ -57,11 +57,7 @@ class FileCommandsTest : public ::testing::Test {
     ASSERT_TRUE(fixture_.Load(document, fixture_.Put("docs/" + name, bytes), kDetectFormat, options));
     fixture_.Ui.Messages.clear();
   }
-  bool Said(const std::string& part) const {
-    for (const auto& m : fixture_.Ui.Messages)
-      if (m.Text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool Said(const std::string& part) const { return test::Said(fixture_.Ui, part); }
   void AnswerSaveAs(const std::string& path, int32_t format) {
     shell_.SaveAnswers.push_back(TScriptedFileCommandShell::TSaveAnswer{path, TCodingManager::FormatToSaveFilterIndex(format)});
   }
@@ -357,27 +353,7 @@ TEST_F(FileCommandsTest, ActivateAnnouncesAnotherDocumentAndRaisesItsWindow) {
 namespace tavelmir {
 namespace {
 
-// The password's bytes as UTF-8, cp1252 and UTF-16 (both byte orders).
-std::vector<std::string> LeakForms(const std::string& latin1) {
-  std::vector<std::string> forms;
-  std::string utf8, le, be;
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else {
-      utf8 += static_cast<char>(0xC0 | c >> 6);
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    le += static_cast<char>(c);
-    le += '\0';
-    be += '\0';
-    be += static_cast<char>(c);
-  }
-  return {utf8, latin1, le, be};
-}
-
-TEST_F(FileCommandsTest, NoPasswordOrPlainTextInAnyFileAfterOpenEditAutosaveAndSave) {
-  const std::string latin1 = "Gl\xE4nzend-Quartz-58";  // cp1252
+std::string Utf8OfLatin1(const std::string& latin1) {
   std::string utf8;
   for (unsigned char c : latin1) {
     if (c < 0x80) {
@@ -387,6 +363,24 @@ TEST_F(FileCommandsTest, NoPasswordOrPlainTextInAnyFileAfterOpenEditAutosaveAndS
       utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return utf8;
+}
+
+// The password's bytes as UTF-8, cp1252 and UTF-16 (both byte orders).
+std::vector<std::string> LeakForms(const std::string& latin1) {
+  std::string le, be;
+  for (unsigned char c : latin1) {
+    le += static_cast<char>(c);
+    le += '\0';
+    be += '\0';
+    be += static_cast<char>(c);
+  }
+  return {Utf8OfLatin1(latin1), latin1, le, be};
+}
+
+TEST_F(FileCommandsTest, NoPasswordOrPlainTextInAnyFileAfterOpenEditAutosaveAndSave) {
+  const std::string latin1 = "Gl\xE4nzend-Quartz-58";  // cp1252
+  const std::string utf8 = Utf8OfLatin1(latin1);
   options_.Backup.CreateBackup = true;
   // An encrypted document to start from.
   {
