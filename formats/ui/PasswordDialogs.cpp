@@ -1,6 +1,8 @@
 #include "formats/ui/PasswordDialogs.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,6 +34,16 @@ void WipeEdit(QLineEdit* edit) {
 }
 
 uint8_t* gReuseEncPass = nullptr;
+
+// The mouse cursor's screen position for the cipher's start-up material;
+// (0, 0) without a display.
+void CursorPosition(int32_t& x, int32_t& y) {
+  x = y = 0;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  const QPoint p = QCursor::pos();
+  x = p.x();
+  y = p.y();
+}
 
 bool AskWithDialogs(TPasswordQuestion question, std::string& password) {
   uint8_t none = 0;
@@ -216,6 +228,7 @@ bool AskPasswordForSaving(std::string& password, uint8_t& reuseEncPass) {
 
 void InstallPasswordDialogs(uint8_t* reuseEncPass) {
   gReuseEncPass = reuseEncPass;
+  InstallCursorPositionSource(reuseEncPass ? &CursorPosition : nullptr);
   InstallPasswordAsker(reuseEncPass ? &AskWithDialogs : nullptr);
 }
 

@@ -81,7 +81,9 @@ bool AskPasswordForOpening(std::string& password, uint8_t& reuseEncPass);
 bool AskPasswordForSaving(std::string& password, uint8_t& reuseEncPass);
 
 // Makes the program's password questions (TLoadSaveUi::AskPassword of the
-// message-box interface) show these forms, with the option byte given.
+// message-box interface) show these forms, with the option byte given, and
+// gives the encryption manager the mouse position for its start-up
+// material. Call it before the manager is first used; null removes both.
 void InstallPasswordDialogs(uint8_t* reuseEncPass);
 
 }  // namespace tavelmir

@@ -4,11 +4,14 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "formats/EncryptionManager.h"
+#include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 
@@ -129,6 +132,31 @@ TEST_F(PasswordDialogsTest, TypingFeedsTheEntropyPool) {
   const auto before = GetEncryptionManager().Pool();
   QTest::keyClicks(form.PasswordEdit, QStringLiteral("abc"));
   EXPECT_NE(GetEncryptionManager().Pool(), before);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(PasswordQuestion, MessageBoxInterfaceShowsTheInstalledForms) {
+  uint8_t option = 0;
+  InstallPasswordDialogs(&option);
+  TMessageBoxLoadSaveUi ui;
+  std::string password;
+  // The form runs modally: type and accept from inside its event loop.
+  QTimer::singleShot(0, [] {
+    auto* form = qobject_cast<TEncPswdForOpeningForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->PasswordEdit, QStringLiteral("from-the-form"));
+    form->DlgButtons()->Button(dbkOK)->click();
+  });
+  EXPECT_TRUE(ui.AskPassword(TPasswordQuestion::Opening, password));
+  EXPECT_EQ(password, "from-the-form");
+  InstallPasswordDialogs(nullptr);
+  EXPECT_FALSE(ui.AskPassword(TPasswordQuestion::Saving, password));
+  GetEncryptionManager().RememberedOpeningPassword.clear();
 }
 
 }  // namespace
