@@ -205,6 +205,8 @@ int32_t TFileCommands::SaveAs(TDocument& document, const std::string& fileName, 
     dialog.Title = "Save Document As";
     dialog.FilterIndex = TCodingManager::FormatToSaveFilterIndex(IsFormatWritable(format) ? format : options_.DefDocFmt);
     std::string name = fileName;
+    // The collector keeps its own file: its text goes to a new document name.
+    if (document.Switch(TDocSwitch::CollectorDocument)) document.MakeNewDocumentName(name);
     if (document.Switch(TDocSwitch::Untitled) && options_.GetFileNameFromDoc) {
       std::string suggested;
       document.SuggestName(BareName(fileName), false, suggested);

@@ -3,6 +3,7 @@
 // cancelled question changes no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,8 @@ class EncryptedLoadSaveTest : public ::testing::Test {
 
 TEST_F(EncryptedLoadSaveTest, SavedDocumentOpensWithItsPasswordAndHoldsNoPlainText) {
   const std::string path = SaveEncrypted("plan.cod");
+  const auto& progress = fixture_.Ui.ProgressMessages;
+  EXPECT_NE(std::find(progress.begin(), progress.end(), "Initializing encryption ..."), progress.end());
   const std::string bytes = test::ReadBytes(path);
   EXPECT_EQ(bytes.compare(0, 10, kEncryptedSignature), 0);
   EXPECT_EQ(bytes.find("secret"), std::string::npos);

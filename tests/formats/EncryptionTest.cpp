@@ -205,6 +205,17 @@ TEST(EncryptionManager, PasswordsInMemoryAreEnciphered) {
   EXPECT_EQ(manager.DecryptString(enciphered).Text(), password);
 }
 
+// Saves made before any user input still get keys of their own: the pool
+// starts from the kernel's randomness, not from zero.
+TEST(EncryptionManager, EveryRunStartsWithItsOwnPool) {
+  FreeEncryptionManager();
+  const auto first = GetEncryptionManager().Pool();
+  FreeEncryptionManager();
+  const auto second = GetEncryptionManager().Pool();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, (std::array<uint8_t, 32>{}));
+}
+
 TEST(EncryptionManager, AddEntropyChangesThePool) {
   TEncryptionManager& manager = GetEncryptionManager();
   const auto before = manager.Pool();
