@@ -190,6 +190,8 @@ int64_t SizeOnDisk(const std::string& path) {
 bool MakeBackupCopy(const std::string& documentName, const std::string& source, TBackupOptions& options,
                     bool forced, TLoadSaveUi& ui, const std::function<void(int32_t command)>& runCommand) {
   if (!options.CreateBackup && !forced) return true;
+  // No folder set, or a root: backups never walk or trim a whole file system.
+  if (options.Folder.empty() || options.Folder.find_first_not_of('/') == std::string::npos) return true;
   const std::string folder = IncludeTrailingSeparator(options.Folder);
   CreatePrivateFolders(folder);
 

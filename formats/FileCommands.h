@@ -25,7 +25,6 @@ struct TFileCommandOptions {
   bool GetFileNameFromDoc = true;
   bool UseDocFolder = true;
   std::string DocFolder;
-  uint8_t ReuseEncPass = 0;
   TBackupOptions Backup;
   // Where safe copies live ("~Tavel<n>.qad", mode 0600); ends with "/".
   std::string SafeCopyFolder;

@@ -216,6 +216,15 @@ TEST_F(BackupCopiesTest, NoGrowsByAtLeastOneMegabyteAndTwentyPercent) {
   EXPECT_EQ(options_.MaxAmount, 4);
 }
 
+TEST_F(BackupCopiesTest, NoFolderOrARootMakesNoBackup) {
+  for (const char* folder : {"", "/", "//"}) {
+    options_.Folder = folder;
+    EXPECT_TRUE(Backup(/*forced=*/true)) << folder;
+    EXPECT_TRUE(ui_.Messages.empty()) << folder;
+  }
+  EXPECT_FALSE(fs::exists("/Report 24-05-01 1200.rtf"));
+}
+
 TEST_F(BackupCopiesTest, TooLongANameIsRefusedWithTheMessage) {
   const std::string longName = root_ + "/docs/" + std::string(245, 'n') + ".rtf";
   MakeFile(longName, 10, LocalTime(2024, 5, 1, 12, 0));
