@@ -60,10 +60,17 @@ std::time_t WriteTimeOf(const std::string& path) {
 void CopyReplacing(const std::string& source, const std::string& target) {
   TFileSystem& fs = FileSystem();
   std::unique_ptr<TFile> in = fs.OpenExisting(source, TFileAccess::Read, TFileShare::ShareNone);
-  const std::string temp = FolderOfPath(target) + ".~tvbackup";
-  fs.Remove(temp);
+  std::string temp;
+  std::unique_ptr<TFile> out;
+  for (int n = 0; !out; ++n) {
+    temp = FolderOfPath(target) + ".~tvbackup" + std::to_string(n);
+    try {
+      out = fs.CreateExclusive(temp, 0600);
+    } catch (const EFileError& e) {
+      if (e.Kind != TFileErrorKind::Exists || n >= 1000) throw;
+    }
+  }
   try {
-    std::unique_ptr<TFile> out = fs.CreateExclusive(temp, 0600);
     std::vector<uint8_t> block(65536);
     for (int64_t offset = 0;;) {
       const int32_t got = in->ReadAt(offset, block.data(), static_cast<int32_t>(block.size()));
