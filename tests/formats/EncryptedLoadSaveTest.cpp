@@ -19,6 +19,7 @@
 #include "formats/SaveContext.h"
 #include "formats/SaveDocument.h"
 #include "platform/Files.h"
+#include "platform/fake/FaultyFileSystem.h"
 #include "tests/formats/FolderSnapshot.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 #include "tests/formats/RtfWriterScope.h"
@@ -173,56 +174,6 @@ TEST_F(EncryptedLoadSaveTest, SaveWithoutPasswordIsRefusedAndKeepsTheOldFile) {
   EXPECT_EQ(test::ReadBytes(path), "old bytes");
 }
 
-// A file system whose new files get one byte wrong where it is written: a
-// disk that corrupts what it stores.
-class TCorruptingFileSystem final : public TFileSystem {
- public:
-  explicit TCorruptingFileSystem(int64_t at) : inner_(CreatePosixFileSystem()), at_(at) {}
-  std::unique_ptr<TFile> OpenExisting(const std::string& p, TFileAccess a, TFileShare s) override {
-    return inner_->OpenExisting(p, a, s);
-  }
-  std::unique_ptr<TFile> CreateExclusive(const std::string& path, uint32_t mode) override {
-    return std::make_unique<TCorruptingFile>(inner_->CreateExclusive(path, mode), at_);
-  }
-  void Rename(const std::string& from, const std::string& to) override { inner_->Rename(from, to); }
-  void Remove(const std::string& path) override { inner_->Remove(path); }
-  void SyncFolder(const std::string& folder) override { inner_->SyncFolder(folder); }
-  std::optional<TFileInfo> Stat(const std::string& path) override { return inner_->Stat(path); }
-  std::string ResolveLinks(const std::string& path) override { return inner_->ResolveLinks(path); }
-  bool IsRemovable(const std::string& path) override { return inner_->IsRemovable(path); }
-  uint32_t DefaultFileMode() override { return inner_->DefaultFileMode(); }
-
- private:
-  class TCorruptingFile final : public TFile {
-   public:
-    TCorruptingFile(std::unique_ptr<TFile> inner, int64_t at) : inner_(std::move(inner)), at_(at) {}
-    const std::string& Path() const override { return inner_->Path(); }
-    int64_t Size() override { return inner_->Size(); }
-    int32_t ReadAt(int64_t offset, void* dest, int32_t count) override { return inner_->ReadAt(offset, dest, count); }
-    void Write(const void* src, int32_t count) override {
-      std::string bytes(static_cast<const char*>(src), static_cast<size_t>(count));
-      if (at_ >= position_ && at_ < position_ + count) bytes[static_cast<size_t>(at_ - position_)] ^= 0x20;
-      inner_->Write(bytes.data(), count);
-      position_ += count;
-    }
-    void SetWritePosition(int64_t position) override {
-      position_ = position;
-      inner_->SetWritePosition(position);
-    }
-    void Truncate(int64_t size) override { inner_->Truncate(size); }
-    void Sync() override { inner_->Sync(); }
-    TFileInfo Info() override { return inner_->Info(); }
-    void SetMode(uint32_t mode) override { inner_->SetMode(mode); }
-
-   private:
-    std::unique_ptr<TFile> inner_;
-    int64_t at_;
-    int64_t position_ = 0;
-  };
-  std::unique_ptr<TFileSystem> inner_;
-  int64_t at_;
-};
-
 // The saved file is checked before it takes the old one's place: a file that
 // does not verify is reported and the old file stays.
 TEST_F(EncryptedLoadSaveTest, SaveThatDoesNotVerifyKeepsTheOldFile) {
@@ -233,7 +184,9 @@ TEST_F(EncryptedLoadSaveTest, SaveThatDoesNotVerifyKeepsTheOldFile) {
   ASSERT_TRUE(Open(document, path));
   fixture_.Ui.Messages.clear();
   {
-    TScopedFileSystem corrupting(std::make_unique<TCorruptingFileSystem>(60));
+    auto corrupting = std::make_unique<TFaultyFileSystem>(CreatePosixFileSystem());
+    corrupting->CorruptAt = 60;
+    TScopedFileSystem scope(std::move(corrupting));
     TDocSavingOptions save;
     save.Format = dfEncrypted;
     save.Range = WholeDocumentRange(document);
