@@ -1,5 +1,7 @@
 #include "formats/LoadContext.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,7 +28,10 @@ TLoadContext::TLoadContext(TDocOpeningOptions& options, TDocument& document, TLo
   }
 }
 
-TLoadContext::~TLoadContext() = default;
+TLoadContext::~TLoadContext() {
+  // The deciphered text of an encrypted document does not stay in the shared buffer.
+  if (Filter && lease_) explicit_bzero(lease_->Data(), TReadBufferLease::kBufferSize);
+}
 
 void TLoadContext::AttachMemory(const uint8_t* data, int32_t size) {
   isMemory_ = true;

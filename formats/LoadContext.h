@@ -48,6 +48,8 @@ struct TLoadSettings {
   bool InsertingFile = false;    // make a working copy without asking
   bool InsertingClip = false;
   bool LoadingTemplate = false;
+  // Option ReuseEncPass: bit 0 tries the remembered opening password first.
+  uint8_t ReuseEncPass = 0;
   // The default template of text and Write files (the document list loads
   // it); none gives the program's default formats.
   TDocument* Template = nullptr;

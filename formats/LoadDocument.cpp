@@ -362,6 +362,7 @@ void InstallDefaultTemplates(TDefaultTemplates* templates) { gTemplates = templa
 TLoadSettings LoadSettingsFromOptions(const TOptions* options) {
   TLoadSettings settings;
   settings.SaveCaretPos = options ? options->LoadSave.SaveCaretPos : true;
+  settings.ReuseEncPass = options ? options->LoadSave.ReuseEncPass : 0;
   return settings;
 }
 

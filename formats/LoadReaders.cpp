@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/EncryptedDocument.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextReader.h"
@@ -53,7 +54,7 @@ TDocumentReaders& DocumentReaders() {
       /*Write=*/&ReadWriteForLoad,
       /*Text=*/&ReadText,
       /*IsWordStorageFile=*/&IsWordStorageFile,
-      /*CreateDecipherer=*/nullptr,
+      /*CreateDecipherer=*/&CreateDecipherer,
   };
   return readers;
 }

@@ -28,6 +28,7 @@ TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message)
   switch (message.Buttons) {
     case TMessageButtons::RetryCancel:
     case TMessageButtons::YesCancel:
+    case TMessageButtons::YesNoCancel:
       return TMessageAnswer::Cancel;
     case TMessageButtons::YesNo:
       return TMessageAnswer::No;
@@ -35,6 +36,16 @@ TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message)
       break;
   }
   return TMessageAnswer::Ok;
+}
+
+bool TScriptedLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
+  PasswordQuestions.push_back(question);
+  if (PasswordAnswers.empty()) return false;
+  std::optional<std::string> answer = std::move(PasswordAnswers.front());
+  PasswordAnswers.pop_front();
+  if (!answer) return false;
+  password = std::move(*answer);
+  return true;
 }
 
 namespace {
@@ -46,6 +57,7 @@ TLoadSaveUi& DefaultUi() {
   // Nobody reads the record of the default: keep it from growing.
   ui.Messages.clear();
   ui.ProgressMessages.clear();
+  ui.PasswordQuestions.clear();
   return ui;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,18 @@ namespace tavelmir {
 // the status-bar progress and the questions on file errors. The shell
 // installs its own; tests and tools use the scripted one below.
 enum class TMessageKind : uint8_t { Error, Warning, Information, Confirmation };
-enum class TMessageButtons : uint8_t { Ok, RetryCancel, YesCancel, YesNo };
+enum class TMessageButtons : uint8_t { Ok, RetryCancel, YesCancel, YesNo, YesNoCancel };
 enum class TMessageAnswer : uint8_t { Ok, Retry, Cancel, Yes, No };
 
 // Optional messages the user may switch off (their answer is then assumed).
 inline constexpr int32_t kOptionalMessageFileInUse = 0;
 inline constexpr int32_t kOptionalMessageFormatLoss = 2;
+inline constexpr int32_t kOptionalMessageEditedElsewhere = 3;
+inline constexpr int32_t kOptionalMessageBackupFolderFull = 5;
 inline constexpr int32_t kNotOptional = -1;
+
+// The two password questions of encrypted documents.
+enum class TPasswordQuestion : uint8_t { Opening, Saving };
 
 struct TLoadSaveMessage {
   TMessageKind Kind = TMessageKind::Error;
@@ -38,6 +44,10 @@ class TLoadSaveUi {
   virtual TMessageAnswer ShowMessage(const TLoadSaveMessage& message) = 0;
   // The file name as shown in a space of `pixels` on the frame's canvas.
   virtual std::string ShortenPathForDisplay(const std::string& path, int32_t pixels) = 0;
+  // Asks the password of an encrypted document being opened or saved; false
+  // when the user cancels. The caller enciphers the answer at once and
+  // wipes `password`. Without a dialog every question is cancelled.
+  virtual bool AskPassword(TPasswordQuestion /*question*/, std::string& /*password*/) { return false; }
 };
 
 // Answers from a script, records everything. A question the script does not
@@ -50,12 +60,17 @@ class TScriptedLoadSaveUi : public TLoadSaveUi {
   void SetStatusBarMode(int32_t mode) override { StatusBarMode = mode; }
   TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override;
   std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+  bool AskPassword(TPasswordQuestion question, std::string& password) override;
 
   // Queues answers for the next questions, in order.
   void Answer(TMessageAnswer answer) { Answers.push_back(answer); }
   // The messages shown, in order.
   std::vector<TLoadSaveMessage> Messages;
   std::deque<TMessageAnswer> Answers;
+  // Answers to password questions, in order; nullopt (or none left) cancels.
+  void AnswerPassword(std::optional<std::string> password) { PasswordAnswers.push_back(std::move(password)); }
+  std::deque<std::optional<std::string>> PasswordAnswers;
+  std::vector<TPasswordQuestion> PasswordQuestions;
   std::vector<std::string> ProgressMessages;
   int64_t ProgressTotal = 0;
   int64_t ProgressDone = 0;

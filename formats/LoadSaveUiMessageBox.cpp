@@ -6,6 +6,8 @@ namespace tavelmir {
 
 namespace {
 
+TPasswordAsker gPasswordAsker = nullptr;
+
 TMsgKind KindOf(TMessageKind kind) {
   switch (kind) {
     case TMessageKind::Error: return mkError;
@@ -22,6 +24,7 @@ TMsgButtons ButtonsOf(TMessageButtons buttons) {
     case TMessageButtons::RetryCancel: return kMsgRetryCancel;
     case TMessageButtons::YesCancel: return MsgButtonBit(mbYes) | MsgButtonBit(mbCancel);
     case TMessageButtons::YesNo: return kMsgYesNo;
+    case TMessageButtons::YesNoCancel: return kMsgYesNoCancel;
   }
   return kMsgOK;
 }
@@ -43,6 +46,12 @@ TMessageAnswer TMessageBoxLoadSaveUi::ShowMessage(const TLoadSaveMessage& messag
                              ? ShowMessageBox(message.Text, KindOf(message.Kind), ButtonsOf(message.Buttons))
                              : ShowOptionalMessageBox(message.Text, KindOf(message.Kind), message.OptionalIndex);
   return AnswerOf(result);
+}
+
+void InstallPasswordAsker(TPasswordAsker asker) { gPasswordAsker = asker; }
+
+bool TMessageBoxLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
+  return gPasswordAsker && gPasswordAsker(question, password);
 }
 
 }  // namespace tavelmir

@@ -15,6 +15,12 @@ class TMessageBoxLoadSaveUi : public TLoadSaveUi {
   void SetStatusBarMode(int32_t) override {}
   TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override;
   std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+  // Through the installed password forms; none installed cancels.
+  bool AskPassword(TPasswordQuestion question, std::string& password) override;
 };
+
+// The password forms (formats/ui) install themselves here; null removes them.
+using TPasswordAsker = bool (*)(TPasswordQuestion question, std::string& password);
+void InstallPasswordAsker(TPasswordAsker asker);
 
 }  // namespace tavelmir

@@ -15,6 +15,7 @@
 #include "foundation/TabTables.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
+#include "formats/EncryptedDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriterOutput.h"
 #include "formats/RtfWriterState.h"
@@ -106,10 +107,10 @@ TRtfWriter::TRtfWriter(TSaveContext& context, const TRtfWriteServices& services)
 void TRtfWriter::Write() {
   const bool encrypted = context_.Options.Format == kEncryptedFormat;
   if (encrypted) {
-    if (!services_.EncryptedHeader || !services_.EncryptedCheckBlock)
-      throw EError("Encrypted documents cannot be written by this version of Tavelmir");
+    if (!context_.ToFile()) throw EError("Encrypted documents are written to files only");
     context_.Ui.EndProgress(false);
-    const std::string header = services_.EncryptedHeader(context_);
+    const std::string header =
+        services_.EncryptedHeader ? services_.EncryptedHeader(context_) : EncryptedDocumentHeader(context_);
     context_.StartSaveProgress();
     context_.WriteString(header);
   }
@@ -135,7 +136,8 @@ void TRtfWriter::Write() {
   if (context_.ToFile()) {
     context_.FlushWriteBuffer();
     if (encrypted) {
-      context_.WriteString(services_.EncryptedCheckBlock(context_));
+      context_.WriteString(services_.EncryptedCheckBlock ? services_.EncryptedCheckBlock(context_)
+                                                         : EncryptedDocumentCheckBlock(context_));
       context_.FlushWriteBuffer();
     }
   }

@@ -50,7 +50,7 @@ struct TRtfWriteServices {
   std::function<void(const TDocObject& object, bool compact, TRtfPictureData& data)> GetPicture;
   std::function<void(const TDocObject& object, TRtfObjectData& data)> GetObjectData;
   // The encrypted format's 42-byte header and 16-byte check block (format 4);
-  // without them an encrypted save is refused.
+  // empty: the encrypted format's own (formats/EncryptedDocument.h).
   std::function<std::string(TSaveContext& context)> EncryptedHeader;
   std::function<std::string(TSaveContext& context)> EncryptedCheckBlock;
 };

@@ -48,6 +48,9 @@ class TWriteFilter {
  public:
   virtual ~TWriteFilter() = default;
   virtual void Apply(uint8_t* bytes, int32_t count, int64_t written) = 0;
+  // Checks the complete file at `path` before it replaces the old one;
+  // false refuses the save (the filter has told the user).
+  virtual bool VerifyWritten(const std::string& /*path*/, TLoadSaveUi& /*ui*/) { return true; }
 };
 
 using TDocumentWriter = int32_t (*)(TSaveContext& context);

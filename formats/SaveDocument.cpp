@@ -49,8 +49,9 @@ int32_t RunWriter(TSaveContext& context, const TDocSavingOptions& options) {
   const TDocumentWriter writer = ChooseWriter(options);
   if (!writer) return kSaveFailed;
   if (options.Format == dfEncrypted && !(options.Flags & sfHtml)) {
+    // Never an encrypted document's text in clear, not even in memory.
+    if (!context.ToFile()) return kSaveFailed;
     auto create = DocumentWriters().CreateEncipherer;
-    // Never an encrypted document's text in clear.
     if (!create) {
       context.Ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
                               "This version of Tavelmir cannot write encrypted documents yet."});
@@ -86,6 +87,7 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
   std::unique_ptr<TFile> temp;
   int32_t result = kSaveFailed;
   bool renamed = false;
+  bool reported = false;
   try {
     temp = CreateSiblingTemp(target, tempName);
     TSaveContext context(options, document, temp.get(), ui);
@@ -98,6 +100,11 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
       temp->SetMode(old ? old->Mode : fs.DefaultFileMode());
       temp->Sync();
       temp.reset();
+      // An encrypted file is checked before it takes the old one's place.
+      if (context.Filter && !context.Filter->VerifyWritten(tempName, ui)) {
+        reported = true;
+        throw EAbort();
+      }
       fs.Rename(tempName, target);
       renamed = true;
       fs.SyncFolder(FolderOfPath(target));
@@ -119,7 +126,7 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
       if (!tempName.empty()) fs.Remove(tempName);
     } catch (const EFileError&) {
     }
-    ReportNotSaved(ui, document.FileName, old.has_value());
+    if (!reported) ReportNotSaved(ui, document.FileName, old.has_value());
     return kSaveFailed;
   }
   // Hold the new file as the old one was held.

@@ -1,5 +1,6 @@
 #include "formats/SaveWriters.h"
 
+#include "formats/EncryptedDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextWriter.h"
 #include "formats/SaveContext.h"
@@ -28,7 +29,7 @@ TDocumentWriters& DocumentWriters() {
       /*Word=*/&NullWordWriter,
       /*Text=*/&WriteText,
       /*Html=*/&NullHtmlWriter,
-      /*CreateEncipherer=*/nullptr,
+      /*CreateEncipherer=*/&CreateEncipherer,
   };
   return writers;
 }

@@ -1,6 +1,7 @@
 #include "platform/fake/FaultyFileSystem.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tavelmir {
 
@@ -24,10 +25,20 @@ class TFaultyFile : public TFile {
       owner_.BytesWritten += fits;
       throw EFileError(owner_.WriteFault.Kind, "Cannot write \"" + Path() + "\": simulated failure");
     }
-    inner_->Write(src, count);
+    if (owner_.CorruptAt >= position_ && owner_.CorruptAt < position_ + count) {
+      std::string bytes(static_cast<const char*>(src), static_cast<size_t>(count));
+      bytes[static_cast<size_t>(owner_.CorruptAt - position_)] ^= 0x20;
+      inner_->Write(bytes.data(), count);
+    } else {
+      inner_->Write(src, count);
+    }
     owner_.BytesWritten += count;
+    position_ += count;
   }
-  void SetWritePosition(int64_t position) override { inner_->SetWritePosition(position); }
+  void SetWritePosition(int64_t position) override {
+    position_ = position;
+    inner_->SetWritePosition(position);
+  }
   void Truncate(int64_t size) override { inner_->Truncate(size); }
   void Sync() override {
     if (owner_.SyncFault.Fire())
@@ -40,6 +51,7 @@ class TFaultyFile : public TFile {
  private:
   TFaultyFileSystem& owner_;
   std::unique_ptr<TFile> inner_;
+  int64_t position_ = 0;
 };
 
 TFaultyFileSystem::TFaultyFileSystem(std::unique_ptr<TFileSystem> inner) : inner_(std::move(inner)) {}

@@ -28,6 +28,9 @@ class TFaultyFileSystem : public TFileSystem {
   TFault WriteFault;
   TFault SyncFault;
   TFault RenameFault;
+  // A byte of new files stored wrong, at this offset (-1 none): a disk
+  // that corrupts what it is given.
+  int64_t CorruptAt = -1;
   int64_t BytesWritten = 0;
   int32_t Renames = 0;
 

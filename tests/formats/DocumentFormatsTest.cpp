@@ -65,6 +65,10 @@ TEST(FormatDetection, DetectsByTheFirstBytes) {
     // Text loads; the others are refused until their readers exist, with a message.
     if (c.format == dfAnsiText) {
       EXPECT_TRUE(loaded) << c.name;
+    } else if (c.format == dfEncrypted) {
+      // The password question comes first; the scripted user cancels it, which says nothing.
+      EXPECT_FALSE(loaded) << c.name;
+      EXPECT_FALSE(fixture.Ui.PasswordQuestions.empty()) << c.name;
     } else if (!loaded) {
       ASSERT_FALSE(fixture.Ui.Messages.empty()) << c.name;
       EXPECT_NE(fixture.Ui.Messages.back().Text.find(c.name), std::string::npos) << c.name;

@@ -58,6 +58,13 @@ class TLoadSaveFixture {
   const std::string Folder;
 };
 
+// Whether a message shown so far holds the text.
+inline bool Said(const TScriptedLoadSaveUi& ui, const std::string& part) {
+  for (const auto& m : ui.Messages)
+    if (m.Text.find(part) != std::string::npos) return true;
+  return false;
+}
+
 // The paragraphs' texts without their marks, joined by "|".
 inline std::string Paragraphs(const TDocument& document) {
   std::string out;

@@ -7,10 +7,15 @@
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
+//   tvdump --password-file PW ...   any of the above with the password of
+//                                   encrypted documents read from PW (mode
+//                                   0600, one line), for opening and for
+//                                   saving as format 4; never on the command line
 //
 // A file that cannot be opened: its message on standard error, exit 1.
 // Later tools depend on this output; keep it stable.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -27,6 +32,7 @@
 #include "document/Paragraph.h"
 #include "document/ParagraphText.h"
 #include "document/RunRecords.h"
+#include "formats/EncryptionManager.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
@@ -35,6 +41,7 @@
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
+#include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
 #include "Render.h"
 
@@ -67,20 +74,65 @@ class TToolUi : public TLoadSaveUi {
     switch (message.Buttons) {
       case TMessageButtons::YesCancel:
         return message.OptionalIndex == kOptionalMessageFileInUse ? TMessageAnswer::Yes : TMessageAnswer::Cancel;
-      case TMessageButtons::RetryCancel: return TMessageAnswer::Cancel;
+      case TMessageButtons::RetryCancel:
+      case TMessageButtons::YesNoCancel: return TMessageAnswer::Cancel;
       case TMessageButtons::YesNo: return TMessageAnswer::No;
       case TMessageButtons::Ok: break;
     }
     return TMessageAnswer::Ok;
   }
+  // The password of --password-file answers the opening question once.
+  bool AskPassword(TPasswordQuestion, std::string& password) override {
+    if (Password.empty()) std::cerr << "tvdump: an encrypted document needs its password: --password-file FILE\n";
+    if (Password.empty() || passwordGiven_) return false;
+    passwordGiven_ = true;
+    TSecretText clear = GetEncryptionManager().DecryptString(Password);
+    password = clear.Text();
+    return true;
+  }
   bool shown = false;
+  std::string Password;  // enciphered
+
+ private:
+  bool passwordGiven_ = false;
 };
+
+// The password file's first line, enciphered at once; "" with a message
+// when it cannot be used. Others must not be able to read it.
+bool ReadPasswordFile(const std::string& path, std::string& enciphered) {
+  std::unique_ptr<TFile> file;
+  try {
+    file = FileSystem().OpenExisting(path, TFileAccess::Read, TFileShare::ShareNone);
+  } catch (const std::exception& e) {
+    std::cerr << "tvdump: cannot read the password file: " << e.what() << "\n";
+    return false;
+  }
+  if (file->Info().Mode & 077) {
+    std::cerr << "tvdump: the password file \"" << path << "\" must be readable by its owner only (mode 0600)\n";
+    return false;
+  }
+  TSecretText text;
+  text.Text().resize(256);
+  const int32_t got = file->ReadAt(0, text.Text().data(), 256);
+  text.Text().resize(static_cast<size_t>(std::max(got, 0)));
+  const size_t end = text.Text().find_first_of("\r\n");
+  if (end != std::string::npos) text.Text().resize(end);
+  if (text.Empty()) {
+    std::cerr << "tvdump: the password file \"" << path << "\" holds no password\n";
+    return false;
+  }
+  enciphered = GetEncryptionManager().EncryptString(text.Text());
+  return true;
+}
+
+std::string gPassword;  // enciphered, from --password-file
 
 int Usage() {
   std::cerr << "usage: tvdump FILE\n"
                "       tvdump --pages FILE\n"
                "       tvdump --save FORMAT OUT FILE\n"
-               "       tvdump --render N OUT.png [--zoom P] FILE\n";
+               "       tvdump --render N OUT.png [--zoom P] FILE\n"
+               "       tvdump --password-file PW (any of the above)\n";
   return 2;
 }
 
@@ -136,6 +188,13 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   }
   TDocument document;
   if (!Load(document, fileName)) return 1;
+  if (format == dfEncrypted) {
+    if (!gPassword.empty()) document.EncipheredPassword = gPassword;
+    if (document.EncipheredPassword.empty()) {
+      std::cerr << "tvdump: saving as an encrypted document needs --password-file\n";
+      return 2;
+    }
+  }
   AssignSaveTarget(document, outName);
   // The RTF writer (formats 0 and 4) names its fonts from the program's font
   // list, the one the reader registered the file's fonts in.
@@ -181,6 +240,13 @@ int main(int argc, char** argv) {
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;
+    if (argc > 2 && std::string(argv[1]) == "--password-file") {
+      if (!ReadPasswordFile(argv[2], gPassword)) return 2;
+      ui.Password = gPassword;
+      argv[2] = argv[0];
+      argv += 2;
+      argc -= 2;
+    }
     const std::string first = argc > 1 ? argv[1] : "";
     if (argc == 2 && first.rfind("--", 0) != 0)
       rc = DumpText(first);
@@ -194,6 +260,7 @@ int main(int argc, char** argv) {
       rc = Usage();
     InstallLoadSaveUi(nullptr);
     FreeSharedManagers();
+    FreeEncryptionManager();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {
