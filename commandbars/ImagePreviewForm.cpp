@@ -105,6 +105,7 @@ TImagePreviewForm::TImagePreviewForm(const TGraphic& graphic, const std::string&
     if (graphic.Width() > 0) {
       const TZoomWindowStart start =
           StartZoomWindow(graphic.Width(), graphic.Height(), roomWidth, roomHeight, borders, kMinClientWidth);
+      displayedWidth_ = start.Client.Width - borders;
       resize(start.Client.Width, start.Client.Height);
       move((screen.width() - start.Client.Width) / 2, (screen.height() - start.Client.Height) / 2);
       if (start.Maximized) setWindowState(Qt::WindowMaximized);
@@ -153,7 +154,7 @@ void TImagePreviewForm::UpdateCaption() {
     setWindowTitle("Preview");
     return;
   }
-  setWindowTitle(QString::fromStdString(ZoomCaption(picture_->width(), graphic_.Width())));
+  setWindowTitle(QString::fromStdString(ZoomCaption(displayedWidth_, graphic_.Width())));
 }
 
 void TImagePreviewForm::resizeEvent(QResizeEvent* event) {
@@ -185,6 +186,7 @@ void TImagePreviewForm::resizeEvent(QResizeEvent* event) {
   }
   lastGeometry_ = geometry();
   if (layout()) layout()->activate();
+  if (isVisible()) displayedWidth_ = picture_->width();
   UpdateCaption();
 }
 

@@ -40,6 +40,7 @@ class TImagePreviewForm : public QDialog {
   const TGraphic& graphic_;
   bool zoomable_;
   bool sizing_ = false;
+  int32_t displayedWidth_ = 0;
   QRect lastGeometry_;
   QWidget* container_ = nullptr;
   TPictureView* picture_ = nullptr;
