@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "commandbars/FilePreviewPanel.h"
 #include "document/Document.h"
 #include "document/PagePaint.h"
 #include "document/PagePaintColors.h"
@@ -17,7 +18,6 @@ namespace tavelmir {
 namespace {
 
 constexpr int32_t kGap = 10;
-constexpr int32_t kShadow = 4;
 
 int32_t Clamped(const QScrollBar* bar) { return std::clamp(bar->value(), 0, std::max(0, bar->maximum())); }
 
@@ -71,7 +71,6 @@ QImage TDocPreviewForm::RenderView() {
   previewBitmap_.fill(ToQColor(SchemeColor(seInterpageSpace)));
   const int32_t x0 = Clamped(horScrollBar_), y0 = Clamped(verScrollBar_);
   const int32_t pw = document_.LargestPage.WidthZoomed, ph = document_.LargestPage.HeightZoomed;
-  const QColor paper = ToQColor(SchemeColor(sePageBackground)), frame = ToQColor(SchemeColor(sePageBorderAndShadow));
   try {
     TQtCanvas canvas(previewBitmap_);
     TPagePainter painter(document_, canvas);
@@ -80,14 +79,7 @@ QImage TDocPreviewForm::RenderView() {
       if (top - kGap > y0 + size.height()) break;
       if (top + ph + kGap < y0) continue;
       const QRect at((extentWidth_ - pw) / 2 - x0, top - y0, pw, ph);
-      {
-        QPainter frames(&previewBitmap_);
-        frames.fillRect(at, paper);
-        frames.setPen(frame);
-        frames.drawRect(at.adjusted(-1, -1, 0, 0));
-        frames.fillRect(QRect(at.right() + 2, at.top() + kShadow, kShadow, at.height() + 1), frame);
-        frames.fillRect(QRect(at.left() + kShadow, at.bottom() + 2, at.width() + 1, kShadow), frame);
-      }
+      PaintPreviewPageFrame(previewBitmap_, at);
       painter.Paint(*document_.Pages[static_cast<size_t>(i)], at.left(), at.top());
     }
   } catch (const std::exception&) {

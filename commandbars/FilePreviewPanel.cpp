@@ -368,7 +368,6 @@ void TFilePreviewPanel::PaintDocument(QImage& buffer) {
   try {
     TQtCanvas canvas(buffer);
     TPagePainter painter(document, canvas);
-    const QColor paper = Scheme(sePageBackground), frame = Scheme(sePageBorderAndShadow);
     for (int32_t i = 0; i < document.PageCount(); ++i) {
       TPage& page = *document.Pages[static_cast<size_t>(i)];
       TRect band;
@@ -384,14 +383,7 @@ void TFilePreviewPanel::PaintDocument(QImage& buffer) {
       if (band.Top >= offset + height) break;
       if (band.Bottom <= offset) continue;
       const TRect at = band.Offset(0, -offset);
-      if (pages) {
-        QPainter frames(&buffer);
-        frames.fillRect(QRect(at.Left, at.Top, at.Width(), at.Height()), paper);
-        frames.setPen(frame);
-        frames.drawRect(QRect(at.Left - 1, at.Top - 1, at.Width() + 1, at.Height() + 1));
-        frames.fillRect(QRect(at.Right + 1, at.Top + kShadow, kShadow, at.Height() + 1), frame);
-        frames.fillRect(QRect(at.Left + kShadow, at.Bottom + 1, at.Width() + 1, kShadow), frame);
-      }
+      if (pages) PaintPreviewPageFrame(buffer, QRect(at.Left, at.Top, at.Width(), at.Height()));
       painter.Paint(page, at.Left, at.Top);
     }
   } catch (const std::exception&) {
@@ -423,6 +415,16 @@ void TFilePreviewPanel::resizeEvent(QResizeEvent* event) {
     lastRect_ = AvailableRect();
     paintBox_->update();
   }
+}
+
+void PaintPreviewPageFrame(QImage& image, const QRect& page) {
+  const QColor frame = Scheme(sePageBorderAndShadow);
+  QPainter painter(&image);
+  painter.fillRect(page, Scheme(sePageBackground));
+  painter.setPen(frame);
+  painter.drawRect(page.adjusted(-1, -1, 0, 0));
+  painter.fillRect(QRect(page.right() + 2, page.top() + kShadow, kShadow, page.height() + 1), frame);
+  painter.fillRect(QRect(page.left() + kShadow, page.bottom() + 2, page.width() + 1, kShadow), frame);
 }
 
 void DrawPictureFitted(QPainter& painter, const QRect& rect, const TGraphic* graphic, const TBitmap* scaled) {

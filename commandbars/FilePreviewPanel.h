@@ -113,6 +113,10 @@ class TFilePreviewPanel : public QWidget {
   std::optional<TBitmap> scaledBitmap_;
 };
 
+// Fills a page of a preview with the paper colour, frames it one pixel
+// outside and gives it a 4-pixel shadow at its right and bottom.
+void PaintPreviewPageFrame(QImage& image, const QRect& page);
+
 // Paints a picture centred in the rectangle, scaled down when it is larger;
 // "(None)" for no picture. Used by the panel and by other previews.
 void DrawPictureFitted(QPainter& painter, const QRect& rect, const TGraphic* graphic, const TBitmap* scaled = nullptr);

@@ -540,39 +540,33 @@ TEST_F(FileDialogsTest, ZoomablePictureWindowCaptionAndEscape) {
   EXPECT_FALSE(FastResampling);
 }
 
-TEST_F(FileDialogsTest, PictureLargerThanTheScreenOpensMaximised) {
-  const std::string name = scratch_ + "/big.png";
-  WritePicture(name, 6000, 4000);
-  TPNGImage picture;
-  picture.LoadFromFile(name);
-  bool ran = false;
-  WithNextModal([&](QWidget* window) {
-    ran = true;
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
-    QTest::keyClick(window, Qt::Key_Escape);
-  });
-  ShowPicturePreview(picture, name, true);
-  EXPECT_TRUE(ran);
-}
-
-TEST_F(FileDialogsTest, ActualSizeWindowResamplesFastOnlyWhileOpen) {
-  const std::string name = scratch_ + "/p.png";
-  WritePicture(name, 300, 200);
-  TPNGImage picture;
-  picture.LoadFromFile(name);
-  bool ran = false;
-  WithNextModal([&](QWidget* window) {
-    ran = true;
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(FastResampling);
-    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
-    QTest::keyClick(window, Qt::Key_Escape);
-  });
-  ShowPicturePreview(picture, name, false);
-  EXPECT_TRUE(ran);
-  EXPECT_FALSE(FastResampling);
+// A picture larger than the screen opens the zoomable window maximised; the
+// actual-size window is borderless and maximised and resamples fast while open.
+TEST_F(FileDialogsTest, PictureWindowsMaximisedWhereTheyMustAndFastResamplingOnlyAtActualSize) {
+  struct TCase {
+    const char* Name;
+    int Width, Height;
+    bool Zoomable;
+    bool Frameless;
+  } const cases[] = {{"larger than the screen", 6000, 4000, true, false}, {"actual size", 300, 200, false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = scratch_ + "/p.png";
+    WritePicture(name, c.Width, c.Height);
+    TPNGImage picture;
+    picture.LoadFromFile(name);
+    bool ran = false;
+    WithNextModal([&](QWidget* window) {
+      ran = true;
+      EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+      EXPECT_EQ(FastResampling, !c.Zoomable);
+      EXPECT_EQ(static_cast<bool>(window->windowFlags() & Qt::FramelessWindowHint), c.Frameless);
+      QTest::keyClick(window, Qt::Key_Escape);
+    });
+    ShowPicturePreview(picture, name, c.Zoomable);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(FastResampling);
+  }
 }
 
 TEST_F(FileDialogsTest, DocumentPreviewWindowIsMaximisedAndClosesOnEscape) {
