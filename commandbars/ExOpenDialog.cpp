@@ -163,7 +163,6 @@ TExOpenDialog::TExOpenDialog(QWidget* parent) : QFileDialog(parent) {
   foldersCombo_->setMinimumContentsLength(20);
   readOnlyCheck_ = new QCheckBox(extraPanel_);
   readOnlyCheck_->setObjectName("ReadOnlyCheck");
-  readOnlyLabel_ = nullptr;
   strip->addWidget(foldersLabel_);
   strip->addWidget(foldersCombo_, 1);
   strip->addWidget(readOnlyCheck_);
@@ -201,7 +200,6 @@ void TExOpenDialog::DoShow() {
   if (ControlsLaidOut) return;
   auto* grid = qobject_cast<QGridLayout*>(layout());
   previewPanel_->SetShowsPictures(IsPictureDialog());
-  previewPanel_->SetModeByte(FileDialogSettings().PreviewMode);
   if (grid) {
     const int rows = grid->rowCount(), columns = grid->columnCount();
     grid->addWidget(extraPanel_, rows, 0, 1, columns);
@@ -213,6 +211,9 @@ void TExOpenDialog::DoShow() {
 
 void TExOpenDialog::ApplySettings() {
   const TFileDialogSettings& s = FileDialogSettings();
+  // The byte in use may have changed since the last run (the template chooser's).
+  previewPanel_->SetModeByte(s.PreviewMode);
+  previewPanel_->Initialize();
   const TPreviewWidth width = ChoosePreviewWidth(ShowPreview, s.ScreenWidth);
   previewPanel_->setVisible(width != TPreviewWidth::None);
   if (width != TPreviewWidth::None) previewPanel_->setFixedWidth(PreviewPanelWidth(width));

@@ -104,7 +104,6 @@ class TExOpenDialog : public QFileDialog {
   QLabel* foldersLabel_;
   QComboBox* foldersCombo_;
   QCheckBox* readOnlyCheck_;
-  QLabel* readOnlyLabel_;
   bool fileNameSaved_ = false;
   QString savedFileName_;
   QString currentFile_;

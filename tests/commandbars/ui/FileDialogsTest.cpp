@@ -21,9 +21,11 @@
 #include "commandbars/DocPreviewForm.h"
 #include "commandbars/ExOpenDialog.h"
 #include "commandbars/FilePreviewPanel.h"
+#include "commandbars/FrameFileDialogs.h"
 #include "commandbars/ImagePreviewForm.h"
 #include "commandbars/core/FileDialogGeometry.h"
 #include "commandbars/core/FolderHistory.h"
+#include "commandbars/core/PreviewedDocumentKey.h"
 #include "document/Document.h"
 #include "document/FormatRecords.h"
 #include "document/PagePaintColors.h"
@@ -322,22 +324,33 @@ TEST_F(FileDialogsTest, WidePreviewFrom1024PixelsNarrowBelow) {
 }
 
 TEST_F(FileDialogsTest, ZipAndWebDialogsHaveNoPreviewAreFixedAndStoreNothing) {
-  TExSaveDialog dialog;
-  dialog.Filter = "Zip Files (*.zip)|*.zip|";
-  dialog.DefaultExt = "zip";
-  dialog.ShowPreview = false;
-  dialog.InitialDir = scratch_ + "/";
-  storedSize_ = PackDialogSize(900, 700);
-  WhileOpen(dialog, [&] {
-    EXPECT_FALSE(dialog.PreviewPanel()->isVisible());
-    EXPECT_FALSE(dialog.isSizeGripEnabled());
-    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    EXPECT_NE(dialog.size(), QSize(900, 700));
-    EXPECT_EQ(dialog.pos(), QPoint((1024 - dialog.width()) / 2, (768 - dialog.height()) / 3));
-  });
+  TFrameFileDialogs dialogs(nullptr, {});
+  for (TExSaveDialog* dialog : {&dialogs.SaveAsZipDialog(), &dialogs.SaveAsWebDialog()}) {
+    SCOPED_TRACE(dialog->Title);
+    dialog->InitialDir = scratch_ + "/";
+    storedSize_ = PackDialogSize(900, 700);
+    WhileOpen(*dialog, [&] {
+      EXPECT_FALSE(dialog->PreviewPanel()->isVisible());
+      EXPECT_FALSE(dialog->isSizeGripEnabled());
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+      EXPECT_NE(dialog->size(), QSize(900, 700));
+      EXPECT_EQ(dialog->pos(), QPoint((1024 - dialog->width()) / 2, (768 - dialog->height()) / 3));
+    });
+    dialog->Execute();
+    EXPECT_FALSE(dialog->KeepSize);
+    EXPECT_EQ(storedSize_, PackDialogSize(900, 700));
+  }
+  // The document dialogs keep their size.
+  EXPECT_TRUE(dialogs.OpenDocDialog().ShowPreview);
+  EXPECT_TRUE(dialogs.SavePictureDialog().IsPictureDialog());
+}
+
+TEST_F(FileDialogsTest, PreviewedKeyIsWipedWhenTheRunEndsWithoutOpeningThatFile) {
+  TExOpenDialog dialog;
+  SetUpOpenDialog(dialog);
+  WhileOpen(dialog, [&] { PreviewedDocumentKey().Remember(scratch_ + "/secret.cod", "enciphered key"); });
   dialog.Execute();
-  EXPECT_FALSE(dialog.KeepSize);
-  EXPECT_EQ(storedSize_, PackDialogSize(900, 700));
+  EXPECT_FALSE(PreviewedDocumentKey().Holds());
 }
 
 TEST_F(FileDialogsTest, EmptyHistoryHoldsOnlyTheEditorItem) {
@@ -597,29 +610,33 @@ TEST_F(FileDialogsTest, DocumentPreviewWindowIsMaximisedAndClosesOnEscape) {
 // never a crash, a hang or a question.
 TEST_F(FileDialogsTest, HostileFilesGivePreviewOrNoneAndAskNothing) {
   TAVELMIR_REQUIRE_CORPUS();
-  TFilePreviewPanel documents;
-  documents.resize(280, 360);
-  documents.Initialize();
-  documents.show();
-  int shown = 0, none = 0;
+  std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(test::CorpusDir())) {
-    if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
-    if (ext != ".rtf" && ext != ".doc" && ext != ".wri") continue;
-    SCOPED_TRACE(entry.path().string());
-    documents.UpdatePreview(entry.path().string());
-    (void)documents.RenderPreview();
-    (documents.Loaded() ? shown : none)++;
-    EXPECT_EQ(documents.Loaded(), !documents.NoneLabel()->isVisibleTo(&documents));
+    if (entry.is_regular_file() && (ext == ".rtf" || ext == ".doc" || ext == ".wri"))
+      files.push_back(entry.path().string());
   }
-  EXPECT_GT(shown, 100);
-  EXPECT_GT(none, 0);
+  for (uint8_t mode : {pmReadable, pmPageLayout}) {
+    SCOPED_TRACE(int{mode});
+    mode_ = mode;
+    TExOpenDialog dialog;
+    SetUpOpenDialog(dialog);
+    int shown = 0, none = 0;
+    WhileOpen(dialog, [&] {
+      TFilePreviewPanel& panel = *dialog.PreviewPanel();
+      for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        emit dialog.currentChanged(QString::fromStdString(file));
+        (void)panel.RenderPreview();
+        (panel.Loaded() ? shown : none)++;
+        EXPECT_EQ(panel.Loaded(), !panel.NoneLabel()->isVisible());
+      }
+    });
+    dialog.Execute();
+    EXPECT_GT(shown, 100);
+    EXPECT_GT(none, 0);  // the encrypted and the refused ones
+  }
 
-  TFilePreviewPanel pictures;
-  pictures.SetShowsPictures(true);
-  pictures.resize(280, 360);
-  pictures.Initialize();
-  pictures.show();
   const std::string good = scratch_ + "/good.png";
   WritePicture(good, 64, 64);
   std::string bytes;
@@ -637,15 +654,22 @@ TEST_F(FileDialogsTest, HostileFilesGivePreviewOrNoneAndAskNothing) {
       {"huge.png", bytes.substr(0, 16) + std::string("\x7f\xff\xff\xff\x7f\xff\xff\xff", 8) + bytes.substr(24)},
       {"unknown.xyz", bytes},
   };
-  for (const auto& [name, content] : damaged) {
-    SCOPED_TRACE(name);
-    WriteBytes(scratch_ + "/" + name, content);
-    pictures.UpdatePreview(scratch_ + "/" + name);
-    (void)pictures.RenderPreview();
-    EXPECT_FALSE(pictures.Loaded());
-  }
-  pictures.UpdatePreview(good);
-  EXPECT_TRUE(pictures.Loaded());
+  for (const auto& [name, content] : damaged) WriteBytes(scratch_ + "/" + name, content);
+  TOpenPictureDialog pictures;
+  pictures.InitialDir = scratch_ + "/";
+  WhileOpen(pictures, [&] {
+    TFilePreviewPanel& panel = *pictures.PreviewPanel();
+    for (const auto& [name, content] : damaged) {
+      SCOPED_TRACE(name);
+      emit pictures.currentChanged(QString::fromStdString(scratch_ + "/" + name));
+      (void)panel.RenderPreview();
+      EXPECT_FALSE(panel.Loaded());
+      EXPECT_TRUE(panel.NoneLabel()->isVisible());
+    }
+    emit pictures.currentChanged(QString::fromStdString(good));
+    EXPECT_TRUE(panel.Loaded());
+  });
+  pictures.Execute();
   EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().Text;
 }
 
