@@ -185,9 +185,28 @@ void TImagePreviewForm::resizeEvent(QResizeEvent* event) {
     }
   }
   lastGeometry_ = geometry();
+  if (zoomable_) FitMaximized();
   if (layout()) layout()->activate();
   if (isVisible()) displayedWidth_ = picture_->width();
   UpdateCaption();
+}
+
+// Maximised, the picture keeps its proportions, centred in the window;
+// restored, it fills the container again.
+void TImagePreviewForm::FitMaximized() {
+  QLayout* inner = container_->layout();
+  if (!inner) return;
+  if (windowState() & Qt::WindowMaximized) {
+    const QRect room = container_->contentsRect().adjusted(kContainerBorder, kContainerBorder, -kContainerBorder,
+                                                           -kContainerBorder);
+    const TSize size = MaximizedPictureSize(room.width(), room.height(), graphic_.Width(), graphic_.Height());
+    picture_->setFixedSize(size.Width, size.Height);
+    inner->setAlignment(picture_, Qt::AlignCenter);
+  } else {
+    picture_->setMinimumSize(0, 0);
+    picture_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    inner->setAlignment(picture_, Qt::Alignment());
+  }
 }
 
 void TImagePreviewForm::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,7 @@ class TImagePreviewForm : public QDialog {
  private:
   class TPictureView;
   void UpdateCaption();
+  void FitMaximized();
 
   const TGraphic& graphic_;
   bool zoomable_;

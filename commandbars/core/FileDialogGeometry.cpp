@@ -123,6 +123,12 @@ TRect KeepPictureProportions(const TRect& dragged, uint8_t edges, const TZoomWin
   return result;
 }
 
+TSize MaximizedPictureSize(int32_t roomWidth, int32_t roomHeight, int32_t pictureWidth, int32_t pictureHeight) {
+  const double pw = std::max(pictureWidth, 1), ph = std::max(pictureHeight, 1);
+  const double factor = std::min(std::max(roomHeight, 1) / ph, std::max(roomWidth, 1) / pw);
+  return {std::max<int32_t>(1, static_cast<int32_t>(pw * factor)), std::max<int32_t>(1, static_cast<int32_t>(ph * factor))};
+}
+
 int32_t ZoomPercent(int32_t displayedWidth, int32_t pictureWidth) {
   if (pictureWidth <= 0) return 100;
   return static_cast<int32_t>(std::lround(displayedWidth * 100.0 / pictureWidth));

@@ -67,6 +67,10 @@ enum TSizingEdge : uint8_t { seLeft = 1, seTop = 2, seRight = 4, seBottom = 8 };
 // edges move, the opposite ones stay.
 TRect KeepPictureProportions(const TRect& dragged, uint8_t edges, const TZoomWindowMetrics& metrics);
 
+// The picture's size in the maximised window: scaled by the smaller of the
+// two ratios of room to picture, truncated, at least 1 each way.
+TSize MaximizedPictureSize(int32_t roomWidth, int32_t roomHeight, int32_t pictureWidth, int32_t pictureHeight);
+
 // "Preview (zoom: %d%%)" for the displayed picture width.
 int32_t ZoomPercent(int32_t displayedWidth, int32_t pictureWidth);
 std::string ZoomCaption(int32_t displayedWidth, int32_t pictureWidth);

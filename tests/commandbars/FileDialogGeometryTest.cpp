@@ -59,6 +59,12 @@ TEST(ZoomWindow, CaptionFollowsTheDisplayedWidth) {
   EXPECT_EQ(ZoomCaption(100, 300), "Preview (zoom: 33%)");
 }
 
+TEST(ZoomWindow, MaximisedPictureKeepsItsProportions) {
+  EXPECT_EQ(MaximizedPictureSize(1000, 700, 3000, 2000), (TSize{1000, 666}));
+  EXPECT_EQ(MaximizedPictureSize(1000, 700, 100, 1000), (TSize{70, 700}));
+  EXPECT_EQ(MaximizedPictureSize(1000, 700, 1, 100000), (TSize{1, 700}));
+}
+
 TEST(ZoomWindow, APictureLargerThanTheRoomOpensMaximised) {
   const TZoomWindowStart large = StartZoomWindow(3000, 2000, 900, 600, 8);
   EXPECT_TRUE(large.Maximized);

@@ -542,10 +542,14 @@ TEST_F(FileDialogsTest, ZoomablePictureWindowCaptionAndEscape) {
     EXPECT_FALSE(FastResampling);
     EXPECT_FALSE(form->isMaximized());
     EXPECT_EQ(form->windowTitle(), "Preview (zoom: 100%)");
-    form->PictureControl()->resize(100, 50);
-    form->resize(form->width() + 1, form->height());
-    form->resize(form->width() - 1, form->height());
-    EXPECT_EQ(form->windowTitle(), QString::fromStdString(ZoomCaption(form->PictureControl()->width(), 200)));
+    // Widened by 200 pixels: the height follows, the caption shows the new zoom.
+    const QSize before = form->PictureControl()->size();
+    form->resize(form->width() + 200, form->height());
+    const QSize after = form->PictureControl()->size();
+    EXPECT_EQ(after.width(), before.width() + 200);
+    EXPECT_NEAR(after.height() * 2, after.width(), 2);
+    EXPECT_EQ(form->windowTitle(), QString::fromStdString(ZoomCaption(after.width(), 200)));
+    EXPECT_EQ(form->windowTitle(), "Preview (zoom: 200%)");
     QTest::keyClick(form, Qt::Key_Escape);
   });
   ShowPicturePreview(*picture, name, true);
@@ -574,6 +578,12 @@ TEST_F(FileDialogsTest, PictureWindowsMaximisedWhereTheyMustAndFastResamplingOnl
       EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
       EXPECT_EQ(FastResampling, !c.Zoomable);
       EXPECT_EQ(static_cast<bool>(window->windowFlags() & Qt::FramelessWindowHint), c.Frameless);
+      if (c.Zoomable) {
+        // Maximised, the picture keeps its proportions.
+        const QSize shown = static_cast<TImagePreviewForm*>(window)->PictureControl()->size();
+        EXPECT_LT(shown.width(), c.Width);
+        EXPECT_NEAR(shown.width() * c.Height, shown.height() * c.Width, c.Width);
+      }
       QTest::keyClick(window, Qt::Key_Escape);
     });
     ShowPicturePreview(picture, name, c.Zoomable);
