@@ -47,10 +47,16 @@ QStringList NameFilters(const std::string& filter) {
   return result;
 }
 
+// The folder browser, placed as every file dialog of the program is.
 std::string DefaultBrowse(QWidget* parent, const std::string& start) {
-  return QFileDialog::getExistingDirectory(parent, "Choose a folder to add to the history list:",
-                                           QString::fromStdString(start), QFileDialog::DontUseNativeDialog)
-      .toStdString();
+  QFileDialog browser(parent, "Choose a folder to add to the history list:", QString::fromStdString(start));
+  browser.setOption(QFileDialog::DontUseNativeDialog, true);
+  browser.setOption(QFileDialog::ShowDirsOnly, true);
+  browser.setFileMode(QFileDialog::Directory);
+  browser.adjustSize();
+  PlaceFileDialogWindow(browser);
+  if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty()) return {};
+  return browser.selectedFiles().first().toStdString();
 }
 
 // "Edit Folder History List": the entries sorted, Add and Remove, Locked.
