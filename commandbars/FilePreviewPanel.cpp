@@ -51,15 +51,7 @@ class TQuietLoadSaveUi final : public TLoadSaveUi {
   void StepProgress(int64_t) override {}
   void EndProgress(bool) override {}
   void SetStatusBarMode(int32_t) override {}
-  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override {
-    switch (message.Buttons) {
-      case TMessageButtons::RetryCancel:
-      case TMessageButtons::YesCancel: return TMessageAnswer::Cancel;
-      case TMessageButtons::YesNo: return TMessageAnswer::No;
-      case TMessageButtons::Ok: break;
-    }
-    return TMessageAnswer::Ok;
-  }
+  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
   std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
 };
 
