@@ -493,6 +493,38 @@ TEST_F(FileDialogsTest, ModeNoneShowsNoneAndTheModeListStaysUsable) {
   dialog.Execute();
 }
 
+// In the readable column a picture wider than the column is scaled down to it.
+TEST_F(FileDialogsTest, ReadablePreviewShrinksWidePicturesToTheColumn) {
+  const std::string png = scratch_ + "/wide.png";
+  WritePicture(png, 1000, 20);
+  std::string bytes, hex;
+  {
+    std::ifstream in(png, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  static const char kDigits[] = "0123456789abcdef";
+  for (unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  const std::string rtf = scratch_ + "/picture.rtf";
+  WriteBytes(rtf, "{\\rtf1 Before {\\pict\\pngblip\\picw1000\\pich20\\picwgoal15000\\pichgoal300 " + hex +
+                      "} after.\\par}");
+  TFilePreviewPanel panel;
+  panel.resize(280, 360);
+  panel.Initialize();
+  panel.show();
+  QCoreApplication::processEvents();
+  panel.UpdatePreview(rtf);
+  ASSERT_TRUE(panel.Loaded());
+  TDocument& document = *panel.PreviewDocument();
+  ASSERT_EQ(document.Objects().Count(), 1);
+  const TDocObject& picture = document.Objects().Object(0);
+  EXPECT_LT(picture.ScaleX, 100);
+  EXPECT_LE(int64_t{picture.GetPixelSize().Width} * picture.ScaleX / 100, 280);
+  EXPECT_EQ(picture.ScaleX, picture.ScaleY);
+}
+
 TEST_F(FileDialogsTest, PictureDialogsPreviewWhateverTheModeAndFitLargePictures) {
   const std::string small = scratch_ + "/small.png", large = scratch_ + "/large.png", thin = scratch_ + "/thin.png";
   WritePicture(small, 20, 10);
