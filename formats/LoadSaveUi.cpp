@@ -25,7 +25,11 @@ TMessageAnswer TScriptedLoadSaveUi::ShowMessage(const TLoadSaveMessage& message)
     Answers.pop_front();
     return answer;
   }
-  switch (message.Buttons) {
+  return SafeAnswer(message.Buttons);
+}
+
+TMessageAnswer SafeAnswer(TMessageButtons buttons) {
+  switch (buttons) {
     case TMessageButtons::RetryCancel:
     case TMessageButtons::YesCancel:
     case TMessageButtons::YesNoCancel:

@@ -32,6 +32,9 @@ struct TLoadSaveMessage {
   std::string Text;  // UTF-8; "||" is a paragraph break
 };
 
+// The answer that changes nothing: Cancel, No or Ok.
+TMessageAnswer SafeAnswer(TMessageButtons buttons);
+
 class TLoadSaveUi {
  public:
   virtual ~TLoadSaveUi() = default;
