@@ -177,13 +177,6 @@ const TSentenceExceptions& SentenceExceptions() {
   return gSentenceExceptions ? *gSentenceExceptions : none;
 }
 
-bool IsInternetAddress(std::string_view text) {
-  if (text.find('@') != std::string_view::npos) return true;
-  for (std::string_view prefix : {"http", "ftp", "news", "www"})
-    if (StartsWithNoCase(text, prefix)) return true;
-  return false;
-}
-
 bool IsFilePathText(std::string_view s) {
   if (s.substr(0, 7) == "file://") {
     s.remove_prefix(7);
