@@ -48,4 +48,9 @@ class TSilentSoundPlayer final : public ISoundPlayer {
   bool PlaySystemSound(TSystemSound) override { return true; }
 };
 
+// The desktop's own sound for a message kind (the freedesktop sound theme's
+// "dialog-warning" and the like, through libcanberra); false when there is
+// no sound service.
+bool PlayDesktopEventSound(TSystemSound sound);
+
 }  // namespace tavelmir
