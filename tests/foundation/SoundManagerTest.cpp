@@ -221,3 +221,37 @@ TEST(SoundSettingsFile, NameFromTheSwitchOrTheDataFolder) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// The build makes Standard.qsn with sox and mkscheme beside the program.
+TEST(StandardScheme, TheBuiltSchemePlaysItsEvents) {
+  const std::string scratch = test::MakeScratchDir("standard-scheme");
+  const std::string buildDir = scratch.substr(0, scratch.rfind("/test-scratch/"));
+  if (!FileExists(buildDir + "/Standard.qsn")) GTEST_SKIP() << "Standard.qsn was not built (no sox)";
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  TEventManager events;
+  TRecordingSoundPlayer player;
+  TSoundManagerSetup setup;
+  setup.SettingsFileName = scratch + "/Tavelmir.qsd";
+  setup.ProgramFolder = buildDir;
+  {
+    TSoundManager sounds(events, player, setup);
+    sounds.Settings.SchemeFile = "Standard.qsn";
+    sounds.LoadScheme();
+    EXPECT_NE(sounds.Scheme()->Plugin()->GetAuthorInfo().find("Tavelmir Standard"), std::string::npos);
+    events.Broadcast(ProgramEvent::Start);
+    events.Broadcast(ProgramEvent::OpenDoc);
+  }
+  InstallMessageBoxes(nullptr);
+  EXPECT_EQ(player.Played.size(), 2u);
+  EXPECT_TRUE(dialog.Requests.empty());
+  ASSERT_FALSE(player.Played.empty());
+  EXPECT_EQ(player.Played[0].Wave.SampleRate, 22050u);
+}
+
+}  // namespace
+}  // namespace tavelmir
