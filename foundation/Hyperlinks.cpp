@@ -1,7 +1,5 @@
 #include "foundation/Hyperlinks.h"
 
-#include <cctype>
-#include <sstream>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -11,6 +9,7 @@
 #include "foundation/OptionalMessages.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/TextRoutines.h"
 #include "formats/FormatTable.h"
 #include "platform/ShellOpener.h"
 
@@ -20,14 +19,6 @@ namespace {
 
 constexpr int kOpenFileWarning = 15;
 constexpr const char* kMailPrefix = "MAILTO:";
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 std::string FormatOne(std::string_view pattern, const std::string& value) {
   std::string text(pattern);

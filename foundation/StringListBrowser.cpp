@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/TextRoutines.h"
+
 namespace tavelmir {
 
 namespace {
 
 TRect RectOf(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
 
-bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 

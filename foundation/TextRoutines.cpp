@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -306,6 +307,14 @@ uint32_t GetShiftState() {
   if (keys.IsKeyDown(kVkLeftButton)) state |= kShiftStateLeftButton;
   if (keys.IsKeyDown(kVkRightButton)) state |= kShiftStateRightButton;
   return state;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
 }
 
 }  // namespace tavelmir

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "foundation/ProgramEvents.h"
+
 namespace tavelmir {
 
 namespace {
@@ -12,8 +14,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 TAdvComboBox::TAdvComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void TAdvComboBox::showPopup() {
-  indexBeforeDrop_ = currentIndex();
   droppedDown_ = true;
+  NotifyEvent(ProgramEvent::ToolbarComboBoxListDrop);
   QComboBox::showPopup();
 }
 

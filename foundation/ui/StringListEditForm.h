@@ -36,7 +36,6 @@ class TAdvComboBox : public QComboBox {
 
  private:
   bool droppedDown_ = false;
-  int indexBeforeDrop_ = -1;
 };
 
 // The modal editor of a list of strings: typed entries, or entries chosen

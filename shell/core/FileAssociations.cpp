@@ -237,6 +237,12 @@ void TFileAssociations::RemoveDesktopFiles() {
   desktop_.WriteMimePackage(kMimePackageName, "");
 }
 
+void InstallSpellCheckSystem(IRegistry& registry, const std::string& systemFile) {
+  if (systemFile.empty()) return;
+  const std::string systems = ReadString(registry, kSpellCheckKey, "Systems");
+  registry.WriteValue(kSpellCheckKey, "Systems", TRegistryValue::OfString(systems + ";" + systemFile));
+}
+
 std::string TFileAssociations::RememberedExtensions() const { return ReadString(registry_, kInternalKey, kFileAssoc); }
 
 }  // namespace tavelmir

@@ -70,6 +70,11 @@ class TFileAssociations {
   std::string programFile_;
 };
 
+// The "InstallSpellChecker" switch: appends a spell-check system file to
+// the "Systems" value (names separated by ";").
+inline constexpr const char* kSpellCheckKey = "\\Software\\Brevimark\\Tavelmir.1_x\\SpellCheck";
+void InstallSpellCheckSystem(IRegistry& registry, const std::string& systemFile);
+
 // ".ext" in lower case, "" when not valid.
 std::string NormalizeExtension(const std::string& extension);
 

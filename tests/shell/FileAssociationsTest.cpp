@@ -79,6 +79,13 @@ TEST(FileAssociationExtensions, OneToSixteenLettersOrDigits) {
     EXPECT_EQ(NormalizeExtension(bad), "") << bad;
 }
 
+TEST(SpellCheckSystems, TheSwitchAppendsASystem) {
+  TMemoryRegistry registry;
+  InstallSpellCheckSystem(registry, "/opt/t/English.qsc");
+  InstallSpellCheckSystem(registry, "/opt/t/Deutsch.qsc");
+  EXPECT_EQ(registry.ReadValue(kSpellCheckKey, "Systems")->Text, ";/opt/t/English.qsc;/opt/t/Deutsch.qsc");
+}
+
 TEST_F(FileAssociationsTest, DocAndTxtAreRememberedAndSettingsTypesAreNot) {
   associations.AssociateFileTypes("doc_txt");
   EXPECT_EQ(associations.RememberedExtensions(), ".doc .txt ");
