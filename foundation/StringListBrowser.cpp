@@ -111,4 +111,10 @@ int32_t FindTypedPrefix(std::string& prefix, char typed, const std::vector<std::
   return -1;
 }
 
+TPoint PlaceComboBoxHint(const TRect& combo, int32_t listWidth, int32_t hintWidth, int32_t screenWidth) {
+  TPoint at{combo.Left + listWidth, combo.Bottom};
+  if (at.X + hintWidth > screenWidth && (combo.Left + combo.Right) / 2 > screenWidth / 2) at.X = combo.Left - hintWidth;
+  return at;
+}
+
 }  // namespace tavelmir

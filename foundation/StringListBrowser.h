@@ -57,4 +57,9 @@ void RestoreBrowsePosition(const TBrowseMemory& memory, const std::vector<std::s
 // or -1 after clearing the prefix when no item begins with it.
 int32_t FindTypedPrefix(std::string& prefix, char typed, const std::vector<std::string>& items, int32_t selection);
 
+// Where a combo box's preview window goes: right of the dropped-down list at
+// the height of the combo box's bottom edge, or left of the combo box when it
+// would pass the screen's right edge and the combo box lies in the right half.
+TPoint PlaceComboBoxHint(const TRect& comboOnScreen, int32_t listWidth, int32_t hintWidth, int32_t screenWidth);
+
 }  // namespace tavelmir

@@ -1,9 +1,13 @@
 #include "foundation/ui/StringListEditForm.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 #include "foundation/ProgramEvents.h"
+#include "foundation/StringListBrowser.h"
 
 namespace tavelmir {
 
@@ -16,8 +20,11 @@ TAdvComboBox::TAdvComboBox(QWidget* parent) : QComboBox(parent) {}
 void TAdvComboBox::showPopup() {
   droppedDown_ = true;
   NotifyEvent(ProgramEvent::ToolbarComboBoxListDrop);
+  emit DropDown();
   QComboBox::showPopup();
 }
+
+QWidget* TAdvComboBox::PopupView() const { return view() ? view()->window() : nullptr; }
 
 void TAdvComboBox::hidePopup() {
   QComboBox::hidePopup();
@@ -33,6 +40,56 @@ void TAdvComboBox::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QComboBox::keyPressEvent(e);
+}
+
+TComboBoxHint::TComboBoxHint(TAdvComboBox* combo, TPaintHint onPaintHint, int height, int width)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      combo_(combo),
+      onPaintHint_(std::move(onPaintHint)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  resize(width, height);
+  connect(combo_, &TAdvComboBox::DropDown, this, &TComboBoxHint::ShowHint);
+  connect(combo_, &TAdvComboBox::CloseUp, this, &TComboBoxHint::HideHint);
+  connect(combo_, qOverload<int>(&QComboBox::highlighted), this, [this](int index) {
+    if (index != currentItem_) {
+      currentItem_ = index;
+      update();
+    }
+  });
+  connect(combo_, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TComboBoxHint::ShowHint() {
+  if (Enabled && !Enabled()) return;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  const QPoint topLeft = combo_->mapToGlobal(QPoint(0, 0));
+  const TRect onScreen{topLeft.x(), topLeft.y(), topLeft.x() + combo_->width(), topLeft.y() + combo_->height()};
+  const QWidget* popup = combo_->PopupView();
+  const int listWidth = popup ? popup->width() : combo_->width();
+  const QScreen* screen = combo_->screen();
+  const int screenWidth = screen ? screen->geometry().width() : 1024;
+  const TPoint at = PlaceComboBoxHint(onScreen, listWidth, width(), screenWidth);
+  currentItem_ = combo_->currentIndex();
+  move(at.X, at.Y);
+  show();
+  raise();
+}
+
+void TComboBoxHint::HideHint() {
+  if (Enabled && !Enabled()) return;
+  hide();
+}
+
+void TComboBoxHint::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (onPaintHint_) {
+    onPaintHint_(painter, rect(), currentItem_);
+  } else if (currentItem_ >= 0) {
+    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, combo_->itemText(currentItem_));
+  }
 }
 
 TStrLstEditForm::TStrLstEditForm(const std::vector<std::string>& list, const std::vector<std::string>* predefined,

@@ -24,10 +24,12 @@ class TAdvComboBox : public QComboBox {
  public:
   explicit TAdvComboBox(QWidget* parent = nullptr);
   void showPopup() override;
+  QWidget* PopupView() const;
   void hidePopup() override;
   bool DroppedDown() const { return droppedDown_; }
 
  signals:
+  void DropDown();
   // The index chosen when the list closed (the same as before when cancelled).
   void CloseUp(int index);
 
@@ -36,6 +38,29 @@ class TAdvComboBox : public QComboBox {
 
  private:
   bool droppedDown_ = false;
+};
+
+// A preview window beside the dropped-down list of a combo box that follows
+// the highlighted item (fonts, styles, colours on the tool bars).
+class TComboBoxHint : public QWidget {
+  Q_OBJECT
+
+ public:
+  using TPaintHint = std::function<void(QPainter& painter, const QRect& area, int item)>;
+  TComboBoxHint(TAdvComboBox* combo, TPaintHint onPaintHint, int height, int width);
+  int CurrentItem() const { return currentItem_; }
+  // Whether previews are shown (the tool bars' option); always by default.
+  std::function<bool()> Enabled;
+  void ShowHint();
+  void HideHint();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  TAdvComboBox* combo_;
+  TPaintHint onPaintHint_;
+  int currentItem_ = -1;
 };
 
 // The modal editor of a list of strings: typed entries, or entries chosen

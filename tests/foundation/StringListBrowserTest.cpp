@@ -44,3 +44,15 @@ TEST(StringListBrowser, PlacementStaysOnTheScreen) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(ComboBoxHintPlacement, RightOfTheListOrLeftOfTheCombo) {
+  EXPECT_EQ(PlaceComboBoxHint({100, 50, 250, 72}, 200, 120, 1024), (TPoint{300, 72}));
+  EXPECT_EQ(PlaceComboBoxHint({800, 50, 950, 72}, 200, 120, 1024), (TPoint{680, 72}));
+  EXPECT_EQ(PlaceComboBoxHint({300, 50, 450, 72}, 700, 120, 1024), (TPoint{1000, 72}));  // left half: stays
+}
+
+}  // namespace
+}  // namespace tavelmir

@@ -142,3 +142,39 @@ TEST(StringListEditDialogs, ARejectingValidatorKeepsTheDialogOpen) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(ComboBoxHint, FollowsTheHighlightedItemWhileTheListIsDown) {
+  TAdvComboBox combo;
+  combo.addItems({"Arial", "Courier", "Times"});
+  combo.show();
+  std::vector<int> painted;
+  TComboBoxHint hint(&combo, [&](QPainter&, const QRect&, int item) { painted.push_back(item); }, 40, 120);
+  combo.showPopup();
+  EXPECT_TRUE(hint.isVisible());
+  emit combo.highlighted(2);
+  EXPECT_EQ(hint.CurrentItem(), 2);
+  combo.hidePopup();
+  EXPECT_FALSE(hint.isVisible());
+  hint.Enabled = [] { return false; };
+  combo.showPopup();
+  EXPECT_FALSE(hint.isVisible());
+  combo.hidePopup();
+}
+
+TEST(AdvComboBox, TheChoiceComesWhenTheListCloses) {
+  TAdvComboBox combo;
+  combo.addItems({"one", "two"});
+  combo.show();
+  QSignalSpy closeUps(&combo, &TAdvComboBox::CloseUp);
+  combo.showPopup();
+  EXPECT_TRUE(combo.DroppedDown());
+  combo.hidePopup();
+  EXPECT_EQ(closeUps.count(), 1);
+  EXPECT_FALSE(combo.DroppedDown());
+}
+
+}  // namespace
+}  // namespace tavelmir
