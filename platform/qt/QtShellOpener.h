@@ -4,8 +4,8 @@
 
 namespace tavelmir {
 
-// QDesktopServices, allowed only http, https, mailto and file addresses,
-// and never a file that could run.
+// QDesktopServices, allowed only http, https, mailto and file addresses:
+// never a file that could run, never a mail address that asks to attach files.
 class TQtShellOpener final : public IShellOpener {
  public:
   bool OpenUrl(const std::string& url) override;

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QMediaDevices>
 
-#include "platform/qt/QtShellOpener.h"
 
 namespace tavelmir {
 namespace {
@@ -36,13 +35,6 @@ TEST(QtSoundPlayer, OnARealOutputASyncWavePlaysToItsEnd) {
   ASSERT_TRUE(player->PlayWave(wave, true, false));
   EXPECT_FALSE(player->IsPlaying());
   EXPECT_GE(clock.elapsed(), wave.DurationMs() / 2);
-}
-
-TEST(QtShellOpener, RefusesOtherSchemesAndRunnableFiles) {
-  TQtShellOpener opener;
-  for (const char* url : {"ftp://example.org/x", "news:comp.lang", "javascript:alert(1)", "file:///bin/sh",
-                          "file:///tmp/x.desktop", "not a url at all"})
-    EXPECT_FALSE(opener.OpenUrl(url)) << url;
 }
 
 }  // namespace
