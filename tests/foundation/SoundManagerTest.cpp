@@ -95,13 +95,13 @@ TEST_F(SoundManagerTest, TypingAndDoubleClickMappings) {
 }
 
 TEST_F(SoundManagerTest, SchemeSoundsTheLaterOfTwoSamplesAndBadSamplesDoNotSpoilIt) {
-  const std::string scheme = Write("Standard.qsn", BuildSoundScheme("Ours||made with sox", {
+  const std::string scheme = Write("TestScheme.qsn", BuildSoundScheme("Ours||made with sox", {
                                                                         {"OPENDOC", Wave(10)},
                                                                         {"NOSUCHEVENT", Wave(11)},
                                                                         {"OPENDOC", Wave(12)},
                                                                     }));
   TSoundManager sounds(events, player, setup);
-  sounds.Settings.SchemeFile = "Standard.qsn";  // found in the program folder
+  sounds.Settings.SchemeFile = "TestScheme.qsn";  // found in the program folder
   sounds.LoadScheme();
   ASSERT_TRUE(sounds.Scheme()->Valid());
   EXPECT_EQ(sounds.Scheme()->Plugin()->GetAuthorInfo(), "Ours\r\nmade with sox");
@@ -110,6 +110,25 @@ TEST_F(SoundManagerTest, SchemeSoundsTheLaterOfTwoSamplesAndBadSamplesDoNotSpoil
   EXPECT_EQ(LastMarker(), 12);
   EXPECT_TRUE(dialog.Requests.empty());
   (void)scheme;
+}
+
+TEST_F(SoundManagerTest, ASoundWithoutAWaveIsSilentAndKeepsTheScheme) {
+  TDataPluginWriter noWave(0, false);
+  noWave.Add("EVENT", 0, std::string("CLOSEDOC"));
+  TDataPluginWriter scheme(kSoundSchemeSignature);
+  scheme.Add("SOUND", 1, noWave.Bytes());
+  scheme.Add("OTHER", 1, std::string("ignored"));
+  Write("NoWave.qsn", scheme.Bytes());
+  TSoundManager sounds(events, player, setup);
+  sounds.Settings.SchemeFile = dir + "/NoWave.qsn";
+  sounds.LoadScheme();
+  ASSERT_TRUE(sounds.Scheme()->Valid());
+  ASSERT_EQ(sounds.Scheme()->Samples().size(), 1u);
+  EXPECT_EQ(sounds.Scheme()->Samples()[0]->Event, -1);
+  EXPECT_FALSE(sounds.SchemeHasSound(ProgramEvent::CloseDoc));
+  events.Broadcast(ProgramEvent::CloseDoc);
+  EXPECT_TRUE(player.Played.empty());
+  EXPECT_TRUE(dialog.Requests.empty());
 }
 
 TEST_F(SoundManagerTest, WarningWithoutSoundPlaysTheDesktopsExclamation) {
