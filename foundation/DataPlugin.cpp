@@ -15,12 +15,6 @@ namespace {
 constexpr int64_t kElementHeaderSize = 4;  // L
 constexpr int64_t kTypeAndLengthSize = 2;  // type and n, counted in L
 
-std::string Quoted(std::string_view pattern, const std::string& name) {
-  std::string text(pattern);
-  text.replace(text.find("%s"), 2, name);
-  return text;
-}
-
 uint32_t LittleEndian32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -87,7 +81,7 @@ bool TDataPlugin::Open(const std::string& fileName, uint32_t signature) {
       file_ = FileSystem().OpenExisting(fileName, TFileAccess::Read, TFileShare::ShareRead);
       break;
     } catch (const EError&) {
-      if (ShowMessageBox(Quoted("Cannot open file \"%s\"", fileName), mkError, kMsgRetryCancel) != mrRetry)
+      if (ShowMessageBox(FormatWithText("Cannot open file \"%s\"", fileName), mkError, kMsgRetryCancel) != mrRetry)
         return false;
     }
   }
@@ -101,7 +95,7 @@ bool TDataPlugin::Open(const std::string& fileName, uint32_t signature) {
   } catch (const EError&) {
     file_.reset();
     elements_.reset();
-    ShowError(Quoted("File \"%s\" is not a valid data plugin", fileName));
+    ShowError(FormatWithText("File \"%s\" is not a valid data plugin", fileName));
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include "foundation/HelpTopics.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ProgramEvents.h"
+#include "foundation/TextRoutines.h"
 
 namespace tavelmir {
 
@@ -28,9 +29,7 @@ std::string THelpManager::PageOfTopic(int32_t topic) {
 
 bool THelpManager::EnsureHelp() {
   if (FileExists(helpFolder_ + "contents.html")) return true;
-  std::string text = "Cannot find the Help file||\"%s\".||You might have to reinstall it.";
-  text.replace(text.find("%s"), 2, helpFolder_);
-  ShowWarning(text);
+  ShowWarning(FormatWithText("Cannot find the Help file||\"%s\".||You might have to reinstall it.", helpFolder_));
   return false;
 }
 

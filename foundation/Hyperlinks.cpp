@@ -20,15 +20,8 @@ namespace {
 constexpr int kOpenFileWarning = 15;
 constexpr const char* kMailPrefix = "MAILTO:";
 
-std::string FormatOne(std::string_view pattern, const std::string& value) {
-  std::string text(pattern);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 void ShowUnableToOpen(const std::string& target) {
-  ShowError(FormatOne("Unable to open \"%s\".||Hyperlink might be associated with an obsolete file.", target));
+  ShowError(FormatWithText("Unable to open \"%s\".||Hyperlink might be associated with an obsolete file.", target));
 }
 
 std::string AbsolutePathOf(const std::string& target) {
@@ -60,7 +53,7 @@ bool OpenLocalTarget(const std::string& target) {
   }
   if (!picture && !IsWebOrMediaFileName(path)) {
     CurrentMessageBoxes().Info.DefaultButton = mbNo;
-    if (ShowOptionalMessageBox(FormatOne(OptionalMessage(kOpenFileWarning).Text, target), mkConfirmation,
+    if (ShowOptionalMessageBox(FormatWithText(OptionalMessage(kOpenFileWarning).Text, target), mkConfirmation,
                                kOpenFileWarning) != mrYes)
       return false;
   }
@@ -84,7 +77,7 @@ void OpenWebAddress(const std::string& target) {
   const bool web = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
   if (web && ShellOpener().OpenUrl(url)) return;
   OpenDocuments().CopyTextToClipboard(target);
-  ShowError(FormatOne("Error launching Web browser.||You might wish to visit this URL manually:||||%s||||"
+  ShowError(FormatWithText("Error launching Web browser.||You might wish to visit this URL manually:||||%s||||"
                       "Tavelmir has placed this URL onto the clipboard.",
                       target));
 }

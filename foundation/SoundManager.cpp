@@ -3,6 +3,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageBox.h"
+#include "foundation/TextRoutines.h"
 #include "foundation/WaveFile.h"
 
 namespace tavelmir {
@@ -58,10 +59,10 @@ void TSoundManager::LoadScheme() {
     TSuspendSounds quiet(this);
     scheme_ = std::make_unique<TSoundScheme>(Settings.SchemeFile, setup_.ProgramFolder);
     if (!scheme_->Valid()) {
-      std::string text =
+      const std::string text = FormatWithText(
           "File \"%s\" is corrupted, or is not a valid data plugin.||Do you wish to retain this data plugin and "
-          "make another attempt later?";
-      text.replace(text.find("%s"), 2, Settings.SchemeFile);
+          "make another attempt later?",
+          Settings.SchemeFile);
       if (ShowMessageBox(text, mkWarning, kMsgYesNo) == mrNo) {
         Settings.SchemeFile.clear();
         Settings.Changed = true;

@@ -309,6 +309,13 @@ uint32_t GetShiftState() {
   return state;
 }
 
+std::string FormatWithText(std::string_view pattern, const std::string& value) {
+  std::string text(pattern);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)

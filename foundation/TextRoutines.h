@@ -25,6 +25,8 @@ int32_t FirstControlChar(const void* buf, int32_t len);
 // holds oldText that would never end; then each occurrence of the original
 // text is replaced once, left to right.
 std::string ReplaceAll(std::string_view s, std::string_view oldText, std::string_view newText);
+// The message pattern with its first "%s" replaced by value.
+std::string FormatWithText(std::string_view pattern, const std::string& value);
 // Whether s begins with prefix, ASCII letters compared without case.
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 

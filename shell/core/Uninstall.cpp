@@ -7,6 +7,7 @@
 
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageBox.h"
+#include "foundation/TextRoutines.h"
 #include "platform/Registry.h"
 #include "shell/core/FileAssociations.h"
 
@@ -52,12 +53,6 @@ bool HasNoLinks(const std::string& path) {
   return true;
 }
 
-std::string Format(std::string text, const std::string& value) {
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 }  // namespace
 
 TLogEntry ParseInstallLogLine(const std::string& rawLine) {
@@ -95,7 +90,7 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
     return false;
   std::string text;
   if (!ReadWholeFile(setup.LogFileName(), text)) {
-    ShowError(Format("Cannot open install log file (\"%s\").||Unable to uninstall.", setup.LogFileName()));
+    ShowError(FormatWithText("Cannot open install log file (\"%s\").||Unable to uninstall.", setup.LogFileName()));
     return false;
   }
   std::vector<std::string> lines;
@@ -119,7 +114,7 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
   associations.UnassociateAll();
   associations.RemoveDesktopFiles();
   registry.DeleteKey(kUninstallKey);
-  ShowInformation(Format("Uninstallation complete.||You might need to remove the \"%s\" folder manually.",
+  ShowInformation(FormatWithText("Uninstallation complete.||You might need to remove the \"%s\" folder manually.",
                          setup.ProgramFolder));
   return true;
 }
