@@ -148,13 +148,19 @@ void TSoundSettingsForm::RefreshScheme() {
 
 void TSoundSettingsForm::RefreshIcons() {
   static const QIcon icons[5] = {MakeIcon(0), MakeIcon(1), MakeIcon(2), MakeIcon(3), MakeIcon(4)};
+  // Events without an icon keep the cell, so that every name starts in one column.
+  static const QIcon none = [] {
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+  }();
   const TSoundSettings& settings = manager_.Settings;
   for (int i = 0; i < EventListBox->count(); ++i) {
     QListWidgetItem* item = EventListBox->item(i);
     const int32_t event = item->data(Qt::UserRole).toInt();
     const int icon = SoundEventIcon(manager_.SchemeLoaded(), !settings.GetOverride(event).empty(),
                                     manager_.SchemeHasSound(event), settings.IsDisabled(event));
-    item->setIcon(icon < 0 ? QIcon() : icons[icon]);
+    item->setIcon(icon < 0 ? none : icons[icon]);
   }
 }
 
