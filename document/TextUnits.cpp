@@ -22,14 +22,6 @@ const TSentenceExceptions* gSentenceExceptions = nullptr;
 
 constexpr int32_t kMaxSpanText = 1024;
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
 bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
 
 bool IsAsciiDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -175,13 +167,6 @@ void InstallSentenceExceptions(const TSentenceExceptions* list) { gSentenceExcep
 const TSentenceExceptions& SentenceExceptions() {
   static const TNullSentenceExceptions none;
   return gSentenceExceptions ? *gSentenceExceptions : none;
-}
-
-bool IsInternetAddress(std::string_view text) {
-  if (text.find('@') != std::string_view::npos) return true;
-  for (std::string_view prefix : {"http", "ftp", "news", "www"})
-    if (StartsWithNoCase(text, prefix)) return true;
-  return false;
 }
 
 bool IsFilePathText(std::string_view s) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/Hyperlinks.h"  // IsInternetAddress
+
 namespace tavelmir {
 
 // The options the text-unit operations read. The shell copies them from the
@@ -40,8 +42,5 @@ const TSentenceExceptions& SentenceExceptions();
 // TextUnitOptions().FileExts. A leading "file://" is ignored.
 bool IsFilePathText(std::string_view text);
 
-// A web address: it holds an "@" or begins with "http", "ftp", "news" or
-// "www", in any letter case.
-bool IsInternetAddress(std::string_view text);
 
 }  // namespace tavelmir

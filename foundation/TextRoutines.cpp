@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -317,6 +318,21 @@ uint32_t GetShiftState() {
   if (keys.IsKeyDown(kVkLeftButton)) state |= kShiftStateLeftButton;
   if (keys.IsKeyDown(kVkRightButton)) state |= kShiftStateRightButton;
   return state;
+}
+
+std::string FormatWithText(std::string_view pattern, const std::string& value) {
+  std::string text(pattern);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
 }
 
 }  // namespace tavelmir

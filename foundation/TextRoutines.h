@@ -27,6 +27,10 @@ int32_t FirstControlChar(const void* buf, int32_t len);
 std::string ReplaceAll(std::string_view s, std::string_view oldText, std::string_view newText);
 // Equal when only the case of ASCII letters differs (names, switches).
 bool SameTextAscii(std::string_view a, std::string_view b);
+// The message pattern with its first "%s" replaced by value.
+std::string FormatWithText(std::string_view pattern, const std::string& value);
+// Whether s begins with prefix, ASCII letters compared without case.
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 
 // Stored multi-line texts write a line break as "||".
 std::string ConvertBarsToLineBreaks(std::string_view s);
