@@ -170,7 +170,8 @@ class TLineBreaker::TPass {
   void AddEndHyphen();
   bool FindHyphenation(int32_t failOffset);
   bool MayHyphenateLine() const;
-  void ResetLine(int32_t pos);
+  // Starts the line at pos; returns where its content begins.
+  int32_t ResetLine(int32_t pos);
   uint8_t CharAt(int32_t index) const {  // character index in the line, 1-based
     const int32_t offset = line_->FirstChar + index - 1;
     return offset >= 0 && offset < par_.Text.Size ? par_.Text.Data[offset] : 0;
@@ -335,7 +336,7 @@ int32_t TLineBreaker::TPass::LineStartX(int32_t lineIndex, bool breakOnlyBefore)
   return lineIndex == 0 || (lineIndex == 1 && breakOnlyBefore) ? firstStart_ : otherStart_;
 }
 
-void TLineBreaker::TPass::ResetLine(int32_t pos) {
+int32_t TLineBreaker::TPass::ResetLine(int32_t pos) {
   TParLine& line = *line_;
   count_ = 0;
   ended_ = false;
@@ -359,6 +360,15 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
   italics_.clear();
   xs_.push_back(x_);
   italics_.push_back(0);
+  // The line starts in the font of its first character: format changes
+  // standing before it are read first, so that a paragraph's opening line is
+  // not measured in the default font.
+  const uint8_t* data = par_.Runs.Data;
+  const int32_t size = par_.Runs.Size;
+  while (size - pos >= kRunRecordSize && data[pos] == 0 && IsSlotKind(data[pos + 1])) {
+    ApplyRecord(data[pos + 1], ReadIntegerLE(data + pos + 3));
+    pos += kRunRecordSize;
+  }
   EnsureFont();
   line.Ascent = fontAscent_;
   line.Descent = fontDescent_;
@@ -372,6 +382,7 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
   for (int slot : {csUnderline, csUnderlineColor, csShadow, csOutline, csEmboss, csEngrave})
     if (Set(Format[slot])) line.Overflows = 1;
   endPos_ = pos;
+  return pos;
 }
 
 void TLineBreaker::TPass::SaveBreak(int32_t streamEnd, bool hyphenPoint) {
@@ -659,11 +670,10 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
   hyphenMode_ = false;
 
   for (;;) {
-    ResetLine(pos);
+    int32_t p = ResetLine(pos);
     const uint8_t* data = par_.Runs.Data;
     const int32_t size = par_.Runs.Size;
     const int32_t firstChar = line.FirstChar;
-    int32_t p = pos;
     bool restart = false;
     while (p < size && !ended_) {
       const int32_t textOffset = firstChar + count_;
@@ -820,7 +830,9 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
       }
       if (code == tcTab) {
         CompletePendingTab();
-        const bool inclusive = count_ == 0 || CharAt(count_) == tcTab;
+        // A stop exactly at x counts only on an empty line: each further tab
+        // goes on to the next stop.
+        const bool inclusive = count_ == 0;
         const TTabStopUnits* stop = nullptr;
         for (const TTabStopUnits& s : *tabs_)
           if (s.Position > x_ || (inclusive && s.Position == x_)) {
