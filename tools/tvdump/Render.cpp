@@ -51,7 +51,10 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
   InstallLineBreaker(document);
   document.UpdatePageMetrics();
   document.SetZoom(zoom);
-  document.Paginate(0, page - 1, 0);
+  // Every page is built and the page fields updated, as the window's idle
+  // update does, so that each page shows its own number.
+  document.PaginateAll();
+  document.UpdatePageFields();
   if (document.PageCount() < page) {
     std::cerr << "tvdump: the document has " << document.PageCount() << " page(s), not " << page << "\n";
     return 1;
