@@ -39,7 +39,7 @@ TPaintColors SchemePaintColors() {
 }
 
 std::unique_ptr<TLinePaintFonts> MakeFonts(TCanvas& canvas, int32_t pixelsPerInch) {
-  const TFontManager* fonts = nullptr;
+  TFontManager* fonts = nullptr;
   try {
     fonts = &FontManager();
   } catch (const EError&) {

@@ -387,18 +387,23 @@ std::unique_ptr<TSharedFont> TFontManager::CreateSharedFont(const TCharFormat& f
   const std::string asked = request.Face;
   auto isPlainSet = [](int32_t charset) { return charset == fcAnsi || charset == fcDefault; };
   if (SameFaceName(font->Handle->FaceName(), asked)) {
-    if (!present) {
+    // The replacement an earlier request logged is a vector family itself.
+    if (!present && FindFamily(asked, false) < 0) {
       // Installed, yet not among the vector families (a bitmap font).
       request.Face = kFallbackFace;
       create();
     }
   } else if (Flags & kNoSubstitutionLog) {
     if (!isPlainSet(request.Charset)) {
+      // The text stays in its own set: measured in its code page.
+      request.TextCharset = request.Charset;
       request.Charset = fcDefault;
       create();
     }
   } else {
     if (!isPlainSet(request.Charset)) {
+      // The text stays in its own set: measured in its code page.
+      request.TextCharset = request.Charset;
       request.Charset = fcDefault;
       create();
     }
