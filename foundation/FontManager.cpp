@@ -31,6 +31,28 @@ std::string_view Shortened(std::string_view name) {
   return blank == std::string_view::npos ? std::string_view() : name.substr(0, blank);
 }
 
+// Older Windows documents name a face in one character set by a suffix:
+// "Times New Roman Cyr" is Times New Roman in the Cyrillic set.
+struct TCharsetSuffix {
+  std::string_view Suffix;
+  int32_t Charset;
+};
+constexpr TCharsetSuffix kCharsetSuffixes[] = {
+    {" CE", fcEastEurope}, {" Cyr", fcRussian}, {" Greek", fcGreek}, {" Tur", fcTurkish}, {" Baltic", fcBaltic},
+};
+
+// The name without its character-set suffix, and the set; empty when it has none.
+std::string_view WithoutCharsetSuffix(std::string_view name, int32_t& charset) {
+  for (const TCharsetSuffix& entry : kCharsetSuffixes) {
+    if (name.size() <= entry.Suffix.size()) continue;
+    const std::string_view tail = name.substr(name.size() - entry.Suffix.size());
+    if (!SameFaceName(tail, entry.Suffix)) continue;
+    charset = entry.Charset;
+    return name.substr(0, name.size() - entry.Suffix.size());
+  }
+  return {};
+}
+
 std::vector<std::string> SplitHistory(const std::string& stored) {
   std::vector<std::string> names;
   size_t start = 0;
@@ -219,7 +241,15 @@ int32_t TFontManager::IndexOfFontName(std::string_view name) const {
 
 int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32_t pitchAndFamily,
                                    bool tryShortened) {
-  const int32_t family = FindFamily(name, tryShortened);
+  int32_t family = FindFamily(name, false);
+  if (family < 0) {
+    int32_t suffixCharset = fcAnsi;
+    const std::string_view base = WithoutCharsetSuffix(name, suffixCharset);
+    if (!base.empty()) family = FindFamily(base, false);
+    // The suffix names the set where the file names none of its own.
+    if (family >= 0 && (charset == kMixed || charset == fcAnsi || charset == fcDefault)) charset = suffixCharset;
+  }
+  if (family < 0 && tryShortened) family = FindFamily(name, true);
   int32_t sharedId = -1;
   const int32_t count = static_cast<int32_t>(RegisteredFonts.size());
   if (charset == kMixed) {
