@@ -18,6 +18,7 @@ TPaintFont TCanvasLineFonts::ScreenFont(const TCharFormat& format, int32_t halfP
     font.Desc.Family = fonts_->SelectFont(format, -font.Desc.Size, nullptr, false).Handle->PaintFamily();
     const int32_t charset = fonts_->RegisteredFonts[static_cast<size_t>(index)].FontCharset;
     font.Desc.Charset = static_cast<uint8_t>(charset);
+    if (charset == fcSymbol) font.SymbolFace = fonts_->GetFaceName(index);
     if (std::optional<int32_t> cp = CodePageOfCharset(static_cast<uint8_t>(charset))) font.CodePage = *cp;
   }
   font.Desc.Unit = TFontSizeUnit::Pixels;

@@ -5,6 +5,7 @@
 // applied), the canvas font and its ascent and descent at the view's zoom.
 
 #include <cstdint>
+#include <string>
 
 #include "document/FormatRecords.h"
 #include "platform/Canvas.h"
@@ -18,6 +19,7 @@ struct TPaintFont {
   int32_t Ascent = 0;
   int32_t Descent = 0;   // descent plus external leading
   int32_t CodePage = 1252;  // of the bytes drawn in it
+  std::string SymbolFace;   // the document's face of symbol-set text
 };
 
 class TLinePaintFonts {

@@ -11,6 +11,7 @@
 #include "document/Section.h"
 #include "document/TabLeaders.h"
 #include "foundation/Rounding.h"
+#include "foundation/SymbolFonts.h"
 #include "foundation/TextRoutines.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "foundation/UiTexts.h"
@@ -180,8 +181,10 @@ class TLinePainter::TPass {
     out.reserve(static_cast<size_t>(n));
     const bool symbol = font_.Desc.Charset == kSymbolFontCharset;
     const TCodePageTable& table = CodePageTableOrDefault(font_.CodePage);
+    // Symbol-set bytes become the characters they stand for, which the
+    // painted face (or the canvas's fall-back for it) really holds.
     for (int32_t i = 0; i < n; ++i)
-      out.push_back(symbol ? char32_t{0xF000} + bytes[i] : table.ToUnicode(bytes[i]));
+      out.push_back(symbol ? SymbolFontCharToUnicode(font_.SymbolFace, bytes[i]) : table.ToUnicode(bytes[i]));
     return out;
   }
 
@@ -270,7 +273,7 @@ class TLinePainter::TPass {
     if (symbol >= 0) fmt_[csFont] = symbol;
     fontDirty_ = true;
     SelectFontIfDirty();
-    const std::u32string bullet = symbol >= 0 ? std::u32string(1, char32_t{0xF0B7}) : std::u32string(U"\u2022");
+    const std::u32string bullet(1, SymbolFontCharToUnicode("Symbol", 0xB7));  // U+2022 in any face
     int32_t w = std::max(ScaledTwipsToPixels(270, 96, r_.ZoomPercent), canvas_.TextExtent(bullet).Width);
     if (p_.Format[psFirstIndent] < 0 && p_.Format[psFirstIndent] != kMixed)
       w = std::max(w, ScaledTwipsToPixels(-p_.Format[psFirstIndent], 96, r_.ZoomPercent));

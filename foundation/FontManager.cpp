@@ -5,6 +5,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
+#include "foundation/SymbolFonts.h"
 
 namespace tavelmir {
 namespace {
@@ -241,6 +242,7 @@ int32_t TFontManager::IndexOfFontName(std::string_view name) const {
 
 int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32_t pitchAndFamily,
                                    bool tryShortened) {
+  if (IsWesternSymbolFace(name)) charset = fcAnsi;
   int32_t family = FindFamily(name, false);
   if (family < 0) {
     int32_t suffixCharset = fcAnsi;

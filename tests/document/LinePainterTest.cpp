@@ -5,7 +5,9 @@
 #include <numeric>
 
 #include "document/Document.h"
+#include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
+#include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {
@@ -79,6 +81,47 @@ TEST_F(LinePainterTest, RunsAreDrawnAtTheLaidOutAdvancesAndSplitAtFormatChanges)
   EXPECT_EQ(texts[1].Text, U"cd");  // the paragraph mark draws nothing outside the marks mode
   EXPECT_EQ(texts[1].Origin.X, 28);
   EXPECT_TRUE(texts[1].State.Font.Bold);
+}
+
+TEST_F(LinePainterTest, SymbolSetTextAndBulletsAreDrawnAsTheCharactersTheyStandFor) {
+  fake::TFakeFontSystem system;
+  TFontManager fonts(system, fcAnsi);
+  struct TCase {
+    const char* Face;
+    std::string Bytes;
+    std::u32string Drawn;
+  } const cases[] = {
+      {"Symbol", "\xb7" "a\xb3", U"\u2022\u03b1\u2265"},
+      {"Wingdings", "\xa7\xd8\xfc", U"\u25aa\u27a2\u2714"},
+      // A symbol face without a known encoding keeps the private-use form.
+      {"Marlett", "a", U"\uf061"},
+  };
+  for (const TCase& c : cases) {
+    Para().ClearContent();
+    Para().AppendSlot(csFont, fonts.RegisterFont(c.Face, fcSymbol, 0, false));
+    Para().AppendText(c.Bytes);
+    Finish();
+    canvas.ClearCalls();
+    TCanvasLineFonts paintFonts(canvas, &fonts);
+    TLinePainter painter(canvas, paintFonts);
+    painter.Paint(Para(), line, request);
+    ASSERT_FALSE(Texts().empty()) << c.Face;
+    EXPECT_EQ(Texts()[0].Text, c.Drawn) << c.Face;
+  }
+  // The bullet of a bulleted paragraph, drawn in the Symbol font.
+  Para().ClearContent();
+  Para().AppendText("item");
+  Para().Format[psBullet] = 1;
+  Finish();
+  canvas.ClearCalls();
+  TCanvasLineFonts paintFonts(canvas, &fonts);
+  TLinePainter painter(canvas, paintFonts);
+  painter.Paint(Para(), line, request);
+  ASSERT_FALSE(Texts().empty());
+  EXPECT_EQ(Texts()[0].Text, U"\u2022");
+  // OpenSymbol bytes are Western whatever set the file gives.
+  EXPECT_EQ(fonts.RegisteredFonts[static_cast<size_t>(fonts.RegisterFont("OpenSymbol", fcShiftJis, 0, false))].FontCharset,
+            fcAnsi);
 }
 
 TEST_F(LinePainterTest, TextAndCaretBoundariesAgreeAtEveryZoom) {
