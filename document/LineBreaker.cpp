@@ -879,7 +879,7 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
       }
       if (code == tcNoteNumber) {
         const TField* note = ResolveHandle<TField>(currentNote_);
-        const std::string number = note ? (note->Result.empty() ? std::to_string(note->NoteNumber) : note->Result) : "?";
+        const std::string number = NoteNumberShown(note);
         for (char ch : number) width += widths_[static_cast<uint8_t>(ch)];
       } else {
         width = widths_[shown];

@@ -362,7 +362,9 @@ class TLinePainter::TPass {
 
   void SetSlot(uint8_t kind, int32_t value) {
     if (kind == csLanguage) return;
-    if (kind <= csColor) Flush();
+    // A slot that changes how text looks (raised text takes a smaller font and
+    // another baseline) ends the pending run, drawn in the format it had.
+    if (kind <= csColor || kind == csVertical || kind == csScale || kind == csOffset) Flush();
     fmt_[kind] = value;
     if (ChangesFont(kind)) fontDirty_ = true;
     if (kind == csColor) canvas_.SetTextColor(RunColor());
@@ -477,7 +479,10 @@ class TLinePainter::TPass {
       case tcNoteNumber: {
         const int32_t top = RunTopAndFont();
         std::u32string text = r_.NoteNumberText ? r_.NoteNumberText(line_.FirstChar + ci) : std::u32string();
-        if (text.empty()) text.assign(1, U'?');
+        if (text.empty()) {
+          // The number the layout measured: that of the reference the code stands in.
+          for (char c : NoteNumberShown(ResolveHandle<TField>(currentNote_))) text.push_back(static_cast<uint8_t>(c));
+        }
         canvas_.SetTextColor(RunColor());
         DrawNoteNumberText(canvas_, text, s_.X(ci), top, s_.Advance(ci), false);
         if (bits) {
@@ -497,6 +502,10 @@ class TLinePainter::TPass {
   }
 
   void FieldMark(int32_t ci, const TRunItem& item) {
+    if (item.Kind == rkFieldBegin) {
+      const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
+      if (field && field->Kind == TFieldKind::NoteReference) currentNote_ = field->Handle();
+    }
     if (!marks_ || (r_.MarkTypes & kMarkBookmarks) == 0) return;
     const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
     if (!field || field->Kind != TFieldKind::Bookmark) return;
@@ -612,6 +621,7 @@ class TLinePainter::TPass {
   bool fontDirty_ = true;
   TPaintFont font_;
   int32_t k_ = 0, n_ = 0, j_ = 0;
+  THandleTable::Handle currentNote_ = THandleTable::kNull;  // the note reference whose number comes next
 };
 
 bool TLinePainter::Paint(const TParagraph& paragraph, const TParLine& line, const TLinePaintRequest& request) {

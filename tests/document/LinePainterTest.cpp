@@ -124,6 +124,29 @@ TEST_F(LinePainterTest, SymbolSetTextAndBulletsAreDrawnAsTheCharactersTheyStandF
             fcAnsi);
 }
 
+TEST_F(LinePainterTest, TextBeforeARaisedNoteReferenceKeepsItsFontAndTheNumberIsShown) {
+  TField& note = doc.AddField(std::make_unique<TField>(TFieldKind::NoteReference));
+  note.NoteNumber = 3;
+  Para().AppendSlot(csSize, 24);
+  Para().AppendText("ab");
+  Para().AppendSlot(csVertical, 1);
+  Para().AppendFieldBegin(note);
+  Para().AppendCode(tcNoteNumber);
+  Para().AppendFieldEnd(note);
+  Para().AppendSlot(csVertical, 0);
+  Para().AppendText("cd");
+  Finish();
+  Paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Text, U"ab");
+  EXPECT_EQ(texts[0].State.Font.Size, 16) << "12 pt, not the raised size";
+  EXPECT_EQ(texts[1].Text, U"3");
+  EXPECT_LT(texts[1].State.Font.Size, 16);
+  EXPECT_EQ(texts[2].Text, U"cd");
+  EXPECT_EQ(texts[2].State.Font.Size, 16);
+}
+
 TEST_F(LinePainterTest, TextAndCaretBoundariesAgreeAtEveryZoom) {
   Para().AppendText("Wave of text");
   Para().AppendSlot(csItalic, 1);
