@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
+#include "document/RunFontSize.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/Rounding.h"
@@ -152,7 +153,7 @@ class TLineBreaker::TPass {
     return fine_ ? ScaledTwipsToPixels(twips, 96, zoom_) : TwipsToLineUnits(twips);
   }
   int32_t FontHeight(int32_t halfPoints) const {
-    return fine_ ? HalfPointsToFontHeight(halfPoints, MulDiv(96, zoom_, 100), 3) : LineFontHeight(halfPoints);
+    return fine_ ? RunFontHeight(halfPoints, 96, zoom_) : LineFontHeight(halfPoints);
   }
   void EnsureFont() {
     if (fontVersion_ != formatVersion_) SelectFonts();
@@ -272,7 +273,7 @@ TLineBreaker::TPass::TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine
 
 void TLineBreaker::TPass::SelectFonts() {
   fontVersion_ = formatVersion_;
-  const int32_t size = Format[csSize] == kMixed || Format[csSize] <= 0 ? 20 : Format[csSize];
+  const int32_t size = ValidRunSize(Format[csSize]);
   smallCaps_ = Set(Format[csSmallCaps]);
   allCaps_ = Set(Format[csAllCaps]);
   italic_ = Set(Format[csItalic]);
@@ -285,14 +286,12 @@ void TLineBreaker::TPass::SelectFonts() {
   // Raised and lowered text is measured in its smaller font; the line keeps
   // the metrics of the full size.
   if (Value(Format[csVertical]) != 0) {
-    const int32_t reduced = smallCaps_ ? MulDiv(size, 5200, 10000) : MulDiv(size, 65, 100);
-    measuringHeight = FontHeight(std::max(reduced, 1));
+    measuringHeight = FontHeight(MeasuredRunSize(Format));
     measuring = &owner_.Metrics(fonts_, Format, measuringHeight);
   }
   widths_ = measuring->Widths;
   if (smallCaps_) {
-    const int32_t reduced = MulDiv(size, 80, 100);
-    smallWidths_ = owner_.Metrics(fonts_, Format, FontHeight(std::max(reduced, 1))).Widths;
+    smallWidths_ = owner_.Metrics(fonts_, Format, FontHeight(std::max(SmallCapitalsRunSize(size), 1))).Widths;
   }
   hyphenWidth_ = widths_[static_cast<uint8_t>('-')];
   spacing_ = Units(Value(Format[csSpacing]));
@@ -311,8 +310,7 @@ int32_t TLineBreaker::TPass::BulletWidth() {
   TCharFormat format;
   par_.GetCharFormatAt(par_.TextLength() - 1, format);
   if (fonts_.SymbolFont >= 0) format[csFont] = fonts_.SymbolFont;
-  const int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
-  return fonts_.SelectFont(format, FontHeight(size), nullptr, false).CharWidths[kBullet];
+  return fonts_.SelectFont(format, FontHeight(ValidRunSize(format[csSize])), nullptr, false).CharWidths[kBullet];
 }
 
 void TLineBreaker::TPass::ApplyRecord(uint8_t kind, int32_t value) {

@@ -8,6 +8,7 @@
 #include "document/Field.h"
 #include "document/ParLine.h"
 #include "document/Paragraph.h"
+#include "document/RunFontSize.h"
 #include "document/Section.h"
 #include "document/TabLeaders.h"
 #include "foundation/Rounding.h"
@@ -136,15 +137,7 @@ class TLinePainter::TPass {
     fontDirty_ = true;
   }
 
-  int32_t ScaledSize() const {
-    const int32_t size = fmt_[csSize] == kMixed ? 20 : fmt_[csSize];
-    const bool small = On(fmt_[csSmallCaps]);
-    const bool shifted = fmt_[csVertical] == 1 || fmt_[csVertical] == 2;
-    if (small && shifted) return MulDiv(size, 5200, 10000);
-    if (small) return Pct(size, 80);
-    if (shifted) return Pct(size, 65);
-    return size;
-  }
+  int32_t ScaledSize() const { return MeasuredRunSize(fmt_); }
 
   void SelectFontIfDirty() {
     if (!fontDirty_) return;

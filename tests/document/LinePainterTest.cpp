@@ -147,6 +147,23 @@ TEST_F(LinePainterTest, TextBeforeARaisedNoteReferenceKeepsItsFontAndTheNumberIs
   EXPECT_EQ(texts[2].State.Font.Size, 16);
 }
 
+TEST_F(LinePainterTest, RunsArePaintedAtTheirOwnSizeAndASizeOfZeroAtTheDefault) {
+  Para().AppendSlot(csSize, 24);
+  Para().AppendText("ab");
+  Para().AppendSlot(csSize, 48);
+  Para().AppendText("cd");
+  Para().AppendSlot(csSize, 0);  // as a damaged file may give it
+  Para().AppendText("ef");
+  Finish();
+  Paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].State.Font.Size, 16);  // 12 pt at 96 dpi
+  EXPECT_EQ(texts[1].State.Font.Size, 32);
+  EXPECT_EQ(texts[2].State.Font.Size, 13) << "10 pt, as layout measures it";
+  EXPECT_EQ(texts[2].Text, U"ef");
+}
+
 TEST_F(LinePainterTest, TextAndCaretBoundariesAgreeAtEveryZoom) {
   Para().AppendText("Wave of text");
   Para().AppendSlot(csItalic, 1);

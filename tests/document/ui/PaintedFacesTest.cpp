@@ -130,7 +130,9 @@ TEST(PaintedFaces, EveryGlyphLiesWhereTheLayoutPutIt) {
       bool ink = false;
       for (int32_t col = left; col < right; ++col) ink = ink || ColumnHasInk(canvas, col);
       EXPECT_TRUE(ink) << "glyph " << i << " painted";
-      if (i > 0) EXPECT_FALSE(ColumnHasInk(canvas, left)) << "boundary before glyph " << i;
+      if (i > 0) {
+        EXPECT_FALSE(ColumnHasInk(canvas, left)) << "boundary before glyph " << i;
+      }
     }
     const int32_t end = 10 + request.Strip.CharX[static_cast<size_t>(n)];
     for (int32_t col = end + 1; col < 200; ++col) EXPECT_FALSE(ColumnHasInk(canvas, col)) << "column " << col;
