@@ -193,4 +193,17 @@ bool CanEncodeUtf8(std::string_view utf8, int32_t codePage) {
   return true;
 }
 
+std::u32string Utf8ToUtf32(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  int32_t length = static_cast<int32_t>(std::min<size_t>(utf8.size(), INT32_MAX));
+  for (int32_t i = 0; i < length;) {
+    UChar32 ch;
+    U8_NEXT_OR_FFFD(s, i, length, ch);
+    out.push_back(static_cast<char32_t>(ch));
+  }
+  return out;
+}
+
 }  // namespace tavelmir
