@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "document/ControlMarks.h"
+#include "document/DocObject.h"
+#include "document/DocObjectImage.h"
+#include "document/Document.h"
 #include "document/Field.h"
+#include "document/Page.h"
 #include "document/ParLine.h"
 #include "document/Paragraph.h"
 #include "document/RunFontSize.h"
@@ -309,6 +313,32 @@ class TLinePainter::TPass {
     Flush(color);
   }
 
+  // A picture or embedded object draws itself with its bottom on the baseline.
+  void DrawObject(int32_t ci) {
+    TDocObject* object = p_.GetObjectAt(line_.FirstChar + ci);
+    const TDocument* document = p_.Document();
+    if (object == nullptr || document == nullptr) return;
+    const TSize size = object->GetDisplaySize(r_.ZoomPercent);
+    const int32_t left = s_.X(ci), bottom = BaselineY();
+    TDrawRequest request;
+    request.Object = object;
+    request.Canvas = &canvas_;
+    request.Rect = {left, bottom - size.Height, left + size.Width, bottom};
+    request.Paragraph = p_.Index;
+    request.Line = line_.LineIndex;
+    request.Page = line_.Page ? line_.Page->PageIndex : 0;
+    request.Grey = r_.Inactive;
+    if (r_.Offscreen) {
+      request.Flags = kDrawOffScreen;
+    } else if (line_.HoldsSelectedObject() && document->Selection.Start.Offset == line_.FirstChar + ci) {
+      request.Flags = kDrawSelectedObject;
+    } else if (r_.Selection && ci >= r_.Selection->first && ci < r_.Selection->second) {
+      request.Flags = kDrawSelected;
+    }
+    TCanvasStateGuard guard(canvas_);
+    object->Draw(request);
+  }
+
   // Moves past a character drawn by a routine of its own.
   void Skip(int32_t index) {
     Flush();
@@ -343,8 +373,8 @@ class TLinePainter::TPass {
         ++ci;
       } else if (kind == rkPicture || kind == rkObject) {
         if (ci >= count_) break;
-        // FIXME: pictures and embedded objects draw themselves once their painter exists.
-        Skip(ci++);
+        Skip(ci);
+        DrawObject(ci++);
         ++j_;
       } else if (IsFieldKind(kind)) {
         FieldMark(ci, item);
