@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
@@ -162,6 +163,29 @@ TEST_F(LinePainterTest, RunsArePaintedAtTheirOwnSizeAndASizeOfZeroAtTheDefault) 
   EXPECT_EQ(texts[1].State.Font.Size, 32);
   EXPECT_EQ(texts[2].State.Font.Size, 13) << "10 pt, as layout measures it";
   EXPECT_EQ(texts[2].Text, U"ef");
+}
+
+TEST_F(LinePainterTest, PicturesDrawOnTheBaselineAndTheSelectedOneWithHandles) {
+  auto object = std::make_unique<TDocObject>(&doc);
+  object->Width = 300;  // twips: 20 by 10 pixels
+  object->Height = 150;
+  TDocObject& picture = doc.Objects().AddObject(std::move(object));
+  Para().AppendText("a");
+  Para().AppendPicture(picture);
+  Para().AppendText("b");
+  Finish();
+  Paint();
+  // Without data it shows as a framed placeholder, its bottom on the baseline (13).
+  auto frames = canvas.CallsOf(TCanvasCallKind::FrameRect);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].Rect, (TRect{18, 3, 38, 13}));
+  EXPECT_TRUE(canvas.CallsOf(TCanvasCallKind::InvertRegion).empty());
+  // Selected as the single object: handles in place of the frame.
+  doc.SetSelection(0, 1, 0, 2);
+  canvas.ClearCalls();
+  Paint();
+  EXPECT_TRUE(canvas.CallsOf(TCanvasCallKind::FrameRect).empty());
+  EXPECT_EQ(canvas.CallsOf(TCanvasCallKind::InvertRegion).size(), 1u);
 }
 
 TEST_F(LinePainterTest, TextAndCaretBoundariesAgreeAtEveryZoom) {
