@@ -9,6 +9,7 @@
 #include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/LineBreaker.h"
+#include "document/PagePaintColors.h"
 #include "document/WindowPaint.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
@@ -47,7 +48,7 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
   }
   // The interface colours of the default scheme, as a fresh installation shows them.
   ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-  ColorManager().UseSchemePalette();
+  SelectDocumentPalette(document);
   InstallLineBreaker(document);
   document.UpdatePageMetrics();
   document.SetZoom(zoom);
