@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "document/Document.h"
+#include "document/RunFontSize.h"
 #include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
 #include "foundation/SharedManagers.h"
@@ -38,14 +39,7 @@ void TSharedCaretFontMetrics::Get(TDocument& document, const TCharFormat& format
     m = document.SelectCharFont(format, 1 | 4 | 8).TextMetric;
     return;
   }
-  int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
-  const bool smallCaps = IsSet(format[csSmallCaps]);
-  const bool shifted = IsSet(format[csVertical]);
-  if (shifted)
-    size = smallCaps ? MulDiv(size, 52, 100) : ScalePercent(size, 65);
-  else if (smallCaps)
-    size = ScalePercent(size, 80);
-  const int32_t height = document.ZoomedFontHeight(size);
+  const int32_t height = document.ZoomedFontHeight(MeasuredRunSize(format));
   m = TTextMetric{};
   m.Height = std::abs(height);
   m.Ascent = MulDiv(m.Height, 4, 5);

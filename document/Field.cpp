@@ -12,6 +12,11 @@ bool TField::IsPageRefHyperlink() const {
   return false;
 }
 
+std::string NoteNumberShown(const TField* reference) {
+  if (!reference) return "?";
+  return reference->Result.empty() ? std::to_string(reference->NoteNumber) : reference->Result;
+}
+
 int CompareFieldPositions(const TField& a, const TField& b) {
   return CompareDocPos(a.Range.Start, b.Range.Start);
 }

@@ -93,6 +93,10 @@ class TField {
   THandleTable::Handle linkedNote_ = THandleTable::kNull;
 };
 
+// The number an automatic note reference shows: its result, else its raw
+// number; "?" without a reference.
+std::string NoteNumberShown(const TField* reference);
+
 // Orders fields by start paragraph, then start offset: negative, 0, positive.
 int CompareFieldPositions(const TField& a, const TField& b);
 

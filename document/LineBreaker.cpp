@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
+#include "document/RunFontSize.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/Rounding.h"
@@ -152,7 +153,7 @@ class TLineBreaker::TPass {
     return fine_ ? ScaledTwipsToPixels(twips, 96, zoom_) : TwipsToLineUnits(twips);
   }
   int32_t FontHeight(int32_t halfPoints) const {
-    return fine_ ? HalfPointsToFontHeight(halfPoints, MulDiv(96, zoom_, 100), 3) : LineFontHeight(halfPoints);
+    return fine_ ? RunFontHeight(halfPoints, 96, zoom_) : LineFontHeight(halfPoints);
   }
   void EnsureFont() {
     if (fontVersion_ != formatVersion_) SelectFonts();
@@ -170,7 +171,8 @@ class TLineBreaker::TPass {
   void AddEndHyphen();
   bool FindHyphenation(int32_t failOffset);
   bool MayHyphenateLine() const;
-  void ResetLine(int32_t pos);
+  // Starts the line at pos; returns where its content begins.
+  int32_t ResetLine(int32_t pos);
   uint8_t CharAt(int32_t index) const {  // character index in the line, 1-based
     const int32_t offset = line_->FirstChar + index - 1;
     return offset >= 0 && offset < par_.Text.Size ? par_.Text.Data[offset] : 0;
@@ -271,7 +273,7 @@ TLineBreaker::TPass::TPass(TLineBreaker& owner, TParagraph& paragraph, bool fine
 
 void TLineBreaker::TPass::SelectFonts() {
   fontVersion_ = formatVersion_;
-  const int32_t size = Format[csSize] == kMixed || Format[csSize] <= 0 ? 20 : Format[csSize];
+  const int32_t size = ValidRunSize(Format[csSize]);
   smallCaps_ = Set(Format[csSmallCaps]);
   allCaps_ = Set(Format[csAllCaps]);
   italic_ = Set(Format[csItalic]);
@@ -284,14 +286,12 @@ void TLineBreaker::TPass::SelectFonts() {
   // Raised and lowered text is measured in its smaller font; the line keeps
   // the metrics of the full size.
   if (Value(Format[csVertical]) != 0) {
-    const int32_t reduced = smallCaps_ ? MulDiv(size, 5200, 10000) : MulDiv(size, 65, 100);
-    measuringHeight = FontHeight(std::max(reduced, 1));
+    measuringHeight = FontHeight(MeasuredRunSize(Format));
     measuring = &owner_.Metrics(fonts_, Format, measuringHeight);
   }
   widths_ = measuring->Widths;
   if (smallCaps_) {
-    const int32_t reduced = MulDiv(size, 80, 100);
-    smallWidths_ = owner_.Metrics(fonts_, Format, FontHeight(std::max(reduced, 1))).Widths;
+    smallWidths_ = owner_.Metrics(fonts_, Format, FontHeight(std::max(SmallCapitalsRunSize(size), 1))).Widths;
   }
   hyphenWidth_ = widths_[static_cast<uint8_t>('-')];
   spacing_ = Units(Value(Format[csSpacing]));
@@ -310,8 +310,7 @@ int32_t TLineBreaker::TPass::BulletWidth() {
   TCharFormat format;
   par_.GetCharFormatAt(par_.TextLength() - 1, format);
   if (fonts_.SymbolFont >= 0) format[csFont] = fonts_.SymbolFont;
-  const int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
-  return fonts_.SelectFont(format, FontHeight(size), nullptr, false).CharWidths[kBullet];
+  return fonts_.SelectFont(format, FontHeight(ValidRunSize(format[csSize])), nullptr, false).CharWidths[kBullet];
 }
 
 void TLineBreaker::TPass::ApplyRecord(uint8_t kind, int32_t value) {
@@ -335,7 +334,7 @@ int32_t TLineBreaker::TPass::LineStartX(int32_t lineIndex, bool breakOnlyBefore)
   return lineIndex == 0 || (lineIndex == 1 && breakOnlyBefore) ? firstStart_ : otherStart_;
 }
 
-void TLineBreaker::TPass::ResetLine(int32_t pos) {
+int32_t TLineBreaker::TPass::ResetLine(int32_t pos) {
   TParLine& line = *line_;
   count_ = 0;
   ended_ = false;
@@ -359,6 +358,15 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
   italics_.clear();
   xs_.push_back(x_);
   italics_.push_back(0);
+  // The line starts in the font of its first character: format changes
+  // standing before it are read first, so that a paragraph's opening line is
+  // not measured in the default font.
+  const uint8_t* data = par_.Runs.Data;
+  const int32_t size = par_.Runs.Size;
+  while (size - pos >= kRunRecordSize && data[pos] == 0 && IsSlotKind(data[pos + 1])) {
+    ApplyRecord(data[pos + 1], ReadIntegerLE(data + pos + 3));
+    pos += kRunRecordSize;
+  }
   EnsureFont();
   line.Ascent = fontAscent_;
   line.Descent = fontDescent_;
@@ -372,6 +380,7 @@ void TLineBreaker::TPass::ResetLine(int32_t pos) {
   for (int slot : {csUnderline, csUnderlineColor, csShadow, csOutline, csEmboss, csEngrave})
     if (Set(Format[slot])) line.Overflows = 1;
   endPos_ = pos;
+  return pos;
 }
 
 void TLineBreaker::TPass::SaveBreak(int32_t streamEnd, bool hyphenPoint) {
@@ -659,11 +668,10 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
   hyphenMode_ = false;
 
   for (;;) {
-    ResetLine(pos);
+    int32_t p = ResetLine(pos);
     const uint8_t* data = par_.Runs.Data;
     const int32_t size = par_.Runs.Size;
     const int32_t firstChar = line.FirstChar;
-    int32_t p = pos;
     bool restart = false;
     while (p < size && !ended_) {
       const int32_t textOffset = firstChar + count_;
@@ -820,7 +828,9 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
       }
       if (code == tcTab) {
         CompletePendingTab();
-        const bool inclusive = count_ == 0 || CharAt(count_) == tcTab;
+        // A stop exactly at x counts only on an empty line: each further tab
+        // goes on to the next stop.
+        const bool inclusive = count_ == 0;
         const TTabStopUnits* stop = nullptr;
         for (const TTabStopUnits& s : *tabs_)
           if (s.Position > x_ || (inclusive && s.Position == x_)) {
@@ -867,7 +877,7 @@ int32_t TLineBreaker::TPass::BuildLine(TParLine& line, int32_t pos) {
       }
       if (code == tcNoteNumber) {
         const TField* note = ResolveHandle<TField>(currentNote_);
-        const std::string number = note ? (note->Result.empty() ? std::to_string(note->NoteNumber) : note->Result) : "?";
+        const std::string number = NoteNumberShown(note);
         for (char ch : number) width += widths_[static_cast<uint8_t>(ch)];
       } else {
         width = widths_[shown];

@@ -5,12 +5,18 @@
 #include <cstring>
 
 #include "document/ControlMarks.h"
+#include "document/DocObject.h"
+#include "document/DocObjectImage.h"
+#include "document/Document.h"
 #include "document/Field.h"
+#include "document/Page.h"
 #include "document/ParLine.h"
 #include "document/Paragraph.h"
+#include "document/RunFontSize.h"
 #include "document/Section.h"
 #include "document/TabLeaders.h"
 #include "foundation/Rounding.h"
+#include "foundation/SymbolFonts.h"
 #include "foundation/TextRoutines.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "foundation/UiTexts.h"
@@ -135,15 +141,7 @@ class TLinePainter::TPass {
     fontDirty_ = true;
   }
 
-  int32_t ScaledSize() const {
-    const int32_t size = fmt_[csSize] == kMixed ? 20 : fmt_[csSize];
-    const bool small = On(fmt_[csSmallCaps]);
-    const bool shifted = fmt_[csVertical] == 1 || fmt_[csVertical] == 2;
-    if (small && shifted) return MulDiv(size, 5200, 10000);
-    if (small) return Pct(size, 80);
-    if (shifted) return Pct(size, 65);
-    return size;
-  }
+  int32_t ScaledSize() const { return MeasuredRunSize(fmt_); }
 
   void SelectFontIfDirty() {
     if (!fontDirty_) return;
@@ -180,8 +178,10 @@ class TLinePainter::TPass {
     out.reserve(static_cast<size_t>(n));
     const bool symbol = font_.Desc.Charset == kSymbolFontCharset;
     const TCodePageTable& table = CodePageTableOrDefault(font_.CodePage);
+    // Symbol-set bytes become the characters they stand for, which the
+    // painted face (or the canvas's fall-back for it) really holds.
     for (int32_t i = 0; i < n; ++i)
-      out.push_back(symbol ? char32_t{0xF000} + bytes[i] : table.ToUnicode(bytes[i]));
+      out.push_back(symbol ? SymbolFontCharToUnicode(font_.SymbolFace, bytes[i]) : table.ToUnicode(bytes[i]));
     return out;
   }
 
@@ -270,7 +270,7 @@ class TLinePainter::TPass {
     if (symbol >= 0) fmt_[csFont] = symbol;
     fontDirty_ = true;
     SelectFontIfDirty();
-    const std::u32string bullet = symbol >= 0 ? std::u32string(1, char32_t{0xF0B7}) : std::u32string(U"\u2022");
+    const std::u32string bullet(1, SymbolFontCharToUnicode("Symbol", 0xB7));  // U+2022 in any face
     int32_t w = std::max(ScaledTwipsToPixels(270, 96, r_.ZoomPercent), canvas_.TextExtent(bullet).Width);
     if (p_.Format[psFirstIndent] < 0 && p_.Format[psFirstIndent] != kMixed)
       w = std::max(w, ScaledTwipsToPixels(-p_.Format[psFirstIndent], 96, r_.ZoomPercent));
@@ -313,6 +313,32 @@ class TLinePainter::TPass {
     Flush(color);
   }
 
+  // A picture or embedded object draws itself with its bottom on the baseline.
+  void DrawObject(int32_t ci) {
+    TDocObject* object = p_.GetObjectAt(line_.FirstChar + ci);
+    const TDocument* document = p_.Document();
+    if (object == nullptr || document == nullptr) return;
+    const TSize size = object->GetDisplaySize(r_.ZoomPercent);
+    const int32_t left = s_.X(ci), bottom = BaselineY();
+    TDrawRequest request;
+    request.Object = object;
+    request.Canvas = &canvas_;
+    request.Rect = {left, bottom - size.Height, left + size.Width, bottom};
+    request.Paragraph = p_.Index;
+    request.Line = line_.LineIndex;
+    request.Page = line_.Page ? line_.Page->PageIndex : 0;
+    request.Grey = r_.Inactive;
+    if (r_.Offscreen) {
+      request.Flags = kDrawOffScreen;
+    } else if (line_.HoldsSelectedObject() && document->Selection.Start.Offset == line_.FirstChar + ci) {
+      request.Flags = kDrawSelectedObject;
+    } else if (r_.Selection && ci >= r_.Selection->first && ci < r_.Selection->second) {
+      request.Flags = kDrawSelected;
+    }
+    TCanvasStateGuard guard(canvas_);
+    object->Draw(request);
+  }
+
   // Moves past a character drawn by a routine of its own.
   void Skip(int32_t index) {
     Flush();
@@ -347,8 +373,8 @@ class TLinePainter::TPass {
         ++ci;
       } else if (kind == rkPicture || kind == rkObject) {
         if (ci >= count_) break;
-        // FIXME: pictures and embedded objects draw themselves once their painter exists.
-        Skip(ci++);
+        Skip(ci);
+        DrawObject(ci++);
         ++j_;
       } else if (IsFieldKind(kind)) {
         FieldMark(ci, item);
@@ -359,7 +385,9 @@ class TLinePainter::TPass {
 
   void SetSlot(uint8_t kind, int32_t value) {
     if (kind == csLanguage) return;
-    if (kind <= csColor) Flush();
+    // A slot that changes how text looks (raised text takes a smaller font and
+    // another baseline) ends the pending run, drawn in the format it had.
+    if (kind <= csColor || kind == csVertical || kind == csScale || kind == csOffset) Flush();
     fmt_[kind] = value;
     if (ChangesFont(kind)) fontDirty_ = true;
     if (kind == csColor) canvas_.SetTextColor(RunColor());
@@ -474,7 +502,10 @@ class TLinePainter::TPass {
       case tcNoteNumber: {
         const int32_t top = RunTopAndFont();
         std::u32string text = r_.NoteNumberText ? r_.NoteNumberText(line_.FirstChar + ci) : std::u32string();
-        if (text.empty()) text.assign(1, U'?');
+        if (text.empty()) {
+          // The number the layout measured: that of the reference the code stands in.
+          for (char c : NoteNumberShown(ResolveHandle<TField>(currentNote_))) text.push_back(static_cast<uint8_t>(c));
+        }
         canvas_.SetTextColor(RunColor());
         DrawNoteNumberText(canvas_, text, s_.X(ci), top, s_.Advance(ci), false);
         if (bits) {
@@ -494,6 +525,10 @@ class TLinePainter::TPass {
   }
 
   void FieldMark(int32_t ci, const TRunItem& item) {
+    if (item.Kind == rkFieldBegin) {
+      const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
+      if (field && field->Kind == TFieldKind::NoteReference) currentNote_ = field->Handle();
+    }
     if (!marks_ || (r_.MarkTypes & kMarkBookmarks) == 0) return;
     const TField* field = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
     if (!field || field->Kind != TFieldKind::Bookmark) return;
@@ -609,6 +644,7 @@ class TLinePainter::TPass {
   bool fontDirty_ = true;
   TPaintFont font_;
   int32_t k_ = 0, n_ = 0, j_ = 0;
+  THandleTable::Handle currentNote_ = THandleTable::kNull;  // the note reference whose number comes next
 };
 
 bool TLinePainter::Paint(const TParagraph& paragraph, const TParLine& line, const TLinePaintRequest& request) {

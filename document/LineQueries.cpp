@@ -124,6 +124,14 @@ bool TParLine::IsLastInColumn() const {
   return true;
 }
 
+bool TParLine::HoldsSelectedObject() const {
+  if (!Paragraph || !Paragraph->Document()) return false;
+  const TDocument& document = *Paragraph->Document();
+  if (!document.IsObjectSelected()) return false;
+  const TCaretPos& object = document.Selection.Start;
+  return object.Paragraph == Paragraph->Index && object.Offset >= FirstChar && object.Offset < FirstChar + CharCount;
+}
+
 int32_t TParLine::GetColumnX() const {
   if (Column < 0 || !Paragraph || !Paragraph->Document()) return 0;
   TDocument& document = *Paragraph->Document();

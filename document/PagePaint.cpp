@@ -39,7 +39,7 @@ TPaintColors SchemePaintColors() {
 }
 
 std::unique_ptr<TLinePaintFonts> MakeFonts(TCanvas& canvas, int32_t pixelsPerInch) {
-  const TFontManager* fonts = nullptr;
+  TFontManager* fonts = nullptr;
   try {
     fonts = &FontManager();
   } catch (const EError&) {
@@ -114,42 +114,6 @@ void TPagePainter::PaintColumnSeparators(const TPage& page, int32_t x, int32_t y
   }
 }
 
-void TPagePainter::DrawObjects(const TParLine& line, int32_t textOrigin, const std::vector<int32_t>& charX,
-                               int32_t baseline, bool inactive) {
-  const TParagraph& p = *line.Paragraph;
-  const int32_t start = std::clamp(line.RunStart, 0, p.Runs.Size);
-  const int32_t length = std::clamp(line.RunLength, 0, p.Runs.Size - start);
-  TRunWalker walker(p.Runs.Data + start, length);
-  TRunItem item;
-  int32_t ci = 0;
-  while (walker.Next(item) && ci < line.CharCount) {
-    if (!item.IsRecord) {
-      ++ci;
-      continue;
-    }
-    if (item.Kind == rkPicture || item.Kind == rkObject) {
-      TDocObject* object = p.GetObjectAt(line.FirstChar + ci);
-      if (object != nullptr && static_cast<size_t>(ci) < charX.size()) {
-        const TSize size = object->GetDisplaySize(document_.Zoom);
-        const int32_t left = textOrigin + charX[static_cast<size_t>(ci)];
-        TDrawRequest request;
-        request.Object = object;
-        request.Canvas = &canvas_;
-        request.Rect = {left, baseline - size.Height, left + size.Width, baseline};
-        request.Paragraph = p.Index;
-        request.Line = line.LineIndex;
-        request.Page = line.Page ? line.Page->PageIndex : 0;
-        request.Flags = Offscreen() ? kDrawOffScreen : 0;
-        request.Grey = inactive;
-        object->Draw(request);
-      }
-      ++ci;
-    } else if (item.Kind == rkSpecial || item.Kind == rkSectionBreak) {
-      ++ci;
-    }
-  }
-}
-
 void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extend) {
   if (line.Paragraph == nullptr) return;
   const TParagraph& p = *line.Paragraph;
@@ -177,8 +141,6 @@ void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, b
     TLinePainter painter(canvas_, *fonts_);
     if (painter.Paint(p, line, request)) line.Overflows = 1;
   }
-  const int32_t baseline = rect.Top + LineBaseline(request.Metrics, zoom, 0);
-  DrawObjects(line, request.Strip.TextOrigin, request.Strip.CharX, baseline, request.Inactive);
 }
 
 void TPagePainter::PaintLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extend) {

@@ -58,8 +58,6 @@ class TPagePainter {
   void PaintStory(TPage& page, bool footer, int32_t x, int32_t y, const std::optional<TRegion>& update);
   void PaintCaption(const TPage& page, bool footer, int32_t x, int32_t y, int32_t at);
   void DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extendLastLine);
-  void DrawObjects(const TParLine& line, int32_t textOrigin, const std::vector<int32_t>& charX, int32_t baseline,
-                   bool inactive);
   bool Offscreen() const;
 
   TDocument& document_;

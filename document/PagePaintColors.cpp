@@ -1,5 +1,6 @@
 #include "document/PagePaintColors.h"
 
+#include "document/Document.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedManagers.h"
@@ -13,6 +14,14 @@ TColor SchemeColor(TSchemeElement element) {
   } catch (const EError&) {
   }
   return DefaultColorScheme().GetColor(element);
+}
+
+void SelectDocumentPalette(const TDocument& document) {
+  TColorManager& manager = ColorManager();
+  if (document.PrintPreview)
+    manager.UseDefaultPalette();
+  else
+    manager.UseSchemePalette();
 }
 
 }  // namespace tavelmir

@@ -19,4 +19,10 @@ enum TSchemeElement : int {
 
 TColor SchemeColor(TSchemeElement element);
 
+class TDocument;
+
+// Makes the colour manager paint in the document's palette: the built-in
+// default scheme while it is in print preview, else the user's scheme.
+void SelectDocumentPalette(const TDocument& document);
+
 }  // namespace tavelmir

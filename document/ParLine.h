@@ -57,6 +57,9 @@ class TParLine {
   bool EndsPage() const;       // column or page break, or a section break that starts a page or column
   bool IsBreakOnly() const;    // a single character that ends the page
   bool IsLastInColumn() const;
+  // The document's selection is a single object (picture or embedded
+  // object) and it stands on this line.
+  bool HoldsSelectedObject() const;
   // Left edge of its column on the page, screen pixels from the page's text left.
   int32_t GetColumnX() const;
 

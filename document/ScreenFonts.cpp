@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "document/RunFontSize.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/Rounding.h"
@@ -14,8 +15,8 @@ bool Set(int32_t v) { return v != kMixed && v != 0; }
 const TSharedFont& TDocument::SelectCharFont(const TCharFormat& format, int flags, IFontDevice* device) {
   TFontManager& fonts = FontManager();
   const bool smallCaps = (flags & 8) != 0 && Set(format[csSmallCaps]);
-  int32_t size = format[csSize] == kMixed || format[csSize] <= 0 ? 20 : format[csSize];
-  if (smallCaps) size = ScalePercent(size, 80);
+  const int32_t full = ValidRunSize(format[csSize]);
+  int32_t size = smallCaps ? SmallCapitalsRunSize(full) : full;
   auto heightOf = [&](int32_t halfPoints) {
     return (flags & 1) != 0 ? ZoomedFontHeight(halfPoints) : ScreenFontHeight(halfPoints);
   };
@@ -27,7 +28,7 @@ const TSharedFont& TDocument::SelectCharFont(const TCharFormat& format, int flag
   LineFontAscent = font->Ascent;
   LineFontDescent = font->Descent;
   if ((flags & 4) != 0 && Set(format[csVertical])) {
-    size = smallCaps ? MulDiv(size, 5200, 10000) : ScalePercent(size, 65);
+    size = ShiftedRunSize(full, smallCaps);
     height = heightOf(size);
     font = &fonts.SelectFont(format, height, device, select);
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "document/Document.h"
+#include "document/RunFontSize.h"
 #include "foundation/Rounding.h"
 
 namespace tavelmir {
@@ -30,7 +31,7 @@ int32_t TDocument::ScreenFontHeight(int32_t halfPoints) const {
   return HalfPointsToFontHeight(halfPoints, ScreenPixelsPerInch);
 }
 int32_t TDocument::ZoomedFontHeight(int32_t halfPoints) const {
-  return HalfPointsToFontHeight(halfPoints, PixelsPerInchY, 3);
+  return RunFontHeight(halfPoints, ScreenPixelsPerInch, Zoom);
 }
 
 // ---- Zoom

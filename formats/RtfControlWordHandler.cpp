@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
+#include "document/RunFontSize.h"
 #include "document/Section.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/FontManager.h"
@@ -112,7 +113,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       SetCharSlot(csFont, FontIndexOfNumber(n), true);
       break;
     case W::Fs:
-      if (n >= 2 && n <= 2000) SetCharSlot(csSize, n, true);
+      if (IsStorableRunSize(n)) SetCharSlot(csSize, n, true);
       break;
     case W::B: SetCharSlot(csBold, onOff, true); break;
     case W::I: SetCharSlot(csItalic, onOff, true); break;

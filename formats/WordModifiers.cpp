@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "document/RunFontSize.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {
@@ -148,7 +149,9 @@ void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97,
       props[csFont] = context.FontOfFtc(o.Word(0), font) ? font : context.DefaultFont();
       break;
     }
-    case 0x4A43: props[csSize] = o.Word(0); break;
+    case 0x4A43:
+      if (IsStorableRunSize(o.Word(0))) props[csSize] = o.Word(0);
+      break;
     case 0x0835: props[csBold] = o.Byte(0); break;
     case 0x0836: props[csItalic] = o.Byte(0); break;
     case 0x0837: props[csStrike] = o.Byte(0); break;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "document/RunFontSize.h"
 #include "foundation/Memory.h"
 #include "platform/CodePages.h"
 
@@ -222,7 +223,7 @@ void TWriteReader::StepCharacter() {
   TCharFormat f = FormatDefaults().Char;
   const uint32_t font = ((chp[1] & 0xFCu) >> 2) | ((chp[4] & 7u) << 6);
   if (font < fonts_.size()) f[csFont] = fonts_[font];
-  f[csSize] = chp[2];
+  if (IsStorableRunSize(chp[2])) f[csSize] = chp[2];
   f[csBold] = chp[1] & 1;
   f[csItalic] = (chp[1] >> 1) & 1;
   f[csUnderline] = chp[3] & 1;

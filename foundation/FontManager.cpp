@@ -5,6 +5,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
+#include "foundation/SymbolFonts.h"
 
 namespace tavelmir {
 namespace {
@@ -29,6 +30,28 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32
 std::string_view Shortened(std::string_view name) {
   size_t blank = name.rfind(' ');
   return blank == std::string_view::npos ? std::string_view() : name.substr(0, blank);
+}
+
+// Older Windows documents name a face in one character set by a suffix:
+// "Times New Roman Cyr" is Times New Roman in the Cyrillic set.
+struct TCharsetSuffix {
+  std::string_view Suffix;
+  int32_t Charset;
+};
+constexpr TCharsetSuffix kCharsetSuffixes[] = {
+    {" CE", fcEastEurope}, {" Cyr", fcRussian}, {" Greek", fcGreek}, {" Tur", fcTurkish}, {" Baltic", fcBaltic},
+};
+
+// The name without its character-set suffix, and the set; empty when it has none.
+std::string_view WithoutCharsetSuffix(std::string_view name, int32_t& charset) {
+  for (const TCharsetSuffix& entry : kCharsetSuffixes) {
+    if (name.size() <= entry.Suffix.size()) continue;
+    const std::string_view tail = name.substr(name.size() - entry.Suffix.size());
+    if (!SameFaceName(tail, entry.Suffix)) continue;
+    charset = entry.Charset;
+    return name.substr(0, name.size() - entry.Suffix.size());
+  }
+  return {};
 }
 
 std::vector<std::string> SplitHistory(const std::string& stored) {
@@ -219,7 +242,16 @@ int32_t TFontManager::IndexOfFontName(std::string_view name) const {
 
 int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32_t pitchAndFamily,
                                    bool tryShortened) {
-  const int32_t family = FindFamily(name, tryShortened);
+  if (IsWesternSymbolFace(name)) charset = fcAnsi;
+  int32_t family = FindFamily(name, false);
+  if (family < 0) {
+    int32_t suffixCharset = fcAnsi;
+    const std::string_view base = WithoutCharsetSuffix(name, suffixCharset);
+    if (!base.empty()) family = FindFamily(base, false);
+    // The suffix names the set where the file names none of its own.
+    if (family >= 0 && (charset == kMixed || charset == fcAnsi || charset == fcDefault)) charset = suffixCharset;
+  }
+  if (family < 0 && tryShortened) family = FindFamily(name, true);
   int32_t sharedId = -1;
   const int32_t count = static_cast<int32_t>(RegisteredFonts.size());
   if (charset == kMixed) {
@@ -387,18 +419,23 @@ std::unique_ptr<TSharedFont> TFontManager::CreateSharedFont(const TCharFormat& f
   const std::string asked = request.Face;
   auto isPlainSet = [](int32_t charset) { return charset == fcAnsi || charset == fcDefault; };
   if (SameFaceName(font->Handle->FaceName(), asked)) {
-    if (!present) {
+    // The replacement an earlier request logged is a vector family itself.
+    if (!present && FindFamily(asked, false) < 0) {
       // Installed, yet not among the vector families (a bitmap font).
       request.Face = kFallbackFace;
       create();
     }
   } else if (Flags & kNoSubstitutionLog) {
     if (!isPlainSet(request.Charset)) {
+      // The text stays in its own set: measured in its code page.
+      request.TextCharset = request.Charset;
       request.Charset = fcDefault;
       create();
     }
   } else {
     if (!isPlainSet(request.Charset)) {
+      // The text stays in its own set: measured in its code page.
+      request.TextCharset = request.Charset;
       request.Charset = fcDefault;
       create();
     }

@@ -5,6 +5,9 @@
 
 #include "document/FormatRecords.h"
 #include "foundation/TextRoutinesLocale.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/CodePages.h"
 #include "platform/Fonts.h"
 
 namespace tavelmir {
@@ -88,6 +91,28 @@ TLanguageManager& GetLanguageManager() {
   static std::unique_ptr<TLanguageManager> instance;
   if (!instance) instance = std::make_unique<TLanguageManager>();
   return *instance;
+}
+
+void TLanguageManager::DrawLanguageItem(int32_t id, TCanvas& canvas, bool separator, const TRect& rect,
+                                        const TBitmap* spellMark) const {
+  canvas.FillRect(rect, canvas.BackColor());
+  int32_t x = rect.Left + 2;
+  if (spellMark && !spellMark->IsEmpty()) {
+    TBitmap mark = *spellMark;
+    mark.Transparent = true;
+    mark.TransparentColor = mark.GetPixel(0, mark.Height() - 1);
+    const int32_t top = rect.Top + (rect.Height() - mark.Height()) / 2;
+    canvas.DrawBitmap({rect.Left + 3, top, rect.Left + 3 + mark.Width(), top + mark.Height()}, mark,
+                      {0, 0, mark.Width(), mark.Height()});
+    x += mark.Width() + 3;
+  }
+  const std::u32string name = Utf8ToUtf32(GetLanguageName(id));
+  const TFontMetrics metrics = canvas.FontMetrics();
+  canvas.TextOut({x, rect.Top + (rect.Height() - metrics.Height()) / 2}, name);
+  if (separator) {
+    canvas.FillRect({rect.Left, rect.Bottom - 3, rect.Right, rect.Bottom - 2}, canvas.TextColor());
+    canvas.FillRect({rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom}, canvas.TextColor());
+  }
 }
 
 }  // namespace tavelmir

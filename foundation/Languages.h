@@ -7,6 +7,10 @@
 
 namespace tavelmir {
 
+class TBitmap;
+class TCanvas;
+struct TRect;
+
 // Language ids: primary language in the low 10 bits, sublanguage above.
 inline constexpr int32_t kNeutralLanguage = 1024;
 
@@ -40,6 +44,15 @@ class TLanguageManager {
   // Over (language id, count) pairs 0..lastIndex: the first with the id and a
   // positive count; -1 when none.
   static int32_t FindInLanguageTable(const std::pair<int32_t, int32_t>* table, int32_t lastIndex, int32_t id);
+
+  // Owner-draws a language list item: fills rect with the canvas's back
+  // colour; `spellMark` (the spell-check button's image, given when a
+  // spell-check system exists for the language) at left + 3, centred, its
+  // bottom-left pixel transparent, moving the name right by its width + 3;
+  // the name centred vertically; with `separator` two lines in the text
+  // colour at rows bottom - 3 and bottom - 1, under the recently used languages.
+  void DrawLanguageItem(int32_t id, TCanvas& canvas, bool separator, const TRect& rect,
+                        const TBitmap* spellMark = nullptr) const;
 
   int32_t DefaultLanguage() const { return defaultLanguage_; }
 

@@ -149,19 +149,33 @@ std::u16string CodePageToUtf16(std::string_view bytes, int32_t codePage) {
   return out;
 }
 
-std::string Utf8ToCodePage(std::string_view utf8, int32_t codePage, char replacement) {
-  const TCodePageTable& table = CodePageTableOrDefault(codePage);
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Calls f with each character of a UTF-8 text until it returns false;
+// invalid UTF-8 reads as U+FFFD.
+template <class F>
+void ForEachUtf8Char(std::string_view utf8, F&& f) {
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   int32_t length = static_cast<int32_t>(std::min<size_t>(utf8.size(), INT32_MAX));
   for (int32_t i = 0; i < length;) {
     UChar32 ch;
     U8_NEXT_OR_FFFD(s, i, length, ch);
-    std::optional<uint8_t> b = table.FromUnicode(static_cast<char32_t>(ch));
+    if (!f(static_cast<char32_t>(ch))) return;
+  }
+}
+
+}  // namespace
+
+std::string Utf8ToCodePage(std::string_view utf8, int32_t codePage, char replacement) {
+  const TCodePageTable& table = CodePageTableOrDefault(codePage);
+  std::string out;
+  out.reserve(utf8.size());
+  ForEachUtf8Char(utf8, [&](char32_t ch) {
+    std::optional<uint8_t> b = table.FromUnicode(ch);
     if (b) out.push_back(static_cast<char>(*b));
     else if (replacement) out.push_back(replacement);
-  }
+    return true;
+  });
   return out;
 }
 
@@ -183,14 +197,19 @@ std::string Utf16ToCodePage(std::u16string_view text, int32_t codePage, char rep
 
 bool CanEncodeUtf8(std::string_view utf8, int32_t codePage) {
   const TCodePageTable& table = CodePageTableOrDefault(codePage);
-  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-  int32_t length = static_cast<int32_t>(std::min<size_t>(utf8.size(), INT32_MAX));
-  for (int32_t i = 0; i < length;) {
-    UChar32 ch;
-    U8_NEXT_OR_FFFD(s, i, length, ch);
-    if (!table.FromUnicode(static_cast<char32_t>(ch))) return false;
-  }
-  return true;
+  bool all = true;
+  ForEachUtf8Char(utf8, [&](char32_t ch) { return all = table.FromUnicode(ch).has_value(); });
+  return all;
+}
+
+std::u32string Utf8ToUtf32(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  ForEachUtf8Char(utf8, [&](char32_t ch) {
+    out.push_back(ch);
+    return true;
+  });
+  return out;
 }
 
 }  // namespace tavelmir

@@ -118,5 +118,7 @@ bool CanEncodeUtf8(std::string_view utf8, int32_t codePage);
 
 // UTF-8 of one character (U+FFFD for surrogates and values past U+10FFFF).
 void AppendUtf8(std::string& out, char32_t ch);
+// The characters of a UTF-8 text, as canvases draw them; invalid UTF-8 reads as U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view utf8);
 
 }  // namespace tavelmir

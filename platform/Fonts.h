@@ -61,6 +61,9 @@ struct TFontRequest {
   int32_t Weight = 400;
   bool Italic = false;
   int32_t Charset = fcAnsi;
+  // The set the measured bytes are in, when a font is asked for in the
+  // default set to find a replacement face; fcDefault: that of Charset.
+  int32_t TextCharset = fcDefault;
 };
 
 struct TTextMetric {
@@ -91,6 +94,10 @@ class IPlatformFont {
   // The face actually obtained, which differs from the face asked for when
   // the system put another in its place.
   virtual std::string FaceName() const = 0;
+  // The installed family whose glyphs the font has: what a painter names to
+  // draw the very glyphs measured here (for an aliased face its replacement,
+  // for an absent one the family put in its place).
+  virtual std::string PaintFamily() const { return FaceName(); }
   virtual TTextMetric Metrics() const = 0;
   // Advance widths of the character codes 0..255 in the font's character set.
   virtual void CharWidths(int32_t (&widths)[256]) const = 0;

@@ -1,10 +1,9 @@
 #include "platform/posix/FontCharsets.h"
 
-#include <iconv.h>
-
 #include <map>
 #include <mutex>
 
+#include "platform/CodePages.h"
 #include "platform/Fonts.h"
 
 namespace tavelmir::posix {
@@ -13,18 +12,13 @@ namespace {
 struct TCharsetCodePage {
   int32_t Charset;
   int32_t CodePage;
-  const char* IconvName;
 };
 
 constexpr TCharsetCodePage kCharsetCodePages[] = {
-    {fcAnsi, 1252, "CP1252"},         {fcMac, 10000, "MACINTOSH"},
-    {fcShiftJis, 932, "CP932"},       {fcHangul, 949, "CP949"},
-    {fcGb2312, 936, "CP936"},         {fcChineseBig5, 950, "BIG5"},
-    {fcGreek, 1253, "CP1253"},        {fcTurkish, 1254, "CP1254"},
-    {fcVietnamese, 1258, "CP1258"},   {fcHebrew, 1255, "CP1255"},
-    {fcArabic, 1256, "CP1256"},       {fcBaltic, 1257, "CP1257"},
-    {fcRussian, 1251, "CP1251"},      {fcThai, 874, "CP874"},
-    {fcEastEurope, 1250, "CP1250"},   {fcOem, 437, "CP437"},
+    {fcAnsi, 1252},      {fcMac, 10000},    {fcShiftJis, 932}, {fcHangul, 949},   {fcGb2312, 936},
+    {fcChineseBig5, 950}, {fcGreek, 1253},  {fcTurkish, 1254}, {fcVietnamese, 1258}, {fcHebrew, 1255},
+    {fcArabic, 1256},    {fcBaltic, 1257},  {fcRussian, 1251}, {fcThai, 874},     {fcEastEurope, 1250},
+    {fcOem, 437},
 };
 
 const TCharsetCodePage& Lookup(int32_t charset) {
@@ -33,31 +27,17 @@ const TCharsetCodePage& Lookup(int32_t charset) {
   return kCharsetCodePages[0];
 }
 
-std::array<char32_t, 256> BuildTable(const char* iconvName) {
+// From the program's shared code page tables, so that fonts measure a byte
+// as the character the painter draws for it. Bytes that stand for no
+// character (undefined, C1 controls kept for round trips) map to 0.
+std::array<char32_t, 256> BuildTable(int32_t codePage) {
+  const TCodePageTable& shared = CodePageTableOrDefault(codePage);
   std::array<char32_t, 256> table{};
-  iconv_t cd = iconv_open("UTF-32LE", iconvName);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<char32_t>(i);
-    return table;
-  }
   for (int i = 0; i < 256; ++i) {
-    char in = static_cast<char>(i);
-    unsigned char out[16] = {};
-    char* inp = &in;
-    size_t inLeft = 1;
-    char* outp = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    // Code pages with combining composition (1258) hold a base letter back
-    // until the next input; flushing releases it.
-    if (rc != static_cast<size_t>(-1)) iconv(cd, nullptr, nullptr, &outp, &outLeft);
-    size_t produced = sizeof out - outLeft;
-    // Exactly one character, or the byte stands for none on its own.
-    if (rc != static_cast<size_t>(-1) && inLeft == 0 && produced == 4)
-      table[i] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+    const char32_t c = shared.ToUnicode(static_cast<uint8_t>(i));
+    const bool none = c == kUndefinedChar || (i >= 0x80 && i <= 0x9F && c == static_cast<char32_t>(i));
+    table[static_cast<size_t>(i)] = none ? 0 : c;
   }
-  iconv_close(cd);
   return table;
 }
 
@@ -77,7 +57,7 @@ const std::array<char32_t, 256>& CharsetToUnicode(int32_t charset) {
   }
   const TCharsetCodePage& entry = Lookup(charset);
   auto it = tables.find(entry.Charset);
-  if (it == tables.end()) it = tables.emplace(entry.Charset, BuildTable(entry.IconvName)).first;
+  if (it == tables.end()) it = tables.emplace(entry.Charset, BuildTable(entry.CodePage)).first;
   return it->second;
 }
 

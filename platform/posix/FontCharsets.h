@@ -9,8 +9,7 @@ namespace tavelmir::posix {
 // 0 where the byte stands for no single character (lead bytes of double-byte
 // code pages, holes of a code page). The symbol character set maps byte N to
 // U+F000 + N, as symbol fonts are encoded. Built once per character set from
-// iconv; an unknown character set is taken as ANSI.
-// FIXME: give way to the shared code page tables once they exist.
+// the shared code page tables; an unknown character set is taken as ANSI.
 const std::array<char32_t, 256>& CharsetToUnicode(int32_t charset);
 
 // The Windows code page of a character set (1252 for ANSI and unknown ones).

@@ -204,8 +204,9 @@ int32_t FamilyKindOf(const TFaceData& data, const std::string& name) {
 
 class TFreeTypeFont final : public IPlatformFont {
  public:
-  TFreeTypeFont(std::shared_ptr<TFaceData> data, const TFontRequest& request, std::string faceName)
-      : data_(std::move(data)), request_(request), faceName_(std::move(faceName)) {
+  TFreeTypeFont(std::shared_ptr<TFaceData> data, const TFontRequest& request, std::string faceName,
+                std::string family)
+      : data_(std::move(data)), request_(request), faceName_(std::move(faceName)), family_(std::move(family)) {
     const TFaceData& d = *data_;
     if (request.Height < 0) {
       num_ = -static_cast<int64_t>(request.Height);
@@ -227,6 +228,7 @@ class TFreeTypeFont final : public IPlatformFont {
   }
 
   std::string FaceName() const override { return faceName_; }
+  std::string PaintFamily() const override { return family_; }
 
   TTextMetric Metrics() const override {
     const TFaceData& d = *data_;
@@ -289,7 +291,8 @@ class TFreeTypeFont final : public IPlatformFont {
       return;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    const auto& table = CharsetToUnicode(request_.Charset == fcDefault ? fcAnsi : request_.Charset);
+    const int32_t charset = request_.TextCharset != fcDefault ? request_.TextCharset : request_.Charset;
+    const auto& table = CharsetToUnicode(charset == fcDefault ? fcAnsi : charset);
     for (int code = 0; code < 256; ++code)
       glyphs_[code] = table[code] != 0 ? FT_Get_Char_Index(face, table[code]) : 0;
   }
@@ -297,6 +300,7 @@ class TFreeTypeFont final : public IPlatformFont {
   std::shared_ptr<TFaceData> data_;
   TFontRequest request_;
   std::string faceName_;
+  std::string family_;
   int64_t num_ = 1, den_ = 1, hnum_ = 1, hden_ = 1;
   FT_UInt glyphs_[256] = {};
 };
@@ -427,17 +431,29 @@ std::unique_ptr<IPlatformFont> TFreeTypeFontSystem::CreateFont(const TFontReques
   for (const char* name : kWindowsAliases)
     if (SameFace(request.Face, name)) alias = name;
 
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.Face.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.Weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(state_->Config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(state_->Config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) throw EError("No font is installed that could stand for \"" + request.Face + "\".");
+  auto matchFace = [&](const std::string& face, int32_t weight, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(state_->Config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(state_->Config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) throw EError("No font is installed that could stand for \"" + request.Face + "\".");
+    return match;
+  };
+  // The family is chosen for the upright regular style, then the style within
+  // it: a face the machine lacks is replaced by one family in every style,
+  // never by one family for its regular and another for its bold.
+  FcPattern* match = matchFace(request.Face, 400, false);
+  if (request.Weight != 400 || request.Italic) {
+    const std::string regular = FamilyOf(match);
+    FcPatternDestroy(match);
+    match = matchFace(regular, request.Weight, request.Italic);
+  }
 
   FcChar8* file = nullptr;
   int index = 0;
@@ -454,7 +470,7 @@ std::unique_ptr<IPlatformFont> TFreeTypeFontSystem::CreateFont(const TFontReques
   std::string faceName = family;
   if (!alias.empty() && SameFace(family, ResolveFamily(alias))) faceName = alias;
   else if (SameFace(family, request.Face)) faceName = family;
-  return std::make_unique<TFreeTypeFont>(std::move(data), request, faceName);
+  return std::make_unique<TFreeTypeFont>(std::move(data), request, faceName, family);
 }
 
 }  // namespace tavelmir::posix

@@ -258,11 +258,11 @@ TEST_F(LineBreakerChecksum, MixedDocumentLinesAreUnchanged) {
   const uint64_t screen100 = ScreenChecksum(100);
   const uint64_t screen150 = ScreenChecksum(150);
   const uint64_t pages = PageChecksum();
-  EXPECT_EQ(narrow, 0xca91f4b62e377f75u);
-  EXPECT_EQ(wide, 0xbdcd77ce0a5c5b58u);
+  EXPECT_EQ(narrow, 0x200292f9e4821714u);
+  EXPECT_EQ(wide, 0xc72c43fbf01dcebcu);
   EXPECT_EQ(screen100, 0x21c51b3365b55e5cu);
   EXPECT_EQ(screen150, 0x4c90772592430f49u);
-  EXPECT_EQ(pages, 0xfa403a8aa7d4ecabu);
+  EXPECT_EQ(pages, 0x6498cc64938f5ab2u);
 }
 
 }  // namespace

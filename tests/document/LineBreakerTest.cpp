@@ -194,6 +194,16 @@ TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
   p.BuildLines(true, 3 * 1440);
   EXPECT_EQ(Xs(*p.Lines[0])[2], TwipsToLineUnits(720));
   EXPECT_EQ(Xs(*p.Lines[0])[4], TwipsToLineUnits(1440));
+  // Each of two tabs in a row goes on to its own stop.
+  TParagraph& twice = Make("a\x07\x07" "b");
+  twice.BuildLines(true, 3 * 1440);
+  EXPECT_EQ(Xs(*twice.Lines[0])[2], TwipsToLineUnits(720));
+  EXPECT_EQ(Xs(*twice.Lines[0])[3], TwipsToLineUnits(1440));
+  // A tab at the start of an empty line stays on a stop at its own x.
+  TParagraph& opening = Make("\x07" "b");
+  opening.Format[psLeftIndent] = 720;
+  opening.BuildLines(true, 3 * 1440);
+  EXPECT_EQ(Xs(*opening.Lines[0])[1], TwipsToLineUnits(720));
 
   TParagraph& q = Make("1\x07" "text");
   q.Format[psLeftIndent] = 720;
@@ -298,6 +308,26 @@ TEST_F(LineBreaking, HeightsFollowLineSpacing) {
     EXPECT_EQ(p.Lines[0]->Ascent + p.Lines[0]->Descent, 16) << c.Name;
     EXPECT_EQ(p.Lines[0]->Height, c.Height) << c.Name;
   }
+}
+
+TEST_F(LineBreaking, OneLineParagraphsStandAtTheirOwnHeights) {
+  // The first line is measured in its first character's font, not in the
+  // default 12-pt font that stands before the paragraph's own format.
+  int32_t previous = 0;
+  for (int32_t size : {16, 20, 24}) {
+    TParagraph& p = Make("abc", size);
+    p.BuildLines(true, kTenChars);
+    ASSERT_EQ(p.GetLineCount(), 1) << size;
+    const TParLine& line = *p.Lines[0];
+    EXPECT_EQ(line.Height, line.Ascent + line.Descent) << size;
+    EXPECT_GT(line.Height, previous) << size;
+    previous = line.Height;
+  }
+  EXPECT_EQ(previous, 16) << "12 pt";
+  // The same holds for a paragraph holding only its mark.
+  TParagraph& empty = Make("", 16);
+  empty.BuildLines(true, kTenChars);
+  EXPECT_LT(empty.Lines[0]->Height, 16);
 }
 
 TEST_F(LineBreaking, SpaceBeforeAndAfterGoToTheFirstAndLastLines) {

@@ -4,8 +4,11 @@
 
 #include <numeric>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
+#include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
+#include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {
@@ -79,6 +82,110 @@ TEST_F(LinePainterTest, RunsAreDrawnAtTheLaidOutAdvancesAndSplitAtFormatChanges)
   EXPECT_EQ(texts[1].Text, U"cd");  // the paragraph mark draws nothing outside the marks mode
   EXPECT_EQ(texts[1].Origin.X, 28);
   EXPECT_TRUE(texts[1].State.Font.Bold);
+}
+
+TEST_F(LinePainterTest, SymbolSetTextAndBulletsAreDrawnAsTheCharactersTheyStandFor) {
+  fake::TFakeFontSystem system;
+  TFontManager fonts(system, fcAnsi);
+  struct TCase {
+    const char* Face;
+    std::string Bytes;
+    std::u32string Drawn;
+  } const cases[] = {
+      {"Symbol", "\xb7" "a\xb3", U"\u2022\u03b1\u2265"},
+      {"Wingdings", "\xa7\xd8\xfc", U"\u25aa\u27a2\u2714"},
+      // A symbol face without a known encoding keeps the private-use form.
+      {"Marlett", "a", U"\uf061"},
+  };
+  for (const TCase& c : cases) {
+    Para().ClearContent();
+    Para().AppendSlot(csFont, fonts.RegisterFont(c.Face, fcSymbol, 0, false));
+    Para().AppendText(c.Bytes);
+    Finish();
+    canvas.ClearCalls();
+    TCanvasLineFonts paintFonts(canvas, &fonts);
+    TLinePainter painter(canvas, paintFonts);
+    painter.Paint(Para(), line, request);
+    ASSERT_FALSE(Texts().empty()) << c.Face;
+    EXPECT_EQ(Texts()[0].Text, c.Drawn) << c.Face;
+  }
+  // The bullet of a bulleted paragraph, drawn in the Symbol font.
+  Para().ClearContent();
+  Para().AppendText("item");
+  Para().Format[psBullet] = 1;
+  Finish();
+  canvas.ClearCalls();
+  TCanvasLineFonts paintFonts(canvas, &fonts);
+  TLinePainter painter(canvas, paintFonts);
+  painter.Paint(Para(), line, request);
+  ASSERT_FALSE(Texts().empty());
+  EXPECT_EQ(Texts()[0].Text, U"\u2022");
+  // OpenSymbol bytes are Western whatever set the file gives.
+  EXPECT_EQ(fonts.RegisteredFonts[static_cast<size_t>(fonts.RegisterFont("OpenSymbol", fcShiftJis, 0, false))].FontCharset,
+            fcAnsi);
+}
+
+TEST_F(LinePainterTest, TextBeforeARaisedNoteReferenceKeepsItsFontAndTheNumberIsShown) {
+  TField& note = doc.AddField(std::make_unique<TField>(TFieldKind::NoteReference));
+  note.NoteNumber = 3;
+  Para().AppendSlot(csSize, 24);
+  Para().AppendText("ab");
+  Para().AppendSlot(csVertical, 1);
+  Para().AppendFieldBegin(note);
+  Para().AppendCode(tcNoteNumber);
+  Para().AppendFieldEnd(note);
+  Para().AppendSlot(csVertical, 0);
+  Para().AppendText("cd");
+  Finish();
+  Paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Text, U"ab");
+  EXPECT_EQ(texts[0].State.Font.Size, 16) << "12 pt, not the raised size";
+  EXPECT_EQ(texts[1].Text, U"3");
+  EXPECT_LT(texts[1].State.Font.Size, 16);
+  EXPECT_EQ(texts[2].Text, U"cd");
+  EXPECT_EQ(texts[2].State.Font.Size, 16);
+}
+
+TEST_F(LinePainterTest, RunsArePaintedAtTheirOwnSizeAndASizeOfZeroAtTheDefault) {
+  Para().AppendSlot(csSize, 24);
+  Para().AppendText("ab");
+  Para().AppendSlot(csSize, 48);
+  Para().AppendText("cd");
+  Para().AppendSlot(csSize, 0);  // as a damaged file may give it
+  Para().AppendText("ef");
+  Finish();
+  Paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].State.Font.Size, 16);  // 12 pt at 96 dpi
+  EXPECT_EQ(texts[1].State.Font.Size, 32);
+  EXPECT_EQ(texts[2].State.Font.Size, 13) << "10 pt, as layout measures it";
+  EXPECT_EQ(texts[2].Text, U"ef");
+}
+
+TEST_F(LinePainterTest, PicturesDrawOnTheBaselineAndTheSelectedOneWithHandles) {
+  auto object = std::make_unique<TDocObject>(&doc);
+  object->Width = 300;  // twips: 20 by 10 pixels
+  object->Height = 150;
+  TDocObject& picture = doc.Objects().AddObject(std::move(object));
+  Para().AppendText("a");
+  Para().AppendPicture(picture);
+  Para().AppendText("b");
+  Finish();
+  Paint();
+  // Without data it shows as a framed placeholder, its bottom on the baseline (13).
+  auto frames = canvas.CallsOf(TCanvasCallKind::FrameRect);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].Rect, (TRect{18, 3, 38, 13}));
+  EXPECT_TRUE(canvas.CallsOf(TCanvasCallKind::InvertRegion).empty());
+  // Selected as the single object: handles in place of the frame.
+  doc.SetSelection(0, 1, 0, 2);
+  canvas.ClearCalls();
+  Paint();
+  EXPECT_TRUE(canvas.CallsOf(TCanvasCallKind::FrameRect).empty());
+  EXPECT_EQ(canvas.CallsOf(TCanvasCallKind::InvertRegion).size(), 1u);
 }
 
 TEST_F(LinePainterTest, TextAndCaretBoundariesAgreeAtEveryZoom) {

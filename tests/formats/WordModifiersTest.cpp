@@ -107,6 +107,17 @@ TEST(WordModifiers, CharacterModifiersDecodeToModelValues) {
   }
 }
 
+TEST(WordModifiers, SizesOutsideOneToAThousandPointsLeaveTheSlot) {
+  const int32_t unset = kMixed;  // not set by the modifiers
+  for (uint16_t size : {0, 1, 2001, 0xFFFF}) {
+    const uint8_t lo = static_cast<uint8_t>(size & 0xFF), hi = static_cast<uint8_t>(size >> 8);
+    EXPECT_EQ(Chars({99, lo, hi}, false)[csSize], unset) << "Word 6 size " << size;
+    EXPECT_EQ(Chars({0x43, 0x4A, lo, hi}, true)[csSize], unset) << "Word 97 size " << size;
+  }
+  EXPECT_EQ(Chars({0x43, 0x4A, 2, 0}, true)[csSize], 2);
+  EXPECT_EQ(Chars({0x43, 0x4A, 0xD0, 0x07}, true)[csSize], 2000);
+}
+
 TEST(WordModifiers, SymbolSetsFontCharacterAndSpecialFlag) {
   const TWordCharProps w97 = Chars({0x09, 0x6A, 1, 0, 0x2A, 0xF0}, true);
   EXPECT_EQ(w97[wcSymbol], static_cast<int32_t>(1u | (0xF02Au << 16)));

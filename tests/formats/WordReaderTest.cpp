@@ -111,3 +111,19 @@ TEST(WriteReader, ReadsParagraphsCharacterRunsAndFonts) {
   damaged[18] = 200;  // the paragraph pages beyond the file
   EXPECT_THROW(ReadWriteDocument(damaged.data(), damaged.size(), "bad.wri", content), EWriteFormatError);
 }
+
+TEST(WriteReader, ASizeOfZeroIsNotStored) {
+  std::vector<uint8_t> bytes = Bytes(Seed("write/simple.wri"));
+  ASSERT_GT(bytes.size(), 275u);
+  ASSERT_EQ(bytes[275], 24) << "the size of the first character run (12 pt)";
+  for (uint8_t size : {0, 1}) {
+    bytes[275] = size;
+    TWordContent content;
+    ReadWriteDocument(bytes.data(), bytes.size(), "sizes.wri", content);
+    for (const TWordItem& it : content.Paragraphs[0].Items) {
+      if (it.Kind == csSize) {
+        EXPECT_GE(it.Value, 2) << "size byte " << int(size);
+      }
+    }
+  }
+}

@@ -89,6 +89,34 @@ TEST_F(FontManagerTest, AbsentAndShortenedNames) {
   EXPECT_FALSE(Reg(manager->RegisterFont("Arial Black", fcAnsi, 32, false)).Present);
 }
 
+TEST_F(FontManagerTest, CharsetSuffixedNamesAreTheirBaseFamilyInThatSet) {
+  struct TCase {
+    const char* Name;
+    int32_t Charset;  // as the file gives it
+    const char* Face;
+    int32_t Expected;
+  } const cases[] = {
+      {"Times New Roman Cyr", fcAnsi, "Times New Roman", fcRussian},
+      {"Times New Roman Cyr", fcRussian, "Times New Roman", fcRussian},
+      {"Arial CE", fcDefault, "Arial", fcEastEurope},
+      {"Courier New Greek", fcAnsi, "Courier New", fcGreek},
+      {"Times New Roman Tur", fcAnsi, "Times New Roman", fcTurkish},
+      {"arial baltic", fcAnsi, "Arial", fcBaltic},
+      // The file's own set wins over the suffix.
+      {"Arial Cyr", fcGreek, "Arial", fcGreek},
+  };
+  for (const TCase& c : cases) {
+    // Readers register without shortening; the suffix rule still applies.
+    const TRegisteredFont& font = Reg(manager->RegisterFont(c.Name, c.Charset, 0, false));
+    EXPECT_TRUE(font.Present) << c.Name;
+    EXPECT_EQ(font.Name, c.Name) << "the name the file gives is kept";
+    EXPECT_EQ(manager->GetFaceName(manager->RegisterFont(c.Name, c.Charset, 0, false)), c.Face) << c.Name;
+    EXPECT_EQ(font.FontCharset, c.Expected) << c.Name;
+  }
+  // A suffix on a face that is not installed changes nothing.
+  EXPECT_FALSE(Reg(manager->RegisterFont("Gone Cyr", fcAnsi, 0, false)).Present);
+}
+
 TEST_F(FontManagerTest, UndefinedCharsetTakesTheRegistrationAsItStands) {
   int32_t cyrillic = manager->RegisterFont("Arial", fcRussian, 32, false);
   (void)cyrillic;
@@ -279,6 +307,26 @@ TEST_F(FontManagerTest, ReplacedFacesAreLogged) {
   EXPECT_EQ(fonts.Requests[0].Charset, fcGreek);
   EXPECT_EQ(fonts.Requests[1].Charset, fcDefault);
   EXPECT_EQ(manager->Flags & TFontManager::kNoSubstitutionLog, 0);
+}
+
+TEST_F(FontManagerTest, ALoggedReplacementServesEveryStyleAndKeepsTheTextsSet) {
+  fonts.FallbackFace = "Times New Roman";
+  int32_t absent = manager->RegisterFont("Gone Sans", fcRussian, 0, false);
+  fonts.Requests.clear();
+  manager->SelectFont(Format(absent, 1), -100, nullptr, true);
+  ASSERT_EQ(manager->GetSubstituteFace("Gone Sans"), "Times New Roman");
+  // The retry in the default set still measures Cyrillic bytes.
+  ASSERT_EQ(fonts.Requests.size(), 2u);
+  EXPECT_EQ(fonts.Requests[1].Charset, fcDefault);
+  EXPECT_EQ(fonts.Requests[1].TextCharset, fcRussian);
+  // Asked again by the replacement's name, which is an installed family: not
+  // taken for a bitmap face and replaced once more by Arial.
+  fonts.Requests.clear();
+  const TSharedFont& regular = manager->SelectFont(Format(absent, 0), -100, nullptr, true);
+  EXPECT_EQ(regular.Handle->FaceName(), "Times New Roman");
+  ASSERT_EQ(fonts.Requests.size(), 1u);
+  EXPECT_EQ(fonts.Requests[0].Face, "Times New Roman");
+  EXPECT_EQ(fonts.Requests[0].Charset, fcRussian);
 }
 
 TEST_F(FontManagerTest, AnInstalledFaceOutsideTheVectorFamiliesIsDrawnAsArial) {

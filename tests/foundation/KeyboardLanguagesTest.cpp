@@ -5,7 +5,9 @@
 #include <map>
 
 #include "document/FormatRecords.h"
+#include "platform/CodePages.h"
 #include "platform/Fonts.h"
+#include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {
 namespace {
@@ -86,6 +88,42 @@ TEST(Languages, FindInLanguageTable) {
   EXPECT_EQ(TLanguageManager::FindInLanguageTable(table, 3, 1033), 2);
   EXPECT_EQ(TLanguageManager::FindInLanguageTable(table, 1, 1033), -1);
   EXPECT_EQ(TLanguageManager::FindInLanguageTable(table, 3, 1036), -1);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(Languages, DrawLanguageItemShowsTheMarkTheNameAndTheSeparator) {
+  TLanguageManager languages(1033);
+  TBitmap mark(12, 10, 24);
+  TRecordingCanvas canvas;
+  canvas.SetBackColor(kWhite);
+  canvas.SetTextColor(kBlack);
+  const TRect rect{0, 0, 200, 20};
+  languages.DrawLanguageItem(1033, canvas, false, rect);
+  auto texts = canvas.CallsOf(TCanvasCallKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, Utf8ToUtf32(languages.GetLanguageName(1033)));
+  const int32_t plainX = texts[0].Origin.X;
+  EXPECT_TRUE(canvas.CallsOf(TCanvasCallKind::DrawBitmap).empty());
+  ASSERT_EQ(canvas.CallsOf(TCanvasCallKind::FillRect).size(), 1u) << "the background only";
+
+  canvas.ClearCalls();
+  languages.DrawLanguageItem(1033, canvas, true, rect, &mark);
+  const auto bitmaps = canvas.CallsOf(TCanvasCallKind::DrawBitmap);
+  ASSERT_EQ(bitmaps.size(), 1u);
+  EXPECT_EQ(bitmaps[0].Rect, (TRect{3, 5, 15, 15})) << "at left + 3, centred";
+  texts = canvas.CallsOf(TCanvasCallKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Origin.X, plainX + 12 + 3);
+  const auto fills = canvas.CallsOf(TCanvasCallKind::FillRect);
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_EQ(fills[1].Rect, (TRect{0, 17, 200, 18}));
+  EXPECT_EQ(fills[2].Rect, (TRect{0, 19, 200, 20}));
+  EXPECT_EQ(fills[2].Color, kBlack);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/LineBreaker.h"
+#include "document/PagePaintColors.h"
 #include "document/WindowPaint.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
@@ -47,11 +48,14 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
   }
   // The interface colours of the default scheme, as a fresh installation shows them.
   ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-  ColorManager().UseSchemePalette();
+  SelectDocumentPalette(document);
   InstallLineBreaker(document);
   document.UpdatePageMetrics();
   document.SetZoom(zoom);
-  document.Paginate(0, page - 1, 0);
+  // Every page is built and the page fields updated, as the window's idle
+  // update does, so that each page shows its own number.
+  document.PaginateAll();
+  document.UpdatePageFields();
   if (document.PageCount() < page) {
     std::cerr << "tvdump: the document has " << document.PageCount() << " page(s), not " << page << "\n";
     return 1;

@@ -27,6 +27,7 @@
 #include "document/Document.h"
 #include "document/FormatRecords.h"
 #include "document/LineBreaker.h"
+#include "document/PageFieldResults.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
@@ -169,6 +170,8 @@ int DumpPages(const std::string& fileName) {
   // with the packages the README installs.
   InstallLineBreaker(document);
   document.PaginateAll();
+  // Page fields get their values, as the window's idle update gives them.
+  document.UpdatePageFields();
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
     InitializeCharacterTables(1033);
     InitFormatDefaults();
     CreateSharedManagers();
+    InstallPageFieldResults();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;
