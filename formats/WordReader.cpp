@@ -6,6 +6,7 @@
 #include "formats/WordReader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/Memory.h"
 #include "foundation/TextRoutinesCodePages.h"
@@ -133,8 +134,7 @@ void TWordReader::LoadTableAt(std::vector<uint8_t>& buffer, int32_t fc, int32_t 
   buffer.clear();
   if (lcb <= 0) return;
   if (fc < 0 || lcb > kMaxTableBytes || static_cast<int64_t>(fc) + lcb > stream.Size())
-    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: a table at offset " +
-                           std::to_string(fc) + " of " + std::to_string(lcb) + " bytes lies outside its stream");
+    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: one of its tables lies outside the file");
   buffer.resize(static_cast<size_t>(lcb));
   stream.ReadAt(fc, buffer.data(), lcb);
 }
@@ -148,13 +148,14 @@ void TWordReader::LoadWordTable(std::vector<uint8_t>& buffer, int32_t fibOffset)
 }
 
 int32_t TWordReader::StoryBase(int story) const {
-  const TWordFibLayout& l = *layout_;
+  // Read() refused a file whose story lengths add up past 32 bits, so these sums fit.
   switch (story) {
     case wsMain: return 0;
-    case wsFootnotes: return FibInt(l.CcpText);
-    case wsHeaders: return FibInt(l.CcpText) + FibInt(l.CcpFtn);
-    case wsAnnotations: return FibInt(l.CcpText) + FibInt(l.CcpFtn) + FibInt(l.CcpHdd);
-    default: return FibInt(l.CcpText) + FibInt(l.CcpFtn) + FibInt(l.CcpHdd) + FibInt(l.CcpAtn);
+    case wsFootnotes: return StoryLength(wsMain);
+    case wsHeaders: return StoryLength(wsMain) + StoryLength(wsFootnotes);
+    case wsAnnotations: return StoryLength(wsMain) + StoryLength(wsFootnotes) + StoryLength(wsHeaders);
+    default:
+      return StoryLength(wsMain) + StoryLength(wsFootnotes) + StoryLength(wsHeaders) + StoryLength(wsAnnotations);
   }
 }
 
@@ -180,6 +181,10 @@ void TWordReader::Read() {
   isWord97_ = ident == kWord97Ident;
   isComplex_ = (fib_[10] & 0x04) != 0;
   layout_ = isWord97_ ? &kWord97Layout : &kWord6Layout;
+  int64_t storyTotal = 0;
+  for (int story = wsMain; story <= wsEndnotes; ++story) storyTotal += StoryLength(story);
+  if (storyTotal > INT32_MAX - 1)
+    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: its text is longer than the file");
   if (isWord97_) {
     const char* name = (fib_[11] & 0x02) ? "1Table" : "0Table";
     tableOwned_ = storage_.OpenStream(name);
