@@ -630,9 +630,10 @@ void TWordReader::HandleEvents(int32_t cp) {
   if (nextEvent_ == -1) ComputeNextEvent(cp);
   if (cp < nextEvent_) return;
   const int32_t at = nextEvent_;
+  // The header entry due here, noted before the look-ahead below replaces it.
+  const int32_t pendingHeader = story_ == wsHeaders ? pendingHeaderEntry_ : -1;
   ComputeNextEvent(cp + 1);
   if (at != cp) return;  // passed over (text skipped): the entries there are dropped
-  const int32_t pendingHeader = story_ == wsHeaders ? pendingHeaderEntry_ : -1;
   // 0 bookmark starts, 1 bookmark ends.
   for (int32_t i = 0; i < plcs_[0].Count(); ++i) {
     if (plcs_[0].Position(i) != cp || i >= static_cast<int32_t>(bookmarkFields_.size())) continue;
