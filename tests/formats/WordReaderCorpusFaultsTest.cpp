@@ -1,0 +1,65 @@
+// The Word reader on the real documents that showed a fault: each test reads
+// the named file and skips where the corpus is absent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/WordReader.h"
+#include "support/TestPaths.h"
+
+using namespace tavelmir;
+
+namespace {
+
+bool ReadCorpusDoc(const std::string& name, TWordContent& content) {
+  if (test::CorpusDir().empty()) return false;
+  ReadMSWordFile(test::CorpusDir() + "/doc/" + name, content);
+  return true;
+}
+
+// The text of a field's paragraphs, from the one its begin stands in to the one its end stands in.
+std::string FieldText(const TWordContent& content, int32_t field) {
+  int32_t first = -1, last = -1;
+  for (int32_t p = 0; p < static_cast<int32_t>(content.Paragraphs.size()); ++p)
+    for (const TWordItem& it : content.Paragraphs[p].Items) {
+      if (it.Value != field) continue;
+      if (it.Kind == wiFieldBegin && first < 0) first = p;
+      if (it.Kind == wiFieldEnd) last = p;
+    }
+  std::string text;
+  for (int32_t p = first; first >= 0 && p <= last; ++p) text += content.ParagraphUtf8(p) + "|";
+  return text;
+}
+
+}  // namespace
+
+#define SKIP_WITHOUT(name, content)                                   \
+  if (!ReadCorpusDoc(name, content)) GTEST_SKIP() << "corpus absent: " << name
+
+// Kinds: 1 odd-page header, 3 odd-page footer, 4 first-page header, 5 first-page footer.
+TEST(WordReaderCorpus, HeadersAndFootersKeepTheirKind) {
+  struct TCase {
+    const char* file;
+    int kind;
+    const char* starts;
+  };
+  const TCase cases[] = {
+      {"poi_DiffFirstPageHeadFoot.doc", 1, "First header column!"},
+      {"poi_DiffFirstPageHeadFoot.doc", 3, "Footer Left"},
+      {"poi_DiffFirstPageHeadFoot.doc", 4, "I am the header on the first page"},
+      {"poi_DiffFirstPageHeadFoot.doc", 5, "The footer of the first page"},
+      {"poi_ThreeColHead.doc", 1, "First header column!"},
+      {"poi_ThreeColFoot.doc", 3, "Footer Left"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " kind " + std::to_string(c.kind));
+    TWordContent content;
+    SKIP_WITHOUT(c.file, content);
+    ASSERT_FALSE(content.Sections.empty());
+    const int32_t field = content.Sections[0].HeaderFields[c.kind];
+    ASSERT_GE(field, 0);
+    EXPECT_EQ(FieldText(content, field).rfind(c.starts, 0), 0u) << FieldText(content, field);
+  }
+}
