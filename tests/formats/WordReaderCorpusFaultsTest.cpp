@@ -63,3 +63,13 @@ TEST(WordReaderCorpus, HeadersAndFootersKeepTheirKind) {
     EXPECT_EQ(FieldText(content, field).rfind(c.starts, 0), 0u) << FieldText(content, field);
   }
 }
+
+TEST(WordReaderCorpus, ExactMarginsAreReadSigned) {
+  TWordContent content;
+  SKIP_WITHOUT("poi_Bug51834.doc", content);
+  ASSERT_FALSE(content.Sections.empty());
+  // An "exactly" top margin is negative in the file; read unsigned it came out over four inches.
+  const int32_t top = content.Sections[0].Props[wsTopMargin];
+  EXPECT_LT(top, 0);
+  EXPECT_LT(-top, 2 * 1440);
+}
