@@ -61,7 +61,7 @@ bool TWordReader::FontOfFtc(int32_t ftc, int32_t& fontIndex) {
   return true;
 }
 
-int32_t TWordReader::DefaultFont() { return FormatDefaults().Char[csFont]; }
+int32_t TWordReader::DefaultFont() { return standardFont_ >= 0 ? standardFont_ : FormatDefaults().Char[csFont]; }
 
 int32_t TWordReader::ParagraphStyle(int32_t istd, TParFormat& format) {
   int32_t index = 0;
@@ -228,6 +228,10 @@ void TWordReader::ReadStyleSheet() {
   if (t.size() >= 2) {
     const size_t cbStshi = Word(t, 0);
     const size_t baseInFile = Word(t, 4);
+    // The standard font, for text whose styles and runs name none (Word 2007
+    // leaves Calibri there and nowhere else).
+    int32_t font = -1;
+    if (cbStshi >= 14 && t.size() >= 16 && FontOfFtc(Word(t, 14), font)) standardFont_ = font;
     size_t at = 2 + cbStshi;
     while (at + 2 <= t.size()) {
       const size_t size = Word(t, at);
@@ -350,6 +354,7 @@ void TWordReader::ComputeStyleFormats(int32_t index, TParFormat& par, TCharForma
   par = FormatDefaults().Par;
   chr = FormatDefaults().Char;
   chr[csSize] = 20;
+  chr[csFont] = DefaultFont();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TWordStyle& s = content_.Styles[*it];
     for (int i = 0; i < kParSlotCount; ++i)
@@ -377,6 +382,7 @@ void TWordReader::ComputeFormats(int flags) {
     const TCharFormat& d = FormatDefaults().Char;
     for (int i = 0; i < kCharSlotCount; ++i) effChar_[i] = d[i];
     effChar_[csSize] = 20;
+    effChar_[csFont] = DefaultFont();
     effChar_[csLanguage] = FibWord(6);
     effChar_.SetReaderDefaults();
     for (int i = 0; i < kCharSlotCount; ++i) {

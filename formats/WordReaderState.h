@@ -153,6 +153,7 @@ class TWordReader : public TWordModifierContext {
 
   // Fonts and styles.
   std::vector<int32_t> fontMap_;
+  int32_t standardFont_ = -1;  // the style sheet's font for text that names none; -1: the first font
   std::vector<TWordStyle> charStyles_;
   std::vector<TParFormat> styleFullPar_;
   std::vector<TCharFormat> styleFullChar_;

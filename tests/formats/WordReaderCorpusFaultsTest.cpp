@@ -73,3 +73,19 @@ TEST(WordReaderCorpus, ExactMarginsAreReadSigned) {
   EXPECT_LT(top, 0);
   EXPECT_LT(-top, 2 * 1440);
 }
+
+// Word 2007 names its standard font only in the style sheet's header: text
+// that names no font is set in it, not in the font table's first entry.
+TEST(WordReaderCorpus, TextWithoutAFontTakesTheStandardFont) {
+  for (const char* name : {"poi_58804.doc", "tika_testWORD_bold_character_runs2.doc", "tika_testWORD_header_hyperlink.doc"}) {
+    SCOPED_TRACE(name);
+    TWordContent content;
+    SKIP_WITHOUT(name, content);
+    ASSERT_FALSE(content.Paragraphs.empty());
+    int32_t font = 0;
+    for (const TWordItem& it : content.Paragraphs[0].Items)
+      if (it.Kind == csFont && it.Offset == 0) font = it.Value;
+    ASSERT_LT(font, static_cast<int32_t>(content.Fonts.size()));
+    EXPECT_EQ(content.Fonts[font].Name, "Calibri");
+  }
+}
