@@ -954,6 +954,7 @@ bool TWordReader::ReadOfficeArt(const std::vector<uint8_t>& data, size_t at, TWo
         picture.Kind = blipType == 0xF01B ? wpkWmf : wpkEmf;
         picture.MapMode = 8;
         picture.Compressed = data[p + 32] == 0;
+        picture.UncompressedSize = Long(data, p);
         p += 34;
         break;
       }

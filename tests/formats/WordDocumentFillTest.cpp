@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "formats/LoadContext.h"
@@ -186,10 +187,12 @@ TEST_F(WordDocumentFillTest, ParagraphsLandInTheirPartsWithTheirRecords) {
   // Section break, picture and field marks.
   ASSERT_EQ(document_.SectionCount(), 2);
   EXPECT_EQ(document_.Paragraph(0).GetSectionMark(), &document_.Section(0));
-  auto* picture = dynamic_cast<TWordPictureObject*>(document_.Paragraph(1).GetObjectAt(0));
+  // A picture the document can draw: its bytes in the image, in their format.
+  auto* picture = dynamic_cast<TDocPicture*>(document_.Paragraph(1).GetObjectAt(0));
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Kind, wpkPng);
-  EXPECT_EQ(picture->Data, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(picture->Image.Kind, TDocObjectImage::ikBitmap);
+  EXPECT_EQ(std::vector<uint8_t>(picture->Image.PackedData.Data, picture->Image.PackedData.Data + picture->Image.PackedData.Size),
+            (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(picture->Width, 720);
   EXPECT_EQ(picture->Height, 360);
   EXPECT_EQ(CountRecords(document_.Paragraph(0), rkFieldBegin), 1);

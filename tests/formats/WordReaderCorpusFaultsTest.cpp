@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "document/DocObject.h"
+#include "document/Document.h"
+#include "formats/FormatTable.h"
 #include "formats/WordReader.h"
+#include "pictures/PngImage.h"
+#include "foundation/SharedManagers.h"
 #include "support/TestPaths.h"
+#include "tests/formats/LoadSaveTestSupport.h"
 
 using namespace tavelmir;
 
@@ -87,5 +93,27 @@ TEST(WordReaderCorpus, TextWithoutAFontTakesTheStandardFont) {
       if (it.Kind == csFont && it.Offset == 0) font = it.Value;
     ASSERT_LT(font, static_cast<int32_t>(content.Fonts.size()));
     EXPECT_EQ(content.Fonts[font].Name, "Calibri");
+  }
+}
+
+// JPEG and PNG blips in the Data stream become pictures the document can draw.
+TEST(WordReaderCorpus, InlinePicturesHoldTheirImages) {
+  TAVELMIR_REQUIRE_CORPUS();
+  test::TLoadSaveFixture fixture("word-pictures");
+  test::TSharedManagersScope managers;
+  for (const char* name : {"poi_two_images.doc", "poi_58804.doc", "poi_53446.doc"}) {
+    SCOPED_TRACE(name);
+    TDocument document;
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    ASSERT_TRUE(fixture.Load(document, test::CorpusDir() + "/doc/" + name, kDetectFormat, options));
+    ASSERT_GT(document.Objects().Count(), 0);
+    for (int32_t i = 0; i < document.Objects().Count(); ++i) {
+      TDocObjectImage& image = document.Objects().Object(i).Image;
+      EXPECT_TRUE(image.HasData());
+      image.SetPacked(false);
+      ASSERT_NE(image.Bitmap, nullptr);
+      EXPECT_GT(image.Bitmap->Width(), 0);
+    }
   }
 }
