@@ -151,6 +151,14 @@ TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
   EXPECT_EQ(RunTvdump("", folder_).Status, 2);
 }
 
+TEST_F(TvdumpTest, HelpPrintsTheUsageAndSucceeds) {
+  const TRun run = RunTvdump("--help", folder_);
+  EXPECT_EQ(run.Status, 0);
+  for (const char* word : {"usage: tvdump FILE", "--pages", "--save", "--render", "--zoom"})
+    EXPECT_NE(run.Out.find(word), std::string::npos) << word;
+  EXPECT_EQ(run.Err, "");
+}
+
 // Every corpus document gives text or a message, never a crash.
 TEST_F(TvdumpTest, CorpusNeverCrashes) {
   TAVELMIR_REQUIRE_CORPUS();
