@@ -199,8 +199,8 @@ void TQtCanvas::Rectangle(const TRect& rect) {
   const bool hasPen = Pen().Style != TPenStyle::Null;
   const std::int32_t w = hasPen ? std::max(1, Pen().Width) : 0;
   if (Brush().Style != TBrushStyle::Null) {
-    // Without a pen the fill leaves the last row and column out, as the
-    // painters written for the original surface expect.
+    // Without a pen the fill leaves the last row and column out: the
+    // document's painters size their pen-less rectangles one pixel larger.
     const TRect inner = hasPen ? TRect{rect.Left + w, rect.Top + w, rect.Right - w, rect.Bottom - w}
                                : TRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1};
     FillRect(inner, Brush().Color);
