@@ -17,7 +17,16 @@ namespace {
 
 void InitGsfOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { gsf_init(); });
+  std::call_once(once, [] {
+    gsf_init();
+    // A damaged file is reported by the reader in the user's words; the
+    // library's own warnings and failed assertions about it stay off the terminal.
+    const auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+    const GLogLevelFlags levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                              G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils", "libgsf:zip"})
+      g_log_set_handler(domain, levels, quiet, nullptr);
+  });
 }
 
 std::string TakeErrorText(GError* error) {
