@@ -213,7 +213,8 @@ class TNoBytes : public TLoadSource {
 void BM_ReadLongWord(benchmark::State& state) {
   InitFormatDefaults();
   if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
-  CreateSharedManagers();
+  static const bool managers = (CreateSharedManagers(), true);
+  (void)managers;
   int32_t expected = 0;
   const TBytes file = MakeLongWordDocument(expected);
   if (const char* dump = std::getenv("DUMPDOC")) { FILE* f = std::fopen(dump, "wb"); std::fwrite(file.data(), 1, file.size(), f); std::fclose(f); }

@@ -47,6 +47,10 @@ std::string Utf16ToUtf8(const uint8_t* p, size_t chars) {
   return out;
 }
 
+// A character that HandleCharacter only appends: no code, control or
+// character it turns into an in-text code.
+bool IsPlainTextByte(uint8_t ch) { return ch >= 32 && ch != 150 && ch != 151 && ch != 160; }
+
 }  // namespace
 
 // ---- public helpers ----
@@ -466,13 +470,28 @@ void TWordReader::ReadPiece(int32_t cp, int64_t fc, int32_t chars, const std::ve
       EmitCharChanges();
     }
     const int32_t charCp = pieceCp_ + k;
-    if (SeekCharacterRun(fc + static_cast<int64_t>(k) * width)) {
+    const int64_t charFc = fc + static_cast<int64_t>(k) * width;
+    if ((charFc < charRun_.Start || charFc >= charRun_.End) && SeekCharacterRun(charFc)) {
       ComputeFormats(2);
       EmitCharChanges();
     }
-    HandleEvents(charCp);
+    if (noteRefEndAt_ >= 0 || nextEvent_ == -1 || charCp >= nextEvent_) HandleEvents(charCp);
     if (effChar_[wcDeleted] > 0) continue;
     const uint8_t ch = static_cast<uint8_t>(pieceText_[pieceIndex_]);
+    if (IsPlainTextByte(ch) && effChar_[wcSpecial] != 1 && !inFieldCode_ && !skipPlainField_ && noteRefEndAt_ < 0 &&
+        charRun_.Start <= charFc && charFc < charRun_.End) {
+      // A stretch of ordinary characters in one run, one code page and before
+      // the next event goes into the paragraph at once.
+      int64_t limit = std::min<int64_t>(pieceRunEnds_[run], (charRun_.End - fc + width - 1) / width);
+      limit = std::min<int64_t>(limit, static_cast<int64_t>(nextEvent_) - pieceCp_);
+      limit = std::min<int64_t>(limit, n);
+      int64_t stop = k + 1;
+      while (stop < limit && IsPlainTextByte(static_cast<uint8_t>(pieceText_[static_cast<size_t>(stop)]))) ++stop;
+      Current().Text.append(pieceText_, pieceIndex_, static_cast<size_t>(stop - k));
+      pieceIndex_ = static_cast<size_t>(stop - 1);
+      charsDone_ = pieceCp_ + static_cast<int32_t>(stop - 1);
+      continue;
+    }
     if (effChar_[wcSpecial] == 1) HandleSpecial(ch, charCp);
     else HandleCharacter(ch, charCp);
     charsDone_ = charCp;
@@ -502,13 +521,19 @@ bool TWordReader::SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool pa
   bool found = false;
   if (!bin.Failed) {
     const TWordPlc plc(&bin.Plc, isWord97_ ? 4 : 2);
-    for (int32_t i = 0; i < bin.Count && !found; ++i) {
-      if (fc < static_cast<uint32_t>(plc.Position(i + 1))) {
-        const uint8_t* pn = plc.Data(i);
-        const int32_t page = isWord97_ ? (ReadIntegerLE(pn) & 0x3FFFFF) : ReadWordLE(pn);
-        found = FindRunInPage(bin, run, page, fc, paragraphs);
-        break;
-      }
+    // The first page whose end lies beyond fc, by halving: the ends ascend.
+    int32_t low = 0, high = bin.Count;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (fc < static_cast<uint32_t>(plc.Position(middle + 1)))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    if (low < bin.Count) {
+      const uint8_t* pn = plc.Data(low);
+      const int32_t page = isWord97_ ? (ReadIntegerLE(pn) & 0x3FFFFF) : ReadWordLE(pn);
+      found = FindRunInPage(bin, run, page, fc, paragraphs);
     }
     if (!found) {
       if (isComplex_) return false;
