@@ -217,7 +217,13 @@ void BM_ReadLongWord(benchmark::State& state) {
   (void)managers;
   int32_t expected = 0;
   const TBytes file = MakeLongWordDocument(expected);
-  if (const char* dump = std::getenv("DUMPDOC")) { FILE* f = std::fopen(dump, "wb"); std::fwrite(file.data(), 1, file.size(), f); std::fclose(f); }
+  // TAVELMIR_BENCH_WORD_FILE=PATH also writes the file, to open it with tvdump or another reader.
+  if (const char* path = std::getenv("TAVELMIR_BENCH_WORD_FILE")) {
+    if (FILE* out = std::fopen(path, "wb")) {
+      std::fwrite(file.data(), 1, file.size(), out);
+      std::fclose(out);
+    }
+  }
   int32_t paragraphs = 0;
   for (auto _ : state) {
     auto document = std::make_unique<TDocument>();

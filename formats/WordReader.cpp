@@ -518,6 +518,9 @@ bool TWordReader::SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool pa
   if (fc >= run.Start && fc < run.End) return false;
   const int32_t oldPage = run.Page;
   const int32_t oldOffset = run.Offset;
+  // Text is read in order: the run after this one, in the same page, is the likely one.
+  if (run.Page >= 0 && run.Page == bin.CachedPage && fc >= run.End && NextRunInPage(bin, run, fc, paragraphs))
+    return run.Offset != oldOffset;
   bool found = false;
   if (!bin.Failed) {
     const TWordPlc plc(&bin.Plc, isWord97_ ? 4 : 2);
@@ -548,6 +551,22 @@ bool TWordReader::SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool pa
   return run.Page != oldPage || run.Offset != oldOffset;
 }
 
+bool TWordReader::NextRunInPage(TWordBinTable& bin, TWordRun& run, int64_t fc, bool paragraphs) {
+  const uint8_t* p = bin.Page.data();
+  const int32_t crun = p[511];
+  const int32_t stride = !paragraphs ? 1 : isWord97_ ? 13 : 7;
+  const int32_t i = run.Index + 1;
+  if (i >= crun || (crun + 1) * 4 + crun * stride > 511) return false;
+  const uint32_t from = static_cast<uint32_t>(ReadIntegerLE(p + 4 * i));
+  const uint32_t to = static_cast<uint32_t>(ReadIntegerLE(p + 4 * (i + 1)));
+  if (fc < from || fc >= to) return false;
+  run.Start = from;
+  run.End = to;
+  run.Offset = p[(crun + 1) * 4 + i * stride] * 2;
+  run.Index = i;
+  return true;
+}
+
 void TWordReader::LoadPage(TWordBinTable& bin, int32_t page) {
   if (page == bin.CachedPage) return;
   doc_->ReadAt(static_cast<int64_t>(page) * 512, bin.Page.data(), 512);
@@ -569,6 +588,7 @@ bool TWordReader::FindRunInPage(TWordBinTable& bin, TWordRun& run, int32_t page,
       run.End = to;
       run.Page = page;
       run.Offset = p[(crun + 1) * 4 + i * stride] * 2;
+      run.Index = i;
       return true;
     }
   }

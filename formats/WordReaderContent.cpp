@@ -412,7 +412,11 @@ void TWordReader::AdjustFontToCodePage() {
   const std::optional<int32_t> fontPage = CodePageOfCharset(charset);
   if (fontPage && *fontPage == runCodePage_) return;
   if (!fontPage && runCodePage_ == 1252) return;  // default and OEM sets read as Western
-  effChar_[csFont] = content_.CharsetVariant(font, CharsetOfCodePage(runCodePage_).value_or(kAnsiCharset));
+  const uint8_t wanted = CharsetOfCodePage(runCodePage_).value_or(kAnsiCharset);
+  // Runs switch code pages often; the font table only grows, so an answer stays right.
+  if (variantCache_[0] != font || variantCache_[1] != wanted)
+    variantCache_ = {font, wanted, content_.CharsetVariant(font, wanted)};
+  effChar_[csFont] = variantCache_[2];
 }
 
 void TWordReader::EmitCharChanges() {
