@@ -224,9 +224,10 @@ void TRtfReader::ReadFontTable() {
     if (fontTable_[chosen].FontIndex != FormatDefaults().Char[csFont])
       SetCharSlot(csFont, fontTable_[chosen].FontIndex, false);
   }
-  std::stable_sort(fontTable_.begin(), fontTable_.end(),
-                   [](const TDocFontInfo& a, const TDocFontInfo& b) { return a.Number < b.Number; });
+  std::stable_sort(fontTable_.begin(), fontTable_.end(), CompareFontEntries);
 }
+
+bool CompareFontEntries(const TDocFontInfo& a, const TDocFontInfo& b) { return a.Number < b.Number; }
 
 void TRtfReader::ReadFontEntry() {
   TDocFontInfo entry;

@@ -40,6 +40,9 @@ struct TDocFontInfo {
   int32_t Charset = kMixed;
 };
 
+// Orders font-table entries by their font number, for the lookup by number.
+bool CompareFontEntries(const TDocFontInfo& a, const TDocFontInfo& b);
+
 // One colour-table entry.
 struct TDocColorInfo {
   uint8_t Automatic = 1;

@@ -82,6 +82,13 @@ TEST_F(RtfReaderTest, FontTableRegistersFontsAndCharsets) {
   EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Times New Roman");  // unknown number: first entry
 }
 
+TEST_F(RtfReaderTest, FontTableOutOfOrderIsFoundByNumber) {
+  Read("{\\rtf1{\\fonttbl{\\f7 Georgia;}{\\f2 Arial;}{\\f5 Verdana;}}\\f2 a\\f5 b\\f7 c\\par}");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 0)[csFont]), "Arial");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 1)[csFont]), "Verdana");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Georgia");
+}
+
 TEST_F(RtfReaderTest, FontNameInHexEscapesReadsUpToItsSemicolon) {
   Read("{\\rtf1{\\fonttbl{\\f0\\fcharset0 \\'41rial;}}\\f0 x\\par}");
   EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 0)[csFont]), "Arial");
