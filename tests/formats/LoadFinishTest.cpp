@@ -10,6 +10,7 @@
 #include "document/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadDocument.h"
+#include "foundation/FontManager.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "LoadSaveTestSupport.h"
@@ -283,6 +284,26 @@ TEST_F(LoadFinishTest, TextFilesStartFromTheDefaultTemplate) {
     EXPECT_EQ(d.Zoom, 100);
     EXPECT_EQ(templates.Released, 1);
   }
+}
+
+TEST_F(LoadFinishTest, TextFilesTakeTheTemplatesFaceInTheDefaultCharset) {
+  test::TSharedManagersScope managers;
+  TFontManager& fonts = FontManager();
+  const int32_t cyrillic = fonts.RegisterFont("Arial", fcRussian, 0, false);
+  TOneTemplate templates;
+  templates.Template.Paragraph(0).AppendSlot(csFont, cyrillic);
+  const std::string path = fixture.Put("b.txt", "text\n");
+  InstallDefaultTemplates(&templates);
+  TDocument d;
+  TDocOpeningOptions o;
+  const bool loaded = fixture.Load(d, path, kDetectFormat, o);
+  InstallDefaultTemplates(nullptr);
+  ASSERT_TRUE(loaded);
+  TCharFormat format;
+  d.Paragraph(0).GetCharFormatAtStart(format);
+  ASSERT_GE(format[csFont], 0);
+  EXPECT_EQ(fonts.GetFaceName(format[csFont]), "Arial");
+  EXPECT_EQ(fonts.RegisteredFonts[static_cast<size_t>(format[csFont])].Charset, fonts.DefaultCharset());
 }
 
 }  // namespace
