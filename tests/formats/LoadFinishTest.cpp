@@ -291,7 +291,11 @@ TEST_F(LoadFinishTest, TextFilesTakeTheTemplatesFaceInTheDefaultCharset) {
   TFontManager& fonts = FontManager();
   const int32_t cyrillic = fonts.RegisterFont("Arial", fcRussian, 0, false);
   TOneTemplate templates;
-  templates.Template.Paragraph(0).AppendSlot(csFont, cyrillic);
+  TParagraph& first = templates.Template.Paragraph(0);
+  first.Text.Clear();
+  first.Runs.Clear();
+  first.AppendSlot(csFont, cyrillic);
+  first.AppendCode(tcParagraphEnd);
   const std::string path = fixture.Put("b.txt", "text\n");
   InstallDefaultTemplates(&templates);
   TDocument d;
