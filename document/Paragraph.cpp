@@ -94,12 +94,21 @@ void TParagraph::AppendText(std::string_view text) {
     if (c < 32 && (c == tcSectionBreak || c == tcPicture || c == tcObject || !IsTextCode(c)))
       throw EError("Text code " + std::to_string(c) + " cannot be appended as text");
   }
-  for (char ch : text) {
-    const auto c = static_cast<uint8_t>(ch);
-    if (c >= 32)
-      AppendChar(c);
-    else
-      AppendCode(c);
+  // Plain characters stand as themselves in both the text and the runs: each
+  // stretch of them is copied at once.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i;
+    while (end < text.size() && static_cast<uint8_t>(text[end]) >= 32) ++end;
+    if (end > i) {
+      const auto count = static_cast<int32_t>(end - i);
+      Text.AppendBytes(text.data() + i, count);
+      Runs.AppendBytes(text.data() + i, count);
+      runsNormalized_ = false;
+      i = end;
+    } else {
+      AppendCode(static_cast<uint8_t>(text[i++]));
+    }
   }
 }
 

@@ -114,7 +114,7 @@ bool OpenDocumentFile(TDocument& document, const std::string& fileName, const TL
         } catch (const EFileError&) {
         }
       }
-      std::string text = FormatMessageText("Cannot open file \"%s\"", fileName);
+      const std::string text = FormatMessageText("Cannot open file \"%s\"", fileName) + "||" + FileErrorReason(e, fileName);
       if (Ask(ui, TMessageKind::Error, TMessageButtons::RetryCancel, text) != TMessageAnswer::Retry) return false;
     }
   }

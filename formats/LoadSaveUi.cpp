@@ -1,6 +1,11 @@
 #include "formats/LoadSaveUi.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/TextRoutines.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -88,6 +93,25 @@ std::string FormatMessageText(const std::string& text, const std::string& a, con
   at = result.find("%s", at + a.size());
   if (at != std::string::npos) result.replace(at, 2, b);
   return result;
+}
+
+std::string FileErrorReason(const EFileError& error, const std::string& path, const std::string& hiddenName) {
+  switch (error.Kind) {
+    case TFileErrorKind::NotFound: return "The file does not exist.";
+    case TFileErrorKind::AccessDenied:
+      return "Permission denied: the file or its folder may not be used by you, or the disk is read-only.";
+    case TFileErrorKind::SharingViolation: return "Another program is using the file.";
+    case TFileErrorKind::NoSpace: return "The disk is full.";
+    case TFileErrorKind::IoError: return "The disk reported an error while the file was read or written.";
+    case TFileErrorKind::NotRegular: {
+      std::error_code ec;
+      if (std::filesystem::is_directory(path, ec)) return "It is a folder, not a file.";
+      return "It is not a regular file (it may be a device, a pipe or a socket).";
+    }
+    case TFileErrorKind::Exists:
+    case TFileErrorKind::Other: break;
+  }
+  return hiddenName.empty() ? std::string(error.what()) : ReplaceAll(error.what(), hiddenName, path);
 }
 
 }  // namespace tavelmir

@@ -8,6 +8,8 @@
 
 namespace tavelmir {
 
+class EFileError;
+
 // What loading and saving ask of the frame window and the message boxes:
 // the status-bar progress and the questions on file errors. The shell
 // installs its own; tests and tools use the scripted one below.
@@ -104,5 +106,11 @@ class TScopedLoadSaveUi {
 // texts carry one or two "%s", never another directive).
 std::string FormatMessageText(const std::string& text, const std::string& a);
 std::string FormatMessageText(const std::string& text, const std::string& a, const std::string& b);
+
+// Why a file could not be opened or written, as one sentence for the user
+// (the second paragraph of a message). `path` is the file the user named: a
+// folder is told apart from other things that are no regular file, and a
+// temporary name in the system's text is replaced by it.
+std::string FileErrorReason(const EFileError& error, const std::string& path, const std::string& hiddenName = {});
 
 }  // namespace tavelmir

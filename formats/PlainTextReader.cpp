@@ -5,6 +5,8 @@
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "formats/LoadContext.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -35,8 +37,14 @@ void InitialTextFormats(TLoadContext& context, TInitialTextFormats& initial) {
   TParagraph& first = templ->Paragraph(0);
   TCharFormat format;
   first.GetCharFormatAtStart(format);
-  // FIXME: the font should become the registered face in the program's
-  // default character set (TFontManager.GetCharsetVariant).
+  // Plain text is in the default code page: the template's font takes its
+  // face in the default character set.
+  if (SharedManagersCreated()) {
+    TFontManager& fonts = FontManager();
+    const int32_t font = format[csFont];
+    if (font >= 0 && font < static_cast<int32_t>(fonts.RegisteredFonts.size()))
+      format[csFont] = fonts.GetCharsetVariant(fonts.RegisteredFonts[static_cast<size_t>(font)].Id, fonts.DefaultCharset());
+  }
   if (templ->TypingLanguage != 0) format[csLanguage] = templ->TypingLanguage;
   context.Document.TypingLanguage = templ->TypingLanguage;
   const TCharFormat& defaults = FormatDefaults().Char;

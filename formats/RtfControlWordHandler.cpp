@@ -68,7 +68,7 @@ int32_t TRtfReader::FontIndexOfNumber(int32_t number) const {
   const auto it = std::lower_bound(fontTable_.begin(), fontTable_.end(), number,
                                    [](const TDocFontInfo& f, int32_t n) { return f.Number < n; });
   if (it != fontTable_.end() && it->Number == number) return it->FontIndex;
-  return fontTable_.front().FontIndex;
+  return defaultFont_ != kMixed ? defaultFont_ : fontTable_.front().FontIndex;
 }
 
 int32_t TRtfReader::ColorIndexOf(int32_t number) const {
@@ -143,6 +143,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
     case W::Lang: SetCharSlot(csLanguage, n, false); break;
     case W::Plain:
       for (int slot = csFont; slot <= csKerning; ++slot) SetCharSlot(slot, defaults[slot], false);
+      if (defaultFont_ != kMixed) SetCharSlot(csFont, defaultFont_, false);
       if (styleSheet_) {
         if (currentStyle_) currentStyle_->CharFormat[csLanguage] = defaultLanguage_;
       } else {
@@ -151,6 +152,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
         charChanged_ |= 1u << csLanguage;
       }
       break;
+    case W::Deff: defaultFontNumber_ = n; break;
     case W::Deflang:
       defaultLanguage_ = n;
       if (styleSheet_) {

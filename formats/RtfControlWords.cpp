@@ -27,8 +27,8 @@ constexpr bool TableIsWellFormed() {
 }
 static_assert(TableIsWellFormed(), "the control-word table must be sorted lower-case words");
 static_assert(RtfWordId(TRtfWord::Yr) + 1 == kRtfControlWordCount);
-static_assert(RtfWordId(TRtfWord::B) == 26 && RtfWordId(TRtfWord::Par) == 191 &&
-              RtfWordId(TRtfWord::Uc) == 281 && RtfWordId(TRtfWord::Stloverrides) == 257);
+static_assert(RtfWordId(TRtfWord::B) == 26 && RtfWordId(TRtfWord::Par) == 195 &&
+              RtfWordId(TRtfWord::Uc) == 285 && RtfWordId(TRtfWord::Stloverrides) == 261);
 
 // The index over the table: one-letter words by letter, two-letter words by
 // their pair, and for each pair the id range of the longer words that begin

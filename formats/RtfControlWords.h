@@ -18,7 +18,7 @@ enum class TRtfWord : int16_t {
 #undef TAVELMIR_RTF_ENUMERATOR
 };
 
-inline constexpr int kRtfControlWordCount = 313;
+inline constexpr int kRtfControlWordCount = 317;
 
 // The words themselves, lower case, in ascending byte order; index = id.
 inline constexpr std::array<std::string_view, kRtfControlWordCount> ControlWordNames = {

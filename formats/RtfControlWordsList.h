@@ -16,7 +16,7 @@
   X(Cellx, "cellx") X(Cf, "cf") X(Charscalex, "charscalex") X(Chftn, "chftn") X(Colno, "colno") \
   X(Colortbl, "colortbl") X(Cols, "cols") X(Colsr, "colsr") X(Colsx, "colsx") X(Column, "column") \
   X(Colw, "colw") X(Comment, "comment") X(Company, "company") X(Cpg, "cpg") X(Creatim, "creatim") \
-  X(Cs, "cs") X(Ctrl, "ctrl") X(Datafield, "datafield") X(Deflang, "deflang") \
+  X(Cs, "cs") X(Ctrl, "ctrl") X(Datafield, "datafield") X(Deff, "deff") X(Deflang, "deflang") \
   X(Deflangcoding, "deflangcoding") X(Deftab, "deftab") X(Deleted, "deleted") X(Dn, "dn") \
   X(Do, "do") X(Doccomm, "doccomm") X(Dptxbxtext, "dptxbxtext") X(Ds, "ds") \
   X(Dskcharnr, "dskcharnr") X(Dskparnr, "dskparnr") X(Dy, "dy") X(Embo, "embo") X(Emdash, "emdash") \
@@ -39,7 +39,7 @@
   X(Keepn, "keepn") X(Keepnoff, "keepnoff") X(Keepoff, "keepoff") X(Kerning, "kerning") \
   X(Keycode, "keycode") X(Keywords, "keywords") X(Landscape, "landscape") X(Lang, "lang") \
   X(Ldblquote, "ldblquote") X(Li, "li") X(Line, "line") X(Linebetcol, "linebetcol") \
-  X(Listtext, "listtext") X(Lndscpsxn, "lndscpsxn") X(Lquote, "lquote") X(Mac, "mac") \
+  X(Listname, "listname") X(Listoverridetable, "listoverridetable") X(Listtable, "listtable") X(Listtext, "listtext") X(Lndscpsxn, "lndscpsxn") X(Lquote, "lquote") X(Mac, "mac") \
   X(Margb, "margb") X(Margbsxn, "margbsxn") X(Margl, "margl") X(Marglsxn, "marglsxn") \
   X(Margmirror, "margmirror") X(Margr, "margr") X(Margrsxn, "margrsxn") X(Margt, "margt") \
   X(Margtsxn, "margtsxn") X(Min, "min") X(Mo, "mo") X(Nextfile, "nextfile") X(Nofpages, "nofpages") \

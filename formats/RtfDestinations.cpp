@@ -33,14 +33,14 @@ constexpr W kDestinationWords[] = {
     W::Field,      W::File,      W::Filetbl,    W::Fldinst,    W::Fldrslt,   W::Fnetwork,   W::Fontemb,
     W::Fontfile,   W::Fonttbl,   W::Footer,     W::Footerf,    W::Footerl,   W::Footerr,    W::Footnote,
     W::Ftncn,      W::Ftnsep,    W::Ftnsepc,    W::Header,     W::Headerf,   W::Headerl,    W::Headerr,
-    W::Info,       W::Keywords,  W::Listtext,   W::Nextfile,   W::Nonshppict, W::Objalias,  W::Objclass,
+    W::Info,       W::Keywords,  W::Listname,   W::Listoverridetable,     W::Listtable,  W::Listtext,   W::Nextfile,   W::Nonshppict, W::Objalias,  W::Objclass,
     W::Objdata,    W::Object,    W::Objname,    W::Objsect,    W::Objtime,   W::Operator,   W::Picprop,
     W::Pict,       W::Pn,        W::Pnseclvl,   W::Pntext,     W::Pntxta,    W::Pntxtb,     W::Printim,
     W::Private1,   W::Result,    W::Revtbl,     W::Revtim,     W::Rxe,       W::Shppict,    W::Stylesheet,
     W::Subject,    W::Tc,        W::Template,   W::Title,      W::Txe,       W::Ud,         W::Upr,
     W::Xe,
 };
-static_assert(std::size(kDestinationWords) == 83);
+static_assert(std::size(kDestinationWords) == 86);
 
 struct TDestinationSet {
   bool Is[kRtfControlWordCount]{};
@@ -104,6 +104,7 @@ void TRtfReader::DispatchDestination(TRtfWord word, TDocEmbeddedObject* target) 
     case W::Keywords: properties.Keywords = text(); break;
     case W::Doccomm: properties.Comments = text(); break;
     case W::Operator: document_.Info.LastSavedBy = text(); break;
+    case W::Company: document_.Info.SecondName = text(); break;
     case W::Creatim: document_.Info.Created = ReadDate(); break;
     case W::Revtim: document_.Info.Modified = ReadDate(); break;
     case W::Printim: document_.Info.Printed = ReadDate(); break;
@@ -210,11 +211,23 @@ void TRtfReader::ReadFontTable() {
     TDocFontInfo& entry = fontTable_[i];
     entry.FontIndex = fonts_.RegisterFont(entry.Name, entry.Charset, entry.Family | entry.Pitch, false);
   }
-  if (fontTable_.size() > firstRead && fontTable_[firstRead].FontIndex != FormatDefaults().Char[csFont])
-    SetCharSlot(csFont, fontTable_[firstRead].FontIndex, false);
-  std::stable_sort(fontTable_.begin(), fontTable_.end(),
-                   [](const TDocFontInfo& a, const TDocFontInfo& b) { return a.Number < b.Number; });
+  // The document's default font: the one \deff names, else the table's first.
+  if (fontTable_.size() > firstRead) {
+    size_t chosen = firstRead;
+    for (size_t i = firstRead; i < fontTable_.size(); ++i)
+      if (defaultFontNumber_ && fontTable_[i].Number == *defaultFontNumber_) {
+        chosen = i;
+        break;
+      }
+    if (defaultFontNumber_ && fontTable_[chosen].Number == *defaultFontNumber_)
+      defaultFont_ = fontTable_[chosen].FontIndex;
+    if (fontTable_[chosen].FontIndex != FormatDefaults().Char[csFont])
+      SetCharSlot(csFont, fontTable_[chosen].FontIndex, false);
+  }
+  std::stable_sort(fontTable_.begin(), fontTable_.end(), CompareFontEntries);
 }
+
+bool CompareFontEntries(const TDocFontInfo& a, const TDocFontInfo& b) { return a.Number < b.Number; }
 
 void TRtfReader::ReadFontEntry() {
   TDocFontInfo entry;
@@ -574,7 +587,7 @@ void TRtfReader::ReadInfo() {
       // that would open a story or another container is passed over.
       switch (token.Id) {
         case W::Title: case W::Subject: case W::Author: case W::Keywords: case W::Doccomm:
-        case W::Operator: case W::Creatim: case W::Revtim: case W::Printim:
+        case W::Operator: case W::Company: case W::Creatim: case W::Revtim: case W::Printim:
         case W::Autosavedorigname: case W::Autosavedorigfmt:
           DispatchDestination(token.Id, nullptr);
           break;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct TDocFontInfo {
   std::string Name;
   int32_t Charset = kMixed;
 };
+
+// Orders font-table entries by their font number, for the lookup by number.
+bool CompareFontEntries(const TDocFontInfo& a, const TDocFontInfo& b);
 
 // One colour-table entry.
 struct TDocColorInfo {
@@ -260,6 +264,8 @@ class TRtfReader {
   std::vector<TRtfFrame> frames_;
   std::vector<std::unique_ptr<TRtfStory>> stories_;
   int32_t fallbackCount_ = 1;
+  std::optional<int32_t> defaultFontNumber_;  // \deff: the font number of the document's default font
+  int32_t defaultFont_ = kMixed;               // its registered font, once the font table is read
   uint8_t deleted_ = 0;
   int32_t dropText_ = 0;  // open \ud groups
   int32_t charStyle_ = -1;

@@ -79,9 +79,9 @@ void TSaveContext::WriteToFile(const uint8_t* data, int32_t count) {
       file_->Write(data, count);
       return;
     } catch (const EFileError& e) {
-      std::string text = FormatMessageText("Error writing file \"%s\"", Document.FileName);
-      text += "||";
-      text += e.what();
+      const std::string& target = TargetPath.empty() ? Document.FileName : TargetPath;
+      const std::string text =
+          FormatMessageText("Error writing file \"%s\"", target) + "||" + FileErrorReason(e, target, FilePath);
       if (Ui.ShowMessage({TMessageKind::Error, TMessageButtons::RetryCancel, kNotOptional, text}) !=
           TMessageAnswer::Retry)
         throw EAbort();

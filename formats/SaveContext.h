@@ -107,6 +107,9 @@ class TSaveContext {
   // document, renamed over it once complete). A writer that builds its own
   // container (MS Word) writes to this path instead of the write routines.
   std::string FilePath;
+  // The file the user asked for, which FilePath (a hidden sibling) replaces at
+  // the end; messages name it. Empty: the document's own file.
+  std::string TargetPath;
 
  private:
   void WriteToFile(const uint8_t* data, int32_t count);

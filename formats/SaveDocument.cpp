@@ -6,6 +6,7 @@
 #include "document/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadSaveUi.h"
+#include "foundation/TextRoutines.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -92,6 +93,7 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
     temp = CreateSiblingTemp(target, tempName);
     TSaveContext context(options, document, temp.get(), ui);
     context.FilePath = tempName;
+    context.TargetPath = target;
     context.StartSaveProgress();
     result = RunWriter(context, options);
     if (result == kSaveDone) {
@@ -115,9 +117,15 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
     result = kSaveFailed;
   } catch (const std::exception& e) {
     ui.EndProgress(false);
-    if (!renamed)
+    // The message names the file being written, never its hidden temporary sibling.
+    if (!renamed) {
+      const auto* fileError = dynamic_cast<const EFileError*>(&e);
+      const std::string why = fileError ? FileErrorReason(*fileError, target, tempName)
+                              : tempName.empty() ? std::string(e.what())
+                                                 : ReplaceAll(e.what(), tempName, target);
       ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
-                      FormatMessageText("Error writing file \"%s\"", document.FileName) + "||" + e.what()});
+                      FormatMessageText("Error writing file \"%s\"", target) + "||" + why});
+    }
     result = renamed ? kSaveDone : kSaveFailed;
   }
   temp.reset();

@@ -99,6 +99,7 @@ struct TWordPicture {
   int32_t ExtX = 0;
   int32_t ExtY = 0;
   bool Compressed = false;
+  int32_t UncompressedSize = 0;  // compressed metafiles: the size of the inflated bits
   bool KeepAspect = true;
   int32_t WidthTwips = 0;
   int32_t HeightTwips = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
@@ -246,19 +247,41 @@ class TWordDocumentFill {
   void MakePictures() {
     pictures_.clear();
     for (TWordPicture& p : content_.Pictures) {
-      auto object = std::make_unique<TWordPictureObject>(&document_);
-      object->Width = p.WidthTwips;
-      object->Height = p.HeightTwips;
-      object->ScaleX = p.ScaleX > 0 ? p.ScaleX : 100;
-      object->ScaleY = p.ScaleY > 0 ? p.ScaleY : 100;
-      object->Kind = p.Kind;
-      object->MapMode = p.MapMode;
-      object->ExtX = p.ExtX;
-      object->ExtY = p.ExtY;
-      object->Compressed = p.Compressed;
-      object->KeepAspect = p.KeepAspect;
-      object->Data = std::move(p.Data);
-      pictures_.push_back(&document_.Objects().AddObject(std::move(object)));
+      auto picture = std::make_unique<TDocPicture>(&document_);
+      picture->Width = p.WidthTwips;
+      picture->Height = p.HeightTwips;
+      picture->ScaleX = p.ScaleX > 0 ? p.ScaleX : 100;
+      picture->ScaleY = p.ScaleY > 0 ? p.ScaleY : 100;
+      picture->LockAspectRatio = p.KeepAspect ? 1 : 0;
+      TDocObjectImage& image = picture->Image;
+      if ((p.Kind == wpkEmf || p.Kind == wpkWmf) && p.Compressed) {
+        // Deflated metafile bits stay packed as they came; drawing inflates them.
+        image.Kind = TDocObjectImage::ikMetafile;
+        image.Wmf = p.Kind == wpkWmf ? 1 : 0;
+        image.PackedData.AssignBytes(p.Data.data(), static_cast<int32_t>(p.Data.size()));
+        image.Compressed = 1;
+        image.UncompressedSize = p.UncompressedSize;
+        image.Packed = 1;
+      } else {
+        image.AssignPictureData(PictureFormatOf(p.Kind), p.Data.data(), p.Data.size());
+      }
+      if (p.Kind == wpkMetafile) {
+        image.MappingMode = p.MapMode;
+        image.ExtentX = p.ExtX;
+        image.ExtentY = p.ExtY;
+      }
+      p.Data = {};
+      pictures_.push_back(&document_.Objects().AddObject(std::move(picture)));
+    }
+  }
+
+  static TPictureFormat PictureFormatOf(int32_t kind) {
+    switch (kind) {
+      case wpkEmf: return TPictureFormat::Emf;
+      case wpkJpeg: return TPictureFormat::Jpeg;
+      case wpkPng: return TPictureFormat::Png;
+      case wpkDib: return TPictureFormat::Dib;
+      default: return TPictureFormat::Wmf;  // PICF metafiles and WMF blips
     }
   }
 

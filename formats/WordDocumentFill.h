@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "document/DocObject.h"
 #include "formats/WordContent.h"
 
 // Moves what the MS Word and Windows Write readers made of a file into the
@@ -16,21 +12,6 @@ namespace tavelmir {
 
 class TDocument;
 class TLoadContext;
-
-// A picture read from a Word or Write file, kept as the file stored it until
-// the picture subsystem decodes it.
-class TWordPictureObject : public TDocObject {
- public:
-  explicit TWordPictureObject(TDocument* owner) : TDocObject(owner) {}
-
-  int32_t Kind = wpkMetafile;  // TWordPictureKind
-  int32_t MapMode = 0;         // metafiles
-  int32_t ExtX = 0;
-  int32_t ExtY = 0;
-  bool Compressed = false;     // deflated metafile bits
-  bool KeepAspect = true;
-  std::vector<uint8_t> Data;
-};
 
 // Fills context.Document (prepared by the loader) from `content`, which it
 // consumes. Adds the text characters to the load's character count.

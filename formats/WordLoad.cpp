@@ -20,6 +20,8 @@ constexpr uint16_t kWord97Ident = 0xA5EC;
 // Windows Write files address their text with 32-bit offsets, but no real
 // one comes near this; a bigger file is refused rather than read into memory.
 constexpr int64_t kMaxWriteFileSize = int64_t{256} << 20;
+constexpr const char* kDamagedContainer =
+    "File \"%s\" is damaged and cannot be opened: the container that holds its parts is broken.";
 
 // The compound file the Word test opened, kept for the reader.
 class TWordLoadStorage : public TLoadStorage {
@@ -47,7 +49,7 @@ bool IsWordStorageFile(TLoadContext& context) {
   try {
     storage = OpenStructuredStorage(context.OpenedName);
   } catch (const EError&) {
-    return Refuse(context, "File \"%s\" is a damaged compound document and cannot be opened.");
+    return Refuse(context, kDamagedContainer);
   }
   std::unique_ptr<TStorageStream> stream;
   int32_t got = 0;
@@ -55,7 +57,7 @@ bool IsWordStorageFile(TLoadContext& context) {
     stream = storage->OpenStream("WordDocument");
     if (stream) got = stream->Read(context.WordHeader.data(), static_cast<int32_t>(context.WordHeader.size()));
   } catch (const EError&) {
-    return Refuse(context, "File \"%s\" is a damaged compound document and cannot be opened.");
+    return Refuse(context, kDamagedContainer);
   }
   if (!stream)
     return Refuse(context,

@@ -337,8 +337,8 @@ void ApplySectionModifier(const TModifier& m, TWordSectionProps& props) {
     case 0xB020: props[wsPageHeight] = o.Word(0); break;
     case 0xB021: props[wsLeftMargin] = o.Word(0); break;
     case 0xB022: props[wsRightMargin] = o.Word(0); break;
-    case 0x9023: props[wsTopMargin] = o.Word(0); break;
-    case 0x9024: props[wsBottomMargin] = o.Word(0); break;
+    case 0x9023: props[wsTopMargin] = o.Short(0); break;  // negative: an exact margin
+    case 0x9024: props[wsBottomMargin] = o.Short(0); break;
     case 0xB017: props[wsHeaderDistance] = o.Word(0); break;
     case 0xB018: props[wsFooterDistance] = o.Word(0); break;
     case 0x300A: props[wsTitlePage] = o.Byte(0); break;

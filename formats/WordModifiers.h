@@ -39,8 +39,9 @@ class TWordModifierContext {
   virtual int32_t ParagraphStyle(int32_t istd, TParFormat& format);
   // A sprmPIstd outside the style sheet: the paragraph took style `styleIndex`.
   virtual void ParagraphStyleChanged(int32_t styleIndex);
-  // The character style with file number istd merged as the Part of the
-  // reader says; false when there is no such style (nothing changes).
+  // The character style with file number istd, its slots over those of its
+  // based-on chain, merged into `format`; false when there is no such style
+  // (nothing changes).
   virtual bool CharacterStyle(int32_t istd, TCharFormat& format);
   // Registers a sorted tab table; returns its index, -1 for an empty table.
   virtual int32_t RegisterTabTable(const std::vector<TWordTabStop>& stops);

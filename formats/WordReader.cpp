@@ -6,6 +6,7 @@
 #include "formats/WordReader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/Memory.h"
 #include "foundation/TextRoutinesCodePages.h"
@@ -45,6 +46,10 @@ std::string Utf16ToUtf8(const uint8_t* p, size_t chars) {
   }
   return out;
 }
+
+// A character that HandleCharacter only appends: no code, control or
+// character it turns into an in-text code.
+bool IsPlainTextByte(uint8_t ch) { return ch >= 32 && ch != 150 && ch != 151 && ch != 160; }
 
 }  // namespace
 
@@ -133,8 +138,7 @@ void TWordReader::LoadTableAt(std::vector<uint8_t>& buffer, int32_t fc, int32_t 
   buffer.clear();
   if (lcb <= 0) return;
   if (fc < 0 || lcb > kMaxTableBytes || static_cast<int64_t>(fc) + lcb > stream.Size())
-    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: a table at offset " +
-                           std::to_string(fc) + " of " + std::to_string(lcb) + " bytes lies outside its stream");
+    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: one of its tables lies outside the file");
   buffer.resize(static_cast<size_t>(lcb));
   stream.ReadAt(fc, buffer.data(), lcb);
 }
@@ -148,13 +152,14 @@ void TWordReader::LoadWordTable(std::vector<uint8_t>& buffer, int32_t fibOffset)
 }
 
 int32_t TWordReader::StoryBase(int story) const {
-  const TWordFibLayout& l = *layout_;
+  // Read() refused a file whose story lengths add up past 32 bits, so these sums fit.
   switch (story) {
     case wsMain: return 0;
-    case wsFootnotes: return FibInt(l.CcpText);
-    case wsHeaders: return FibInt(l.CcpText) + FibInt(l.CcpFtn);
-    case wsAnnotations: return FibInt(l.CcpText) + FibInt(l.CcpFtn) + FibInt(l.CcpHdd);
-    default: return FibInt(l.CcpText) + FibInt(l.CcpFtn) + FibInt(l.CcpHdd) + FibInt(l.CcpAtn);
+    case wsFootnotes: return StoryLength(wsMain);
+    case wsHeaders: return StoryLength(wsMain) + StoryLength(wsFootnotes);
+    case wsAnnotations: return StoryLength(wsMain) + StoryLength(wsFootnotes) + StoryLength(wsHeaders);
+    default:
+      return StoryLength(wsMain) + StoryLength(wsFootnotes) + StoryLength(wsHeaders) + StoryLength(wsAnnotations);
   }
 }
 
@@ -180,6 +185,10 @@ void TWordReader::Read() {
   isWord97_ = ident == kWord97Ident;
   isComplex_ = (fib_[10] & 0x04) != 0;
   layout_ = isWord97_ ? &kWord97Layout : &kWord6Layout;
+  int64_t storyTotal = 0;
+  for (int story = wsMain; story <= wsEndnotes; ++story) storyTotal += StoryLength(story);
+  if (storyTotal > INT32_MAX - 1)
+    throw EWordFormatError("The document \"" + displayName_ + "\" is damaged: its text is longer than the file");
   if (isWord97_) {
     const char* name = (fib_[11] & 0x02) ? "1Table" : "0Table";
     tableOwned_ = storage_.OpenStream(name);
@@ -461,13 +470,28 @@ void TWordReader::ReadPiece(int32_t cp, int64_t fc, int32_t chars, const std::ve
       EmitCharChanges();
     }
     const int32_t charCp = pieceCp_ + k;
-    if (SeekCharacterRun(fc + static_cast<int64_t>(k) * width)) {
+    const int64_t charFc = fc + static_cast<int64_t>(k) * width;
+    if ((charFc < charRun_.Start || charFc >= charRun_.End) && SeekCharacterRun(charFc)) {
       ComputeFormats(2);
       EmitCharChanges();
     }
-    HandleEvents(charCp);
+    if (noteRefEndAt_ >= 0 || nextEvent_ == -1 || charCp >= nextEvent_) HandleEvents(charCp);
     if (effChar_[wcDeleted] > 0) continue;
     const uint8_t ch = static_cast<uint8_t>(pieceText_[pieceIndex_]);
+    if (IsPlainTextByte(ch) && effChar_[wcSpecial] != 1 && !inFieldCode_ && !skipPlainField_ && noteRefEndAt_ < 0 &&
+        charRun_.Start <= charFc && charFc < charRun_.End) {
+      // A stretch of ordinary characters in one run, one code page and before
+      // the next event goes into the paragraph at once.
+      int64_t limit = std::min<int64_t>(pieceRunEnds_[run], (charRun_.End - fc + width - 1) / width);
+      limit = std::min<int64_t>(limit, static_cast<int64_t>(nextEvent_) - pieceCp_);
+      limit = std::min<int64_t>(limit, n);
+      int64_t stop = k + 1;
+      while (stop < limit && IsPlainTextByte(static_cast<uint8_t>(pieceText_[static_cast<size_t>(stop)]))) ++stop;
+      Current().Text.append(pieceText_, pieceIndex_, static_cast<size_t>(stop - k));
+      pieceIndex_ = static_cast<size_t>(stop - 1);
+      charsDone_ = pieceCp_ + static_cast<int32_t>(stop - 1);
+      continue;
+    }
     if (effChar_[wcSpecial] == 1) HandleSpecial(ch, charCp);
     else HandleCharacter(ch, charCp);
     charsDone_ = charCp;
@@ -494,16 +518,25 @@ bool TWordReader::SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool pa
   if (fc >= run.Start && fc < run.End) return false;
   const int32_t oldPage = run.Page;
   const int32_t oldOffset = run.Offset;
+  // Text is read in order: the run after this one, in the same page, is the likely one.
+  if (run.Page >= 0 && run.Page == bin.CachedPage && fc >= run.End && NextRunInPage(bin, run, fc, paragraphs))
+    return run.Offset != oldOffset;
   bool found = false;
   if (!bin.Failed) {
     const TWordPlc plc(&bin.Plc, isWord97_ ? 4 : 2);
-    for (int32_t i = 0; i < bin.Count && !found; ++i) {
-      if (fc < static_cast<uint32_t>(plc.Position(i + 1))) {
-        const uint8_t* pn = plc.Data(i);
-        const int32_t page = isWord97_ ? (ReadIntegerLE(pn) & 0x3FFFFF) : ReadWordLE(pn);
-        found = FindRunInPage(bin, run, page, fc, paragraphs);
-        break;
-      }
+    // The first page whose end lies beyond fc, by halving: the ends ascend.
+    int32_t low = 0, high = bin.Count;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (fc < static_cast<uint32_t>(plc.Position(middle + 1)))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    if (low < bin.Count) {
+      const uint8_t* pn = plc.Data(low);
+      const int32_t page = isWord97_ ? (ReadIntegerLE(pn) & 0x3FFFFF) : ReadWordLE(pn);
+      found = FindRunInPage(bin, run, page, fc, paragraphs);
     }
     if (!found) {
       if (isComplex_) return false;
@@ -516,6 +549,22 @@ bool TWordReader::SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool pa
   }
   if (!found) return false;
   return run.Page != oldPage || run.Offset != oldOffset;
+}
+
+bool TWordReader::NextRunInPage(TWordBinTable& bin, TWordRun& run, int64_t fc, bool paragraphs) {
+  const uint8_t* p = bin.Page.data();
+  const int32_t crun = p[511];
+  const int32_t stride = !paragraphs ? 1 : isWord97_ ? 13 : 7;
+  const int32_t i = run.Index + 1;
+  if (i >= crun || (crun + 1) * 4 + crun * stride > 511) return false;
+  const uint32_t from = static_cast<uint32_t>(ReadIntegerLE(p + 4 * i));
+  const uint32_t to = static_cast<uint32_t>(ReadIntegerLE(p + 4 * (i + 1)));
+  if (fc < from || fc >= to) return false;
+  run.Start = from;
+  run.End = to;
+  run.Offset = p[(crun + 1) * 4 + i * stride] * 2;
+  run.Index = i;
+  return true;
 }
 
 void TWordReader::LoadPage(TWordBinTable& bin, int32_t page) {
@@ -539,6 +588,7 @@ bool TWordReader::FindRunInPage(TWordBinTable& bin, TWordRun& run, int32_t page,
       run.End = to;
       run.Page = page;
       run.Offset = p[(crun + 1) * 4 + i * stride] * 2;
+      run.Index = i;
       return true;
     }
   }

@@ -61,7 +61,7 @@ bool TWordReader::FontOfFtc(int32_t ftc, int32_t& fontIndex) {
   return true;
 }
 
-int32_t TWordReader::DefaultFont() { return FormatDefaults().Char[csFont]; }
+int32_t TWordReader::DefaultFont() { return standardFont_ >= 0 ? standardFont_ : FormatDefaults().Char[csFont]; }
 
 int32_t TWordReader::ParagraphStyle(int32_t istd, TParFormat& format) {
   int32_t index = 0;
@@ -228,6 +228,10 @@ void TWordReader::ReadStyleSheet() {
   if (t.size() >= 2) {
     const size_t cbStshi = Word(t, 0);
     const size_t baseInFile = Word(t, 4);
+    // The standard font, for text whose styles and runs name none (Word 2007
+    // leaves Calibri there and nowhere else).
+    int32_t font = -1;
+    if (cbStshi >= 14 && t.size() >= 16 && FontOfFtc(Word(t, 14), font)) standardFont_ = font;
     size_t at = 2 + cbStshi;
     while (at + 2 <= t.size()) {
       const size_t size = Word(t, at);
@@ -350,6 +354,7 @@ void TWordReader::ComputeStyleFormats(int32_t index, TParFormat& par, TCharForma
   par = FormatDefaults().Par;
   chr = FormatDefaults().Char;
   chr[csSize] = 20;
+  chr[csFont] = DefaultFont();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TWordStyle& s = content_.Styles[*it];
     for (int i = 0; i < kParSlotCount; ++i)
@@ -377,6 +382,7 @@ void TWordReader::ComputeFormats(int flags) {
     const TCharFormat& d = FormatDefaults().Char;
     for (int i = 0; i < kCharSlotCount; ++i) effChar_[i] = d[i];
     effChar_[csSize] = 20;
+    effChar_[csFont] = DefaultFont();
     effChar_[csLanguage] = FibWord(6);
     effChar_.SetReaderDefaults();
     for (int i = 0; i < kCharSlotCount; ++i) {
@@ -406,7 +412,11 @@ void TWordReader::AdjustFontToCodePage() {
   const std::optional<int32_t> fontPage = CodePageOfCharset(charset);
   if (fontPage && *fontPage == runCodePage_) return;
   if (!fontPage && runCodePage_ == 1252) return;  // default and OEM sets read as Western
-  effChar_[csFont] = content_.CharsetVariant(font, CharsetOfCodePage(runCodePage_).value_or(kAnsiCharset));
+  const uint8_t wanted = CharsetOfCodePage(runCodePage_).value_or(kAnsiCharset);
+  // Runs switch code pages often; the font table only grows, so an answer stays right.
+  if (variantCache_[0] != font || variantCache_[1] != wanted)
+    variantCache_ = {font, wanted, content_.CharsetVariant(font, wanted)};
+  effChar_[csFont] = variantCache_[2];
 }
 
 void TWordReader::EmitCharChanges() {
@@ -630,9 +640,10 @@ void TWordReader::HandleEvents(int32_t cp) {
   if (nextEvent_ == -1) ComputeNextEvent(cp);
   if (cp < nextEvent_) return;
   const int32_t at = nextEvent_;
+  // The header entry due here, noted before the look-ahead below replaces it.
+  const int32_t pendingHeader = story_ == wsHeaders ? pendingHeaderEntry_ : -1;
   ComputeNextEvent(cp + 1);
   if (at != cp) return;  // passed over (text skipped): the entries there are dropped
-  const int32_t pendingHeader = story_ == wsHeaders ? pendingHeaderEntry_ : -1;
   // 0 bookmark starts, 1 bookmark ends.
   for (int32_t i = 0; i < plcs_[0].Count(); ++i) {
     if (plcs_[0].Position(i) != cp || i >= static_cast<int32_t>(bookmarkFields_.size())) continue;
@@ -947,6 +958,7 @@ bool TWordReader::ReadOfficeArt(const std::vector<uint8_t>& data, size_t at, TWo
         picture.Kind = blipType == 0xF01B ? wpkWmf : wpkEmf;
         picture.MapMode = 8;
         picture.Compressed = data[p + 32] == 0;
+        picture.UncompressedSize = Long(data, p);
         p += 34;
         break;
       }

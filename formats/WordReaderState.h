@@ -25,6 +25,7 @@ struct TWordRun {
   int64_t End = -1;
   int32_t Page = -1;
   int32_t Offset = -1;
+  int32_t Index = -1;  // in its page
 };
 
 struct TWordBinTable {
@@ -70,6 +71,7 @@ class TWordReader : public TWordModifierContext {
   bool SeekCharacterRun(int64_t fc);
   bool SeekRun(TWordBinTable& bin, TWordRun& run, int64_t fc, bool paragraphs);
   bool FindRunInPage(TWordBinTable& bin, TWordRun& run, int32_t page, int64_t fc, bool paragraphs);
+  bool NextRunInPage(TWordBinTable& bin, TWordRun& run, int64_t fc, bool paragraphs);
   void LoadPage(TWordBinTable& bin, int32_t page);
   void DecodeParagraphRun();
   void DecodeCharacterRun();
@@ -153,6 +155,8 @@ class TWordReader : public TWordModifierContext {
 
   // Fonts and styles.
   std::vector<int32_t> fontMap_;
+  int32_t standardFont_ = -1;
+  std::array<int32_t, 3> variantCache_{-1, -1, -1};  // font, charset: its variant in that charset  // the style sheet's font for text that names none; -1: the first font
   std::vector<TWordStyle> charStyles_;
   std::vector<TParFormat> styleFullPar_;
   std::vector<TCharFormat> styleFullChar_;

@@ -168,4 +168,11 @@ void TMemory::InsertItem(int32_t pos, uint8_t code, int32_t value) {
   p[7] = 1;
 }
 
+std::unique_ptr<TMemory> CopyGlobalMemory(const TMemory* block) {
+  if (!block) return nullptr;
+  auto copy = std::make_unique<TMemory>();
+  copy->Assign(*block);
+  return copy;
+}
+
 }  // namespace tavelmir

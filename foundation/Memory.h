@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tavelmir {
 
@@ -64,6 +65,10 @@ class TMemory {
  private:
   void AppendByteSlow(uint8_t value);
 };
+
+// A copy of a block that its new holder (the clipboard) keeps for itself;
+// null for null.
+std::unique_ptr<TMemory> CopyGlobalMemory(const TMemory* block);
 
 // Little-endian, unaligned access to bytes of a buffer.
 inline uint16_t ReadWordLE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

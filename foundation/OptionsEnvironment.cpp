@@ -44,7 +44,7 @@ bool TOptionsEnvironment::Exists(const std::string& fileName) const {
 
 std::string UserDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores relative paths.
+  // The XDG base folders ignore a relative path in the variable.
   if (data && data[0] == '/') return WithSeparator(data) + "Tavelmir/";
   return HomeFolder() + ".local/share/Tavelmir/";
 }

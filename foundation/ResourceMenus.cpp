@@ -102,10 +102,20 @@ struct TParser {
 
   bool Prune(TMenuItem& root) {
     bool removed = false;
-    for (const TRecorded& record : Recorded) {
+    // Innermost first: an item is recorded before the items of its submenu, and
+    // pruning an outer item first would free inner items still to be visited.
+    for (auto record = Recorded.rbegin(); record != Recorded.rend(); ++record) {
       TMenuItem* item = &root;
-      for (size_t index : record.Path) item = &item->Items[index];
-      while (item->Items.size() > record.Count) {
+      bool present = true;
+      for (size_t index : record->Path) {
+        if (index >= item->Items.size()) {
+          present = false;
+          break;
+        }
+        item = &item->Items[index];
+      }
+      if (!present) continue;
+      while (item->Items.size() > record->Count) {
         item->Items.pop_back();
         removed = true;
       }

@@ -11,6 +11,7 @@
 #include "foundation/OptionalMessages.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
+#include "foundation/TextRoutinesLocale.h"
 #include "foundation/UiTexts.h"
 
 namespace tavelmir {
@@ -18,14 +19,35 @@ namespace tavelmir {
 namespace {
 
 
-// FIXME: the locale's text comparison is not built yet; names compare with
-// ASCII letters folded, which covers the built-in names.
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+bool IsAsciiText(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Well-formed UTF-8: the collator reads anything else as replacement
+// characters, which would make different names equal.
+bool IsWellFormedUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
   return true;
+}
+
+// Style names compare without case in the user's language (so "Überschrift"
+// is "überschrift"); ASCII names, the common case, without the collator.
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() == b.size()) {
+    bool equal = true;
+    for (size_t i = 0; i < a.size() && equal; ++i)
+      equal = std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[i]));
+    if (equal) return true;
+  }
+  if ((IsAsciiText(a) && IsAsciiText(b)) || !IsWellFormedUtf8(a) || !IsWellFormedUtf8(b)) return false;
+  return CompareTextLocale(a, b) == 0;
 }
 
 std::string IndexText(int32_t index) { return std::to_string(index); }

@@ -39,6 +39,7 @@ void ConvertOne(std::u16string_view text, size_t& i, const TCodePageTable& table
 }  // namespace
 
 int32_t CharCodePage(char16_t ch, int32_t defaultCodePage) {
+  if (ch < 128) return defaultCodePage;  // ASCII is in every code page
   if ((ch >= 128 && ch <= 255) || ch == 338 || ch == 339) return 1252;
   if ((ch >= 256 && ch <= 337) || (ch >= 340 && ch <= 383)) {
     for (int32_t codePage : {1250, 1254, 1257})
@@ -98,12 +99,26 @@ std::string ConvertWideToAnsiRuns(std::u16string_view text, std::vector<TCodePag
   }
   if (!current) current = DefaultCodePage();
   const TCodePageTable* table = &CodePageTableOrDefault(current);
+  // Most text is ASCII, which stays as it is in every code page that keeps it.
+  const auto keepsAscii = [](const TCodePageTable& t) {
+    for (char32_t c = 32; c < 128; ++c)
+      if (t.FromUnicodeOr(c, 0) != c) return false;
+    return true;
+  };
+  bool ascii = keepsAscii(*table);
   for (size_t i = 0; i < text.size();) {
-    int32_t codePage = CharCodePage(text[i], 0);
+    const char16_t c = text[i];
+    if (c >= 32 && c < 128 && ascii) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    int32_t codePage = CharCodePage(c, 0);
     if (codePage && codePage != current) {
       runs.push_back({static_cast<int32_t>(out.size()), current});
       current = codePage;
       table = &CodePageTableOrDefault(current);
+      ascii = keepsAscii(*table);
     }
     ConvertOne(text, i, *table, out);
   }

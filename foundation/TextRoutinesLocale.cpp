@@ -267,6 +267,8 @@ uint8_t GetLanguageCharset(int32_t langId, bool useAcpFallback) {
   return result;
 }
 
+void SetFontLanguageCharset(TFontRequest& font, int32_t langId) { font.Charset = GetLanguageCharset(langId, false); }
+
 std::string GetLanguageName(int32_t langId) {
   langId = ResolveLangId(langId);
   char icuLocale[96] = {};

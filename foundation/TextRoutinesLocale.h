@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Fonts.h"
+
 // Languages by Windows language identifier (the id that documents, settings
 // and spelling systems store), with their code pages, character sets and
 // names, and the case and comparison routines that depend on a language.
@@ -48,6 +50,8 @@ int32_t GetLocaleOemCodePage(int32_t langId);
 // The font character set of the language's code page; when that is the ANSI
 // set (0) and useAcpFallback is set, the set of the system's code page.
 uint8_t GetLanguageCharset(int32_t langId, bool useAcpFallback);
+// The font asks for the language's character set (no fall-back).
+void SetFontLanguageCharset(TFontRequest& font, int32_t langId);
 // The language's English name ("English (United States)"); empty when the
 // id names no language.
 std::string GetLanguageName(int32_t langId);

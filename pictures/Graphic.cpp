@@ -1,11 +1,11 @@
 #include "pictures/Graphic.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/FileRoutines.h"
 #include "pictures/PictureError.h"
 #include "platform/Canvas.h"
 
@@ -52,22 +52,11 @@ void TGraphic::LoadFromFile(const std::string& path) {
 void TGraphic::SaveToFile(const std::string& path) {
   TMemory bytes;
   SaveToStream(bytes);
-  // FIXME: go through the platform file layer (fsync before rename) once it exists.
-  const std::string temp = path + ".tmp~";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.Data), bytes.Size);
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      throw EError("Cannot write picture file \"" + path + "\"");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw EError("Cannot write picture file \"" + path + "\": " + ec.message());
+  // A synced sibling renamed over the file: a crash or a full disk leaves the old picture.
+  try {
+    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.Data), static_cast<size_t>(bytes.Size)));
+  } catch (const EError& error) {
+    throw EError("Cannot write picture file \"" + path + "\": " + error.what());
   }
 }
 

@@ -129,7 +129,10 @@ TSize TMetafile::FrameSize() const {
       return {static_cast<std::int32_t>(std::min<int64_t>(w, INT32_MAX)), static_cast<std::int32_t>(std::min<int64_t>(h, INT32_MAX))};
     const TRect& b = Header_.Bounds;
     const auto px = [](std::int64_t pixels, std::int64_t mm, std::int64_t devicePixels) {
-      return static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, pixels * mm * 100 / devicePixels));
+      // Bounds and device sizes are the file's own: worked in floating point, as
+      // 32-bit extremes multiplied together pass 64 bits.
+      const double size = static_cast<double>(pixels) * static_cast<double>(mm) * 100.0 / static_cast<double>(devicePixels);
+      return static_cast<std::int32_t>(std::min(size, static_cast<double>(INT32_MAX)));
     };
     return {px(std::llabs(static_cast<std::int64_t>(b.Right) - b.Left) + 1, Header_.DeviceMillimetres.Width,
                Header_.DevicePixels.Width),

@@ -80,10 +80,18 @@ TCodePageTable::TCodePageTable(int32_t codePage, const std::array<char32_t, 256>
   fromUnicode_.erase(std::unique(fromUnicode_.begin(), fromUnicode_.end(),
                                  [](const auto& x, const auto& y) { return x.first == y.first; }),
                      fromUnicode_.end());
+  lowFromUnicode_.fill(-1);
+  for (const auto& [ch, byte] : fromUnicode_)
+    if (ch < 256 && ch != kUndefinedChar) lowFromUnicode_[ch] = byte;
 }
 
 std::optional<uint8_t> TCodePageTable::FromUnicode(char32_t ch) const {
   if (ch == kUndefinedChar) return std::nullopt;
+  if (ch < 256) {
+    const int16_t byte = lowFromUnicode_[ch];
+    if (byte < 0) return std::nullopt;
+    return static_cast<uint8_t>(byte);
+  }
   auto it = std::lower_bound(fromUnicode_.begin(), fromUnicode_.end(), ch,
                              [](const auto& entry, char32_t c) { return entry.first < c; });
   if (it == fromUnicode_.end() || it->first != ch) return std::nullopt;

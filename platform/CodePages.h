@@ -82,6 +82,7 @@ class TCodePageTable {
   int32_t codePage_;
   std::array<char32_t, 256> toUnicode_;
   std::vector<std::pair<char32_t, uint8_t>> fromUnicode_;  // sorted by character
+  std::array<int16_t, 256> lowFromUnicode_;                // characters below 256: their byte, or -1
 };
 
 // The code pages the program can convert. The tables are built once by the

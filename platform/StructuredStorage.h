@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Errors.h"
 
 // Compound files (structured storage): the container of MS Word documents.
-// Reading only for now: recognise a compound file, open a named stream of its
-// root storage, seek and read. Library types stay in the implementation.
+// Recognise a compound file, open a named stream of its root storage, seek
+// and read; and build one in memory from named streams (benchmarks and tests
+// make their MS Word files so). Library types stay in the implementation.
 
 namespace tavelmir {
 
@@ -56,6 +58,9 @@ bool IsCompoundFile(const std::string& fileName);
 std::unique_ptr<TStructuredStorage> OpenStructuredStorage(const std::string& fileName);
 // The same over bytes in memory (copied, so the caller's buffer may go).
 std::unique_ptr<TStructuredStorage> OpenStructuredStorageFromMemory(const uint8_t* data, size_t size);
+
+// A compound file whose root storage holds these streams, in this order.
+std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& streams);
 
 // Named streams held in memory: tests, fuzzing, and readers handed raw streams.
 class TMemoryStorage : public TStructuredStorage {

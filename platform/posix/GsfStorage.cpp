@@ -17,7 +17,16 @@ namespace {
 
 void InitGsfOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { gsf_init(); });
+  std::call_once(once, [] {
+    gsf_init();
+    // A damaged file is reported by the reader in the user's words; the
+    // library's own warnings and failed assertions about it stay off the terminal.
+    const auto quiet = [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {};
+    const GLogLevelFlags levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                              G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils", "libgsf:zip"})
+      g_log_set_handler(domain, levels, quiet, nullptr);
+  });
 }
 
 std::string TakeErrorText(GError* error) {
@@ -143,6 +152,32 @@ std::unique_ptr<TStructuredStorage> OpenStructuredStorageFromMemory(const uint8_
   GsfInput* input = gsf_input_memory_new(file->Bytes.data(), static_cast<gsf_off_t>(size), FALSE);
   if (!input) throw EStorageError("The data cannot be read");
   return OpenOver(input, std::move(file), "The data");
+}
+
+std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& streams) {
+  InitGsfOnce();
+  GsfOutput* memory = gsf_output_memory_new();
+  GsfOutfile* file = gsf_outfile_msole_new(memory);
+  bool written = file != nullptr;
+  for (const auto& [name, bytes] : streams) {
+    if (!written) break;
+    GsfOutput* child = gsf_outfile_new_child(file, name.c_str(), FALSE);
+    written = child && gsf_output_write(child, bytes.size(), bytes.data()) && gsf_output_close(child);
+    if (child) g_object_unref(child);
+  }
+  if (file) {
+    written = gsf_output_close(GSF_OUTPUT(file)) && written;
+    g_object_unref(file);
+  }
+  std::vector<uint8_t> result;
+  if (written) {
+    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    result.assign(data, data + gsf_output_size(memory));
+  }
+  if (!gsf_output_is_closed(memory)) gsf_output_close(memory);
+  g_object_unref(memory);
+  if (!written) throw EStorageError("The compound file cannot be built");
+  return result;
 }
 
 }  // namespace tavelmir

@@ -117,9 +117,13 @@ TEST(LoadFile, HeldFileRefusesWritersUntilClosed) {
 
 TEST(LoadFile, CannotOpenAsksRetryCancel) {
   test::TLoadSaveFixture fixture("cannot");
+  ASSERT_EQ(::mkfifo(fixture.Path("pipe").c_str(), 0600), 0);
   const struct {
     std::string path;
-  } cases[] = {{fixture.Path("missing.txt")}, {fixture.Folder}};
+    std::string reason;
+  } cases[] = {{fixture.Path("missing.txt"), "The file does not exist."},
+               {fixture.Folder, "It is a folder, not a file."},
+               {fixture.Path("pipe"), "It is not a regular file (it may be a device, a pipe or a socket)."}};
   for (const auto& c : cases) {
     TDocument document;
     TDocOpeningOptions options;
@@ -127,9 +131,27 @@ TEST(LoadFile, CannotOpenAsksRetryCancel) {
     fixture.Ui.Answer(TMessageAnswer::Retry);
     EXPECT_FALSE(fixture.Load(document, c.path, kDetectFormat, options));
     ASSERT_EQ(fixture.Ui.Messages.size(), 2u) << c.path;
-    EXPECT_EQ(fixture.Ui.Messages[1].Text, "Cannot open file \"" + c.path + "\"");
+    EXPECT_EQ(fixture.Ui.Messages[1].Text, "Cannot open file \"" + c.path + "\"||" + c.reason);
     EXPECT_EQ(fixture.Ui.Messages[1].Buttons, TMessageButtons::RetryCancel);
   }
+}
+
+TEST(LoadFile, FileErrorsAreExplainedInTheUsersWords) {
+  const struct {
+    TFileErrorKind kind;
+    const char* reason;
+  } cases[] = {
+      {TFileErrorKind::AccessDenied,
+       "Permission denied: the file or its folder may not be used by you, or the disk is read-only."},
+      {TFileErrorKind::SharingViolation, "Another program is using the file."},
+      {TFileErrorKind::NoSpace, "The disk is full."},
+      {TFileErrorKind::IoError, "The disk reported an error while the file was read or written."},
+      // Others keep the system's text, with the hidden name replaced by the file's.
+      {TFileErrorKind::Other, "Cannot write \"/d/a.rtf\": odd"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileErrorReason(EFileError(c.kind, "Cannot write \"/d/.a.rtf.~tv1\": odd"), "/d/a.rtf", "/d/.a.rtf.~tv1"),
+              c.reason);
 }
 
 TEST(LoadFile, FinishingSetsNameSizeAndCaret) {

@@ -10,6 +10,7 @@
 #include "document/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadDocument.h"
+#include "foundation/FontManager.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "LoadSaveTestSupport.h"
@@ -248,6 +249,15 @@ class TOneTemplate : public TDefaultTemplates {
   int Released = 0;
 };
 
+// Loads a file with these templates installed for the load.
+bool LoadWithTemplates(test::TLoadSaveFixture& fixture, TOneTemplate& templates, TDocument& d, const std::string& path) {
+  InstallDefaultTemplates(&templates);
+  TDocOpeningOptions o;
+  const bool loaded = fixture.Load(d, path, kDetectFormat, o);
+  InstallDefaultTemplates(nullptr);
+  return loaded;
+}
+
 TEST_F(LoadFinishTest, TextFilesStartFromTheDefaultTemplate) {
   TOneTemplate templates;
   TStyleList& list = templates.Template.StyleList();
@@ -260,12 +270,8 @@ TEST_F(LoadFinishTest, TextFilesStartFromTheDefaultTemplate) {
   templates.Template.FitMode = fmPageWidth;
   const std::string path = fixture.Put("a.txt", "text\n");
   {
-    InstallDefaultTemplates(&templates);
     TDocument d;
-    TDocOpeningOptions o;
-    const bool loaded = fixture.Load(d, path, kDetectFormat, o);
-    InstallDefaultTemplates(nullptr);
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadWithTemplates(fixture, templates, d, path));
     EXPECT_EQ(templates.Formats, std::vector<int32_t>{dfAnsiText});
     EXPECT_EQ(templates.Released, 1);
     ASSERT_EQ(d.StyleList().Count(), 1);
@@ -283,6 +289,25 @@ TEST_F(LoadFinishTest, TextFilesStartFromTheDefaultTemplate) {
     EXPECT_EQ(d.Zoom, 100);
     EXPECT_EQ(templates.Released, 1);
   }
+}
+
+TEST_F(LoadFinishTest, TextFilesTakeTheTemplatesFaceInTheDefaultCharset) {
+  test::TSharedManagersScope managers;
+  TFontManager& fonts = FontManager();
+  const int32_t cyrillic = fonts.RegisterFont("Arial", fcRussian, 0, false);
+  TOneTemplate templates;
+  TParagraph& first = templates.Template.Paragraph(0);
+  first.Text.Clear();
+  first.Runs.Clear();
+  first.AppendSlot(csFont, cyrillic);
+  first.AppendCode(tcParagraphEnd);
+  TDocument d;
+  ASSERT_TRUE(LoadWithTemplates(fixture, templates, d, fixture.Put("b.txt", "text\n")));
+  TCharFormat format;
+  d.Paragraph(0).GetCharFormatAtStart(format);
+  ASSERT_GE(format[csFont], 0);
+  EXPECT_EQ(fonts.GetFaceName(format[csFont]), "Arial");
+  EXPECT_EQ(fonts.RegisteredFonts[static_cast<size_t>(format[csFont])].Charset, fonts.DefaultCharset());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "document/FormatRecords.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "foundation/SharedManagers.h"
 #include "shell/core/CharacterTables.h"
 #include "support/TestPaths.h"
 
@@ -24,6 +25,17 @@ inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The program's shared managers for one test: fonts register with the font
+// manager only when there is one.
+class TSharedManagersScope {
+ public:
+  TSharedManagersScope() {
+    ResetSharedManagersForTests();
+    CreateSharedManagers();
+  }
+  ~TSharedManagersScope() { ResetSharedManagersForTests(); }
+};
 
 // A scratch folder, the character tables and a scripted interface for one test.
 class TLoadSaveFixture {

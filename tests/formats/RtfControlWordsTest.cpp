@@ -29,19 +29,19 @@ TEST_F(RtfControlWords, LandmarkIdsAndOwnWords) {
   const struct {
     TRtfWord word;
     int id;
-  } landmarks[] = {{TRtfWord::B, 26},           {TRtfWord::F, 69},
-                   {TRtfWord::Field, 76},       {TRtfWord::Fldinst, 79},
-                   {TRtfWord::Fldrslt, 80},     {TRtfWord::Par, 191},
-                   {TRtfWord::Pard, 192},       {TRtfWord::Picprop, 205},
-                   {TRtfWord::Pict, 208},       {TRtfWord::Plain, 211},
-                   {TRtfWord::S, 235},          {TRtfWord::Sect, 246},
-                   {TRtfWord::Stylesheet, 260}, {TRtfWord::U, 280},
-                   {TRtfWord::Uc, 281},         {TRtfWord::Autosavedorigfmt, 24},
-                   {TRtfWord::Autosavedorigname, 25}, {TRtfWord::Deflangcoding, 52},
-                   {TRtfWord::Dskcharnr, 60},   {TRtfWord::Dskparnr, 61},
-                   {TRtfWord::Keepnoff, 136},   {TRtfWord::Keepoff, 137},
-                   {TRtfWord::Pagebboff, 188},  {TRtfWord::Sectfullsaved, 248},
-                   {TRtfWord::Stloverrides, 257}, {TRtfWord::Yr, 312}};
+  } landmarks[] = {{TRtfWord::B, 26},           {TRtfWord::F, 70},
+                   {TRtfWord::Field, 77},       {TRtfWord::Fldinst, 80},
+                   {TRtfWord::Fldrslt, 81},     {TRtfWord::Par, 195},
+                   {TRtfWord::Pard, 196},       {TRtfWord::Picprop, 209},
+                   {TRtfWord::Pict, 212},       {TRtfWord::Plain, 215},
+                   {TRtfWord::S, 239},          {TRtfWord::Sect, 250},
+                   {TRtfWord::Stylesheet, 264}, {TRtfWord::U, 284},
+                   {TRtfWord::Uc, 285},         {TRtfWord::Autosavedorigfmt, 24},
+                   {TRtfWord::Autosavedorigname, 25}, {TRtfWord::Deflangcoding, 53},
+                   {TRtfWord::Dskcharnr, 61},   {TRtfWord::Dskparnr, 62},
+                   {TRtfWord::Keepnoff, 137},   {TRtfWord::Keepoff, 138},
+                   {TRtfWord::Pagebboff, 192},  {TRtfWord::Sectfullsaved, 252},
+                   {TRtfWord::Stloverrides, 261}, {TRtfWord::Yr, 316}};
   for (const auto& l : landmarks) EXPECT_EQ(RtfWordId(l.word), l.id) << ControlWordName(l.word);
 }
 
@@ -55,9 +55,9 @@ TEST_F(RtfControlWords, UnknownWordsSaySo) {
 
 TEST_F(RtfControlWords, LongerWordsSharingABeginningAreTold) {
   EXPECT_EQ(FindControlWord(std::string_view("uld")), TRtfWord::Uld);
-  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldash"))), 286);
-  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldashd"))), 287);
-  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldashdd"))), 288);
+  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldash"))), 290);
+  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldashd"))), 291);
+  EXPECT_EQ(RtfWordId(FindControlWord(std::string_view("uldashdd"))), 292);
 }
 
 struct ScanCase {
@@ -92,15 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RtfScan,
     ::testing::Values(ScanCase{"CapitalLetterFolds", "B ", "b ", 2, 1, 0, 0, 1, 26},
                       ScanCase{"SmallLetter", "b text", "b text", 2, 1, 0, 0, 1, 26},
-                      ScanCase{"ParameterAndSpace", "fs24 Text", "fs24 Text", 5, 2, 2, 24, 24, 96},
-                      ScanCase{"StopsAtBackslash", "par\\pard", "par\\pard", 3, 3, 0, 0, 1, 191},
-                      ScanCase{"NegativeParameter", "li-720 ", "li-720 ", 7, 2, 4, -720, -720, 144},
+                      ScanCase{"ParameterAndSpace", "fs24 Text", "fs24 Text", 5, 2, 2, 24, 24, RtfWordId(TRtfWord::Fs)},
+                      ScanCase{"StopsAtBackslash", "par\\pard", "par\\pard", 3, 3, 0, 0, 1, RtfWordId(TRtfWord::Par)},
+                      ScanCase{"NegativeParameter", "li-720 ", "li-720 ", 7, 2, 4, -720, -720, RtfWordId(TRtfWord::Li)},
                       ScanCase{"ZeroParameter", "b0", "b0", 2, 1, 1, 0, 0, 26},
                       ScanCase{"OnlyLastDigitsCount", "x12-34", "x12-34", 6, 1, 5, -34, -34, -1},
                       ScanCase{"WordWithDigit", "private1", "private1", 8, 7, 1, 1, 1, -1},
-                      ScanCase{"MixedCase", "PaRd;", "pard;", 4, 4, 0, 0, 1, 192},
-                      ScanCase{"WrapsLongNumber", "fs4294967297", "fs4294967297", 12, 2, 10, 1, 1, 96},
-                      ScanCase{"EndsAtEndOfData", "pict", "pict", 4, 4, 0, 0, 1, 208},
+                      ScanCase{"MixedCase", "PaRd;", "pard;", 4, 4, 0, 0, 1, RtfWordId(TRtfWord::Pard)},
+                      ScanCase{"WrapsLongNumber", "fs4294967297", "fs4294967297", 12, 2, 10, 1, 1, RtfWordId(TRtfWord::Fs)},
+                      ScanCase{"EndsAtEndOfData", "pict", "pict", 4, 4, 0, 0, 1, RtfWordId(TRtfWord::Pict)},
                       ScanCase{"NoLetters", "'e9", "'e9", 0, 0, 0, 0, 1, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -82,6 +82,13 @@ TEST_F(RtfReaderTest, FontTableRegistersFontsAndCharsets) {
   EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Times New Roman");  // unknown number: first entry
 }
 
+TEST_F(RtfReaderTest, FontTableOutOfOrderIsFoundByNumber) {
+  Read("{\\rtf1{\\fonttbl{\\f7 Georgia;}{\\f2 Arial;}{\\f5 Verdana;}}\\f2 a\\f5 b\\f7 c\\par}");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 0)[csFont]), "Arial");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 1)[csFont]), "Verdana");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Georgia");
+}
+
 TEST_F(RtfReaderTest, FontNameInHexEscapesReadsUpToItsSemicolon) {
   Read("{\\rtf1{\\fonttbl{\\f0\\fcharset0 \\'41rial;}}\\f0 x\\par}");
   EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 0)[csFont]), "Arial");
@@ -94,6 +101,31 @@ TEST_F(RtfReaderTest, PlainResetsSlotsAndSetsTheDefaultLanguage) {
   EXPECT_EQ(y[csItalic], 0);
   EXPECT_EQ(y[csSize], FormatDefaults().Char[csSize]);
   EXPECT_EQ(y[csLanguage], 1036);
+}
+
+TEST_F(RtfReaderTest, DeffNamesTheDefaultFontForPlainAndUnknownNumbers) {
+  Read("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Georgia;}}"
+       "a\\f0 b\\plain c\\f9 d\\par}");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 0)[csFont]), "Georgia");  // before any \\f
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 1)[csFont]), "Arial");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Georgia");  // \\plain
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 3)[csFont]), "Georgia");  // a number not in the table
+}
+
+TEST_F(RtfReaderTest, ListTablesAreSkippedWhole) {
+  Read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+       "{\\listtable{\\list\\listtemplateid1{\\listlevel{\\leveltext\\'01.;}{\\levelnumbers;}}"
+       "{\\listname List1382206859_1;}\\listid7}}"
+       "{\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+       "{\\listname stray;}Text\\par}");
+  ASSERT_EQ(doc->PartSize(tpMain), 1);
+  EXPECT_EQ(Text(0), "Text\x02");
+}
+
+TEST_F(RtfReaderTest, CompanyIsReadIntoTheSecondName) {
+  Read("{\\rtf1{\\info{\\company Acme Ltd}{\\operator Ann}}x\\par}");
+  EXPECT_EQ(doc->Info.SecondName, "Acme Ltd");
+  EXPECT_EQ(doc->Info.LastSavedBy, "Ann");
 }
 
 struct TParCase {

@@ -102,6 +102,8 @@ TEST_F(SaveDocumentTest, FailureMidwayLeavesTheOldFile) {
     EXPECT_EQ(Save(), kSaveFailed) << c.name;
     EXPECT_EQ(ReadBytes(path_), kOld) << c.name;
     EXPECT_TRUE(SaidNotSaved()) << c.name;
+    // Messages name the document's file, never the hidden file being written.
+    for (const auto& m : fixture_.Ui.Messages) EXPECT_EQ(m.Text.find(".~tv"), std::string::npos) << m.Text;
     EXPECT_TRUE(document_.IsModified()) << c.name;
     ExpectFolderHoldsOnlyTheDocument();
     *c.fault = {};
@@ -115,7 +117,7 @@ TEST_F(SaveDocumentTest, WriteErrorAsksAndRetrySucceeds) {
   fixture_.Ui.Answer(TMessageAnswer::Retry);
   ASSERT_EQ(Save(), kSaveDone);
   ASSERT_FALSE(fixture_.Ui.Messages.empty());
-  EXPECT_EQ(fixture_.Ui.Messages[0].Text.rfind("Error writing file \"" + path_ + "\"", 0), 0u);
+  EXPECT_EQ(fixture_.Ui.Messages[0].Text, "Error writing file \"" + path_ + "\"||The disk is full.");
   EXPECT_EQ(fixture_.Ui.Messages[0].Buttons, TMessageButtons::RetryCancel);
   EXPECT_EQ(ReadBytes(path_).size(), 10u * 100 - 1);
   EXPECT_FALSE(document_.IsModified());

@@ -132,23 +132,12 @@ std::string MainTextUtf8(const TDocument& document) {
   return out;
 }
 
-// The program's shared managers for one test: fonts register with the font
-// manager only when there is one.
-class TSharedManagersScope {
- public:
-  TSharedManagersScope() {
-    ResetSharedManagersForTests();
-    CreateSharedManagers();
-  }
-  ~TSharedManagersScope() { ResetSharedManagersForTests(); }
-};
-
 }  // namespace
 
 TEST(WordCorpus, EveryDocumentOpensOrIsRefusedAndTextAgrees) {
   TAVELMIR_REQUIRE_CORPUS();
   test::TLoadSaveFixture fixture("word-corpus");
-  TSharedManagersScope managers;
+  test::TSharedManagersScope managers;
   int withReference = 0;
   int aboveBar = 0;
   std::ostringstream below;

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include <zlib.h>
+
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "formats/LoadContext.h"
@@ -13,8 +16,11 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "pictures/Metafile.h"
+#include "pictures/PngImage.h"
 #include "platform/CodePages.h"
 #include "tests/formats/LoadSaveTestSupport.h"
+#include "tests/pictures/MetafileBuilder.h"
 
 namespace tavelmir {
 namespace {
@@ -135,13 +141,14 @@ class WordDocumentFillTest : public ::testing::Test {
   }
   void TearDown() override { ResetSharedManagersForTests(); }
 
-  void Fill(TWordContent content) {
-    TLoadContext context(options_, document_, source_, fixture_.Ui);
-    document_.PrepareForFilling();
-    context.CurrentParagraph = &document_.Paragraph(document_.GetPartEnd(tpMain));
+  void Fill(TWordContent content) { Fill(std::move(content), document_); }
+  void Fill(TWordContent content, TDocument& document) {
+    TLoadContext context(options_, document, source_, fixture_.Ui);
+    document.PrepareForFilling();
+    context.CurrentParagraph = &document.Paragraph(document.GetPartEnd(tpMain));
     FillDocumentFromWordContent(content, context);
     stylesReduced_ = context.StylesReduced;
-    document_.FinishFilling();
+    document.FinishFilling();
   }
 
   test::TLoadSaveFixture fixture_{"word-fill"};
@@ -186,10 +193,12 @@ TEST_F(WordDocumentFillTest, ParagraphsLandInTheirPartsWithTheirRecords) {
   // Section break, picture and field marks.
   ASSERT_EQ(document_.SectionCount(), 2);
   EXPECT_EQ(document_.Paragraph(0).GetSectionMark(), &document_.Section(0));
-  auto* picture = dynamic_cast<TWordPictureObject*>(document_.Paragraph(1).GetObjectAt(0));
+  // A picture the document can draw: its bytes in the image, in their format.
+  auto* picture = dynamic_cast<TDocPicture*>(document_.Paragraph(1).GetObjectAt(0));
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Kind, wpkPng);
-  EXPECT_EQ(picture->Data, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(picture->Image.Kind, TDocObjectImage::ikBitmap);
+  EXPECT_EQ(std::vector<uint8_t>(picture->Image.PackedData.Data, picture->Image.PackedData.Data + picture->Image.PackedData.Size),
+            (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(picture->Width, 720);
   EXPECT_EQ(picture->Height, 360);
   EXPECT_EQ(CountRecords(document_.Paragraph(0), rkFieldBegin), 1);
@@ -253,6 +262,44 @@ TEST_F(WordDocumentFillTest, BadIndexesFromAReaderAreDroppedNotFollowed) {
   EXPECT_EQ(document_.Paragraph(0).Format[psStyle], 0);
   EXPECT_EQ(document_.Section(0).HeaderFooter(hfFooter), nullptr);
   EXPECT_EQ(CountRecords(document_.Paragraph(0), rkFieldBegin), 0);
+}
+
+// Each kind of picture a Word file holds becomes an image that decodes.
+TEST_F(WordDocumentFillTest, PicturesOfEveryKindDecode) {
+  const std::vector<uint8_t> emf = test::TEmfBuilder(2540, 2540, 1).Finish();
+  std::vector<uint8_t> deflated(compressBound(static_cast<uLong>(emf.size())));
+  uLongf deflatedSize = static_cast<uLongf>(deflated.size());
+  ASSERT_EQ(compress(deflated.data(), &deflatedSize, emf.data(), static_cast<uLong>(emf.size())), Z_OK);
+  deflated.resize(deflatedSize);
+  struct TCase {
+    const char* what;
+    int32_t kind;
+    std::vector<uint8_t> data;
+    bool compressed;
+    bool metafile;
+  };
+  const TCase cases[] = {
+      {"emf", wpkEmf, emf, false, true},
+      {"deflated emf", wpkEmf, deflated, true, true},
+      {"dib", wpkDib, test::SmallDib(), false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWordContent content = SampleContent();
+    content.Pictures[0].Kind = c.kind;
+    content.Pictures[0].Data = c.data;
+    content.Pictures[0].Compressed = c.compressed;
+    content.Pictures[0].UncompressedSize = static_cast<int32_t>(emf.size());
+    TDocument document;
+    Fill(std::move(content), document);
+    auto* picture = dynamic_cast<TDocPicture*>(document.Paragraph(1).GetObjectAt(0));
+    ASSERT_NE(picture, nullptr);
+    picture->Image.SetPacked(false);
+    if (c.metafile)
+      EXPECT_NE(picture->Image.Metafile, nullptr);
+    else
+      EXPECT_NE(picture->Image.Bitmap, nullptr);
+  }
 }
 
 TEST(WordDateTime, ConvertsDttmToDays) {

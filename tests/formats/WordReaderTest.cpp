@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -27,10 +28,11 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 
 // The seeds' split form: a 16-bit count of 64-byte units of WordDocument, then the table stream.
 TMemoryStorage SplitStorage(const std::vector<uint8_t>& b) {
-  const size_t split = static_cast<size_t>(b[0] | (b[1] << 8)) * 64;
+  const size_t split = std::min<size_t>(b.size() - 2, static_cast<size_t>(b[0] | (b[1] << 8)) * 64);
   TMemoryStorage storage;
-  storage.AddStream("WordDocument", std::vector<uint8_t>(b.begin() + 2, b.begin() + 2 + split));
-  storage.AddStream("1Table", std::vector<uint8_t>(b.begin() + 2 + split, b.end()));
+  storage.AddStream("WordDocument", std::vector<uint8_t>(b.begin() + 2, b.begin() + 2 + static_cast<std::ptrdiff_t>(split)));
+  storage.AddStream("1Table", std::vector<uint8_t>(b.begin() + 2 + static_cast<std::ptrdiff_t>(split), b.end()));
+  storage.AddStream("0Table", std::vector<uint8_t>(b.begin() + 2 + static_cast<std::ptrdiff_t>(split), b.end()));
   return storage;
 }
 
@@ -81,6 +83,22 @@ TEST(WordReader, RefusesEncryptedAndIncompleteFiles) {
     FAIL();
   } catch (const EWordFormatError& e) {
     EXPECT_NE(std::string(e.what()).find("no WordDocument stream"), std::string::npos);
+  }
+}
+
+TEST(WordReader, StoryLengthsPastThirtyTwoBitsAreRefused) {
+  TWordContent content;
+  TMemoryStorage split = SplitStorage(Bytes(Seed("word/word-story-length-overflow-b.bin")));
+  for (int i = 0; i < 2; ++i) {
+    try {
+      if (i == 0)
+        ReadMSWordDocument(split, "long.doc", content);
+      else
+        ReadMSWordFile(Seed("word/word-story-length-overflow-a.doc"), content);
+      FAIL() << "read a file whose stories overflow";
+    } catch (const EWordFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -102,6 +102,17 @@ TEST(Memory, ResizeExternalBlockToZeroFreesOnlyTheOutsideBlock) {
   EXPECT_EQ(std::memcmp(own.Data, "keep", 4), 0);
 }
 
+TEST(Memory, GlobalCopiesAreTheirOwn) {
+  EXPECT_EQ(CopyGlobalMemory(nullptr), nullptr);
+  TMemory block;
+  block.AssignBytes("clip", 4);
+  std::unique_ptr<TMemory> copy = CopyGlobalMemory(&block);
+  ASSERT_NE(copy, nullptr);
+  block.Clear();
+  ASSERT_EQ(copy->Size, 4);
+  EXPECT_EQ(std::memcmp(copy->Data, "clip", 4), 0);
+}
+
 TEST(Memory, SizesPast32BitsRaiseOutOfMemoryInsteadOfWrapping) {
   EXPECT_EQ(TMemory::TargetCapacity(1'800'000'000, 0), 2'250'000'000);  // would wrap in 32 bits
   TMemory m;

@@ -171,6 +171,17 @@ TEST_F(Menus, ToolbarItemKeepsOnlyTheToolbarMenu) {
   EXPECT_FALSE(PruneMenuItems(plain, simple.data(), simple.size(), Context));
 }
 
+TEST_F(Menus, DocumentBarInsideToolbarsSubmenuIsPrunedSafely) {
+  // The inner item is pruned before the outer one takes its submenu away.
+  const auto data = WriteMenuData({Item("View", 0, {Item("Toolbars", MenuCommand::ToolbarOptions,
+                                                         {Item("Bar", MenuCommand::DocumentBarOptions, {Item("x", 5)})}),
+                                                    Item("after", 7)})});
+  TMenuItem menu;
+  EXPECT_TRUE(PruneMenuItems(menu, data.data(), data.size(), Context));
+  EXPECT_EQ(Captions(menu.Items[0]), (std::vector<std::string>{"Toolbars", "after"}));
+  EXPECT_EQ(Captions(menu.Items[0].Items[0]), (std::vector<std::string>{"&Standard", "&Formatting"}));
+}
+
 TEST_F(Menus, PlaceholdersShowOnlyInEditMode) {
   const auto data = WriteMenuData({Item("Recent", MenuCommand::RecentDocuments), Item("(Empty)", MenuCommand::EmptyPlaceholder),
                                    Item("Toolbars", MenuCommand::ToolbarOptions)});

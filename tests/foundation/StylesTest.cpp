@@ -138,6 +138,14 @@ TEST_F(StylesTest, NameLookupsAreCaseBlindAndTakeTheLast) {
   AddStyle(list, "quote");
   EXPECT_EQ(list.IndexOfName("QUOTE"), 2);
   EXPECT_EQ(list.IndexOfName("none"), -1);
+  // Beyond ASCII the language's case rules apply; accents still count, and
+  // names that are not UTF-8 compare only by their ASCII letters.
+  AddStyle(list, "\xC3\x9C" "berschrift");  // "Überschrift"
+  AddStyle(list, "caf\xE9");
+  EXPECT_EQ(list.IndexOfName("\xC3\xBC" "BERSCHRIFT"), 3);
+  EXPECT_EQ(list.IndexOfName("Uberschrift"), -1);
+  EXPECT_EQ(list.IndexOfName("CAF\xE9"), 4);
+  EXPECT_EQ(list.IndexOfName("caf\xE8"), -1);
   list[1].HotKey = 0x4051;
   EXPECT_TRUE(list.IsHotKeyUsed(0x4051));
   EXPECT_FALSE(list.IsHotKeyUsed(0));

@@ -73,6 +73,12 @@ TEST_F(TextRoutinesLocale, AnsiCharsetFallsBackToTheSystemsCodePage) {
   EXPECT_EQ(DefaultCharset(), kRussianCharset);
   EXPECT_EQ(GetLanguageCharset(0x040C, false), kAnsiCharset);
   EXPECT_EQ(GetLanguageCharset(0x040C, true), kRussianCharset);
+  // A font set for a language takes its set without that fall-back.
+  TFontRequest font;
+  SetFontLanguageCharset(font, 0x0408);
+  EXPECT_EQ(font.Charset, kGreekCharset);
+  SetFontLanguageCharset(font, 0x040C);
+  EXPECT_EQ(font.Charset, kAnsiCharset);
   EXPECT_EQ(GetLanguageCharset(0x0405, true), kEastEuropeCharset);
   // Unknown sets and code pages follow the user's language.
   EXPECT_EQ(CharsetToCodePage(kDefaultCharset), 1251);

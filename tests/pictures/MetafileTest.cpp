@@ -231,6 +231,20 @@ TEST(Metafile, HostileFilesAreRefusedWithAReason) {
   }
 }
 
+TEST(EnhancedMetafile, EmptyFrameWithExtremeBoundsClampsItsSize) {
+  // An empty frame falls back on the bounds in device pixels; the extremes of
+  // 32-bit bounds and device sizes must not overflow.
+  std::vector<std::uint8_t> bytes = TEmfBuilder(0, 0, 1).Finish();
+  const auto put = [&bytes](std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+  };
+  put(8, INT32_MIN), put(12, INT32_MIN), put(16, INT32_MAX), put(20, INT32_MAX);  // bounds
+  put(72, 1), put(76, 1), put(80, INT32_MAX), put(84, INT32_MAX);                  // pixels, millimetres
+  TMetafile m;
+  m.Load(bytes.data(), bytes.size());
+  EXPECT_EQ(m.FrameSize(), (TSize{INT32_MAX, INT32_MAX}));
+}
+
 TEST(Metafile, DamagedRecordsAreSkippedAndReported) {
   TWmfBuilder b = BoxWmf();
   b.Record(0x0324, {30000, 1, 1});               // polygon claiming 30,000 points

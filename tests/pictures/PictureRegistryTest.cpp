@@ -32,7 +32,10 @@ TEST(PictureRegistry, LoadsAndSavesFilesByName) {
   ASSERT_EQ(picture->Width(), 5);
   const std::string path = dir + "/copy.PNG";
   picture->SaveToFile(path);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+  picture->SaveToFile(path);  // over the existing file
+  // Only the picture is left in the folder, and a folder that is not there is an error.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_THROW(picture->SaveToFile(dir + "/none/copy.png"), EError);
   std::unique_ptr<TGraphic> again = TPictureRegistry::Instance().LoadFromFile(path);
   TBitmap a, b;
   picture->AssignTo(a);

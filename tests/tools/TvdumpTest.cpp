@@ -124,6 +124,28 @@ TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
   EXPECT_EQ(RunTvdump("", folder_).Status, 2);
 }
 
+// A compound file cut short: the user is told it is damaged, and the
+// compound-file library's own complaints never reach the terminal.
+TEST_F(TvdumpTest, DamagedCompoundFileIsToldInPlainWords) {
+  std::string seeds = tavelmir::test::FixturesDir();
+  for (int i = 0; i < 2; ++i) seeds = seeds.substr(0, seeds.find_last_of('/'));
+  const std::string whole = Get(seeds + "/fuzz/seeds/word/word97.doc");
+  ASSERT_GT(whole.size(), 3000u);
+  const std::string cut = folder_ + "/cut.doc";
+  Put(cut, whole.substr(0, 3000));
+  const TRun run = RunTvdump(Quote(cut), folder_);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "tvdump: File \"" + cut + "\" is damaged and cannot be opened: the container that holds its parts is broken.\n");
+}
+
+TEST_F(TvdumpTest, HelpPrintsTheUsageAndSucceeds) {
+  const TRun run = RunTvdump("--help", folder_);
+  EXPECT_EQ(run.Status, 0);
+  for (const char* word : {"usage: tvdump FILE", "--pages", "--save", "--render", "--zoom"})
+    EXPECT_NE(run.Out.find(word), std::string::npos) << word;
+  EXPECT_EQ(run.Err, "");
+}
+
 // Every corpus document gives text or a message, never a crash.
 TEST_F(TvdumpTest, CorpusNeverCrashes) {
   TAVELMIR_REQUIRE_CORPUS();

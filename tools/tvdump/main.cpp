@@ -11,6 +11,7 @@
 //                                   encrypted documents read from PW (mode
 //                                   0600, one line), for opening and for
 //                                   saving as format 4; never on the command line
+//   tvdump --help                   the usage, on standard output, exit 0
 //
 // A file that cannot be opened: its message on standard error, exit 1.
 // Later tools depend on this output; keep it stable.
@@ -128,12 +129,16 @@ bool ReadPasswordFile(const std::string& path, std::string& enciphered) {
 
 std::string gPassword;  // enciphered, from --password-file
 
+constexpr const char* kUsage =
+    "usage: tvdump FILE                               the text, one paragraph a line\n"
+    "       tvdump --pages FILE                       the number of pages\n"
+    "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
+    "       tvdump --render N OUT.png [--zoom P] FILE paints page N (from 1) at P per cent into OUT.png\n"
+    "       tvdump --password-file PW ...             any of the above, encrypted documents opened and saved with the password in PW\n"
+    "       tvdump --help                             this text\n";
+
 int Usage() {
-  std::cerr << "usage: tvdump FILE\n"
-               "       tvdump --pages FILE\n"
-               "       tvdump --save FORMAT OUT FILE\n"
-               "       tvdump --render N OUT.png [--zoom P] FILE\n"
-               "       tvdump --password-file PW (any of the above)\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -252,16 +257,20 @@ int main(int argc, char** argv) {
       argc -= 2;
     }
     const std::string first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && first.rfind("--", 0) != 0)
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+      std::cout << kUsage;
+      rc = 0;
+    } else if (argc == 2 && first.rfind("--", 0) != 0) {
       rc = DumpText(first);
-    else if (argc == 3 && first == "--pages")
+    } else if (argc == 3 && first == "--pages") {
       rc = DumpPages(argv[2]);
-    else if (argc == 5 && first == "--save")
+    } else if (argc == 5 && first == "--save") {
       rc = Save(argv[2], argv[3], argv[4]);
-    else if ((argc == 5 || argc == 7) && first == "--render")
+    } else if ((argc == 5 || argc == 7) && first == "--render") {
       rc = Render(argc, argv);
-    else
+    } else {
       rc = Usage();
+    }
     InstallLoadSaveUi(nullptr);
     FreeSharedManagers();
     FreeEncryptionManager();
