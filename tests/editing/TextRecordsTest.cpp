@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditFixture.h"
+
+namespace tavelmir {
+namespace {
+
+using test::Plain;
+using test::TEditDocument;
+
+std::string RunsOf(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    const TMemory& r = doc.Paragraph(p).Runs;
+    out.append(reinterpret_cast<const char*>(r.Data), static_cast<size_t>(r.Size));
+    out += '\n';
+  }
+  return out;
+}
+
+struct TRecordCase {
+  const char* Name;
+  bool Insert;
+  int32_t P1, O1, P2, O2;
+  const char* Text;  // insertion stream: "|" is a paragraph end
+  const char* After;
+};
+
+class RecordTable : public ::testing::TestWithParam<TRecordCase> {};
+
+TEST_P(RecordTable, RunsThenUndoesAndRedoes) {
+  const TRecordCase& c = GetParam();
+  TEditDocument d({"abcdef", "ghij", "klm"});
+  const std::string before = Plain(d.Doc);
+  const int32_t paragraphs = d.Doc.ParagraphCount();
+  std::unique_ptr<TInsertDeleteOperation> r;
+  if (c.Insert) {
+    r = d.Insertion(c.P1, c.O1, "");
+    int32_t breaks = 0;
+    for (const char* t = c.Text; *t; ++t) {
+      if (*t == '|') {
+        // A paragraph mark item ends the paragraph in the stream, then the separator.
+        r->Stream.AppendItem(rkSpecial, tcParagraphEnd);
+        r->Stream.AppendByte(kStreamParagraphEnd);
+        ++breaks;
+      } else {
+        r->Stream.AppendByte(static_cast<uint8_t>(*t));
+      }
+    }
+    r->ParagraphBreaks = breaks;
+  } else {
+    r = d.Deletion(c.P1, c.O1, c.P2, c.O2);
+  }
+  TInsertDeleteOperation& rec = *r;
+  d.Record(std::move(r));
+  EXPECT_EQ(Plain(d.Doc), c.After);
+  const std::string edited = RunsOf(d.Doc);
+  d.Manager().Undo();
+  EXPECT_EQ(Plain(d.Doc), before);
+  EXPECT_EQ(d.Doc.ParagraphCount(), paragraphs);
+  d.Manager().Redo();
+  EXPECT_EQ(Plain(d.Doc), c.After);
+  EXPECT_EQ(RunsOf(d.Doc), edited);
+  EXPECT_TRUE(rec.InDocument() == c.Insert);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordTable,
+    ::testing::Values(TRecordCase{"InsertWithin", true, 0, 2, 0, 0, "XY", "abXYcdef|ghij|klm"},
+                      TRecordCase{"InsertAtStart", true, 1, 0, 0, 0, "Z", "abcdef|Zghij|klm"},
+                      TRecordCase{"InsertBreak", true, 0, 3, 0, 0, "12|34", "abc12|34def|ghij|klm"},
+                      TRecordCase{"InsertTwoBreaks", true, 1, 4, 0, 0, "|x|", "abcdef|ghij|x||klm"},
+                      TRecordCase{"DeleteWithin", false, 0, 1, 0, 3, "", "adef|ghij|klm"},
+                      TRecordCase{"DeleteAtStart", false, 2, 0, 2, 2, "", "abcdef|ghij|m"},
+                      TRecordCase{"DeleteJoin", false, 0, 6, 1, 0, "", "abcdefghij|klm"},
+                      TRecordCase{"DeleteAcross", false, 0, 2, 2, 1, "", "ablm"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TextRecords, SingleCharacterAndSpaceBits) {
+  TEditDocument d({"ab"});
+  auto r = d.Insertion(0, 1, " ");
+  TInsertDeleteOperation& rec = *r;
+  d.Record(std::move(r));
+  EXPECT_EQ(rec.Flags & (TInsertDeleteOperation::kSingleChar | TInsertDeleteOperation::kSpace),
+            TInsertDeleteOperation::kSingleChar | TInsertDeleteOperation::kSpace);
+  auto w = d.Insertion(0, 0, "xy");
+  TInsertDeleteOperation& word = *w;
+  d.Record(std::move(w));
+  EXPECT_EQ(word.Flags & TInsertDeleteOperation::kSingleChar, 0);
+}
+
+TEST(TextRecords, UndoingADeletionAtOffsetZeroRestoresTheFirstCharacterFormat) {
+  TEditDocument d({""});
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendSlot(csBold, 1);
+  p.AppendChar('a');
+  p.AppendSlot(csBold, 0);
+  p.AppendText("bc");
+  p.AppendCode(tcParagraphEnd);
+  p.NormalizeRuns();
+  TCharFormat first;
+  p.GetCharFormatAt(0, first);
+  d.Record(d.Deletion(0, 0, 0, 1));
+  TCharFormat after;
+  d.Doc.Paragraph(0).GetCharFormatAt(0, after);
+  EXPECT_EQ(after[csBold], 0);
+  d.Manager().Undo();
+  TCharFormat restored;
+  d.Doc.Paragraph(0).GetCharFormatAt(0, restored);
+  EXPECT_EQ(restored[csBold], 1);
+  EXPECT_EQ(Plain(d.Doc), "abc");
+}
+
+TEST(TextRecords, AJoinedParagraphTakesTheSecondFormatAndUndoRestoresBoth) {
+  TEditDocument d({"one", "two"});
+  d.Doc.Paragraph(0).Format[psAlignment] = 1;
+  d.Doc.Paragraph(1).Format[psAlignment] = 2;
+  d.Record(d.Deletion(0, 3, 1, 0));
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], 2);
+  d.Manager().Undo();
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], 1);
+  EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], 2);
+}
+
+TEST(TextRecords, AMarkAtTheInsertionPointStaysBeforeTheTextThroughUndoAndRedo) {
+  TEditDocument d({""});
+  TField& field = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Bookmark));
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("ab");
+  p.AppendFieldBegin(field);
+  p.AppendText("cd");
+  p.AppendCode(tcParagraphEnd);
+  p.NormalizeRuns();
+  auto r = d.Insertion(0, 2, "X");
+  TInsertDeleteOperation& rec = *r;
+  d.Record(std::move(r));
+  EXPECT_EQ(rec.MarksBefore, 1);
+  auto markBeforeX = [&] {
+    const TParagraph& q = d.Doc.Paragraph(0);
+    const int32_t x = q.OffsetToStreamIndex(2);
+    return x >= 8 && q.Runs.Data[x - 8] == 0 && q.Runs.Data[x - 7] == rkFieldBegin;
+  };
+  EXPECT_TRUE(markBeforeX());
+  d.Manager().Undo();
+  d.Manager().Redo();
+  EXPECT_TRUE(markBeforeX());
+}
+
+TEST(TextRecords, DeletedTextOwnsItsFieldsUntilItComesBack) {
+  TEditDocument d({""});
+  auto owned = std::make_unique<TField>(TFieldKind::Field, 33);
+  TField& field = d.Doc.AddField(std::move(owned));
+  const THandleTable::Handle handle = field.Handle();
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("a");
+  p.AppendFieldBegin(field);
+  p.AppendText("1");
+  p.AppendFieldEnd(field);
+  p.AppendText("b");
+  p.AppendCode(tcParagraphEnd);
+  p.NormalizeRuns();
+  d.Record(d.Deletion(0, 0, 0, 3));
+  EXPECT_EQ(d.Doc.FieldCount(), 0);
+  EXPECT_EQ(ResolveHandle<TField>(handle), &field);
+  d.Manager().Undo();
+  EXPECT_EQ(d.Doc.FieldCount(), 1);
+  EXPECT_EQ(Plain(d.Doc), "a1b");
+  d.Manager().Redo();
+  // The record, holding the text again, is freed with the undo list; ASan checks one free.
+}
+
+}  // namespace
+}  // namespace tavelmir
