@@ -75,36 +75,6 @@ class TInsertDeleteOperation : public TSubOperation {
   uint8_t deletedBreak_ = 0;
 };
 
-// Moves a range to a target; undo moves it back. Field marks wholly inside
-// the range travel with it.
-class TMoveTextOperation : public TSubOperation {
- public:
-  explicit TMoveTextOperation(TDocument& document) : TSubOperation(document) {}
-  int64_t GetSize() const override { return sizeof(*this); }
-  void Undo(TEditChangeInfo& change) override;
-
-  int32_t MarksBefore = static_cast<int32_t>(0x80000000u);
-  TDocPos SourceStart, SourceEnd, Target;
-};
-
-// Sorts the paragraphs of a range by their text (ICU collation of the
-// user's locale); later runs replay the exchanges the other way.
-class TSortParsOperation : public TSubOperation {
- public:
-  TSortParsOperation(TDocument& document, bool descending, int32_t first, int32_t last);
-  int64_t GetSize() const override;
-  void Undo(TEditChangeInfo& change) override;
-
-  bool Sorted = false;
-  int32_t FirstSwapped = static_cast<int32_t>(0x80000000u);
-  std::vector<int32_t> Swaps;
-  int32_t FirstParagraph, LastParagraph;
-  bool Descending;
-
- private:
-  void Exchange(int32_t a, int32_t b);
-};
-
 // Inserts or removes the begin and/or end mark of a field (Marks bit 0
 // begin, bit 1 end; with both the field joins or leaves the field list, and
 // while it is out the record owns it unless KeepField).
