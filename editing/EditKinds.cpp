@@ -2,22 +2,6 @@
 
 namespace tavelmir {
 
-const char* const OperationNames[kOperationNameCount] = {
-    "operation", "change page settings", "save selection to file", "save picture to file", "shrink page count",
-    "format paragraph", "format tabs", "apply style", "format document style list", "font format",
-    "format brush", "highlight", "font color", "paste", "paste all formatting",
-    "text input", "insert symbol", "insert picture", "insert file", "insert function",
-    "delete text", "Drag & Drop", "replace text", "replace all", "duplicate text",
-    "join paragraphs", "split paragraphs", "sort paragraphs", "update style", "convert between keyboard layouts",
-    "upper case", "lower case", "invert case", "change case (sentence)", "change case (heading)",
-    "change font character set", "calculate expression", "delete rectangular block", "format rectangular block",
-    "format picture", "apply document template", "spellcheck", "change default language coding",
-    "Click & Type formatting", "AutoCorrect", "format sections", "format bookmarks", "format hyperlinks",
-    "deactivate hyperlinks", "Table Of Contents", "insert field", "remove field", "update fields",
-    "change section break", "Header and Footer", "Same as Previous", "Page Numbers", "Envelope",
-    "Add to Clip Library", "Insert Clip", "Hyphenation",
-};
-
 namespace {
 
 // Member, caption, arguments. Records named in the arguments are the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/FormatRecords.h"
+#include "foundation/UiTexts.h"
 
 namespace tavelmir {
 
@@ -88,9 +89,8 @@ inline constexpr uint8_t kPageNumbers = 56;
 inline constexpr uint8_t kNone = 255;  // PendingOperationName: no caption pending
 }  // namespace caption
 
-inline constexpr int kOperationNameCount = 61;
-// The undo list's captions ("Undoing %s ...", the Undo and Redo commands).
-extern const char* const OperationNames[kOperationNameCount];
+// The undo list's captions ("Undoing %s ...", the Undo and Redo commands): OperationNames.
+inline constexpr int kOperationNameCount = static_cast<int>(OperationNames.size());
 
 // The arguments of one edit, typed. Each kind reads the members listed for
 // it in the kind table (EditKinds.cpp, KindArguments); the rest stay as they are.
