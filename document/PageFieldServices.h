@@ -41,7 +41,7 @@ class TPageFieldServices {
   virtual void MarkSavedStateUnreachable(TDocument& document) = 0;
 };
 
-// Evaluates no field, takes stored ranges as they are, counts nothing, sets
+// Evaluates no field, takes ranges from the field index, counts nothing, sets
 // the caret directly, and has no story text operations or dialog.
 class TNullPageFieldServices : public TPageFieldServices {
  public:
