@@ -172,6 +172,19 @@ void TDocument::FinishFilling() {
 
 // ---- Sections
 
+void TDocument::SwapParagraphs(int32_t a, int32_t b) {
+  if (a == b) return;
+  std::swap(paragraphs_.at(static_cast<size_t>(a)), paragraphs_.at(static_cast<size_t>(b)));
+  for (int32_t i : {a, b}) {
+    TParagraph& p = *paragraphs_[static_cast<size_t>(i)];
+    p.Index = i;
+    p.FreeLines();
+    p.SetLaidOut(false);
+  }
+  SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  SetSwitch(TDocSwitch::FieldIndexStale, true);
+}
+
 TSection& TDocument::InsertSection(int32_t index) {
   index = std::clamp(index, 0, SectionCount());
   auto section = std::make_unique<TSection>(this);

@@ -134,6 +134,8 @@ class TDocument {
   // Removes paragraphs; part 0 keeps at least one.
   void DeleteParagraphs(int32_t index, int32_t count);
   bool IsParagraphInactive(int32_t paragraph) const;
+  // Exchanges two paragraphs of one part (sorting); their layouts are dropped.
+  void SwapParagraphs(int32_t a, int32_t b);
   // A reader refills the document: the first paragraph is emptied for it.
   void PrepareForFilling();
   // After filling: every paragraph ends with its mark.

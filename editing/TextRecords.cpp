@@ -188,6 +188,13 @@ void TInsertDeleteOperation::AttachObjects() {
   fields_.clear();
 }
 
+void TInsertDeleteOperation::HandObjectsTo(TInsertDeleteOperation& other) {
+  for (auto& sec : sections_) other.sections_.push_back(std::move(sec));
+  for (auto& f : fields_) other.fields_.push_back(std::move(f));
+  sections_.clear();
+  fields_.clear();
+}
+
 void TInsertDeleteOperation::AppendEdgeItems(TMemory& target, bool startFormat) {
   TDocument& d = Document();
   const TCharFormat& a = d.EdgeFormats[startFormat ? 0 : 1];

@@ -49,6 +49,9 @@ class TInsertDeleteOperation : public TSubOperation {
   // stream names; the first run lists them in the document.
   void Adopt(std::unique_ptr<TSection> section) { sections_.push_back(std::move(section)); }
   void Adopt(std::unique_ptr<TField> field) { fields_.push_back(std::move(field)); }
+  // Hands the sections and fields this record holds to another record whose
+  // stream carries the same text (moved text).
+  void HandObjectsTo(TInsertDeleteOperation& other);
 
   int64_t ExtraSize = 0;
   int32_t MarksBefore;
@@ -73,6 +76,39 @@ class TInsertDeleteOperation : public TSubOperation {
   std::vector<std::unique_ptr<TSection>> sections_;
   std::vector<std::unique_ptr<TField>> fields_;
   uint8_t deletedBreak_ = 0;
+};
+
+// Moves a range to a target; the next run moves it back. Marks inside the
+// range travel with it; the worker protects the marks around the range first.
+class TMoveTextOperation : public TSubOperation {
+ public:
+  explicit TMoveTextOperation(TDocument& document) : TSubOperation(document) {}
+  int64_t GetSize() const override { return sizeof(*this); }
+  void Undo(TEditChangeInfo& change) override;
+
+  int32_t MarksBefore = static_cast<int32_t>(0x80000000u);
+  TDocPos SourceStart, SourceEnd, Target;
+};
+
+// Sorts the paragraphs of a range by their text in the user's collation;
+// later runs replay the exchanges, each run in the other order.
+class TSortParsOperation : public TSubOperation {
+ public:
+  TSortParsOperation(TDocument& document, bool descending, int32_t first, int32_t last)
+      : TSubOperation(document), FirstParagraph(first), LastParagraph(last), Descending(descending) {}
+  int64_t GetSize() const override {
+    return static_cast<int64_t>(sizeof(*this) + Swaps.capacity() * sizeof(int32_t));
+  }
+  void Undo(TEditChangeInfo& change) override;
+
+  bool Sorted = false;
+  int32_t FirstSwapped = static_cast<int32_t>(0x80000000u);
+  std::vector<int32_t> Swaps;  // two paragraph indexes per exchange
+  int32_t FirstParagraph, LastParagraph;
+  bool Descending;
+
+ private:
+  void Exchange(int32_t a, int32_t b);
 };
 
 // Inserts or removes the begin and/or end mark of a field (Marks bit 0

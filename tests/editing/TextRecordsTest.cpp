@@ -176,3 +176,57 @@ TEST(TextRecords, DeletedTextOwnsItsFieldsUntilItComesBack) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+struct TMoveCase {
+  const char* Name;
+  int32_t SP, SO, EP, EO, TP, TO;
+  const char* After;
+};
+
+class MoveTable : public ::testing::TestWithParam<TMoveCase> {};
+
+TEST_P(MoveTable, MovesAndMovesBack) {
+  const TMoveCase& c = GetParam();
+  test::TEditDocument d({"abcdef", "ghij"});
+  auto r = std::make_unique<TMoveTextOperation>(d.Doc);
+  MakeDocPos(c.SP, c.SO, r->SourceStart);
+  MakeDocPos(c.EP, c.EO, r->SourceEnd);
+  MakeDocPos(c.TP, c.TO, r->Target);
+  d.Record(std::move(r), caption::kDragDrop);
+  EXPECT_EQ(test::Plain(d.Doc), c.After);
+  for (int round = 0; round < 2; ++round) {
+    d.Manager().Undo();
+    EXPECT_EQ(test::Plain(d.Doc), "abcdef|ghij");
+    d.Manager().Redo();
+    EXPECT_EQ(test::Plain(d.Doc), c.After);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveTable,
+                         ::testing::Values(TMoveCase{"Forward", 0, 1, 0, 3, 0, 5, "adebcf|ghij"},
+                                           TMoveCase{"Back", 0, 3, 0, 5, 0, 1, "adebcf|ghij"},
+                                           TMoveCase{"ToNextParagraph", 0, 1, 0, 3, 1, 2, "adef|ghbcij"},
+                                           TMoveCase{"FromNextParagraph", 1, 1, 1, 3, 0, 0, "hiabcdef|gj"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(TextRecords, SortUndoRedoKeepTheSameOrders) {
+  test::TEditDocument d({"pear", "Apple", "fig", "apple", "banana", "fig"});
+  d.Record(std::make_unique<TSortParsOperation>(d.Doc, false, 0, 5), caption::kSortParagraphs);
+  const std::string sorted = test::Plain(d.Doc);
+  EXPECT_EQ(sorted.substr(0, 12), "apple|Apple|");
+  EXPECT_EQ(sorted.substr(12), "banana|fig|fig|pear");
+  for (int round = 0; round < 3; ++round) {
+    d.Manager().Undo();
+    EXPECT_EQ(test::Plain(d.Doc), "pear|Apple|fig|apple|banana|fig");
+    d.Manager().Redo();
+    EXPECT_EQ(test::Plain(d.Doc), sorted);
+  }
+  d.Record(std::make_unique<TSortParsOperation>(d.Doc, true, 0, 5), caption::kSortParagraphs);
+  EXPECT_EQ(test::Plain(d.Doc).substr(0, 9), "pear|fig|");
+}
+
+}  // namespace
+}  // namespace tavelmir
