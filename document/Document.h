@@ -227,6 +227,22 @@ class TDocument {
   const std::vector<TBookmarkEntry>& BookmarkNames() const { return bookmarkNames_; }
   // Marks lifted by the protect step of an edit, put back by its repair step.
   std::vector<TLiftedMark> LiftedMarks;
+  // Field marks as undoable records (editing/FieldMarks.cpp): each record is
+  // run at once and filed into the operation (freed when there is none).
+  // Order counts the marks already at the offset that stay before it
+  // (0 before all, 2147483647 after all).
+  void InsertRemoveFieldMark(TField& field, int32_t paragraph, int32_t offset, int32_t order, bool remove,
+                             bool end, TEditChangeInfo& change, TSubOperationSink* operation);
+  void InsertFieldMarks(TField& field, const TDocPos& begin, const TDocPos& end, TEditChangeInfo& change,
+                        TSubOperationSink* operation);
+  // The protect step before an edit of [start, end]: objects wholly inside
+  // are deleted (or travel with moved text, or survive an exact replacement),
+  // the marks of objects reaching out are lifted into LiftedMarks. Mode 1
+  // (a bare insertion point) lifts begin marks only.
+  void LiftFieldMarks(const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                      TSubOperationSink* operation, int mode);
+  // The repair step: lifted marks recorded at a go back to a, the others to b.
+  void RestoreFieldMarks(const TDocPos& a, const TDocPos& b, TEditChangeInfo& change, TSubOperationSink* operation);
 
   // ---- Edit state (editing/EditEntry.cpp)
   // A caption index that replaces the caption of the next recorded edit; 255 none.

@@ -26,6 +26,11 @@ bool IsMarkAt(const TMemory& m, int32_t i) {
   return i + kRunRecordSize <= m.Size && m.Data[i] == 0 && IsFieldKind(m.Data[i + 1]);
 }
 
+// A zero-width item (a mark or a format change) at i.
+bool IsZeroWidthAt(const TMemory& m, int32_t i) {
+  return i + kRunRecordSize <= m.Size && m.Data[i] == 0 && !IsCharacterKind(m.Data[i + 1]);
+}
+
 }  // namespace
 
 TInsertDeleteFieldOperation::TInsertDeleteFieldOperation(TDocument& document, bool present, TField& field)
@@ -46,7 +51,8 @@ void TInsertDeleteFieldOperation::RemoveMark(bool end, const TDocPos& pos, int32
   const uint8_t kind = end ? rkFieldEnd : rkFieldBegin;
   int32_t i = IndexAfterOffset(p, pos.Offset);
   int32_t count = 0;
-  while (IsMarkAt(p.Runs, i)) {
+  for (; IsZeroWidthAt(p.Runs, i); i += kRunRecordSize) {
+    if (!IsMarkAt(p.Runs, i)) continue;
     int32_t value;
     std::memcpy(&value, p.Runs.Data + i + 3, 4);
     if (p.Runs.Data[i + 1] == kind && static_cast<THandleTable::Handle>(value) == Field) {
@@ -57,7 +63,6 @@ void TInsertDeleteFieldOperation::RemoveMark(bool end, const TDocPos& pos, int32
       p.SetLaidOut(false);
       return;
     }
-    i += kRunRecordSize;
     ++count;
   }
   // Not where it was recorded: nothing is removed and the order stays.
@@ -68,8 +73,13 @@ void TInsertDeleteFieldOperation::InsertMark(bool end, const TDocPos& pos, int32
   if (pos.Paragraph < 0 || pos.Paragraph >= d.ParagraphCount()) return;
   TParagraph& p = d.Paragraph(pos.Paragraph);
   int32_t i = IndexAfterOffset(p, pos.Offset);
-  for (int32_t passed = 0; passed < order && IsMarkAt(p.Runs, i); ++passed) i += kRunRecordSize;
+  for (int32_t passed = 0; IsZeroWidthAt(p.Runs, i); i += kRunRecordSize) {
+    if (!IsMarkAt(p.Runs, i)) continue;
+    if (passed == order) break;
+    ++passed;
+  }
   p.Runs.InsertItem(i, end ? rkFieldEnd : rkFieldBegin, static_cast<int32_t>(Field));
+  p.Runs.Data[i + 2] = 0;  // InsertItem leaves the free byte as it was; a mark keeps it clear
   p.SetRunsNormalized(false);
   p.FreeLines();
   p.SetLaidOut(false);
