@@ -82,6 +82,8 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
   document.SetSwitch(TDocSwitch::EditRecorded, false);
   document.SetSwitch(TDocSwitch::CaretLost, false);
   TDocumentWindow* window = document.Window();
+  // Installed before the worker runs: the records report their lines to it.
+  TOperationManager* manager = OperationManagerOf(document);
 
   auto operation = std::make_unique<TOperation>(document, caption::kOperation);
   TEditChangeInfo change;
@@ -104,7 +106,6 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
     change.FullRefresh = true;
     if (window) window->InvalidateRulers();
   }
-  TOperationManager* manager = OperationManagerOf(document);
   if (operation->IsEmpty() || !manager) {
     operation.reset();
     if (document.Switch(TDocSwitch::PaintSkipped) && window) {

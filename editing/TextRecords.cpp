@@ -121,7 +121,8 @@ void ShiftPending(TDocument& d, int32_t after, int32_t by, int32_t removeFirst, 
 
 }  // namespace
 
-// Debug builds check that the lines of a paragraph cover its stream and text exactly.
+// Debug builds check that the lines of a paragraph cover its stream and
+// text exactly: stale byte counts paint wrong text and read past the stream.
 void CheckLineCounts(const TParagraph& p) {
 #ifndef NDEBUG
   if (!p.GetLaidOut() || p.Lines.empty()) return;
@@ -131,8 +132,7 @@ void CheckLineCounts(const TParagraph& p) {
     run += line->RunLength;
     chars += line->CharCount;
   }
-  assert(run == p.Runs.Size);
-  (void)p;
+  assert(run == p.Runs.Size && chars == p.TextLength());
 #else
   (void)p;
 #endif
@@ -234,6 +234,7 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       InsertAcross(change);
   }
   Flags ^= kInDocument;
+  if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));
   d.SetSwitch(TDocSwitch::FieldIndexStale, true);
   d.RestartBackgroundSpellCheck();
   const TDocPos caret = InDocument() ? End : Start;

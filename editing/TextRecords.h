@@ -15,6 +15,7 @@ namespace tavelmir {
 
 class TDocument;
 class TField;
+class TParagraph;
 
 // Separators of a record stream, besides the run-stream bytes and items:
 // kStreamParagraphEnd ends a paragraph; kStreamParFormat and the 64 bytes of
@@ -22,6 +23,10 @@ class TField;
 inline constexpr uint8_t kStreamParagraphEnd = 29;
 inline constexpr uint8_t kStreamParFormat = 30;
 inline constexpr int32_t kStreamParFormatBytes = 64;
+
+// Debug builds assert that a laid-out paragraph's lines cover its run stream
+// and text exactly (checked after every text record run).
+void CheckLineCounts(const TParagraph& paragraph);
 
 // Inserts or deletes an encoded text stream; the record behind typing,
 // deleting, pasting and every insertion. While the text stands in the
