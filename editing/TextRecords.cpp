@@ -86,10 +86,12 @@ void RebuildText(TParagraph& p) {
   AppendPlain(p.Runs.Data, p.Runs.Size, p.Text);
 }
 
+// A paragraph an edit rebuilt: no lines, runs in normal form (an edit and
+// its undo then leave the same bytes).
 void Touch(TParagraph& p) {
   p.FreeLines();
   p.SetLaidOut(false);
-  p.SetRunsNormalized(false);
+  p.NormalizeRuns();
 }
 
 // Walks the items of a record stream (skipping paragraph formats).
@@ -311,8 +313,12 @@ void TInsertDeleteOperation::InsertWithin(TEditChangeInfo& change) {
   }
   const int32_t bytes = Stream.Size;
   Stream.Clear();
-  if (wasNormal && FastLineUpdate(Start.Paragraph, Start.Offset, bytes, plain.Size)) return;
-  p.SetRunsNormalized(false);
+  if (wasNormal && FastLineUpdate(Start.Paragraph, Start.Offset, bytes, plain.Size)) {
+    // Format items typed with the character: the background reformat brings the runs to normal form.
+    if (bytes != plain.Size) p.SetRunsNormalized(false);
+    return;
+  }
+  p.NormalizeRuns();
   p.Index = Start.Paragraph;
   const int32_t line = wasNormal && p.GetLaidOut() ? p.FindLineOfOffset(Start.Offset, kMixed, 0) : 0;
   if (!wasNormal) p.FreeLines();
@@ -363,7 +369,7 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
   if (!deletedBreak_ && wasNormal && edge.Size == 0 && from == spanStart &&
       FastLineUpdate(Start.Paragraph, Start.Offset, bytes, -Length))
     return;
-  p.SetRunsNormalized(false);
+  p.NormalizeRuns();
   p.Index = Start.Paragraph;
   if (deletedBreak_ || !wasNormal) {
     TOperationManager::SetChangeStart(d, change, Start.Paragraph);

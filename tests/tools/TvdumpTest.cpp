@@ -12,54 +12,13 @@
 #include <iterator>
 #include <string>
 
+#include "TvdumpRun.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Tvdump() {
-  // Built beside the tests: build/tests/test_tools and build/tools/tvdump.
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "tvdump").string();
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunTvdump(const std::string& arguments, const std::string& folder) {
-  const std::string err = folder + "/stderr";
-  const std::string command = Quote(Tvdump()) + " " + arguments + " 2>" + Quote(err);
-  TRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> block;
-  size_t n;
-  while ((n = std::fread(block.data(), 1, block.size(), pipe)) > 0) run.Out.append(block.data(), n);
-  const int status = ::pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err, std::ios::binary);
-  run.Err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return run;
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace tavelmir::test;
 
 class TvdumpTest : public ::testing::Test {
  protected:
