@@ -9,12 +9,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 
 #include "document/Document.h"
 #include "document/LineBreaker.h"
 #include "document/Paragraph.h"
+#include "document/ViewGeometry.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -98,21 +101,18 @@ struct TLongDocument {
     RegisterEditWorker(eoDelete, DeleteBeforeCaret);
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
     InstallLineBreaker(*Doc);
+    InstallPageGrid(*Doc);
     Doc->Paragraph(0).ClearContent();
+    // A sample gives the paragraphs a page holds; then the whole length at once.
     uint32_t seed = 7;
-    for (int32_t i = 0; Doc->PageCount() < pages; ++i) {
-      TParagraph& p = i == 0 ? Doc->Paragraph(0) : Doc->AppendParagraph(tpMain);
-      p.AppendSlot(csSize, 22);
-      for (int w = 0; w < 90; ++w) {
-        seed = seed * 1664525u + 1013904223u;
-        p.AppendText(kWords[(seed >> 8) % (sizeof kWords / sizeof kWords[0])]);
-        p.AppendChar(' ');
-      }
-      p.AppendCode(tcParagraphEnd);
-      p.NormalizeRuns();
-      if (i % 200 == 199) Doc->PaginateAll();
-    }
+    AddParagraphs(200, seed);
     Doc->PaginateAll();
+    const int64_t needed = int64_t{pages} * 200 / std::max(Doc->PageCount(), 1) + 1;
+    AddParagraphs(static_cast<int32_t>(needed) - 200, seed);
+    Doc->UpdateSectionPixelMetrics();
+    Doc->UpdatePageMetrics();
+    Doc->FreePages();
+    Doc->Paginate(0, INT32_MAX, 0);
     Doc->ViewLayout().LayoutPageGrid(*Doc);
     // The caret in the middle of a line on the middle page, the page in view.
     const TPage& page = *Doc->Pages[static_cast<size_t>(Doc->PageCount() / 2)];
@@ -126,6 +126,20 @@ struct TLongDocument {
     Doc->SetScrollPos({0, rect.Top});
     Window().Redraw();
     OperationManagerOf(*Doc);
+  }
+  void AddParagraphs(int32_t count, uint32_t& seed) {
+    for (int32_t i = 0; i < count; ++i) {
+      const bool first = Doc->ParagraphCount() == 1 && Doc->Paragraph(0).TextLength() == 0;
+      TParagraph& p = first ? Doc->Paragraph(0) : Doc->AppendParagraph(tpMain);
+      p.AppendSlot(csSize, 22);
+      for (int w = 0; w < 90; ++w) {
+        seed = seed * 1664525u + 1013904223u;
+        p.AppendText(kWords[(seed >> 8) % (sizeof kWords / sizeof kWords[0])]);
+        p.AppendChar(' ');
+      }
+      p.AppendCode(tcParagraphEnd);
+      p.NormalizeRuns();
+    }
   }
   ~TLongDocument() {
     RegisterEditWorker(eoTypeText, nullptr);

@@ -85,7 +85,7 @@ void TOperationManager::RepaintLines() {
   }
 }
 
-void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_t /*firstParagraph*/) {
+void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph) {
   TDocumentWindow* window = document_.Window();
   if (!window) return;
   window->HideTextCaret();
@@ -101,7 +101,13 @@ void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_
   document_.GetPageRect(firstPage, first);
   document_.GetPageRect(std::clamp(lastPage, firstPage, document_.PageCount() - 1), last);
   const TRect area = window->PaintArea();
-  const TRect region{area.Left, std::max(area.Top, first.Top - document_.ScrollPos.Y + area.Top - 1), area.Right,
+  // The first page from the changed paragraph's first line on.
+  int32_t top = first.Top - 1;
+  if (firstParagraph >= 0 && firstParagraph < document_.ParagraphCount()) {
+    const TParagraph& p = document_.Paragraph(firstParagraph);
+    if (p.IsOnPage() && p.Lines.front()->Page->PageIndex == firstPage) top = first.Top + p.Lines.front()->Top;
+  }
+  const TRect region{area.Left, std::max(area.Top, top - document_.ScrollPos.Y + area.Top), area.Right,
                      std::min(area.Bottom, last.Bottom - document_.ScrollPos.Y + area.Top + 6)};
   TWindowPainter painter(document_, *canvas, area);
   painter.SetUpdateRegion(region);

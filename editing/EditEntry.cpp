@@ -6,6 +6,8 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "foundation/Errors.h"
+#include "foundation/ProgramEventNumbers.h"
+#include "foundation/ProgramEvents.h"
 
 namespace tavelmir {
 
@@ -51,6 +53,11 @@ void RunWorker(TDocument& document, TEditOperationKind kind, const TEditArgs& ar
     TEditArgs withField = args;
     withField.Field = field;
     worker(document, withField, change, operation);
+    return;
+  }
+  if (kind == eoDeleteBlock) {
+    worker(document, args, change, operation);
+    NotifyEvent(ProgramEvent::Delete);
     return;
   }
   if (kind == eoPaste || kind == eoPasteClipCollector) {
@@ -128,6 +135,10 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
     document.SetSwitch(TDocSwitch::FieldIndexStale, true);
     document.SetSwitch(TDocSwitch::JustOpened, false);
     if (kind == eoClickAndType) document.SetSwitch(TDocSwitch::ClickAndTypeDone, true);
+    // Follow-ups: a changed language or default language is checked again.
+    if (kind == eoChangeDefaultLanguage || (kind == eoFormatText && args.CharFormat &&
+                                            (*args.CharFormat)[csLanguage] != kMixed))
+      document.RestartBackgroundSpellCheck();
     document.SetSwitch(TDocSwitch::EditRecorded, true);
   }
   EndEdit(document);

@@ -196,33 +196,22 @@ void TOperationManager::Redo(TEditChangeInfo& change) {
   FinishUndoRedo(true, scroll, count, change, typing);
 }
 
-void TOperationManager::UndoAll() {
+void TOperationManager::RunAll(bool undo) {
   TSensitiveOperation sensitive(document_);
-  document_.SetSwitch(TDocSwitch::Undoing, true);
+  if (undo) document_.SetSwitch(TDocSwitch::Undoing, true);
   document_.SetSwitch(TDocSwitch::UndoRedoInProgress, true);
   TEditChangeInfo change;
   bool scroll = true;
-  for (; current_ >= 0; --current_) {
-    TOperation& n = *operations_[static_cast<size_t>(current_)];
+  while (undo ? current_ >= 0 : current_ + 1 < Count()) {
+    TOperation& n = *operations_[static_cast<size_t>(undo ? current_ : current_ + 1)];
     TEditChangeInfo step;
-    n.Undo(step);
+    if (undo)
+      n.Undo(step);
+    else
+      n.Redo(step);
     MergeChangeInfo(document_, change, step);
     scroll = n.ScrollToCaret;
-  }
-  FinishUndoRedo(true, scroll, 0, change, false);
-}
-
-void TOperationManager::RedoAll() {
-  TSensitiveOperation sensitive(document_);
-  document_.SetSwitch(TDocSwitch::UndoRedoInProgress, true);
-  TEditChangeInfo change;
-  bool scroll = true;
-  for (; current_ + 1 < Count(); ++current_) {
-    TOperation& n = *operations_[static_cast<size_t>(current_ + 1)];
-    TEditChangeInfo step;
-    n.Redo(step);
-    MergeChangeInfo(document_, change, step);
-    scroll = n.ScrollToCaret;
+    current_ += undo ? -1 : 1;
   }
   FinishUndoRedo(true, scroll, 0, change, false);
 }

@@ -40,8 +40,8 @@ class TOperationManager : public TAfterChangeProcessor {
   void Redo(TEditChangeInfo& change);
   void Undo() { TEditChangeInfo c; Undo(true, c); }
   void Redo() { TEditChangeInfo c; Redo(c); }
-  void UndoAll();
-  void RedoAll();
+  void UndoAll() { RunAll(true); }
+  void RedoAll() { RunAll(false); }
   void ClearUndoHistory();
   void ClearRedoHistory();
 
@@ -68,6 +68,7 @@ class TOperationManager : public TAfterChangeProcessor {
 
  private:
   void DropFrom(int32_t index);
+  void RunAll(bool undo);
   bool TypingGroupContinues(const TOperation& n, const TOperation& m, bool firstUndone, bool redo) const;
   void FinishUndoRedo(bool refresh, bool scroll, int32_t count, TEditChangeInfo& change, bool typingStep);
   bool IsSelectionVisible(const TDocRange& selection);
