@@ -140,3 +140,81 @@ TEST(UndoList, LinkedOperationsGoTogether) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(UndoList, AChangeInAHeaderStartsAtItsFirstPageAndRefreshesAll) {
+  test::TEditDocument d({"one", "two"});
+  TField& story = d.Doc.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+  TParagraph& header = d.Doc.AppendParagraph(tpHeadersFooters);
+  header.AppendFieldBegin(story);
+  header.AppendText("head");
+  header.AppendCode(tcParagraphEnd);
+  header.AppendFieldEnd(story);
+  for (int32_t i = 0; i < 3; ++i) {
+    d.Doc.Pages.push_back(std::make_unique<TPage>(&d.Doc, i));
+    if (i > 0) d.Doc.Pages.back()->SetHeader(&story);
+  }
+  TEditChangeInfo acc;
+  TEditChangeInfo newer;
+  newer.FirstParagraph = d.Doc.ParagraphCount() - 1;
+  newer.FirstPage = 2;
+  MergeChangeInfo(d.Doc, acc, newer);
+  EXPECT_TRUE(acc.FullRefresh);
+  EXPECT_EQ(acc.FirstPage, 1);
+  // A main-text change stays as it is.
+  TEditChangeInfo main;
+  TEditChangeInfo inMain;
+  inMain.FirstParagraph = 1;
+  inMain.FirstPage = 0;
+  MergeChangeInfo(d.Doc, main, inMain);
+  EXPECT_FALSE(main.FullRefresh);
+  EXPECT_EQ(main.FirstParagraph, 1);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+class TProgressHost : public test::TWindowHost {
+ public:
+  void StartProgress(int32_t total, const std::string& text) override {
+    Total = total;
+    Text = text;
+  }
+  void EndProgress(int32_t) override { ++Ended; }
+  int32_t Total = 0;
+  int Ended = 0;
+  std::string Text;
+};
+
+TEST(UndoList, FiftyRecordsShowProgressWhileUndoneAndRedone) {
+  TProgressHost host;
+  TDocument doc(TDocumentKind::Windowed, host);
+  doc.Paragraph(0).NormalizeRuns();
+  auto op = std::make_unique<TOperation>(doc, caption::kReplaceAll);
+  for (int i = 0; i < 50; ++i) {
+    auto r = std::make_unique<TInsertDeleteOperation>(doc, false);
+    r->Stream.AppendByte('a');
+    TEditChangeInfo change;
+    r->Redo(change);
+    op->Append(std::move(r));
+  }
+  EXPECT_TRUE(op->IsLarge());
+  TOperationManager& m = *OperationManagerOf(doc);
+  m.AddOperation(std::move(op));
+  m.Undo();
+  EXPECT_EQ(host.Total, 50);
+  EXPECT_EQ(host.Text, "Undoing replace all ...");
+  EXPECT_EQ(test::Plain(doc), "");
+  m.Redo();
+  EXPECT_EQ(host.Text, "Redoing replace all ...");
+  EXPECT_EQ(host.Ended, 2);
+  EXPECT_EQ(test::Plain(doc), std::string(50, 'a'));
+}
+
+}  // namespace
+}  // namespace tavelmir
