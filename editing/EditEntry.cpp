@@ -142,6 +142,8 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
     document.SetSwitch(TDocSwitch::EditRecorded, true);
   }
   EndEdit(document);
+  // A pending caption names the edit of this call only, recorded or not.
+  document.PendingOperationName = caption::kNone;
   if ((kind == eoFormatText || kind == eoStepCharAttribute) && document.Switch(TDocSwitch::TypingFormatChanged) &&
       window) {
     window->RecreateCaret();

@@ -40,6 +40,10 @@ TEST_F(EditEntry, AWorkerRecordingNothingChangesNothing) {
   EXPECT_FALSE(d.Doc.IsModified());
   EXPECT_FALSE(d.Doc.Switch(TDocSwitch::EditRecorded));
   EXPECT_EQ(d.Host.Window->Redraws, 0);
+  // A caption pending for an edit that recorded nothing does not name the next one.
+  d.Doc.PendingOperationName = caption::kReplaceText;
+  ExecuteEdit(d.Doc, eoTypeText);
+  EXPECT_EQ(d.Doc.PendingOperationName, caption::kNone);
   // A kind without a worker records nothing either.
   ExecuteEdit(d.Doc, eoSortParagraphs);
   EXPECT_EQ(d.Manager().Count(), 0);
