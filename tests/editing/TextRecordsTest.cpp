@@ -230,3 +230,34 @@ TEST(TextRecords, SortUndoRedoKeepTheSameOrders) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(TextRecords, ASectionBreakDeletedTravelsWithTheTextAndComesBack) {
+  test::TEditDocument d({"", "second", "third"});
+  TSection& first = d.Doc.InsertSection(0);
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("first");
+  p.AppendSectionBreak(first);
+  p.NormalizeRuns();
+  d.Doc.UpdateSectionBounds();
+  ASSERT_EQ(d.Doc.SectionCount(), 2);
+  const THandleTable::Handle handle = first.Handle();
+  d.Record(d.Deletion(0, 2, 1, 3));
+  EXPECT_EQ(test::Plain(d.Doc), "fiond|third");
+  EXPECT_EQ(d.Doc.SectionCount(), 1);
+  EXPECT_EQ(ResolveHandle<TSection>(handle), &first);  // held by the record, handle unchanged
+  d.Manager().Undo();
+  EXPECT_EQ(test::Plain(d.Doc), "first|second|third");
+  ASSERT_EQ(d.Doc.SectionCount(), 2);
+  EXPECT_EQ(&d.Doc.Section(0), &first);
+  EXPECT_EQ(d.Doc.Paragraph(0).GetSectionMark(), &first);
+  d.Manager().Redo();
+  EXPECT_EQ(d.Doc.SectionCount(), 1);
+  // The undo list frees the record holding the section; ASan checks one free.
+}
+
+}  // namespace
+}  // namespace tavelmir
