@@ -89,14 +89,20 @@ TEST(UndoList, SavedMarkThroughSaveUndoAndANewOperation) {
   d.Doc.Caret.Offset = 5;  // no group
   d.Record(d.Insertion(0, 1, "bc"));
   d.Manager().SavedIndex = d.Manager().Current();
+  d.Manager().AutoSavedIndex = d.Manager().Current();
   d.Doc.SetModified(false);
+  d.Doc.SetSwitch(TDocSwitch::ChangedSinceSafeCopy, false);
   d.Manager().Undo();
   EXPECT_TRUE(d.Doc.IsModified());
+  EXPECT_TRUE(d.Doc.Switch(TDocSwitch::ChangedSinceSafeCopy));
   d.Manager().Redo();
   EXPECT_FALSE(d.Doc.IsModified());
+  EXPECT_FALSE(d.Doc.Switch(TDocSwitch::ChangedSinceSafeCopy));
   d.Manager().Undo();
   d.Record(d.Insertion(0, 0, "z"));
   EXPECT_EQ(d.Manager().SavedIndex, TOperationManager::kUnreachable);
+  EXPECT_EQ(d.Manager().AutoSavedIndex, TOperationManager::kUnreachable);
+  EXPECT_TRUE(d.Doc.Switch(TDocSwitch::ChangedSinceSafeCopy));
   d.Manager().Undo();
   EXPECT_TRUE(d.Doc.IsModified());
 }
