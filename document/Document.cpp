@@ -172,6 +172,19 @@ void TDocument::FinishFilling() {
 
 // ---- Sections
 
+void TDocument::SwapParagraphs(int32_t a, int32_t b) {
+  if (a == b) return;
+  std::swap(paragraphs_.at(static_cast<size_t>(a)), paragraphs_.at(static_cast<size_t>(b)));
+  for (int32_t i : {a, b}) {
+    TParagraph& p = *paragraphs_[static_cast<size_t>(i)];
+    p.Index = i;
+    p.FreeLines();
+    p.SetLaidOut(false);
+  }
+  SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  SetSwitch(TDocSwitch::FieldIndexStale, true);
+}
+
 TSection& TDocument::InsertSection(int32_t index) {
   index = std::clamp(index, 0, SectionCount());
   auto section = std::make_unique<TSection>(this);
@@ -186,6 +199,41 @@ void TDocument::RemoveSection(int32_t index) {
   if (index < 0 || index >= SectionCount() || SectionCount() == 1) return;
   sections_.erase(sections_.begin() + index);
   SetSwitch(TDocSwitch::SectionBoundsStale, true);
+}
+
+std::unique_ptr<TSection> TDocument::DetachSection(const TSection* section) {
+  auto it = std::find_if(sections_.begin(), sections_.end(),
+                         [section](const std::unique_ptr<TSection>& s) { return s.get() == section; });
+  if (it == sections_.end() || it + 1 == sections_.end()) return nullptr;
+  std::unique_ptr<TSection> result = std::move(*it);
+  sections_.erase(it);
+  SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  return result;
+}
+
+TSection& TDocument::AttachSection(std::unique_ptr<TSection> section) {
+  TSection& result = *section;
+  sections_.insert(sections_.begin(), std::move(section));
+  // Section order is text order: the sections named by breaks of the main
+  // text first, in their order, then the others, the last one last.
+  std::vector<std::unique_ptr<TSection>> ordered;
+  ordered.reserve(sections_.size());
+  std::unique_ptr<TSection> last = std::move(sections_.back());
+  sections_.pop_back();
+  const int32_t lastMain = GetPartEnd(tpMain);
+  for (int32_t p = 0; p < lastMain; ++p) {
+    if (!paragraphs_[p]->EndsWithSectionBreak()) continue;
+    TSection* mark = paragraphs_[p]->GetSectionMark();
+    auto it = std::find_if(sections_.begin(), sections_.end(),
+                           [mark](const std::unique_ptr<TSection>& s) { return s && s.get() == mark; });
+    if (it != sections_.end()) ordered.push_back(std::move(*it));
+  }
+  for (auto& s : sections_)
+    if (s) ordered.push_back(std::move(s));
+  ordered.push_back(std::move(last));
+  sections_ = std::move(ordered);
+  SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  return result;
 }
 
 int32_t TDocument::SectionIndexOf(const TSection& section) const {
@@ -387,6 +435,22 @@ void TDocument::RemoveField(const TField* field) {
   if (it == fields_.end()) return;
   fields_.erase(it);
   SetSwitch(TDocSwitch::FieldIndexStale, true);
+}
+
+std::unique_ptr<TField> TDocument::DetachField(const TField* field) {
+  auto it = std::find_if(fields_.begin(), fields_.end(),
+                         [field](const std::unique_ptr<TField>& f) { return f.get() == field; });
+  if (it == fields_.end()) return nullptr;
+  std::unique_ptr<TField> result = std::move(*it);
+  fields_.erase(it);
+  SetSwitch(TDocSwitch::FieldIndexStale, true);
+  return result;
+}
+
+void TDocument::SortFields() {
+  std::stable_sort(fields_.begin(), fields_.end(), [](const std::unique_ptr<TField>& a, const std::unique_ptr<TField>& b) {
+    return CompareFieldPositions(*a, *b) < 0;
+  });
 }
 
 void TDocument::SetStyleList(std::unique_ptr<TStyleList> list) {

@@ -27,7 +27,7 @@ namespace tavelmir {
 
 class IFontDevice;
 class TClock;
-class TUndoStepSink;
+class TSubOperationSink;
 class TParReformatingManager;
 class TSharedFont;
 
@@ -134,6 +134,8 @@ class TDocument {
   // Removes paragraphs; part 0 keeps at least one.
   void DeleteParagraphs(int32_t index, int32_t count);
   bool IsParagraphInactive(int32_t paragraph) const;
+  // Exchanges two paragraphs of one part (sorting); their layouts are dropped.
+  void SwapParagraphs(int32_t a, int32_t b);
   // A reader refills the document: the first paragraph is emptied for it.
   void PrepareForFilling();
   // After filling: every paragraph ends with its mark.
@@ -146,6 +148,12 @@ class TDocument {
   TSection& InsertSection(int32_t index);
   // Removes a section from the list; records naming it then resolve to null.
   void RemoveSection(int32_t index);
+  // Takes a section out of the list without freeing it; nil for the last
+  // section or one not listed.
+  std::unique_ptr<TSection> DetachSection(const TSection* section);
+  // Puts a detached section back; the list is reordered to follow the
+  // section marks of the main text, the last section staying last.
+  TSection& AttachSection(std::unique_ptr<TSection> section);
   void UpdateSectionBounds();
   TSection& GetSectionOfParagraph(int32_t paragraph);
   TSection& GetPageSection(int32_t paragraph);
@@ -174,8 +182,8 @@ class TDocument {
   void EditHeaderFooter(TField* field, int32_t pageIndex);
   void RefreshHeaderFooterEditing();
   // Returns the kind when the break has it already (nothing recorded), else 0.
-  int32_t ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change, TUndoStepSink* operation);
-  void ToggleSameAsPrevious(TUndoStepSink* operation, TEditChangeInfo& change);
+  int32_t ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change, TSubOperationSink* operation);
+  void ToggleSameAsPrevious(TSubOperationSink* operation, TEditChangeInfo& change);
   void EditDocumentProperties();
 
   // ---- Page metrics
@@ -188,9 +196,63 @@ class TDocument {
   TField& AddField(std::unique_ptr<TField> field);
   // Frees the field; records and links naming it then resolve to null.
   void RemoveField(const TField* field);
+  // Takes a field out of the list without freeing it (an undo record holding
+  // text out of the document keeps it); its handle stays valid. Nil when not listed.
+  std::unique_ptr<TField> DetachField(const TField* field);
+  // Puts a detached field back at the end of the list, handle unchanged.
+  TField& AttachField(std::unique_ptr<TField> field) { return AddField(std::move(field)); }
+  // The field list in start order (the field index sorts it).
+  void SortFields();
   int32_t FieldCount() const { return static_cast<int32_t>(fields_.size()); }
   TField& Field(int32_t index) const { return *fields_.at(static_cast<size_t>(index)); }
   TObjectManager& Objects() const { return *objects_; }
+
+  // ---- Field index (editing/FieldIndex.cpp)
+  // Brings ranges, nesting flags and the bookmark-name index up to date when
+  // stale (switch 79), scanning every paragraph.
+  void RebuildFieldIndex();
+  void RebuildFieldIndexInDocumentOrder();
+  void GetFieldRange(const TField& field, TDocRange& range);
+  // The innermost object of a kind (-1 any) and type (255 any) whose
+  // half-open range holds the position; nil when none.
+  TField* FindField(const TDocPos& position, TDocRange& range, const TFieldTypeSet& excluded, uint8_t type,
+                    int kind);
+  TField* FindFieldAtCaret(TDocRange& range, uint8_t type);
+  bool HasNotesInRange(const TDocRange& range, uint8_t noteKind);
+  bool HasHeaderFooterFields(const TFieldTypeSet& types);
+  // A field mark stands among the items at an offset of a paragraph.
+  bool IsFieldMarkAt(int32_t paragraph, int32_t offset) const;
+  // Main-text bookmarks by name (sorted, or in document order after
+  // RebuildFieldIndexInDocumentOrder).
+  const std::vector<TBookmarkEntry>& BookmarkNames() const { return bookmarkNames_; }
+  // Marks lifted by the protect step of an edit, put back by its repair step.
+  std::vector<TLiftedMark> LiftedMarks;
+  // Field marks as undoable records (editing/FieldMarks.cpp): each record is
+  // run at once and filed into the operation (freed when there is none).
+  // Order counts the marks already at the offset that stay before it
+  // (0 before all, 2147483647 after all).
+  void InsertRemoveFieldMark(TField& field, int32_t paragraph, int32_t offset, int32_t order, bool remove,
+                             bool end, TEditChangeInfo& change, TSubOperationSink* operation);
+  void InsertFieldMarks(TField& field, const TDocPos& begin, const TDocPos& end, TEditChangeInfo& change,
+                        TSubOperationSink* operation);
+  // The protect step before an edit of [start, end]: objects wholly inside
+  // are deleted (or travel with moved text, or survive an exact replacement),
+  // the marks of objects reaching out are lifted into LiftedMarks. Mode 1
+  // (a bare insertion point) lifts begin marks only.
+  void LiftFieldMarks(const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                      TSubOperationSink* operation, int mode);
+  // The repair step: lifted marks recorded at a go back to a, the others to b.
+  void RestoreFieldMarks(const TDocPos& a, const TDocPos& b, TEditChangeInfo& change, TSubOperationSink* operation);
+
+  // ---- Edit state (editing/EditEntry.cpp)
+  // A caption index that replaces the caption of the next recorded edit; 255 none.
+  uint8_t PendingOperationName = 255;
+  // The MarksBefore the next deletion record takes; kMixed none.
+  int32_t PendingMarksBefore = kMixed;
+  // Where the caret returns when header/footer editing ends.
+  TCaretPos HeaderFooterReturnCaret;
+  // Background spell checking starts over (language tools install the real one).
+  void RestartBackgroundSpellCheck() { host_.RestartBackgroundSpellCheck(*this); }
 
   // ---- Owned managers
   // The style sheet works on the document's tab manager.
@@ -495,6 +557,7 @@ class TDocument {
   uint8_t switches_[kDocSwitchCount] = {};
   std::vector<std::unique_ptr<TSection>> sections_;
   std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<TBookmarkEntry> bookmarkNames_;
   THandleTable::Handle fieldUpdateSection_ = THandleTable::kNull;
   THandleTable::Handle headerFooterField_ = THandleTable::kNull;
   int32_t sensitiveDepth_ = 0;
@@ -518,6 +581,25 @@ class TSwitchGuard {
 
  private:
   TDocument& document_;
+};
+
+// Pushes several switches; pops them all when the scope ends (or at PopAll).
+class TSwitchPushesGuard {
+ public:
+  explicit TSwitchPushesGuard(TDocument& document) : document_(document) {}
+  ~TSwitchPushesGuard() { PopAll(); }
+  void On(TDocSwitch s) { document_.PushFlagOn(s), ++count_; }
+  void Off(TDocSwitch s) { document_.PushFlagOff(s), ++count_; }
+  void PopAll() {
+    document_.PopFlags(count_);
+    count_ = 0;
+  }
+  TSwitchPushesGuard(const TSwitchPushesGuard&) = delete;
+  TSwitchPushesGuard& operator=(const TSwitchPushesGuard&) = delete;
+
+ private:
+  TDocument& document_;
+  int32_t count_ = 0;
 };
 
 // Brackets a sensitive operation (layout, pagination, an edit). When an

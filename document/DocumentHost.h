@@ -10,6 +10,7 @@ namespace tavelmir {
 
 class TDocument;
 struct TCaretImage;
+class TCanvas;
 
 // What a document needs of its window. The shell's document window
 // implements it; a background document has none.
@@ -42,7 +43,34 @@ class TDocumentWindow {
                              const TCaretImage* /*shape*/, bool /*shown*/) {}
   // The document is going away; the window closes after the current message.
   virtual void DetachDocument() = 0;
+
+  // Mouse actions under way (bits of TMouseTracking) and ruler drags; the
+  // edit entry's busy tests read them. The document window and the rulers fill them in.
+  virtual uint32_t MouseTrackingState() const { return 0; }
+  virtual bool IsRulerDragged() const { return false; }
+  virtual void CancelMouseTracking() {}
+  virtual bool CanShowCaret() const { return HasFocus(); }
+  // The backing image the view paints into and the part of it the view
+  // shows; nil when the window has none yet (nothing is painted).
+  virtual TCanvas* BackingCanvas() { return nullptr; }
+  virtual TRect PaintArea() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  // The rulers paint in full at their next paint.
+  virtual void InvalidateRulers() {}
 };
+
+// Mouse-tracking states of a document window.
+namespace mousetracking {
+inline constexpr uint32_t kTextDrag = 0x2;
+inline constexpr uint32_t kMouseSelection = 0x80;
+inline constexpr uint32_t kBlockSelection = 0x100;
+inline constexpr uint32_t kPictureResize = 0x2000;
+inline constexpr uint32_t kEasyHandPanning = 0x10000;
+inline constexpr uint32_t kMiddleButtonPanning = 0x40000;
+// Edits and background layout wait while one of these holds the view.
+inline constexpr uint32_t kBusyMask = 0x52182;
+// The window holds the mouse capture for one of these.
+inline constexpr uint32_t kCapturingMask = 0x12102;
+}  // namespace mousetracking
 
 // What a document needs of the program around it: the document list, the
 // options and the frame window. The shell installs the real host.
@@ -76,6 +104,22 @@ class TDocumentHost {
   // Before the frame has handled its deferred start-up message.
   virtual bool IsStartingUp() const = 0;
   virtual int32_t ScreenPixelsPerInch() const = 0;
+
+  // Frame services of long edits; the frame window fills them in. Progress
+  // runs over 0..total and never moves back.
+  virtual bool IsProgressShown() const { return false; }
+  virtual void StartProgress(int32_t /*total*/, const std::string& /*text*/) {}
+  virtual void StepProgress(int32_t /*done*/) {}
+  virtual void EndProgress(int32_t /*mode*/) {}
+  virtual void BeginStatusSave() {}
+  virtual void EndStatusSave() {}
+  // The frame refreshes its toolbars and menus at once.
+  virtual void UpdateInterface() {}
+  // Toolbar overflow windows close after an edit.
+  virtual void CloseOverflowWindows() {}
+  virtual void RestartBackgroundSpellCheck(TDocument& /*document*/) {}
+  // The option that groups consecutive typing for undo.
+  virtual bool GroupUndo() const { return true; }
 };
 
 // A host for documents outside the program (tests, tools): no windows, no

@@ -2,27 +2,22 @@
 
 namespace tavelmir {
 
-namespace {
-bool Earlier(int32_t a, int32_t b) { return a != kMixed && (b == kMixed || a < b); }
-}  // namespace
-
 void MergeChangeInfo(TEditChangeInfo& acc, const TEditChangeInfo& newer) {
   acc.FullRefresh = acc.FullRefresh || newer.FullRefresh;
-  if (Earlier(newer.FirstParagraph, acc.FirstParagraph) ||
-      (newer.FirstParagraph != kMixed && newer.FirstParagraph == acc.FirstParagraph &&
-       newer.FirstLine < acc.FirstLine)) {
+  if (acc.FullRefresh) {
+    acc.FirstParagraph = kMixed;
+  } else if (newer.FirstParagraph != kMixed &&
+             (acc.FirstParagraph == kMixed || newer.FirstParagraph < acc.FirstParagraph)) {
     acc.FirstParagraph = newer.FirstParagraph;
-    acc.FirstLine = newer.FirstLine;
+    acc.FirstPage = newer.FirstPage;
   }
-  if (Earlier(newer.FirstPage, acc.FirstPage)) acc.FirstPage = newer.FirstPage;
-  if (newer.HasSelection) {
-    acc.HasSelection = true;
-    acc.Selection = newer.Selection;
-  }
-  if (newer.HasCaret) {
-    acc.HasCaret = true;
-    acc.Caret = newer.Caret;
-  }
+  acc.SelStartParagraph = newer.SelStartParagraph;
+  acc.SelStartOffset = newer.SelStartOffset;
+  acc.SelEndParagraph = newer.SelEndParagraph;
+  acc.SelEndOffset = newer.SelEndOffset;
+  acc.CaretParagraph = newer.CaretParagraph;
+  acc.CaretOffset = newer.CaretOffset;
+  acc.CaretLineHint = newer.CaretLineHint;
 }
 
 }  // namespace tavelmir

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "document/FormatRecords.h"
 #include "foundation/Handles.h"
@@ -96,6 +97,20 @@ class TField {
 // The number an automatic note reference shows: its result, else its raw
 // number; "?" without a reference.
 std::string NoteNumberShown(const TField* reference);
+
+// A field mark taken out of the text around an edit, to be put back after it.
+struct TLiftedMark {
+  THandleTable::Handle Field = THandleTable::kNull;
+  bool IsEnd = false;
+  int32_t Paragraph = 0;
+  int32_t Offset = 0;
+};
+
+// One entry of the bookmark-name index.
+struct TBookmarkEntry {
+  std::string Name;
+  THandleTable::Handle Bookmark = THandleTable::kNull;
+};
 
 // Orders fields by start paragraph, then start offset: negative, 0, positive.
 int CompareFieldPositions(const TField& a, const TField& b);

@@ -9,7 +9,7 @@ namespace tavelmir {
 
 class TDocument;
 class TField;
-class TUndoStepSink;
+class TSubOperationSink;
 
 // What page fields and header/footer editing need of the subsystems built
 // later: field evaluation, the field index, statistics, caret moves, the
@@ -30,18 +30,18 @@ class TPageFieldServices {
   virtual void RestartSpellChecking(TDocument& document) = 0;
   // Deletes a story's text as an undoable step.
   virtual void DeleteStoryText(TDocument& document, TField& story, TEditChangeInfo& change,
-                               TUndoStepSink* operation) = 0;
+                               TSubOperationSink* operation) = 0;
   // A new header/footer story holding a copy of a story's formatted text,
   // inserted as an undoable step; nil when it cannot be made.
   virtual TField* CopyStory(TDocument& document, const TField& source, TEditChangeInfo& change,
-                            TUndoStepSink* operation) = 0;
+                            TSubOperationSink* operation) = 0;
   // Shows the document-properties dialog; true on OK.
   virtual bool ShowDocumentProperties(TDocument& document) = 0;
   // The undo list's saved mark becomes unreachable, so the document stays modified.
   virtual void MarkSavedStateUnreachable(TDocument& document) = 0;
 };
 
-// Evaluates no field, takes stored ranges as they are, counts nothing, sets
+// Evaluates no field, takes ranges from the field index, counts nothing, sets
 // the caret directly, and has no story text operations or dialog.
 class TNullPageFieldServices : public TPageFieldServices {
  public:
@@ -51,8 +51,8 @@ class TNullPageFieldServices : public TPageFieldServices {
   void MoveCaretTo(TDocument& document, const TCaretPos& caret) override;
   void CloseGoToWindow() override {}
   void RestartSpellChecking(TDocument&) override {}
-  void DeleteStoryText(TDocument&, TField&, TEditChangeInfo&, TUndoStepSink*) override {}
-  TField* CopyStory(TDocument&, const TField&, TEditChangeInfo&, TUndoStepSink*) override { return nullptr; }
+  void DeleteStoryText(TDocument&, TField&, TEditChangeInfo&, TSubOperationSink*) override {}
+  TField* CopyStory(TDocument&, const TField&, TEditChangeInfo&, TSubOperationSink*) override { return nullptr; }
   bool ShowDocumentProperties(TDocument&) override { return false; }
   void MarkSavedStateUnreachable(TDocument&) override {}
 };

@@ -72,8 +72,8 @@ void CountSectionPages(TDocument& document) {
 
 }  // namespace
 
-void TNullPageFieldServices::GetFieldRange(TDocument&, const TField& field, TDocRange& range) {
-  range = field.Range;
+void TNullPageFieldServices::GetFieldRange(TDocument& document, const TField& field, TDocRange& range) {
+  document.GetFieldRange(field, range);
 }
 
 void TNullPageFieldServices::MoveCaretTo(TDocument& document, const TCaretPos& caret) { document.Caret = caret; }

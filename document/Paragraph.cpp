@@ -286,7 +286,22 @@ void TParagraph::NormalizeRuns() {
     }
   }
 
-  WriteRuns(parsed, deleted, Runs);
+  // The format changes at one position in slot order, so that equal formatting
+  // has one normal form (an edit and its undo leave the same bytes).
+  TParsedRuns kept;
+  kept.Tail = std::move(parsed.Tail);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!deleted[i]) kept.Items.push_back(items[i]);
+  auto isSlot = [](const TRunItem& it) { return it.IsRecord && IsSlotKind(it.Kind); };
+  for (size_t i = 0; i < kept.Items.size();) {
+    size_t j = i;
+    while (j < kept.Items.size() && isSlot(kept.Items[j])) ++j;
+    if (j - i > 1)
+      std::stable_sort(kept.Items.begin() + static_cast<std::ptrdiff_t>(i), kept.Items.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const TRunItem& a, const TRunItem& b) { return a.Kind < b.Kind; });
+    i = j == i ? i + 1 : j;
+  }
+  WriteRuns(kept, std::vector<bool>(kept.Items.size(), false), Runs);
   runsNormalized_ = true;
 }
 

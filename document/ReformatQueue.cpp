@@ -21,7 +21,6 @@ void SetChangeStart(TDocument& document, TEditChangeInfo& change, int32_t paragr
   const TParagraph& p = document.Paragraph(paragraph);
   if (p.GetLaidOut() && !p.Lines.empty() && p.Lines.front()->Page) {
     change.FirstParagraph = paragraph;
-    change.FirstLine = 0;
     change.FirstPage = p.Lines.front()->Page->PageIndex;
   }
 }
@@ -121,9 +120,7 @@ void TParReformatingManager::Work(int64_t deadlineMs) {
     MergeChangeInfo(accumulated, change);
     pending_.pop_back();
   }
-  accumulated.HasCaret = true;
-  accumulated.Caret = document_.Caret;
-  accumulated.Caret.LineHint = document_.Caret.Line;
+  accumulated.SetCaret(document_.Caret, document_.Caret.Line);
   document_.SetSwitch(TDocSwitch::KeepTypingFormat, true);
   document_.AfterChange().UpdateAfterChange(document_, accumulated);
 }

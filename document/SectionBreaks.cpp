@@ -8,10 +8,13 @@
 
 namespace tavelmir {
 
-TChangeSectionBreakStep::TChangeSectionBreakStep(TDocument& document, int32_t kind, int32_t paragraph)
-    : section_(document.GetSectionOfParagraph(paragraph).Handle()), kind_(kind) {}
+TChangeSectionBreakOperation::TChangeSectionBreakOperation(TDocument& document, int32_t kind, int32_t paragraph)
+    : TSubOperation(document), section_(document.GetSectionOfParagraph(paragraph).Handle()), kind_(kind) {}
 
-void TChangeSectionBreakStep::Swap(TDocument& document, TEditChangeInfo& change) {
+void TChangeSectionBreakOperation::Undo(TEditChangeInfo& change) {
+  TDocument& document = Document();
+  change = TEditChangeInfo{};
+  change.SetCaret(document.Caret, document.Caret.LineHint);
   TSection* section = ResolveHandle<TSection>(section_);
   if (!section) return;
   std::swap(section->Params.BreakKind, kind_);
@@ -20,13 +23,15 @@ void TChangeSectionBreakStep::Swap(TDocument& document, TEditChangeInfo& change)
   change.FullRefresh = true;
 }
 
-TChangeSectionHeadersStep::TChangeSectionHeadersStep(const TSection& section,
-                                                     const THandleTable::Handle (&slots)[kHeaderFooterSlots])
-    : section_(section.Handle()) {
+TChangeSectionHeadersOperation::TChangeSectionHeadersOperation(
+    TDocument& document, const TSection& section, const THandleTable::Handle (&slots)[kHeaderFooterSlots])
+    : TSubOperation(document), section_(section.Handle()) {
   for (int i = 0; i < kHeaderFooterSlots; ++i) slots_[i] = slots[i];
 }
 
-void TChangeSectionHeadersStep::Swap(TEditChangeInfo& change) {
+void TChangeSectionHeadersOperation::Undo(TEditChangeInfo& change) {
+  change = TEditChangeInfo{};
+  change.SetCaret(Document().Caret, Document().Caret.LineHint);
   TSection* section = ResolveHandle<TSection>(section_);
   if (!section) return;
   for (int i = 0; i < kHeaderFooterSlots; ++i) {
@@ -39,25 +44,22 @@ void TChangeSectionHeadersStep::Swap(TEditChangeInfo& change) {
 }
 
 int32_t TDocument::ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change,
-                                      TUndoStepSink* operation) {
+                                      TSubOperationSink* operation) {
   change = TEditChangeInfo{};
   if (kind < bkContinuous || kind > bkOddPage)
     throw EError("Section break kind " + std::to_string(kind) + " does not exist");
   if (paragraph < 0 || paragraph > GetPartEnd(tpMain))
     throw EError("Paragraph " + std::to_string(paragraph) + " is not in the main text");
   if (GetSectionOfParagraph(paragraph).Params.BreakKind == kind) return kind;
-  auto step = std::make_unique<TChangeSectionBreakStep>(*this, kind, paragraph);
-  step->Redo(*this, change);
-  change.HasSelection = true;
-  change.Selection = TDocRange{Caret, Caret};
-  change.HasCaret = true;
-  change.Caret = Caret;
-  change.Caret.LineHint = kMixed;
-  if (operation) operation->AppendStep(std::move(step));
+  auto step = std::make_unique<TChangeSectionBreakOperation>(*this, kind, paragraph);
+  step->Redo(change);
+  change.SetSelection(TDocRange{Caret, Caret});
+  change.SetCaret(Caret, kMixed);
+  FileRecord(operation, std::move(step));
   return 0;
 }
 
-void TDocument::ToggleSameAsPrevious(TUndoStepSink* operation, TEditChangeInfo& change) {
+void TDocument::ToggleSameAsPrevious(TSubOperationSink* operation, TEditChangeInfo& change) {
   TField* field = HeaderFooterField();
   const int32_t page = HeaderFooterPage;
   if (!field || page < 0 || page >= PageCount()) return;
@@ -77,9 +79,9 @@ void TDocument::ToggleSameAsPrevious(TUndoStepSink* operation, TEditChangeInfo& 
   if (section->HeaderFooter(slot) == field) {
     // Linking to the previous section: this section's own text goes.
     slots[slot] = THandleTable::kNull;
-    auto step = std::make_unique<TChangeSectionHeadersStep>(*section, slots);
-    step->Redo(*this, change);
-    if (operation) operation->AppendStep(std::move(step));
+    auto step = std::make_unique<TChangeSectionHeadersOperation>(*this, *section, slots);
+    step->Redo(change);
+    FileRecord(operation, std::move(step));
     services.DeleteStoryText(*this, *field, change, operation);
     next = GetHeaderFooter(section->Number - 1, slot);
   } else {
@@ -87,17 +89,16 @@ void TDocument::ToggleSameAsPrevious(TUndoStepSink* operation, TEditChangeInfo& 
     next = services.CopyStory(*this, *field, change, operation);
     if (!next) return;
     slots[slot] = next->Handle();
-    auto step = std::make_unique<TChangeSectionHeadersStep>(*section, slots);
-    step->Redo(*this, change);
-    if (operation) operation->AppendStep(std::move(step));
+    auto step = std::make_unique<TChangeSectionHeadersOperation>(*this, *section, slots);
+    step->Redo(change);
+    FileRecord(operation, std::move(step));
   }
   SetHeaderFooterField(next);
   TDocRange range;
   if (next) services.GetFieldRange(*this, *next, range);
-  change.HasCaret = true;
-  change.Caret = next ? range.Start : Caret;
-  change.HasSelection = true;
-  change.Selection = TDocRange{change.Caret, change.Caret};
+  const TCaretPos caret = next ? range.Start : Caret;
+  change.SetCaret(caret, caret.LineHint);
+  change.SetSelection(TDocRange{caret, caret});
 }
 
 }  // namespace tavelmir

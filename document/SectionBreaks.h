@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/EditChangeInfo.h"
+#include "document/SubOperation.h"
 #include "document/Section.h"
 #include "foundation/Handles.h"
 
@@ -11,45 +11,28 @@ namespace tavelmir {
 
 class TDocument;
 
-// One undo record of an edit. Editing's operations hold them; the document
-// workers below create them and run their redo step once.
-class TUndoStep {
- public:
-  virtual ~TUndoStep() = default;
-  virtual void Redo(TDocument& document, TEditChangeInfo& change) = 0;
-  virtual void Undo(TDocument& document, TEditChangeInfo& change) = 0;
-};
-
-// What a worker appends its undo records to: editing's operation.
-class TUndoStepSink {
- public:
-  virtual ~TUndoStepSink() = default;
-  virtual void AppendStep(std::unique_ptr<TUndoStep> step) = 0;
-};
-
 // Swaps the break kind of the section that holds a paragraph; both directions
 // ask for a full refresh.
-class TChangeSectionBreakStep : public TUndoStep {
+class TChangeSectionBreakOperation : public TSubOperation {
  public:
-  TChangeSectionBreakStep(TDocument& document, int32_t kind, int32_t paragraph);
-  void Redo(TDocument& document, TEditChangeInfo& change) override { Swap(document, change); }
-  void Undo(TDocument& document, TEditChangeInfo& change) override { Swap(document, change); }
+  TChangeSectionBreakOperation(TDocument& document, int32_t kind, int32_t paragraph);
+  int64_t GetSize() const override { return sizeof(*this); }
+  void Undo(TEditChangeInfo& change) override;
 
  private:
-  void Swap(TDocument& document, TEditChangeInfo& change);
   THandleTable::Handle section_;
   int32_t kind_;
 };
 
 // Swaps the six header/footer slots of a section with a stored set.
-class TChangeSectionHeadersStep : public TUndoStep {
+class TChangeSectionHeadersOperation : public TSubOperation {
  public:
-  TChangeSectionHeadersStep(const TSection& section, const THandleTable::Handle (&slots)[kHeaderFooterSlots]);
-  void Redo(TDocument&, TEditChangeInfo& change) override { Swap(change); }
-  void Undo(TDocument&, TEditChangeInfo& change) override { Swap(change); }
+  TChangeSectionHeadersOperation(TDocument& document, const TSection& section,
+                                 const THandleTable::Handle (&slots)[kHeaderFooterSlots]);
+  int64_t GetSize() const override { return sizeof(*this); }
+  void Undo(TEditChangeInfo& change) override;
 
  private:
-  void Swap(TEditChangeInfo& change);
   THandleTable::Handle section_;
   THandleTable::Handle slots_[kHeaderFooterSlots];
 };

@@ -19,10 +19,10 @@ class TRecordingServices : public TNullPageFieldServices {
     characters = 30;
     return true;
   }
-  void DeleteStoryText(TDocument&, TField& story, TEditChangeInfo&, TUndoStepSink*) override {
+  void DeleteStoryText(TDocument&, TField& story, TEditChangeInfo&, TSubOperationSink*) override {
     Deleted.push_back(&story);
   }
-  TField* CopyStory(TDocument& doc, const TField& source, TEditChangeInfo&, TUndoStepSink*) override {
+  TField* CopyStory(TDocument& doc, const TField& source, TEditChangeInfo&, TSubOperationSink*) override {
     TField& copy = doc.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
     copy.Range = source.Range;
     return &copy;
@@ -31,10 +31,10 @@ class TRecordingServices : public TNullPageFieldServices {
   std::vector<TField*> Deleted;
 };
 
-class TSteps : public TUndoStepSink {
+class TSteps : public TSubOperationSink {
  public:
-  void AppendStep(std::unique_ptr<TUndoStep> step) override { Steps.push_back(std::move(step)); }
-  std::vector<std::unique_ptr<TUndoStep>> Steps;
+  void Append(std::unique_ptr<TSubOperation> step) override { Steps.push_back(std::move(step)); }
+  std::vector<std::unique_ptr<TSubOperation>> Steps;
 };
 
 class PageFields : public ::testing::Test, public test::TPaginationDoc {
@@ -142,11 +142,11 @@ TEST_F(PageFields, ChangingASectionBreakToItsKindRecordsNothing) {
   ASSERT_EQ(steps.Steps.size(), 1u);
   EXPECT_EQ(section.Params.BreakKind, bkOddPage);
   EXPECT_TRUE(change.FullRefresh);
-  EXPECT_EQ(change.Caret.LineHint, kMixed);
+  EXPECT_EQ(change.CaretLineHint, kMixed);
   TEditChangeInfo undo;
-  steps.Steps[0]->Undo(Doc, undo);
+  steps.Steps[0]->Undo(undo);
   EXPECT_EQ(section.Params.BreakKind, bkNextPage);
-  steps.Steps[0]->Redo(Doc, undo);
+  steps.Steps[0]->Redo(undo);
   EXPECT_EQ(section.Params.BreakKind, bkOddPage);
 
   EXPECT_THROW(Doc.ChangeSectionBreak(0, 9, change, &steps), EError);
@@ -185,8 +185,8 @@ TEST_F(PageFields, SameAsPreviousLinksAndUnlinks) {
 
   // Undo of the first step puts the own story back.
   TEditChangeInfo undo;
-  steps.Steps[1]->Undo(Doc, undo);
-  steps.Steps[0]->Undo(Doc, undo);
+  steps.Steps[1]->Undo(undo);
+  steps.Steps[0]->Undo(undo);
   EXPECT_EQ(second.HeaderFooter(hfHeader), &own);
 }
 

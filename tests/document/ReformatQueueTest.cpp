@@ -49,7 +49,7 @@ class TFixedWidthLayouter : public TLineLayouter {
 class TRecordingAfterChange : public TAfterChangeProcessor {
  public:
   void AddLineToRedraw(int32_t paragraph, int32_t line) override { Lines.emplace_back(paragraph, line); }
-  void UpdateAfterChange(TDocument&, const TEditChangeInfo& change) override {
+  void UpdateAfterChange(TDocument&, TEditChangeInfo& change) override {
     ++Updates;
     Last = change;
   }
@@ -180,8 +180,7 @@ TEST_F(ReformatQueue, WorkingOffIsOneChangeWithTheCaretKeptAndWaitsForTheMouse) 
   q.ReformatPending();
   EXPECT_FALSE(q.HasPending());
   EXPECT_EQ(afterChange->Updates, 1);
-  EXPECT_TRUE(afterChange->Last.HasCaret);
-  EXPECT_EQ(afterChange->Last.Caret.Paragraph, 3);
+  EXPECT_EQ(afterChange->Last.CaretParagraph, 3);
   EXPECT_EQ(afterChange->Last.FirstParagraph, kMixed);
   EXPECT_TRUE(doc.Switch(TDocSwitch::KeepTypingFormat));
   EXPECT_EQ(doc.SensitiveDepth(), 0);
@@ -219,22 +218,23 @@ TEST(EditChangeInfo, MergeKeepsTheEarliestStartAndTheNewestCaret) {
   TEditChangeInfo a;
   a.FirstParagraph = 5;
   a.FirstPage = 2;
-  a.HasCaret = true;
-  a.Caret.Paragraph = 5;
+  a.CaretParagraph = 5;
   TEditChangeInfo b;
   b.FirstParagraph = 3;
   b.FirstPage = 1;
-  b.FullRefresh = true;
-  b.HasCaret = true;
-  b.Caret.Paragraph = 9;
-  TEditChangeInfo none;
+  b.CaretParagraph = 9;
   MergeChangeInfo(acc, a);
   MergeChangeInfo(acc, b);
-  MergeChangeInfo(acc, none);
   EXPECT_EQ(acc.FirstParagraph, 3);
   EXPECT_EQ(acc.FirstPage, 1);
+  EXPECT_EQ(acc.CaretParagraph, 9);
+  TEditChangeInfo full;
+  full.FullRefresh = true;
+  full.CaretParagraph = 4;
+  MergeChangeInfo(acc, full);
   EXPECT_TRUE(acc.FullRefresh);
-  EXPECT_EQ(acc.Caret.Paragraph, 9);
+  EXPECT_EQ(acc.FirstParagraph, kMixed);
+  EXPECT_EQ(acc.CaretParagraph, 4);
 }
 
 }  // namespace

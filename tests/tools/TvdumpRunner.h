@@ -50,4 +50,14 @@ inline TRun RunTvdump(const std::string& arguments, const std::string& folder, c
   return run;
 }
 
+inline void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace tavelmir::test

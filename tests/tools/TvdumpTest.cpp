@@ -18,21 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using tavelmir::test::Quote;
-using tavelmir::test::RunTvdump;
-using tavelmir::test::TRun;
-using tavelmir::test::Tvdump;
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using namespace tavelmir::test;
 
 class TvdumpTest : public ::testing::Test {
  protected:

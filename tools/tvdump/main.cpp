@@ -4,6 +4,9 @@
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
+//   tvdump --edit SCRIPT --save FORMAT OUT FILE
+//                                   opens FILE in a headless window, runs the
+//                                   edit script (EditScript.h), then saves
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
@@ -45,6 +48,7 @@
 #include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
+#include "EditScript.h"
 #include "Render.h"
 
 using namespace tavelmir;
@@ -133,6 +137,7 @@ constexpr const char* kUsage =
     "usage: tvdump FILE                               the text, one paragraph a line\n"
     "       tvdump --pages FILE                       the number of pages\n"
     "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
+    "       tvdump --edit SCRIPT --save FORMAT OUT FILE runs the edit script on FILE, then saves it\n"
     "       tvdump --render N OUT.png [--zoom P] FILE paints page N (from 1) at P per cent into OUT.png\n"
     "       tvdump --password-file PW ...             any of the above, encrypted documents opened and saved with the password in PW\n"
     "       tvdump --help                             this text\n";
@@ -182,7 +187,28 @@ int DumpPages(const std::string& fileName) {
   return 0;
 }
 
-int Save(const std::string& formatText, const std::string& outName, const std::string& fileName) {
+// A window of a fixed size that shows nothing: edits refresh it as they would a real one.
+class THeadlessWindow : public TDocumentWindow {
+ public:
+  int32_t ClientWidth() const override { return 1280; }
+  int32_t ClientHeight() const override { return 1024; }
+  bool IsViewBusy() const override { return false; }
+  void SetScrollBars(TPoint, int32_t, int32_t) override {}
+  void ScrollView(int32_t, int32_t) override {}
+  void Redraw() override {}
+  void HideTextCaret() override {}
+  void RecreateCaret() override {}
+  void ArrangeControls() override {}
+  void DetachDocument() override {}
+};
+
+class THeadlessHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<THeadlessWindow>(); }
+};
+
+int Save(const std::string& formatText, const std::string& outName, const std::string& fileName,
+         const std::string& script = {}) {
   char* end = nullptr;
   const long format = std::strtol(formatText.c_str(), &end, 10);
   if (formatText.empty() || *end != 0 || !IsValidFormat(static_cast<int32_t>(format))) {
@@ -194,7 +220,8 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
               << "\"\n";
     return 1;
   }
-  TDocument document;
+  THeadlessHost host;
+  TDocument document(script.empty() ? TDocumentKind::Background : TDocumentKind::Windowed, host);
   if (!Load(document, fileName)) return 1;
   if (format == dfEncrypted) {
     if (!gPassword.empty()) document.EncipheredPassword = gPassword;
@@ -202,6 +229,15 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
       std::cerr << "tvdump: saving as an encrypted document needs --password-file\n";
       return 2;
     }
+  }
+  if (!script.empty()) {
+    // As in a window: the document is laid out before it is edited, which
+    // brings every run stream to normal form (notes and stories included).
+    InstallLineBreaker(document);
+    document.PaginateAll();
+    for (int32_t p = 0; p < document.ParagraphCount(); ++p)
+      if (!document.Paragraph(p).GetRunsNormalized()) document.Paragraph(p).NormalizeRuns();
+    if (!RunEditScript(document, script)) return 1;
   }
   AssignSaveTarget(document, outName);
   // The RTF writer (formats 0 and 4) names its fonts from the program's font
@@ -266,6 +302,8 @@ int main(int argc, char** argv) {
       rc = DumpPages(argv[2]);
     } else if (argc == 5 && first == "--save") {
       rc = Save(argv[2], argv[3], argv[4]);
+    } else if (argc == 7 && first == "--edit" && std::string(argv[3]) == "--save") {
+      rc = Save(argv[4], argv[5], argv[6], argv[2]);
     } else if ((argc == 5 || argc == 7) && first == "--render") {
       rc = Render(argc, argv);
     } else {

@@ -1,0 +1,185 @@
+// One keystroke in a long document: a character typed, Backspace and Enter at
+// the caret on a page in the middle, through the edit entry and the undo
+// list's after-change step, painted into a real image the size of a
+// 1280 x 1024 view. Two lengths show that the cost does not grow with the
+// document. Typing and Backspace should stay under 2 ms, Enter under 5 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "document/Document.h"
+#include "document/LineBreaker.h"
+#include "document/Paragraph.h"
+#include "document/ViewGeometry.h"
+#include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/OperationManager.h"
+#include "editing/TextRecords.h"
+#include "foundation/SharedManagers.h"
+#include "platform/qt/QtCanvas.h"
+#include "shell/core/CharacterTables.h"
+
+namespace {
+
+using namespace tavelmir;
+
+class TBenchWindow : public TDocumentWindow {
+ public:
+  int32_t ClientWidth() const override { return 1280; }
+  int32_t ClientHeight() const override { return 1024; }
+  bool IsViewBusy() const override { return false; }
+  void SetScrollBars(TPoint, int32_t, int32_t) override {}
+  void ScrollView(int32_t, int32_t) override {}
+  void Redraw() override { ++Redraws; }
+  void HideTextCaret() override {}
+  void RecreateCaret() override {}
+  void ArrangeControls() override {}
+  void DetachDocument() override {}
+  TCanvas* BackingCanvas() override { return &Canvas; }
+  TQtCanvas Canvas{TSize{1280, 1024}};
+  int Redraws = 0;
+};
+
+class TBenchHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TBenchWindow>(); }
+};
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tavelmir_bench";
+  static char* argv[] = {name, nullptr};
+  static auto application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+const char* const kWords[] = {"the", "keystroke", "of", "a", "writer", "lands", "in", "one", "line",
+                              "and", "only", "that", "line", "is", "painted", "again"};
+
+// The workers of typing and deleting, recording what kinds 14 and 17 will.
+void TypeAtCaret(TDocument& doc, const TEditArgs& args, TEditChangeInfo& change, TOperation& op) {
+  auto r = std::make_unique<TInsertDeleteOperation>(doc, false);
+  r->Start.Paragraph = doc.Caret.Paragraph;
+  r->Start.Offset = doc.Caret.Offset;
+  r->TextPart = tpMain;
+  if (args.Byte1 == 1) {
+    r->Stream.AppendItem(rkSpecial, tcParagraphEnd);
+    r->Stream.AppendByte(kStreamParagraphEnd);
+    r->ParagraphBreaks = 1;
+  } else {
+    r->Stream.AppendByte('x');
+  }
+  r->Redo(change);
+  op.Append(std::move(r));
+}
+
+void DeleteBeforeCaret(TDocument& doc, const TEditArgs&, TEditChangeInfo& change, TOperation& op) {
+  auto r = std::make_unique<TInsertDeleteOperation>(doc, true);
+  r->Start.Paragraph = r->End.Paragraph = doc.Caret.Paragraph;
+  r->Start.Offset = doc.Caret.Offset - 1;
+  r->End.Offset = doc.Caret.Offset;
+  r->TextPart = tpMain;
+  r->Redo(change);
+  op.Append(std::move(r));
+}
+
+struct TLongDocument {
+  explicit TLongDocument(int32_t pages) {
+    EnsureGuiApplication();
+    InitializeCharacterTables(1033);
+    InitFormatDefaults();
+    CreateSharedManagers();
+    RegisterEditWorker(eoTypeText, TypeAtCaret);
+    RegisterEditWorker(eoDelete, DeleteBeforeCaret);
+    Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
+    InstallLineBreaker(*Doc);
+    InstallPageGrid(*Doc);
+    Doc->Paragraph(0).ClearContent();
+    // A sample gives the paragraphs a page holds; then the whole length at once.
+    uint32_t seed = 7;
+    AddParagraphs(200, seed);
+    Doc->PaginateAll();
+    const int64_t needed = int64_t{pages} * 200 / std::max(Doc->PageCount(), 1) + 1;
+    AddParagraphs(static_cast<int32_t>(needed) - 200, seed);
+    Doc->UpdateSectionPixelMetrics();
+    Doc->UpdatePageMetrics();
+    Doc->FreePages();
+    Doc->Paginate(0, INT32_MAX, 0);
+    Doc->ViewLayout().LayoutPageGrid(*Doc);
+    // The caret in the middle of a line on the middle page, the page in view.
+    const TPage& page = *Doc->Pages[static_cast<size_t>(Doc->PageCount() / 2)];
+    const int32_t paragraph = page.Paragraphs.front().Paragraph->Index + 1;
+    Doc->Caret = TCaretPos{};
+    Doc->Caret.Paragraph = paragraph;
+    Doc->Caret.Offset = 30;
+    Doc->LocatePosition(Doc->Caret, 0);
+    TRect rect;
+    Doc->GetPageRect(page.PageIndex, rect);
+    Doc->SetScrollPos({0, rect.Top});
+    Window().Redraw();
+    OperationManagerOf(*Doc);
+  }
+  void AddParagraphs(int32_t count, uint32_t& seed) {
+    for (int32_t i = 0; i < count; ++i) {
+      const bool first = Doc->ParagraphCount() == 1 && Doc->Paragraph(0).TextLength() == 0;
+      TParagraph& p = first ? Doc->Paragraph(0) : Doc->AppendParagraph(tpMain);
+      p.AppendSlot(csSize, 22);
+      for (int w = 0; w < 90; ++w) {
+        seed = seed * 1664525u + 1013904223u;
+        p.AppendText(kWords[(seed >> 8) % (sizeof kWords / sizeof kWords[0])]);
+        p.AppendChar(' ');
+      }
+      p.AppendCode(tcParagraphEnd);
+      p.NormalizeRuns();
+    }
+  }
+  ~TLongDocument() {
+    RegisterEditWorker(eoTypeText, nullptr);
+    RegisterEditWorker(eoDelete, nullptr);
+    Doc.reset();
+    FreeSharedManagers();
+  }
+  TBenchWindow& Window() { return static_cast<TBenchWindow&>(*Doc->Window()); }
+  // Puts the document back as it was before the measured keystroke.
+  void TakeBack() {
+    TOperationManager& m = *OperationManagerOf(*Doc);
+    m.Undo();
+    m.ClearRedoHistory();
+  }
+
+  TBenchHost Host;
+  std::unique_ptr<TDocument> Doc;
+};
+
+void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t enter) {
+  TLongDocument d(static_cast<int32_t>(state.range(0)));
+  TEditArgs args;
+  args.Byte1 = enter;
+  const int32_t pages = d.Doc->PageCount();
+  for (auto _ : state) {
+    ExecuteEdit(*d.Doc, kind, args);
+    state.PauseTiming();
+    d.TakeBack();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+  state.counters["full_redraws"] = d.Window().Redraws;
+}
+
+void BM_TypeCharacter(benchmark::State& state) { RunKeystroke(state, eoTypeText, 0); }
+void BM_Backspace(benchmark::State& state) { RunKeystroke(state, eoDelete, 0); }
+void BM_Enter(benchmark::State& state) { RunKeystroke(state, eoTypeText, 1); }
+
+BENCHMARK(BM_TypeCharacter)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Backspace)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Enter)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../document/ViewFakes.h"
+#include "document/Document.h"
+#include "document/ParagraphText.h"
+#include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/OperationManager.h"
+#include "editing/TextRecords.h"
+
+namespace tavelmir::test {
+
+// The plain text of every paragraph, paragraphs separated by "|", marks left out.
+inline std::string Plain(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    if (p) out += '|';
+    const TParagraph& par = doc.Paragraph(p);
+    for (int32_t i = 0; i + 1 < par.TextLength(); ++i) out += static_cast<char>(par.TextAt(i));
+  }
+  return out;
+}
+
+// A windowed document without layout whose paragraphs hold the given texts.
+class TEditDocument {
+ public:
+  explicit TEditDocument(std::initializer_list<const char*> texts, TDocumentKind kind = TDocumentKind::Windowed)
+      : Doc(kind, Host) {
+    Doc.PrepareForFilling();
+    bool first = true;
+    for (const char* t : texts) {
+      TParagraph& p = first ? Doc.Paragraph(0) : Doc.AppendParagraph(tpMain);
+      first = false;
+      p.AppendText(t);
+      p.AppendCode(tcParagraphEnd);
+    }
+    Doc.FinishFilling();
+    for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeRuns();
+  }
+
+  // Runs a record as its creator does and files it into a new operation added to the undo list.
+  void Record(std::unique_ptr<TSubOperation> record, uint8_t caption = 15) {
+    auto op = std::make_unique<TOperation>(Doc, caption);
+    TEditChangeInfo change;
+    record->Redo(change);
+    Doc.Caret.Paragraph = change.CaretParagraph;
+    Doc.Caret.Offset = change.CaretOffset;
+    op->Append(std::move(record));
+    Manager().AddOperation(std::move(op));
+  }
+
+  std::unique_ptr<TInsertDeleteOperation> Insertion(int32_t p, int32_t o, const std::string& text) {
+    auto r = std::make_unique<TInsertDeleteOperation>(Doc, false);
+    r->Start.Paragraph = p;
+    r->Start.Offset = o;
+    r->Stream.AppendBytes(text.data(), static_cast<int32_t>(text.size()));
+    return r;
+  }
+  std::unique_ptr<TInsertDeleteOperation> Deletion(int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+    auto r = std::make_unique<TInsertDeleteOperation>(Doc, true);
+    r->Start.Paragraph = p1;
+    r->Start.Offset = o1;
+    r->End.Paragraph = p2;
+    r->End.Offset = o2;
+    r->ParagraphBreaks = p2 - p1;
+    return r;
+  }
+  // Types one character at the caret as its own operation.
+  void Type(char c) { Record(Insertion(Doc.Caret.Paragraph, Doc.Caret.Offset, std::string(1, c))); }
+
+  TOperationManager& Manager() { return *OperationManagerOf(Doc); }
+
+  TWindowHost Host;
+  TDocument Doc;
+};
+
+}  // namespace tavelmir::test

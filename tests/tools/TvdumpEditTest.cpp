@@ -1,0 +1,106 @@
+// tvdump --edit: record-level edits with undo and redo, saved; over the corpus
+// the save after undo-all equals the unedited save and the one after redo-all
+// the edited save.
+#include <gtest/gtest.h>
+
+#include "tests/tools/TvdumpRunner.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using namespace tavelmir::test;
+
+// The revision and print times are those of the save.
+std::string WithoutSaveTime(std::string rtf) {
+  for (const char* group : {"{\\revtim", "{\\printim"}) {
+    const size_t at = rtf.find(group);
+    if (at == std::string::npos) continue;
+    const size_t end = rtf.find('}', at);
+    if (end != std::string::npos) rtf.erase(at, end - at + 1);
+  }
+  return rtf;
+}
+
+const char* const kEdits =
+    "# edits any document takes\n"
+    "insert 0 0 Tavelmir edits\\nsecond line\n"
+    "delete 0 1 0 3\n"
+    "insert 1 2 xyz\n"
+    "delete 0 5 1 1\n"
+    "move 0 0 0 2 0 6\n";
+
+class TvdumpEdit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Tvdump())) GTEST_SKIP() << "tvdump not built";
+    folder_ = MakeScratchDir("tvdump-edit");
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+  // Saves FILE as RTF after a script; the saved bytes, or nothing when tvdump failed.
+  std::optional<std::string> SaveAfter(const std::string& script, const std::string& file) {
+    Put(folder_ + "/script.txt", script);
+    const TRun run = RunTvdump("--edit " + Quote(folder_ + "/script.txt") + " --save 0 " + Quote(folder_ + "/out.rtf") +
+                                   " " + Quote(file),
+                               folder_);
+    lastError_ = run.Err;
+    if (run.Status != 0) return std::nullopt;
+    return WithoutSaveTime(Get(folder_ + "/out.rtf"));
+  }
+  std::string folder_;
+  std::string lastError_;
+};
+
+TEST_F(TvdumpEdit, EditsUndoAndRedoOnAPlainFile) {
+  Put(folder_ + "/a.txt", "first line\nsecond\n");
+  const auto plain = SaveAfter("", folder_ + "/a.txt");
+  const auto edited = SaveAfter(std::string(kEdits), folder_ + "/a.txt");
+  ASSERT_TRUE(plain && edited) << lastError_;
+  EXPECT_NE(*plain, *edited);
+  EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\n", folder_ + "/a.txt"), plain);
+  EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\nredo-all\n", folder_ + "/a.txt"), edited);
+  EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo\nundo\nredo\nredo\n", folder_ + "/a.txt"), edited);
+  EXPECT_EQ(SaveAfter("sort 0 0\nundo\n", folder_ + "/a.txt"), plain);
+}
+
+TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
+  Put(folder_ + "/a.txt", "text\n");
+  struct {
+    const char* Script;
+    const char* Message;
+  } cases[] = {
+      {"insert 0 0 ok\n\nfrobnicate\n", "script.txt:3: unknown command \"frobnicate\""},
+      {"delete 0 3 0 1\n", "script.txt:1: the end is not after the start"},
+      {"insert 9 0 x\n", "script.txt:1: paragraph 9 is not in the main text"},
+      {"insert 0 99 x\n", "script.txt:1: offset 99 is past paragraph 0"},
+      {"undo\n", "script.txt:1: nothing to undo"},
+      {"insert 0 x y\n", "script.txt:1: expected an offset"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
+    EXPECT_NE(lastError_.find(c.Message), std::string::npos) << lastError_;
+  }
+}
+
+TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
+  TAVELMIR_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const char* folder : {"rtf", "doc", "wri"}) {
+    const fs::path dir = fs::path(CorpusDir()) / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string file = entry.path().string();
+      const auto plain = SaveAfter("", file);
+      if (!plain) continue;  // documents that do not open
+      const auto edited = SaveAfter(kEdits, file);
+      ASSERT_TRUE(edited) << file << ": " << lastError_;
+      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\n", file), plain) << file;
+      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\nredo-all\n", file), edited) << file;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace

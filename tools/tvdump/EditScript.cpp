@@ -1,0 +1,153 @@
+#include "EditScript.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "document/Document.h"
+#include "editing/Operation.h"
+#include "editing/OperationManager.h"
+#include "editing/TextRecords.h"
+#include "foundation/Errors.h"
+
+namespace tavelmir {
+
+namespace {
+
+class TScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+int32_t Number(std::istringstream& in, const char* what) {
+  long long v;
+  if (!(in >> v) || v < 0 || v > 0x7FFFFFFF) throw TScriptError(std::string("expected ") + what);
+  return static_cast<int32_t>(v);
+}
+
+// A position inside the main text, before a paragraph's mark (or at it, when allowed).
+TDocPos Position(const TDocument& d, std::istringstream& in, bool atMark) {
+  const int32_t p = Number(in, "a paragraph number");
+  const int32_t o = Number(in, "an offset");
+  if (p > d.GetPartEnd(tpMain)) throw TScriptError("paragraph " + std::to_string(p) + " is not in the main text");
+  const int32_t limit = d.Paragraph(p).TextLength() - (atMark ? 0 : 1);
+  if (o > limit) throw TScriptError("offset " + std::to_string(o) + " is past paragraph " + std::to_string(p));
+  TDocPos pos;
+  MakeDocPos(p, o, pos);
+  return pos;
+}
+
+void Perform(TDocument& d, std::unique_ptr<TSubOperation> record, uint8_t caption) {
+  auto op = std::make_unique<TOperation>(d, caption);
+  TEditChangeInfo change;
+  record->Redo(change);
+  op->Append(std::move(record));
+  TOperationManager& m = *OperationManagerOf(d);
+  m.UpdateAfterChange(change);
+  m.AddOperation(std::move(op));
+}
+
+void RunLine(TDocument& d, const std::string& line) {
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  TOperationManager& m = *OperationManagerOf(d);
+  if (command == "insert") {
+    const TDocPos at = Position(d, in, false);
+    std::string text;
+    std::getline(in >> std::ws, text);
+    auto r = std::make_unique<TInsertDeleteOperation>(d, false);
+    r->Start = at;
+    r->TextPart = d.GetTextPart(at.Paragraph);
+    for (size_t i = 0; i < text.size(); ++i) {
+      auto c = static_cast<uint8_t>(text[i]);
+      if (c == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+        if (text[++i] == 'n') {
+          r->Stream.AppendItem(rkSpecial, tcParagraphEnd);
+          r->Stream.AppendByte(kStreamParagraphEnd);
+          ++r->ParagraphBreaks;
+          continue;
+        }
+        c = '\\';
+      }
+      if (c < 32) throw TScriptError("control characters cannot be inserted");
+      r->Stream.AppendByte(c);
+    }
+    if (r->Stream.Size == 0) throw TScriptError("nothing to insert");
+    Perform(d, std::move(r), 15);
+  } else if (command == "delete") {
+    const TDocPos a = Position(d, in, false);
+    const TDocPos b = Position(d, in, false);
+    if (CompareDocPos(a, b) >= 0) throw TScriptError("the end is not after the start");
+    auto r = std::make_unique<TInsertDeleteOperation>(d, true);
+    r->Start = a;
+    r->End = b;
+    r->ParagraphBreaks = b.Paragraph - a.Paragraph;
+    r->TextPart = d.GetTextPart(a.Paragraph);
+    Perform(d, std::move(r), 20);
+  } else if (command == "move") {
+    const TDocPos a = Position(d, in, false);
+    const TDocPos b = Position(d, in, false);
+    const TDocPos t = Position(d, in, false);
+    if (CompareDocPos(a, b) >= 0) throw TScriptError("the end is not after the start");
+    if (CompareDocPos(t, a) >= 0 && CompareDocPos(t, b) <= 0) throw TScriptError("the target lies in the text moved");
+    auto r = std::make_unique<TMoveTextOperation>(d);
+    r->SourceStart = a;
+    r->SourceEnd = b;
+    r->Target = t;
+    Perform(d, std::move(r), 21);
+  } else if (command == "sort") {
+    const int32_t first = Number(in, "a paragraph number");
+    const int32_t last = Number(in, "a paragraph number");
+    std::string order;
+    in >> order;
+    // The main text's last paragraph keeps its place: it ends the last section.
+    if (first > last || last >= d.GetPartEnd(tpMain)) throw TScriptError("no such paragraphs to sort");
+    if (!order.empty() && order != "desc") throw TScriptError("unknown sort order \"" + order + "\"");
+    for (int32_t p = first; p <= last; ++p)
+      if (d.Paragraph(p).EndsWithSectionBreak()) throw TScriptError("paragraphs ending sections are not sorted");
+    Perform(d, std::make_unique<TSortParsOperation>(d, order == "desc", first, last), 27);
+  } else if (command == "undo") {
+    if (!m.CanUndo()) throw TScriptError("nothing to undo");
+    m.Undo();
+  } else if (command == "redo") {
+    if (!m.CanRedo()) throw TScriptError("nothing to redo");
+    m.Redo();
+  } else if (command == "undo-all") {
+    m.UndoAll();
+  } else if (command == "redo-all") {
+    m.RedoAll();
+  } else {
+    throw TScriptError("unknown command \"" + command + "\"");
+  }
+  std::string rest;
+  if (command != "insert" && (in >> rest)) throw TScriptError("unexpected \"" + rest + "\"");
+}
+
+}  // namespace
+
+bool RunEditScript(TDocument& document, const std::string& scriptPath) {
+  std::ifstream script(scriptPath);
+  if (!script) {
+    std::cerr << "tvdump: cannot read the edit script \"" << scriptPath << "\"\n";
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      RunLine(document, line);
+    } catch (const TScriptError& e) {
+      std::cerr << "tvdump: " << scriptPath << ":" << number << ": " << e.what() << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tavelmir

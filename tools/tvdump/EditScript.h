@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace tavelmir {
+
+class TDocument;
+
+// Runs an edit script over a document open in a headless window, one
+// command a line, positions as paragraph and offset:
+//   insert P O TEXT        TEXT to the end of the line; "\n" a paragraph break, "\\" a backslash
+//   delete P1 O1 P2 O2     the text between the two positions
+//   move P1 O1 P2 O2 P3 O3 the text between the first two positions to the third
+//   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
+//   undo | redo | undo-all | redo-all
+// Blank lines and lines starting with "#" are skipped. Each edit is one
+// undoable operation. A bad line: its number and what is wrong on standard
+// error, false.
+bool RunEditScript(TDocument& document, const std::string& scriptPath);
+
+}  // namespace tavelmir
