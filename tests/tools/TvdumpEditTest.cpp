@@ -9,6 +9,7 @@
 namespace {
 
 using namespace tavelmir::test;
+namespace fs = std::filesystem;
 
 // The revision and print times are those of the save.
 std::string WithoutSaveTime(std::string rtf) {
