@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 
 #include "document/Clock.h"
 #include "document/ReformatQueue.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedManagers.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -501,21 +500,22 @@ void TDocument::NoteSafeCopyWritten(const std::string& path, bool encrypted) {
 }
 
 void TDocument::WipeSafeCopy() const {
-  namespace fs = std::filesystem;
-  std::error_code ec;
+  TFileSystem& fs = FileSystem();
   // Never follow a link: only the regular file we wrote is overwritten.
-  if (!fs::is_regular_file(fs::symlink_status(safeCopyPath_, ec))) return;
-  const auto size = fs::file_size(safeCopyPath_, ec);
-  if (ec) return;
-  std::fstream out(safeCopyPath_, std::ios::in | std::ios::out | std::ios::binary);
-  if (!out) return;
-  static const char zeros[16384] = {};
-  for (uintmax_t done = 0; done < size && out;) {
-    const auto block = static_cast<std::streamsize>(std::min<uintmax_t>(sizeof zeros, size - done));
-    out.write(zeros, block);
-    done += static_cast<uintmax_t>(block);
+  const std::optional<TFileInfo> info = fs.Stat(safeCopyPath_);
+  if (!info || !info->IsRegular) return;
+  try {
+    const std::unique_ptr<TFile> out = fs.OpenExisting(safeCopyPath_, TFileAccess::ReadWrite, TFileShare::ShareNone);
+    static const char zeros[16384] = {};
+    for (int64_t done = 0; done < info->Size;) {
+      const auto block = static_cast<int32_t>(std::min<int64_t>(sizeof zeros, info->Size - done));
+      out->Write(zeros, block);
+      done += block;
+    }
+    out->Sync();
+  } catch (const EFileError&) {
+    // What could not be wiped is still deleted.
   }
-  out.flush();
 }
 
 void TDocument::DiscardSafeCopy() {
@@ -523,8 +523,10 @@ void TDocument::DiscardSafeCopy() {
   // A copy that is not known to be encrypted may hold clear text of an
   // encrypted document (one left by an older run): wipe it before deleting.
   if (Format == kEncryptedFormat && !Switch(TDocSwitch::SafeCopyEncrypted)) WipeSafeCopy();
-  std::error_code ec;
-  std::filesystem::remove(safeCopyPath_, ec);
+  try {
+    FileSystem().Remove(safeCopyPath_);
+  } catch (const EFileError&) {
+  }
   safeCopyPath_.clear();
   SetSwitch(TDocSwitch::SafeCopyExists, false);
   SetSwitch(TDocSwitch::SafeCopyEncrypted, false);

@@ -25,10 +25,6 @@ namespace {
 // Deeper trees than this are not walked; it bounds recursion on hostile trees.
 constexpr int MaxTreeDepth = 200;
 
-std::string ErrorText(const char* what, const std::string& path) {
-  return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
-}
-
 class TFd {
  public:
   explicit TFd(int fd = -1) : Fd(fd) {}
@@ -207,63 +203,6 @@ std::string GroupDigits(int64_t value) {
 std::time_t EvenSeconds(std::time_t t) { return t - (t % 2 + 2) % 2; }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  text.clear();
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (int64_t{256} << 20)) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > (size_t{256} << 20)) return false;
-  }
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view data) {
-  std::string target = path;
-  char resolved[PATH_MAX];
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved)) target = resolved;
-  const bool existed = ::stat(target.c_str(), &st) == 0;
-  std::string temp = target + ".XXXXXX";
-  TFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw EError(ErrorText("Cannot create a file beside", target));
-  auto fail = [&](const char* what) {
-    const std::string message = ErrorText(what, target);
-    ::unlink(temp.c_str());
-    throw EError(message);
-  };
-  // Keep the mode of the file replaced; a new file gets the usual 0666 less umask.
-  mode_t mode = existed ? (st.st_mode & 07777) : 0;
-  if (!existed) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd.Get(), mode);
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd.Get(), p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("Cannot write");
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd.Get()) != 0) fail("Cannot write");
-  if (::close(fd.Release()) != 0) fail("Cannot write");
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot replace");
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
-}
 
 std::string GetCurrentFolder() {
   char buffer[PATH_MAX];

@@ -12,14 +12,6 @@ namespace tavelmir {
 // Shared routines on files and folders. Folder names they return end with
 // "/". File names compare exactly: this is a case-sensitive file system.
 
-// Reads a regular file whole; false when it cannot be read (missing, not a
-// file, above 256 MB).
-bool ReadWholeFile(const std::string& path, std::string& text);
-// Replaces the file with `data` so that a crash or a full disk leaves either
-// the old file or the new one: a temp file beside it, synced, renamed over
-// it. A link is replaced at its target. Raises EError, the old file intact.
-void WriteFileAtomically(const std::string& path, std::string_view data);
-
 std::string GetCurrentFolder();
 // A program-wide stack of current folders; Pop with an empty stack does nothing.
 void PushCurrentFolder();

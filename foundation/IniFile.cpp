@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/Errors.h"
-#include "foundation/FileRoutines.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -68,9 +68,11 @@ int HexValue(char c) {
 
 TIniFile::TIniFile(std::string fileName, bool forWriting) : Path(std::move(fileName)), Writing(forWriting) {
   if (Writing) return;
-  std::string text;
   // A file that cannot be read gives an empty store; the caller reports it.
-  if (ReadWholeFile(Path, text)) LoadFromText(text);
+  try {
+    LoadFromText(ReadWholeFile(Path));
+  } catch (const EFileError&) {
+  }
 }
 
 TIniFile::~TIniFile() {
@@ -220,7 +222,7 @@ void TIniFile::Close() {
     text += line;
     text += "\r\n";
   }
-  WriteFileAtomically(Path, text);
+  ReplaceFileContents(Path, text);
   Closed = true;
 }
 

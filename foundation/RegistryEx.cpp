@@ -1,5 +1,9 @@
 #include "foundation/RegistryEx.h"
 
+#include <exception>
+
+#include "foundation/MessageBox.h"
+
 namespace tavelmir {
 
 TRegistryEx::TRegistryEx() : TRegistryEx(OpenUserRegistry()) {}
@@ -7,9 +11,15 @@ TRegistryEx::TRegistryEx() : TRegistryEx(OpenUserRegistry()) {}
 TRegistryEx::TRegistryEx(std::unique_ptr<IRegistry> registry) : Store(std::move(registry)) {}
 
 TRegistryEx::~TRegistryEx() {
+  // A destructor cannot raise; a settings change that did not reach the store
+  // is still told, never dropped in silence.
   try {
     Store->Commit();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    try {
+      ShowError(std::string("The settings could not be saved.||") + e.what());
+    } catch (...) {
+    }
   }
 }
 

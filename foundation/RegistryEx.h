@@ -16,8 +16,8 @@ class TRegistryEx : public TSettingsStorage {
   // A view of the user's registry (OpenUserRegistry).
   TRegistryEx();
   explicit TRegistryEx(std::unique_ptr<IRegistry> registry);
-  // Commits; a failure here is swallowed, as registry calls are not checked.
-  // Call Commit first to learn of it.
+  // Commits; a failure is shown in an error message (a destructor cannot
+  // raise). Call Commit first to handle it yourself.
   ~TRegistryEx() override;
 
   // Raises EError when the store cannot be written.

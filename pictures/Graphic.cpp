@@ -1,20 +1,19 @@
 #include "pictures/Graphic.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Errors.h"
 #include "pictures/PictureError.h"
 #include "platform/Canvas.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
 namespace {
 
 // No picture file we accept comes near this; larger ones are refused unread.
-constexpr std::uintmax_t kMaxPictureFileBytes = 1ull << 30;
+constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 
 void AppendUInt16LE(TMemory& m, std::uint32_t v) { m.AppendWord(static_cast<std::uint16_t>(v)); }
 void AppendUInt32LE(TMemory& m, std::uint32_t v) { m.AppendInteger(static_cast<std::int32_t>(v)); }
@@ -35,39 +34,26 @@ void TGraphic::LoadFromMemory(const TMemory& memory) {
 }
 
 void TGraphic::LoadFromFile(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw EError("Cannot open picture file \"" + path + "\": " + ec.message());
-  if (size > kMaxPictureFileBytes) throw EInvalidPicture("The picture file \"" + path + "\" is too large");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EError("Cannot open picture file \"" + path + "\"");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-    throw EError("Cannot read picture file \"" + path + "\"");
-  TPictureStream stream(bytes.data(), bytes.size());
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path, kMaxPictureFileBytes);
+  } catch (const EFileError& e) {
+    if (e.Kind == TFileErrorKind::TooLarge)
+      throw EInvalidPicture("The picture file \"" + path + "\" is too large");
+    throw EError(std::string("Cannot open picture file: ") + e.what());
+  }
+  TPictureStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   LoadFromStream(stream);
 }
 
 void TGraphic::SaveToFile(const std::string& path) {
   TMemory bytes;
   SaveToStream(bytes);
-  // FIXME: go through the platform file layer (fsync before rename) once it exists.
-  const std::string temp = path + ".tmp~";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.Data), bytes.Size);
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      throw EError("Cannot write picture file \"" + path + "\"");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    throw EError("Cannot write picture file \"" + path + "\": " + ec.message());
+  try {
+    ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(bytes.Data),
+                                               static_cast<std::size_t>(bytes.Size)));
+  } catch (const EFileError& e) {
+    throw EError(std::string("Cannot write picture file: ") + e.what());
   }
 }
 

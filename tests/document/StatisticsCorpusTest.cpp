@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Files.h"
 #include "document/Document.h"
 #include "document/LineBreaker.h"
 #include "document/Statistics.h"
@@ -83,13 +84,6 @@ int32_t ReferenceWords(const std::string& text) {
   }
   if (hasAlnum) ++words;
   return words;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 TEST(StatisticsCorpus, CountsAgreeWithThePlainTextAndTheReference) {

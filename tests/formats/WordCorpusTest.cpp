@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "document/ParagraphText.h"
@@ -43,13 +44,6 @@ std::vector<TManifestRow> ReadManifest() {
     if (cells.size() >= 4) rows.push_back({cells[0], cells[1], cells[3]});
   }
   return rows;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // Words: runs of letters and digits. UTF-8 is decoded so that quotes,
