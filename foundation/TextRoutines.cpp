@@ -1,8 +1,5 @@
 #include "foundation/TextRoutines.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
+#include "platform/Folders.h"
 
 namespace tavelmir {
 
@@ -107,13 +105,7 @@ std::string FormatGroupedNumber(double value) {
 }
 
 std::string GetWindowsUserName() {
-  std::string name;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry;
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    name = found->pw_name;
+  std::string name = UserLoginName();
   if (name.empty())
     if (const char* user = std::getenv("USER")) name = user;
   if (name.size() > 255) {
