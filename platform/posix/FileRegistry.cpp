@@ -126,4 +126,8 @@ void TFileRegistry::Commit() {
   // The lock is released when its descriptor closes.
 }
 
+std::unique_ptr<IRegistry> OpenDefaultUserRegistry() {
+  return std::make_unique<TFileRegistry>(TFileRegistry::DefaultFolder());
+}
+
 }  // namespace tavelmir
