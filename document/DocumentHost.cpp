@@ -1,15 +1,14 @@
 #include "document/DocumentHost.h"
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
+
+#include "foundation/DateTime.h"
 
 namespace tavelmir {
 
 double TNullDocumentHost::Now() const {
-  // Days since 1899-12-30; the Unix epoch is day 25,569.
-  using namespace std::chrono;
-  const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
-  return 25569.0 + seconds / 86400.0;
+  return UniversalDateTimeOf(std::time(nullptr));
 }
 
 std::string TNullDocumentHost::CurrentFolder() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/Document.h"
+#include "foundation/DateTime.h"
 #include "foundation/DateTimeFormatsPicture.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextRoutines.h"
@@ -68,24 +69,7 @@ void CountParagraph(TDocument& doc, int32_t p, int32_t a, int32_t b, TDocStatist
 // A date-time of the document information (days since 1899-12-30) in the
 // user's short date and a long time.
 std::string FormatInfoDate(double value) {
-  const auto days = static_cast<int64_t>(std::floor(value));
-  auto seconds = static_cast<int64_t>(std::llround((value - static_cast<double>(days)) * 86400.0));
-  // Civil date from days since 1970-01-01 (1899-12-30 is day -25569).
-  int64_t z = days - 25569 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  TDateTimeValue v;
-  v.Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
-  v.Month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-  v.Year = static_cast<int32_t>(yoe + era * 400 + (v.Month <= 2 ? 1 : 0));
-  v.DayOfWeek = static_cast<int32_t>(((days - 25569) % 7 + 11) % 7);
-  seconds = std::clamp<int64_t>(seconds, 0, 86399);
-  v.Hour = static_cast<int32_t>(seconds / 3600);
-  v.Minute = static_cast<int32_t>(seconds / 60 % 60);
-  v.Second = static_cast<int32_t>(seconds % 60);
+  const TDateTimeValue v = SplitDateTime(value);
   const TDateTimePictureFormatter formatter(UserDefaultLangId());
   return formatter.Format(formatter.ShortDatePicture() + " HH:mm:ss", v);
 }

@@ -10,6 +10,7 @@
 #include "formats/RtfReaderState.h"
 #include "formats/StyleSheetRoutines.h"
 #include "foundation/ColorManager.h"
+#include "foundation/DateTime.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"
@@ -65,10 +66,9 @@ void TrimFontName(std::string& name) {
 
 // The date-time value (days since 30 December 1899) of a date and time.
 double DateTimeValue(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s) {
-  if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || y < 1 || y > 9999)
-    throw EConvertError("Invalid time");
-  const int32_t days = DateToDayNumber(y, mo, d) - DateToDayNumber(1899, 12, 30);
-  return days + (h * 3600 + mi * 60 + s) / 86400.0;
+  if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) throw EConvertError("Invalid time");
+  if (!IsValidCivilDate(y, mo, d)) throw EConvertError("Invalid date");
+  return DateTimeValueOf(y, mo, d, h, mi, s);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/DateTime.h"
 #include "foundation/FileRoutines.h"
 
 namespace tavelmir {
@@ -43,15 +44,6 @@ std::string RunningProgramFolder() {
   return WithSeparator(program.parent_path().string());
 }
 
-int32_t TodayDayNumber() {
-  // 25569 is the day number of 1 January 1970.
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::time_t localSeconds = now + local.tm_gmtoff;
-  return static_cast<int32_t>(localSeconds / 86400 + 25569);
-}
-
 TOptionsEnvironment SystemOptionsEnvironment() {
   TOptionsEnvironment env;
   env.ProgramFolder = RunningProgramFolder();
@@ -64,7 +56,7 @@ TOptionsEnvironment SystemOptionsEnvironment() {
   env.DesktopFolder = FolderExists(home + "Desktop") ? home + "Desktop/" : home;
   env.TemplatesFolder = env.ProgramDataFolder() + "Templates/";
   env.UserName = UserLoginName();
-  env.Today = TodayDayNumber();
+  env.Today = LocalToday();
   env.ProgramVersion = kProgramVersion;
   return env;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/OptionsHolder.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/TextRoutines.h"
 #include "platform/Drives.h"
 
 namespace tavelmir {
@@ -100,21 +101,14 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Answers of the optional messages: a byte per pair of hex digits, at least
 // 32 bytes; a pair that is not hex reads as 0.
 TSettingsBlock DecodeOptionalMessages(const std::string& text) {
   TSettingsBlock block(text.size() / 2, 0);
   for (size_t i = 0; i < block.size(); ++i) {
-    const int high = HexDigit(text[2 * i]);
-    const int low = HexDigit(text[2 * i + 1]);
-    if (high >= 0 && low >= 0) block[i] = static_cast<uint8_t>(high * 16 + low);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
+    if (high != kNotHexDigit && low != kNotHexDigit) block[i] = static_cast<uint8_t>(high * 16 + low);
   }
   if (block.size() < kMinOptionalMsgBytes) block.resize(kMinOptionalMsgBytes, 0);
   return block;

@@ -10,21 +10,23 @@
 namespace tavelmir::posix {
 namespace {
 
+// The iconv names of the code pages of the character sets (the code pages
+// themselves are platform/CodePages.h's); the OEM set's glyphs are taken as
+// those of the DOS Latin US page.
 struct TCharsetCodePage {
   int32_t Charset;
-  int32_t CodePage;
   const char* IconvName;
 };
 
 constexpr TCharsetCodePage kCharsetCodePages[] = {
-    {fcAnsi, 1252, "CP1252"},         {fcMac, 10000, "MACINTOSH"},
-    {fcShiftJis, 932, "CP932"},       {fcHangul, 949, "CP949"},
-    {fcGb2312, 936, "CP936"},         {fcChineseBig5, 950, "BIG5"},
-    {fcGreek, 1253, "CP1253"},        {fcTurkish, 1254, "CP1254"},
-    {fcVietnamese, 1258, "CP1258"},   {fcHebrew, 1255, "CP1255"},
-    {fcArabic, 1256, "CP1256"},       {fcBaltic, 1257, "CP1257"},
-    {fcRussian, 1251, "CP1251"},      {fcThai, 874, "CP874"},
-    {fcEastEurope, 1250, "CP1250"},   {fcOem, 437, "CP437"},
+    {fcAnsi, "CP1252"},         {fcMac, "MACINTOSH"},
+    {fcShiftJis, "CP932"},       {fcHangul, "CP949"},
+    {fcGb2312, "CP936"},         {fcChineseBig5, "BIG5"},
+    {fcGreek, "CP1253"},        {fcTurkish, "CP1254"},
+    {fcVietnamese, "CP1258"},   {fcHebrew, "CP1255"},
+    {fcArabic, "CP1256"},       {fcBaltic, "CP1257"},
+    {fcRussian, "CP1251"},      {fcThai, "CP874"},
+    {fcEastEurope, "CP1250"},   {fcOem, "CP437"},
 };
 
 const TCharsetCodePage& Lookup(int32_t charset) {
@@ -62,8 +64,6 @@ std::array<char32_t, 256> BuildTable(const char* iconvName) {
 }
 
 }  // namespace
-
-int32_t CodePageOfCharset(int32_t charset) { return Lookup(charset).CodePage; }
 
 const std::array<char32_t, 256>& CharsetToUnicode(int32_t charset) {
   static std::mutex mutex;
