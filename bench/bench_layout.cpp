@@ -14,6 +14,7 @@
 #include "document/LineBreaker.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "BenchServices.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ struct TLongDocument {
 };
 
 void BM_LayoutAllParagraphs(benchmark::State& state) {
+  InstallBenchServices();
   TLongDocument doc(static_cast<int32_t>(state.range(0)));
   int64_t lines = 0;
   for (auto _ : state) {

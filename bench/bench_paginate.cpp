@@ -15,6 +15,7 @@
 #include "document/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "BenchServices.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
 
 void BM_LayOutAndPaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InitFormatDefaults();
+  InstallBenchServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
@@ -92,7 +93,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
 // Pagination alone, the lines already laid out (what a repagination after an edit costs).
 void BM_Repaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InitFormatDefaults();
+  InstallBenchServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;

@@ -11,7 +11,7 @@
 #include "formats/RtfReader.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "BenchServices.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ std::string MakeLongDocument() {
 }
 
 void BM_ReadLongRtf(benchmark::State& state) {
-  InitFormatDefaults();
-  if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
+  InstallBenchServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts(fontSystem, fcAnsi);
   TRtfReadServices services;

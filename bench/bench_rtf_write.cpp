@@ -16,6 +16,7 @@
 #include "formats/SaveContext.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "BenchServices.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class TDiscardFile final : public TFile {
 
 struct TLongDocument {
   TLongDocument() : fonts(system) {
-    InitFormatDefaults();
+    InstallBenchServices();
     services.Fonts = &fonts;
     const int32_t faces[] = {fonts.IndexOfFontName("Arial"), fonts.IndexOfFontName("Times New Roman"),
                              fonts.IndexOfFontName("Courier New")};

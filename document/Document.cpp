@@ -12,6 +12,17 @@
 
 namespace tavelmir {
 
+namespace {
+
+TDocumentLayouts& InstalledLayouts() {
+  static TDocumentLayouts layouts;
+  return layouts;
+}
+
+}  // namespace
+
+void InstallDocumentLayouts(TDocumentLayouts layouts) { InstalledLayouts() = std::move(layouts); }
+
 TDocument::TDocument(TDocumentKind kind, TDocumentHost& host)
     : host_(host),
       lineLayouter_(std::make_unique<TNullLineLayouter>()),
@@ -19,6 +30,8 @@ TDocument::TDocument(TDocumentKind kind, TDocumentHost& host)
       afterChange_(std::make_unique<TNullAfterChangeProcessor>()),
       clock_(&TSteadyClock::Instance()) {
   SetSwitch(TDocSwitch::Constructing, true);
+  if (const TDocumentLayouts& layouts = InstalledLayouts(); layouts.Lines) SetLineLayouter(layouts.Lines());
+  if (const TDocumentLayouts& layouts = InstalledLayouts(); layouts.View) SetViewLayout(layouts.View());
   objects_ = std::make_unique<TObjectManager>(this);
   tabManager_ = std::make_unique<TTabManager>(this);
   styleList_ = std::make_unique<TStyleList>(this, tabManager_.get());

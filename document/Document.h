@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@ class TSharedFont;
 
 // An open document file, kept for the document's life with share-read. The
 // loader supplies it; destroying it closes the file.
+// What every new document is laid out with: start-up installs the line
+// breaker and the page grid (InstallProgramServices); an empty function
+// leaves the null one.
+struct TDocumentLayouts {
+  std::function<std::unique_ptr<TLineLayouter>()> Lines;
+  std::function<std::unique_ptr<TViewLayout>()> View;
+};
+void InstallDocumentLayouts(TDocumentLayouts layouts);
+
 class TDocumentFile {
  public:
   virtual ~TDocumentFile() = default;
@@ -201,7 +211,8 @@ class TDocument {
   // Takes a copy of a style sheet, registering its tab tables with this document.
   void AdoptStyles(const TStyleList& source);
   // Line breaking, the page grid and the after-change refresh, installed by
-  // their subsystems; honest nulls until then.
+  // their subsystems; a new document takes the installed document layouts
+  // (InstallDocumentLayouts), honest nulls until then.
   TLineLayouter& LineLayouter() const { return *lineLayouter_; }
   void SetLineLayouter(std::unique_ptr<TLineLayouter> layouter);
   TViewLayout& ViewLayout() const { return *viewLayout_; }

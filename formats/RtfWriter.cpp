@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
+#include "formats/RtfReader.h"
 #include "foundation/ColorManager.h"
 #include "foundation/DateTime.h"
 #include "foundation/Errors.h"
@@ -49,12 +50,15 @@ int32_t WriteRtf(TSaveContext& context, const TRtfWriteServices& services) {
   }
 }
 
-int32_t WriteRtf(TSaveContext& context) { return WriteRtf(context, Installed()); }
-
-void InstallRtfWriter(const TRtfWriteServices& services) {
-  Installed() = services;
-  DocumentWriters().Rtf = static_cast<TDocumentWriter>(&WriteRtf);
+int32_t WriteRtf(TSaveContext& context) {
+  if (Installed().Fonts) return WriteRtf(context, Installed());
+  // Without installed services the fonts are those the RTF reader registers in.
+  TRtfWriteServices services = Installed();
+  services.Fonts = &RtfReaderFontManager();
+  return WriteRtf(context, services);
 }
+
+void InstallRtfWriter(const TRtfWriteServices& services) { Installed() = services; }
 
 const TRtfWriteServices& InstalledRtfWriteServices() { return Installed(); }
 

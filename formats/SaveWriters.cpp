@@ -2,6 +2,7 @@
 
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextWriter.h"
+#include "formats/RtfWriter.h"
 #include "formats/SaveContext.h"
 
 namespace tavelmir {
@@ -17,14 +18,13 @@ int32_t Refuse(TSaveContext& context, const std::string& formatName) {
 
 }  // namespace
 
-int32_t NullRtfWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
 int32_t NullWordWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
 int32_t NullHtmlWriter(TSaveContext& context) { return Refuse(context, "HTML"); }
 
 // Each writer's subsystem replaces its null entry here when it is built.
 TDocumentWriters& DocumentWriters() {
   static TDocumentWriters writers{
-      /*Rtf=*/&NullRtfWriter,
+      /*Rtf=*/static_cast<TDocumentWriter>(&WriteRtf),
       /*Word=*/&NullWordWriter,
       /*Text=*/&WriteText,
       /*Html=*/&NullHtmlWriter,

@@ -13,7 +13,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
-#include "shell/core/CharacterTables.h"
+#include "FuzzServices.h"
 
 using namespace tavelmir;
 
@@ -44,12 +44,7 @@ bool Read(const uint8_t* data, int32_t size, TDocument& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    return true;
-  }();
-  (void)ready;
+  InstallFuzzServices();
   if (size > (1 << 20)) return 0;
   std::vector<uint8_t> bytes(data, data + size);
   const auto count = static_cast<int32_t>(size);

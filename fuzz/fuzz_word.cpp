@@ -12,7 +12,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
-#include "foundation/SharedManagers.h"
+#include "FuzzServices.h"
 #include "platform/StructuredStorage.h"
 
 using namespace tavelmir;
@@ -27,8 +27,7 @@ class TNoBytes : public TLoadSource {
 };
 
 void Fill(TWordContent& content) {
-  static const bool managers = (CreateSharedManagers(), true);
-  (void)managers;
+  InstallFuzzServices();
   TDocument document;
   TDocOpeningOptions options;
   TNoBytes source;

@@ -21,7 +21,6 @@
 
 #include "document/Document.h"
 #include "document/FormatRecords.h"
-#include "document/LineBreaker.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "document/Paragraph.h"
@@ -31,11 +30,10 @@
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
-#include "formats/RtfWriter.h"
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
+#include "shell/core/ProgramServices.h"
 #include "platform/CodePages.h"
-#include "shell/core/CharacterTables.h"
 #include "Render.h"
 
 using namespace tavelmir;
@@ -112,10 +110,10 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // Complete pagination with the program's line breaker over the shared font
-  // manager: unhinted metrics of the installed fonts, the same on every machine
-  // with the packages the README installs.
-  InstallLineBreaker(document);
+  // Complete pagination with the program's line breaker (installed with the
+  // program services) over the shared font manager: unhinted metrics of the
+  // installed fonts, the same on every machine with the packages the README
+  // installs.
   document.PaginateAll();
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
@@ -137,11 +135,6 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TDocument document;
   if (!Load(document, fileName)) return 1;
   AssignSaveTarget(document, outName);
-  // The RTF writer (formats 0 and 4) names its fonts from the program's font
-  // list, the one the reader registered the file's fonts in.
-  TRtfWriteServices rtf;
-  rtf.Fonts = &FontManager();
-  InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
@@ -175,9 +168,7 @@ int Render(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    CreateSharedManagers();
+    InstallProgramServices();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;

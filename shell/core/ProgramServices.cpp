@@ -1,0 +1,61 @@
+#include "shell/core/ProgramServices.h"
+
+#include "document/Document.h"
+#include "document/FormatRecords.h"
+#include "document/LineBreaker.h"
+#include "document/ViewGeometry.h"
+#include "formats/RtfWriter.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CodePages.h"
+#include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "platform/Registry.h"
+#include "shell/core/CharacterTables.h"
+
+namespace tavelmir {
+
+namespace {
+
+bool& Installed() {
+  static bool installed = false;
+  return installed;
+}
+
+}  // namespace
+
+void InstallProgramServices(TProgramServicesOptions options) {
+  if (Installed()) throw EError("The program services are installed already");
+  InstallFileSystem(CreatePosixFileSystem());
+  InstallFontSystem(options.Fonts ? std::move(options.Fonts) : CreatePosixFontSystem());
+  InstallCodePageService(nullptr);  // the built-in one, over iconv
+  SetUserRegistryFactory({});
+  InitializeCharacterTables(options.UserLanguage);
+  InitFormatDefaults();
+  InstallDocumentLayouts({[] { return std::unique_ptr<TLineLayouter>(std::make_unique<TLineBreaker>()); },
+                          [] { return std::unique_ptr<TViewLayout>(std::make_unique<TPageGridLayout>()); }});
+  InstallMessageBoxes(nullptr);
+  CreateSharedManagers(options.ManagerHooks);
+  // Saved RTF names its fonts from the list the readers register them in.
+  TRtfWriteServices rtf;
+  rtf.Fonts = &FontManager();
+  InstallRtfWriter(rtf);
+  Installed() = true;
+}
+
+void ResetProgramServicesForTests() {
+  ResetSharedManagersForTests();
+  InstallRtfWriter({});
+  InstallDocumentLayouts({});
+  InstallMessageBoxes(nullptr);
+  SetUserRegistryFactory({});
+  InstallCodePageService(nullptr);
+  InstallFontSystem(nullptr);
+  InstallFileSystem(nullptr);
+  Installed() = false;
+}
+
+bool ProgramServicesInstalled() { return Installed(); }
+
+}  // namespace tavelmir
