@@ -24,6 +24,8 @@ struct TStoreKind {
   bool IsIni;
 };
 
+void PrintTo(const TStoreKind& c, std::ostream* os) { *os << c.Name; }
+
 class StorageCases : public ::testing::TestWithParam<TStoreKind> {
  protected:
   void SetUp() override {
