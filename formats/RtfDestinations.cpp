@@ -480,26 +480,7 @@ void TRtfReader::ReadStyleEntry() {
         style->ParFormat = MixedParFormat();
         style->CharFormat = MixedCharFormat();
         style->ParFormat[psStyle] = number;
-        for (;;) {
-          const int k = Peek();
-          if (k < 0) break;
-          if (k == '}') {
-            Skip(1);
-            break;
-          }
-          if (k == '\\' && IsLetter(Peek(1))) {
-            Skip(1);
-            TRtfWordToken word;
-            ScanWord(word);
-            HandleControlWord(word);
-            continue;
-          }
-          if (k == '{') {
-            SkipGroup();
-            continue;
-          }
-          Skip(k == '\\' ? 2 : 1);
-        }
+        WalkGroup([&](const TRtfWordToken& word) { HandleControlWord(word); });
       } else {
         SkipGroupRest();
       }
@@ -545,78 +526,42 @@ void TRtfReader::ReadStyleEntry() {
 // ---------------------------------------------------------------- information
 
 void TRtfReader::ReadInfo() {
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == '\\') {
-      if (IsLetter(Peek(1))) {
-        Skip(1);
-        TRtfWordToken token;
-        ScanWord(token);
-        if (token.IsBin) SkipBinary(token.Param);
+  WalkGroup(
+      [&](const TRtfWordToken& token) {
         if (token.Id == W::Dskcharnr) result_.SavedCaret.Offset = token.Param;
         if (token.Id == W::Dskparnr) result_.SavedCaret.Paragraph = token.Param;
-      } else {
-        Skip(2);
-      }
-      continue;
-    }
-    if (c == '{') {
-      Skip(1);
-      TRtfWordToken token;
-      bool ignorable = false;
-      ScanGroupOpening(token, ignorable);
-      // Only the information's own texts and dates are read here; a group
-      // that would open a story or another container is passed over.
-      switch (token.Id) {
-        case W::Title: case W::Subject: case W::Author: case W::Keywords: case W::Doccomm:
-        case W::Operator: case W::Creatim: case W::Revtim: case W::Printim:
-        case W::Autosavedorigname: case W::Autosavedorigfmt:
-          DispatchDestination(token.Id, nullptr);
-          break;
-        default:
-          SkipGroupRest();
-      }
-      continue;
-    }
-    Skip(1);
-  }
+      },
+      [&] {
+        TRtfWordToken token;
+        bool ignorable = false;
+        ScanGroupOpening(token, ignorable);
+        // Only the information's own texts and dates are read here; a group
+        // that would open a story or another container is passed over.
+        switch (token.Id) {
+          case W::Title: case W::Subject: case W::Author: case W::Keywords: case W::Doccomm:
+          case W::Operator: case W::Creatim: case W::Revtim: case W::Printim:
+          case W::Autosavedorigname: case W::Autosavedorigfmt:
+            DispatchDestination(token.Id, nullptr);
+            break;
+          default:
+            SkipGroupRest();
+        }
+      });
 }
 
 double TRtfReader::ReadDate() {
   int32_t parts[6] = {0, 0, 0, 0, 0, 0};
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
+  WalkGroup([&](const TRtfWordToken& token) {
+    switch (token.Id) {
+      case W::Yr: parts[0] = token.Param; break;
+      case W::Mo: parts[1] = token.Param; break;
+      case W::Dy: parts[2] = token.Param; break;
+      case W::Hr: parts[3] = token.Param; break;
+      case W::Min: parts[4] = token.Param; break;
+      case W::Sec: parts[5] = token.Param; break;
+      default: break;
     }
-    if (c == '\\' && IsLetter(Peek(1))) {
-      Skip(1);
-      TRtfWordToken token;
-      ScanWord(token);
-      switch (token.Id) {
-        case W::Yr: parts[0] = token.Param; break;
-        case W::Mo: parts[1] = token.Param; break;
-        case W::Dy: parts[2] = token.Param; break;
-        case W::Hr: parts[3] = token.Param; break;
-        case W::Min: parts[4] = token.Param; break;
-        case W::Sec: parts[5] = token.Param; break;
-        default: break;
-      }
-      continue;
-    }
-    if (c == '{') {
-      SkipGroup();
-      continue;
-    }
-    Skip(c == '\\' ? 2 : 1);
-  }
+  });
   try {
     return DateTimeValue(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
   } catch (const EError&) {

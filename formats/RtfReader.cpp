@@ -237,6 +237,34 @@ void TRtfReader::SkipGroupRest() {
   }
 }
 
+bool TRtfReader::WalkGroup(const TWordVisit& word, const TGroupVisit& group, const TOtherVisit& other) {
+  for (;;) {
+    const int c = Peek();
+    if (c < 0) return false;
+    if (c == '}') {
+      Skip(1);
+      return true;
+    }
+    if (c == '\r' || c == '\n') {
+      Skip(1);
+    } else if (c == '\\' && IsLetter(Peek(1))) {
+      Skip(1);
+      TRtfWordToken token;
+      ScanWord(token);
+      if (token.IsBin) SkipBinary(token.Param);
+      else if (word) word(token);
+    } else if (c == '{') {
+      Skip(1);
+      if (group) group();
+      else SkipGroupRest();
+    } else if (other) {
+      other(c);
+    } else {
+      Skip(c == '\\' ? 2 : 1);
+    }
+  }
+}
+
 void TRtfReader::SkipGroup() {
   if (Peek() != '{') return;
   Skip(1);
