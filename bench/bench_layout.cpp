@@ -78,7 +78,7 @@ struct TLongDocument {
     int64_t lines = 0;
     for (int32_t i = 0; i < Document.ParagraphCount(); ++i) {
       TParagraph& p = Document.Paragraph(i);
-      p.BuildLines(true, kColumnWidth);
+      p.BuildLines(kColumnWidth);
       lines += p.GetLineCount();
     }
     return lines;

@@ -78,7 +78,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     doc.Pages.clear();
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).BuildLines(false, 0);
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
     state.ResumeTiming();
     doc.Paginate(0, INT_MAX, 0);
     pages = doc.PageCount();

@@ -70,7 +70,7 @@ int32_t LayoutStoryParagraphs(TDocument& document, int32_t first, int32_t last, 
   for (int32_t i = first; i <= last; ++i) {
     TParagraph& p = document.Paragraph(i);
     p.Index = i;
-    p.BuildLines(true, width);
+    p.BuildLines(width);
     for (auto& line : p.Lines) {
       line->Column = -1;
       line->SuppressedSpace = 0;

@@ -33,7 +33,7 @@ int32_t LineFontHeight(int32_t halfPoints);
 // each finished line is aligned and given its height in screen pixels.
 //
 // Entry points for pagination and painting: install one on the document
-// (InstallLineBreaker), then TParagraph::BuildLines(true, column width in
+// (InstallLineBreaker), then TParagraph::BuildLines(column width in
 // twips) lays a paragraph out; its Lines then hold Height, Ascent, Descent,
 // TextAscent (screen pixels), CharCount, FirstChar, RunStart/RunLength and
 // the break queries of TParLine.

@@ -509,7 +509,7 @@ int TPaginator::PlaceColumn(int32_t column, int32_t width, int32_t available) {
     TParagraph& p = doc_.Paragraph(para_);
     p.Index = para_;
     if (chain_.Open && para_ > 0 && doc_.Paragraph(para_ - 1).EndsWithSectionBreak()) chain_ = TChain{};
-    if (!p.GetLaidOut()) p.BuildLines(true, width);
+    if (!p.GetLaidOut()) p.BuildLines(width);
     const TNoteCounters before = counters_;
     const size_t linesBefore = page.Lines.size();
     const int r = PlaceLines(p, FirstUnplacedLine(p), page, width, available);

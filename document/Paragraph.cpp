@@ -286,15 +286,18 @@ void TParagraph::FreeLines() {
   Snapshots.Clear();
 }
 
-void TParagraph::BuildLines(bool build, int32_t width) {
+void TParagraph::BuildLines(int32_t width) {
   FreeLines();
-  if (build) {
-    if (!runsNormalized_) NormalizeRuns();
-    static TNullLineLayouter nullLayouter;
-    TLineLayouter& layouter = document_ ? document_->LineLayouter() : nullLayouter;
-    layouter.LayoutLines(*this, 0, width - Format[psRightIndent]);
-  }
-  laidOut_ = build;
+  if (!runsNormalized_) NormalizeRuns();
+  static TNullLineLayouter nullLayouter;
+  TLineLayouter& layouter = document_ ? document_->LineLayouter() : nullLayouter;
+  layouter.LayoutLines(*this, 0, width - Format[psRightIndent]);
+  laidOut_ = true;
+}
+
+void TParagraph::ClearLayout() {
+  FreeLines();
+  laidOut_ = false;
 }
 
 int32_t TParagraph::FindLineOfOffset(int32_t offset, int32_t lineHint, int32_t flags) const {

@@ -126,9 +126,11 @@ class TParagraph {
   bool GetLaidOut() const { return laidOut_; }
   void SetLaidOut(bool value) { laidOut_ = value; }
   bool IsOnPage() const { return laidOut_ && !Lines.empty() && Lines.back()->Page != nullptr; }
-  // Frees the lines and snapshots; with build, normalises and lays out for a
-  // width in twips (less the right indent).
-  void BuildLines(bool build, int32_t width);
+  // Lays the paragraph out afresh for a width in twips (less the right
+  // indent), its runs normalised first.
+  void BuildLines(int32_t width);
+  // Frees the lines and snapshots; the paragraph is no longer laid out.
+  void ClearLayout();
   void FreeLines();
   int32_t FindLineOfOffset(int32_t offset, int32_t lineHint, int32_t flags) const;
   void TakeLayout(TSavedLayout& saved);

@@ -63,7 +63,7 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
                         document_.GetTextPart(index) != tpHeadersFooters;
   if (!fastPath) {
     p.SetRunsNormalized(false);
-    p.BuildLines(false, 0);
+    p.ClearLayout();
     return;
   }
 
@@ -83,7 +83,7 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
     width = column.Width;
   }
   p.SetRunsNormalized(false);
-  p.BuildLines(true, width);
+  p.BuildLines(width);
 
   bool same = p.GetLineCount() == static_cast<int32_t>(saved.size());
   for (size_t i = 0; same && i < saved.size(); ++i)

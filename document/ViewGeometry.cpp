@@ -149,7 +149,7 @@ void TDocument::FreePages() { Pages.clear(); }
 void TDocument::FreeLayout() {
   for (int32_t i = ParagraphCount() - 1; i >= 0; --i) {
     try {
-      Paragraph(i).BuildLines(false, 0);
+      Paragraph(i).ClearLayout();
     } catch (...) {
       // A damaged paragraph must not keep the rest from being dropped.
     }
@@ -164,7 +164,7 @@ void TDocument::FreeLayout() {
 }
 
 void TDocument::ClearParagraphLayouts() {
-  for (int32_t i = ParagraphCount() - 1; i >= 0; --i) Paragraph(i).BuildLines(false, 0);
+  for (int32_t i = ParagraphCount() - 1; i >= 0; --i) Paragraph(i).ClearLayout();
 }
 
 }  // namespace tavelmir

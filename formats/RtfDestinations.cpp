@@ -445,34 +445,18 @@ void TRtfReader::ReadStyleEntry() {
       if (token.Id == W::Keycode) {
         int32_t modifiers = 0;
         int32_t key = 0;
-        for (;;) {
-          const int k = Peek();
-          if (k < 0) break;
-          if (k == '}') {
-            Skip(1);
-            break;
-          }
-          if (k == '\r' || k == '\n') {
-            Skip(1);
-            continue;
-          }
-          if (k == '\\' && IsLetter(Peek(1))) {
-            Skip(1);
-            TRtfWordToken word;
-            ScanWord(word);
-            if (word.Id == W::Shift) modifiers |= 1;
-            if (word.Id == W::Alt) modifiers |= 2;
-            if (word.Id == W::Ctrl) modifiers |= 4;
-            if (word.Id == W::Fn) key = word.Param + 111;
-            continue;
-          }
-          if (k == '{') {
-            SkipGroup();
-            continue;
-          }
-          key = k;
-          Skip(1);
-        }
+        WalkGroup(
+            [&](const TRtfWordToken& word) {
+              if (word.Id == W::Shift) modifiers |= 1;
+              if (word.Id == W::Alt) modifiers |= 2;
+              if (word.Id == W::Ctrl) modifiers |= 4;
+              if (word.Id == W::Fn) key = word.Param + 111;
+            },
+            {},
+            [&](int k) {
+              key = k;
+              Skip(1);
+            });
         style->HotKey = (modifiers << 8) | (key & 0xFF);
       } else if (token.Id == W::Stloverrides) {
         result_.StylesReduced = true;
