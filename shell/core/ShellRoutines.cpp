@@ -1,15 +1,13 @@
 #include "shell/core/ShellRoutines.h"
 
+#include "foundation/DateTimeFormats.h"
 #include "foundation/Errors.h"
 #include "platform/Files.h"
-#include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
 
 int GetDateTimeLanguageIndex(uint32_t languageId) {
-  if (PrimaryLanguageOf(languageId) == kPrimaryLanguageFrench) return 2;
-  if (languageId == 1033) return 1;
-  return 0;
+  return DateTimeFormatSetIndex(static_cast<int32_t>(languageId));
 }
 
 namespace {
