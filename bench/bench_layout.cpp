@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
+#include "BenchServices.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "BenchServices.h"
 
 namespace {
 

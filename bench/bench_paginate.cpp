@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Paragraph.h"
+#include "BenchServices.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "BenchServices.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "document/Document.h"
+#include "BenchServices.h"
+#include "document/model/Document.h"
 #include "formats/RtfReader.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "BenchServices.h"
 
 namespace {
 

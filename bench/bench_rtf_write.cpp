@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "foundation/FontManager.h"
-#include "foundation/Styles.h"
+#include "BenchServices.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
 #include "formats/SaveContext.h"
+#include "foundation/FontManager.h"
+#include "foundation/Styles.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "BenchServices.h"
 
 namespace {
 

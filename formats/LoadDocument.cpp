@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadFinish.h"

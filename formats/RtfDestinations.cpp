@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "document/DocPicture.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/RtfReaderState.h"
 #include "formats/StyleSheetRoutines.h"
 #include "foundation/ColorManager.h"

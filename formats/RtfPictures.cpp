@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/DocPicture.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/HexText.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/TextRoutinesLocale.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/HexText.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/Errors.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "formats/RtfControlWords.h"
 #include "formats/RtfReader.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/TabTables.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "document/DocObject.h"
-#include "document/DocPicture.h"
-#include "foundation/Errors.h"
+#include "document/model/DocObject.h"
+#include "document/model/DocPicture.h"
 #include "formats/RtfWriterState.h"
+#include "foundation/Errors.h"
 #include "foundation/Units.h"
 
 namespace tavelmir {

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <exception>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
+#include "formats/LoadSaveUi.h"
 #include "formats/RtfReader.h"
+#include "formats/RtfWriterOutput.h"
+#include "formats/RtfWriterState.h"
+#include "formats/SaveContext.h"
 #include "foundation/ColorManager.h"
 #include "foundation/DateTime.h"
 #include "foundation/Errors.h"
@@ -17,10 +21,6 @@
 #include "foundation/TabTables.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/RtfWriterOutput.h"
-#include "formats/RtfWriterState.h"
-#include "formats/SaveContext.h"
 
 namespace tavelmir {
 

@@ -1,7 +1,7 @@
 #include "formats/SaveDocument.h"
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadSaveUi.h"
 #include "platform/Files.h"

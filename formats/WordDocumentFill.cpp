@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/RunRecords.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/RunRecords.h"
+#include "document/model/Section.h"
 #include "formats/LoadContext.h"
 #include "foundation/DateTime.h"
 #include "foundation/FontManager.h"

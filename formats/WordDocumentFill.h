@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/DocObject.h"
+#include "document/model/DocObject.h"
 #include "formats/WordContent.h"
 
 // Moves what the MS Word and Windows Write readers made of a file into the

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "FuzzServices.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
-#include "FuzzServices.h"
 
 using namespace tavelmir;
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/Document.h"
+#include "FuzzServices.h"
+#include "document/model/Document.h"
 #include "formats/RtfReader.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
-#include "FuzzServices.h"
 
 using namespace tavelmir;
 

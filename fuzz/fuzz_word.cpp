@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/Document.h"
+#include "FuzzServices.h"
+#include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
-#include "FuzzServices.h"
 #include "platform/StructuredStorage.h"
 
 using namespace tavelmir;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/LineLayouter.h"
-#include "document/ParLine.h"
+#include "document/layout/LineLayouter.h"
+#include "document/layout/ParLine.h"
+#include "document/model/Document.h"
 #include "shell/core/CharacterTables.h"
 #include "tests/document/ViewFakes.h"
 

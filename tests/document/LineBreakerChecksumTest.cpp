@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Page.h"
-#include "document/Paragraph.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/Page.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/TabTables.h"

@@ -1,4 +1,4 @@
-#include "document/LineBreaker.h"
+#include "document/layout/LineBreaker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/TabTables.h"

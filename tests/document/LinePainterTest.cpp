@@ -1,10 +1,10 @@
-#include "document/LinePainter.h"
+#include "document/painting/LinePainter.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/Rounding.h"
 #include "platform/fake/RecordingCanvas.h"
 

@@ -1,4 +1,4 @@
-#include "document/ReformatQueue.h"
+#include "document/layout/ReformatQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "ViewFakes.h"
-#include "document/Clock.h"
-#include "document/Document.h"
+#include "document/model/Clock.h"
+#include "document/model/Document.h"
 
 namespace tavelmir {
 namespace {

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Files.h"
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Statistics.h"
-#include "foundation/FontManager.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/model/Statistics.h"
 #include "formats/LoadDocument.h"
+#include "foundation/FontManager.h"
+#include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
 #include "support/TestPaths.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "RtfTestSupport.h"
-#include "document/Section.h"
+#include "document/model/Section.h"
 
 namespace tavelmir::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "document/Paragraph.h"
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/SaveDocument.h"
 #include "platform/fake/FaultyFileSystem.h"

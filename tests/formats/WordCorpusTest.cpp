@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/ParagraphText.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/ParagraphText.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "platform/CodePages.h"
+#include "platform/Files.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 

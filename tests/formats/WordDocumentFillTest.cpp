@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/LoadContext.h"
 #include "formats/WordDocumentFill.h"
 #include "foundation/FontManager.h"

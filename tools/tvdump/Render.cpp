@@ -6,9 +6,9 @@
 #include <iostream>
 #include <memory>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/WindowPaint.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/painting/WindowPaint.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedManagers.h"

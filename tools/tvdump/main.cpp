@@ -19,22 +19,22 @@
 #include <optional>
 #include <string>
 
-#include "document/Document.h"
-#include "document/FormatRecords.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "document/Paragraph.h"
-#include "document/ParagraphText.h"
-#include "document/RunRecords.h"
+#include "Render.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/ParagraphText.h"
+#include "document/model/RunRecords.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
-#include "shell/core/ProgramServices.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/SharedManagers.h"
 #include "platform/CodePages.h"
-#include "Render.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 

@@ -1,0 +1,18 @@
+#include "document/painting/PagePaintColors.h"
+
+#include "foundation/ColorManager.h"
+#include "foundation/Errors.h"
+#include "foundation/SharedManagers.h"
+
+namespace tavelmir {
+
+TColor SchemeColor(TSchemeElement element) {
+  try {
+    TColorManager& manager = ColorManager();
+    if (manager.CurrentPalette != nullptr) return manager.CurrentPalette->Items[static_cast<size_t>(element)].Color;
+  } catch (const EError&) {
+  }
+  return DefaultColorScheme().GetColor(element);
+}
+
+}  // namespace tavelmir
