@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "BenchServices.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ struct TLongDocument {
 };
 
 void BM_LayoutAllParagraphs(benchmark::State& state) {
-  InstallBenchServices();
+  InstallHarnessServices();
   TLongDocument doc(static_cast<int32_t>(state.range(0)));
   int64_t lines = 0;
   for (auto _ : state) {

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "BenchServices.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
 
 void BM_LayOutAndPaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InstallBenchServices();
+  InstallHarnessServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
@@ -93,7 +93,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
 // Pagination alone, the lines already laid out (what a repagination after an edit costs).
 void BM_Repaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InstallBenchServices();
+  InstallHarnessServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;

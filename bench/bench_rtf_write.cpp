@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "BenchServices.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "formats/LoadSaveUi.h"
@@ -17,6 +16,7 @@
 #include "foundation/Styles.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class TDiscardFile final : public TFile {
 
 struct TLongDocument {
   TLongDocument() : fonts(system) {
-    InstallBenchServices();
+    InstallHarnessServices();
     services.Fonts = &fonts;
     const int32_t faces[] = {fonts.IndexOfFontName("Arial"), fonts.IndexOfFontName("Times New Roman"),
                              fonts.IndexOfFontName("Courier New")};

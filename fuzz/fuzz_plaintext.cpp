@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzServices.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "formats/DocumentFormats.h"
@@ -14,6 +13,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
@@ -44,7 +44,7 @@ bool Read(const uint8_t* data, int32_t size, TDocument& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InstallFuzzServices();
+  InstallHarnessServices();
   if (size > (1 << 20)) return 0;
   std::vector<uint8_t> bytes(data, data + size);
   const auto count = static_cast<int32_t>(size);

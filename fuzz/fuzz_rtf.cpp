@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzServices.h"
 #include "document/model/Document.h"
 #include "formats/RtfReader.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InstallFuzzServices();
+  InstallHarnessServices();
   // A copy of exactly the input, so that reading one byte past it is caught.
   std::vector<uint8_t> bytes(data, data + size);
   TRtfReadServices services;

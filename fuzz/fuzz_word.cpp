@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzServices.h"
 #include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
 #include "platform/StructuredStorage.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
@@ -27,7 +27,7 @@ class TNoBytes : public TLoadSource {
 };
 
 void Fill(TWordContent& content) {
-  InstallFuzzServices();
+  InstallHarnessServices();
   TDocument document;
   TDocOpeningOptions options;
   TNoBytes source;

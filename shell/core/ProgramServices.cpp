@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
+#include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -57,5 +58,15 @@ void ResetProgramServicesForTests() {
 }
 
 bool ProgramServicesInstalled() { return Installed(); }
+
+void InstallHarnessServices() {
+  static const bool installed = [] {
+    TProgramServicesOptions options;
+    options.Fonts = std::make_unique<fake::TFakeFontSystem>();
+    InstallProgramServices(std::move(options));
+    return true;
+  }();
+  (void)installed;
+}
 
 }  // namespace tavelmir

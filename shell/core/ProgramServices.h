@@ -30,5 +30,8 @@ void InstallProgramServices(TProgramServicesOptions options = {});
 // the next test starts clean. Does nothing for what was not installed.
 void ResetProgramServicesForTests();
 bool ProgramServicesInstalled();
+// For the benchmarks and fuzz targets: the services once per process, over
+// the fixed fake fonts so that every run measures alike.
+void InstallHarnessServices();
 
 }  // namespace tavelmir
