@@ -17,15 +17,15 @@ constexpr size_t kMaxFileNameBytes = 255;
 
 }  // namespace
 
-TTempFiles::TTempFiles(std::string systemFolder) : System(IncludeTrailingSeparator(std::move(systemFolder))) {}
+TTempFiles::TTempFiles(std::string systemFolder) : system_(IncludeTrailingSeparator(std::move(systemFolder))) {}
 
 TTempFiles::~TTempFiles() { CleanUp(); }
 
 const std::string& TTempFiles::PrivateFolder() {
-  if (!Private.empty()) return Private;
-  Private = MakeUniqueFolder(System + "~Tavel-");
-  OwnerPid = CurrentProcessId();
-  return Private;
+  if (!private_.empty()) return private_;
+  private_ = MakeUniqueFolder(system_ + "~Tavel-");
+  ownerPid_ = CurrentProcessId();
+  return private_;
 }
 
 bool TTempFiles::IsPlainFileName(const std::string& name) {
@@ -49,7 +49,7 @@ std::string TTempFiles::MakeExclusive(const std::string& folder, const char* pre
 
 std::string TTempFiles::MakeTempFileName(const std::string& ext) { return MakeExclusive(PrivateFolder(), "~Tavel", ext); }
 
-std::string TTempFiles::MakeUninstallTempFileName(const std::string& ext) { return MakeExclusive(System, "Tavel", ext); }
+std::string TTempFiles::MakeUninstallTempFileName(const std::string& ext) { return MakeExclusive(system_, "Tavel", ext); }
 
 std::string TTempFiles::MakeTempFileNameOfKind(int kind) {
   static const char* const extensions[] = {".tmp", ".qad", ".rtf", ".bmp"};
@@ -86,9 +86,9 @@ bool TTempFiles::IsUsableFileName(const std::string& name) {
 }
 
 void TTempFiles::CleanUp() {
-  if (Private.empty()) return;
-  if (OwnerPid == CurrentProcessId()) DeleteFolderTree(Private);
-  Private.clear();
+  if (private_.empty()) return;
+  if (ownerPid_ == CurrentProcessId()) DeleteFolderTree(private_);
+  private_.clear();
 }
 
 std::string GetTempFolder() {

@@ -50,12 +50,12 @@ void MakeFolders(const std::string& folder) {
 
 }  // namespace
 
-TFileRegistry::TFileRegistry(std::string folder) : Folder(std::move(folder)) {
-  if (Folder.empty() || Folder.back() != '/') Folder += '/';
+TFileRegistry::TFileRegistry(std::string folder) : folder_(std::move(folder)) {
+  if (folder_.empty() || folder_.back() != '/') folder_ += '/';
   // A store that cannot be read leaves this view empty, so the program runs
   // on its defaults; Commit reads it again and refuses to replace it.
   try {
-    Tree = ReadStore();
+    tree_ = ReadStore();
   } catch (const EError&) {
   }
 }
@@ -76,24 +76,24 @@ std::string TFileRegistry::DefaultFolder() {
 }
 
 void TFileRegistry::CreateKey(std::string_view path) {
-  Tree.CreateKey(path);
-  Pending.push_back([p = std::string(path)](TRegistryTree& t) { t.CreateKey(p); });
+  tree_.CreateKey(path);
+  pending_.push_back([p = std::string(path)](TRegistryTree& t) { t.CreateKey(p); });
 }
 
 bool TFileRegistry::DeleteKey(std::string_view path) {
-  Pending.push_back([p = std::string(path)](TRegistryTree& t) { t.DeleteKey(p); });
-  return Tree.DeleteKey(path);
+  pending_.push_back([p = std::string(path)](TRegistryTree& t) { t.DeleteKey(p); });
+  return tree_.DeleteKey(path);
 }
 
 void TFileRegistry::WriteValue(std::string_view path, std::string_view name, const TRegistryValue& value) {
-  Tree.WriteValue(path, name, value);
-  Pending.push_back(
+  tree_.WriteValue(path, name, value);
+  pending_.push_back(
       [p = std::string(path), n = std::string(name), value](TRegistryTree& t) { t.WriteValue(p, n, value); });
 }
 
 bool TFileRegistry::DeleteValue(std::string_view path, std::string_view name) {
-  Pending.push_back([p = std::string(path), n = std::string(name)](TRegistryTree& t) { t.DeleteValue(p, n); });
-  return Tree.DeleteValue(path, name);
+  pending_.push_back([p = std::string(path), n = std::string(name)](TRegistryTree& t) { t.DeleteValue(p, n); });
+  return tree_.DeleteValue(path, name);
 }
 
 TRegistryTree TFileRegistry::ReadStore() const {
@@ -109,20 +109,20 @@ TRegistryTree TFileRegistry::ReadStore() const {
 }
 
 void TFileRegistry::Commit() {
-  if (Pending.empty()) return;
-  MakeFolders(Folder);
-  const std::string lockPath = Folder + "registry.lock";
+  if (pending_.empty()) return;
+  MakeFolders(folder_);
+  const std::string lockPath = folder_ + "registry.lock";
   TFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.Get() < 0) throw EError(ErrorText("Cannot open the settings lock", lockPath));
   while (::flock(lock.Get(), LOCK_EX) != 0)
     if (errno != EINTR) throw EError(ErrorText("Cannot lock the settings", lockPath));
   TRegistryTree merged = ReadStore();
-  for (const auto& change : Pending) change(merged);
+  for (const auto& change : pending_) change(merged);
   if (CommitProbe) CommitProbe("before-replace");
   // Written through a link to its target, so a linked store stays linked.
   ReplaceFileContents(StorePath(), merged.Serialize());
-  Tree = std::move(merged);
-  Pending.clear();
+  tree_ = std::move(merged);
+  pending_.clear();
   // The lock is released when its descriptor closes.
 }
 

@@ -26,18 +26,18 @@ class TFileRegistry : public IRegistry {
   // $XDG_CONFIG_HOME/Brevimark/, or ~/.config/Brevimark/ when it is unset or
   // not absolute. Ends with "/".
   static std::string DefaultFolder();
-  std::string StorePath() const { return Folder + "registry"; }
+  std::string StorePath() const { return folder_ + "registry"; }
 
-  bool KeyExists(std::string_view path) const override { return Tree.KeyExists(path); }
+  bool KeyExists(std::string_view path) const override { return tree_.KeyExists(path); }
   void CreateKey(std::string_view path) override;
   bool DeleteKey(std::string_view path) override;
-  std::vector<std::string> KeyNames(std::string_view path) const override { return Tree.KeyNames(path); }
+  std::vector<std::string> KeyNames(std::string_view path) const override { return tree_.KeyNames(path); }
   std::optional<TRegistryValue> ReadValue(std::string_view path, std::string_view name) const override {
-    return Tree.ReadValue(path, name);
+    return tree_.ReadValue(path, name);
   }
   void WriteValue(std::string_view path, std::string_view name, const TRegistryValue& value) override;
   bool DeleteValue(std::string_view path, std::string_view name) override;
-  std::vector<std::string> ValueNames(std::string_view path) const override { return Tree.ValueNames(path); }
+  std::vector<std::string> ValueNames(std::string_view path) const override { return tree_.ValueNames(path); }
   void Commit() override;
 
   // Called once the lock is held and the store read again ("before-replace"),
@@ -47,9 +47,9 @@ class TFileRegistry : public IRegistry {
  private:
   TRegistryTree ReadStore() const;
 
-  std::string Folder;  // ends with "/"
-  TRegistryTree Tree;
-  std::vector<std::function<void(TRegistryTree&)>> Pending;
+  std::string folder_;  // ends with "/"
+  TRegistryTree tree_;
+  std::vector<std::function<void(TRegistryTree&)>> pending_;
 };
 
 }  // namespace tavelmir
