@@ -302,43 +302,27 @@ void TRtfReader::ReadColorTable() {
   colorTable_.clear();
   int32_t rgb[3] = {0, 0, 0};
   bool hasWords = false;
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == ';') {
-      Skip(1);
-      TDocColorInfo entry;
-      entry.Automatic = hasWords ? 0 : 1;
-      entry.Color = static_cast<uint32_t>(rgb[0]) | (static_cast<uint32_t>(rgb[1]) << 8) |
-                    (static_cast<uint32_t>(rgb[2]) << 16);
-      entry.ColorIndex = entry.Automatic ? 0 : NearestTextColorIndex(entry.Color);
-      colorTable_.push_back(entry);
-      rgb[0] = rgb[1] = rgb[2] = 0;
-      hasWords = false;
-      continue;
-    }
-    if (c == '\\' && IsLetter(Peek(1))) {
-      Skip(1);
-      TRtfWordToken token;
-      ScanWord(token);
-      if (token.IsBin) SkipBinary(token.Param);
-      hasWords = true;
-      const int32_t value = std::clamp(token.Param, 0, 255);
-      if (token.Id == W::Red) rgb[0] = value;
-      if (token.Id == W::Green) rgb[1] = value;
-      if (token.Id == W::Blue) rgb[2] = value;
-      continue;
-    }
-    if (c == '{') {
-      SkipGroup();
-      continue;
-    }
-    Skip(c == '\\' ? 2 : 1);
-  }
+  WalkGroup(
+      [&](const TRtfWordToken& token) {
+        hasWords = true;
+        const int32_t value = std::clamp(token.Param, 0, 255);
+        if (token.Id == W::Red) rgb[0] = value;
+        if (token.Id == W::Green) rgb[1] = value;
+        if (token.Id == W::Blue) rgb[2] = value;
+      },
+      {},
+      [&](int c) {
+        Skip(c == '\\' ? 2 : 1);
+        if (c != ';') return;
+        TDocColorInfo entry;
+        entry.Automatic = hasWords ? 0 : 1;
+        entry.Color = static_cast<uint32_t>(rgb[0]) | (static_cast<uint32_t>(rgb[1]) << 8) |
+                      (static_cast<uint32_t>(rgb[2]) << 16);
+        entry.ColorIndex = entry.Automatic ? 0 : NearestTextColorIndex(entry.Color);
+        colorTable_.push_back(entry);
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        hasWords = false;
+      });
 }
 
 // ---------------------------------------------------------------- style sheet
@@ -369,21 +353,10 @@ void TRtfReader::ReadStyleSheet() {
   list->Add(std::move(first));
   styleList_ = list.get();
 
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == '{') {
-      Skip(1);
-      if (Peek() == '\\' && Peek(1) == '*') Skip(2);
-      ReadStyleEntry();
-      continue;
-    }
-    Skip(1);
-  }
+  WalkGroup({}, [&] {
+    if (Peek() == '\\' && Peek(1) == '*') Skip(2);
+    ReadStyleEntry();
+  });
 
   // \sbasedon222 is the file's "no base".
   for (int32_t i = 0; i < list->Count(); ++i) {
