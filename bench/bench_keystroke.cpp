@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Paragraph.h"
-#include "document/ViewGeometry.h"
+#include "document/model/Document.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Paragraph.h"
+#include "document/view/ViewGeometry.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"

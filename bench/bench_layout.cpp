@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ struct TLongDocument {
     int64_t lines = 0;
     for (int32_t i = 0; i < Document.ParagraphCount(); ++i) {
       TParagraph& p = Document.Paragraph(i);
-      p.BuildLines(true, kColumnWidth);
+      p.BuildLines(kColumnWidth);
       lines += p.GetLineCount();
     }
     return lines;
@@ -85,6 +86,7 @@ struct TLongDocument {
 };
 
 void BM_LayoutAllParagraphs(benchmark::State& state) {
+  InstallHarnessServices();
   TLongDocument doc(static_cast<int32_t>(state.range(0)));
   int64_t lines = 0;
   for (auto _ : state) {

@@ -10,11 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Paragraph.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
 
 void BM_LayOutAndPaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InitFormatDefaults();
+  InstallHarnessServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
@@ -77,7 +78,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     doc.Pages.clear();
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).BuildLines(false, 0);
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
     state.ResumeTiming();
     doc.Paginate(0, INT_MAX, 0);
     pages = doc.PageCount();
@@ -92,7 +93,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
 // Pagination alone, the lines already laid out (what a repagination after an edit costs).
 void BM_Repaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InitFormatDefaults();
+  InstallHarnessServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;

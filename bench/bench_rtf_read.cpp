@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/RtfReader.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ std::string MakeLongDocument() {
 }
 
 void BM_ReadLongRtf(benchmark::State& state) {
-  InitFormatDefaults();
-  if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
+  InstallHarnessServices();
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts(fontSystem, fcAnsi);
   TRtfReadServices services;

@@ -7,15 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "foundation/FontManager.h"
-#include "foundation/Styles.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
 #include "formats/SaveContext.h"
+#include "foundation/FontManager.h"
+#include "foundation/Styles.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "shell/core/ProgramServices.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class TDiscardFile final : public TFile {
 
 struct TLongDocument {
   TLongDocument() : fonts(system) {
-    InitFormatDefaults();
+    InstallHarnessServices();
     services.Fonts = &fonts;
     const int32_t faces[] = {fonts.IndexOfFontName("Arial"), fonts.IndexOfFontName("Times New Roman"),
                              fonts.IndexOfFontName("Courier New")};

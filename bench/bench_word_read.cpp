@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"

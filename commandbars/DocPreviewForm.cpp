@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "commandbars/FilePreviewPanel.h"
-#include "document/Document.h"
-#include "document/PagePaint.h"
-#include "document/PagePaintColors.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaint.h"
+#include "document/painting/PagePaintColors.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
-#include "document/WindowPaint.h"
+#include "document/model/Document.h"
+#include "document/painting/WindowPaint.h"
 #include "editing/OperationManager.h"
 
 namespace tavelmir {

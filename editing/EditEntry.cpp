@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "foundation/Errors.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "document/EditChangeInfo.h"
+#include "document/model/EditChangeInfo.h"
 #include "editing/EditKinds.h"
 
 namespace tavelmir {

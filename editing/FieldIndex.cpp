@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/TextRoutinesLocale.h"
 
 namespace tavelmir {

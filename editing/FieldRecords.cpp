@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
 

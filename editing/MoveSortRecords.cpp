@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
 #include "foundation/TextRoutinesLocale.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "document/Document.h"
-#include "document/PageFieldServices.h"
+#include "document/model/Document.h"
+#include "document/layout/PageFieldServices.h"
 #include "editing/EditKinds.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"

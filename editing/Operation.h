@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "document/EditChangeInfo.h"
-#include "document/SubOperation.h"
+#include "document/model/EditChangeInfo.h"
+#include "document/model/SubOperation.h"
 #include "foundation/Handles.h"
 
 namespace tavelmir {

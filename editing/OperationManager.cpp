@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
-#include "document/MemoryBudgets.h"
-#include "document/ReformatQueue.h"
-#include "document/WindowPaint.h"
+#include "document/model/Document.h"
+#include "document/model/MemoryBudgets.h"
+#include "document/layout/ReformatQueue.h"
+#include "document/painting/WindowPaint.h"
 #include "editing/EditKinds.h"
 #include "editing/TextRecords.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/EditChangeInfo.h"
+#include "document/model/EditChangeInfo.h"
 #include "editing/Operation.h"
 
 namespace tavelmir {

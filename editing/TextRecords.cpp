@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstring>
 
-#include "document/Document.h"
-#include "document/ParagraphText.h"
-#include "document/ReformatQueue.h"
+#include "document/model/Document.h"
+#include "document/model/ParagraphText.h"
+#include "document/layout/ReformatQueue.h"
 #include "editing/OperationManager.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedManagers.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "document/SubOperation.h"
+#include "document/model/SubOperation.h"
 #include "foundation/Handles.h"
-#include "document/Field.h"
-#include "document/Section.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/EncryptionManager.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"

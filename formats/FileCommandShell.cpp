@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 
 namespace tavelmir {
 

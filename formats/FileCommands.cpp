@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/EncryptionManager.h"
 #include "formats/FileCommandShell.h"
 #include "formats/FileLocks.h"

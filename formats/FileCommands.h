@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "formats/BackupCopies.h"
 
 // The document-level commands that put a document into a file: Save, Save

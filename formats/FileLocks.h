@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

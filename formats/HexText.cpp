@@ -1,29 +1,14 @@
 #include "formats/HexText.h"
 
-#include <array>
-
 namespace tavelmir {
 
 namespace {
 
-constexpr std::array<uint8_t, 256> MakeHexDigitTable() {
-  std::array<uint8_t, 256> t{};
-  t.fill(kNotHexDigit);
-  for (int i = 0; i < 16; ++i) {
-    t[static_cast<uint8_t>("0123456789abcdef"[i])] = static_cast<uint8_t>(i);
-    t[static_cast<uint8_t>("0123456789ABCDEF"[i])] = static_cast<uint8_t>(i);
-  }
-  return t;
-}
-
-constexpr std::array<uint8_t, 256> kHexDigitTable = MakeHexDigitTable();
 constexpr char kDigits[] = "0123456789abcdef";
 
 constexpr bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
-
-uint8_t HexDigitValue(char c) { return kHexDigitTable[static_cast<uint8_t>(c)]; }
 
 void EncodeHexText(const uint8_t* src, char* dest, size_t count) {
   for (size_t i = 0; i < count; ++i) {

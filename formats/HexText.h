@@ -3,16 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/TextRoutines.h"
+
 namespace tavelmir {
 
 // Hexadecimal text: RTF picture and object data, the RTF escapes \'hh and the
 // binary settings values. Digits are written in lower case, high nibble first;
 // either case is read.
-
-inline constexpr uint8_t kNotHexDigit = 255;
-
-// 0-15 for a hexadecimal digit, kNotHexDigit for any other byte.
-uint8_t HexDigitValue(char c);
 
 // The white space that may stand anywhere in hexadecimal data: line breaks
 // (CR LF from Windows, LF alone from elsewhere), spaces and tabs.

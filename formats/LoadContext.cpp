@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextCodePage.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "formats/FormatTable.h"
-#include "foundation/Errors.h"
 #include "formats/ReadBuffer.h"
+#include "foundation/Errors.h"
+#include "foundation/FormatRecords.h"
 #include "platform/Files.h"
 
 // The state that loading shares with the document readers, and the reader

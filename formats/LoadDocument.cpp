@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <ctime>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadFinish.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WorkingCopies.h"
+#include "foundation/DateTime.h"
 #include "foundation/Options.h"
 
 namespace tavelmir {
@@ -118,13 +119,6 @@ bool OpenDocumentFile(TDocument& document, const std::string& fileName, const TL
       if (Ask(ui, TMessageKind::Error, TMessageButtons::RetryCancel, text) != TMessageAnswer::Retry) return false;
     }
   }
-}
-
-// Days since 1899-12-30 in local time, the format of document dates.
-double LocalDateTimeOf(std::time_t t) {
-  struct tm local {};
-  localtime_r(&t, &local);
-  return (static_cast<double>(t) + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
 }
 
 class TLoadRun {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/Document.h"
-#include "document/FormatRecords.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadContext.h"
 #include "formats/StyleSheetRoutines.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
 

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/LoadContext.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/PlainTextReader.h"
 #include "formats/SaveContext.h"
 

@@ -1,11 +1,11 @@
 // The control words that carry formatting and document settings.
 #include <algorithm>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/RunFontSize.h"
-#include "document/Section.h"
+#include "document/layout/RunFontSize.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"

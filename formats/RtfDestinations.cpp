@@ -4,12 +4,13 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "document/DocPicture.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/RtfReaderState.h"
 #include "formats/StyleSheetRoutines.h"
 #include "foundation/ColorManager.h"
+#include "foundation/DateTime.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"
@@ -65,10 +66,9 @@ void TrimFontName(std::string& name) {
 
 // The date-time value (days since 30 December 1899) of a date and time.
 double DateTimeValue(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s) {
-  if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || y < 1 || y > 9999)
-    throw EConvertError("Invalid time");
-  const int32_t days = DateToDayNumber(y, mo, d) - DateToDayNumber(1899, 12, 30);
-  return days + (h * 3600 + mi * 60 + s) / 86400.0;
+  if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) throw EConvertError("Invalid time");
+  if (!IsValidCivilDate(y, mo, d)) throw EConvertError("Invalid date");
+  return DateTimeValueOf(y, mo, d, h, mi, s);
 }
 
 }  // namespace
@@ -315,43 +315,27 @@ void TRtfReader::ReadColorTable() {
   colorTable_.clear();
   int32_t rgb[3] = {0, 0, 0};
   bool hasWords = false;
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == ';') {
-      Skip(1);
-      TDocColorInfo entry;
-      entry.Automatic = hasWords ? 0 : 1;
-      entry.Color = static_cast<uint32_t>(rgb[0]) | (static_cast<uint32_t>(rgb[1]) << 8) |
-                    (static_cast<uint32_t>(rgb[2]) << 16);
-      entry.ColorIndex = entry.Automatic ? 0 : NearestTextColorIndex(entry.Color);
-      colorTable_.push_back(entry);
-      rgb[0] = rgb[1] = rgb[2] = 0;
-      hasWords = false;
-      continue;
-    }
-    if (c == '\\' && IsLetter(Peek(1))) {
-      Skip(1);
-      TRtfWordToken token;
-      ScanWord(token);
-      if (token.IsBin) SkipBinary(token.Param);
-      hasWords = true;
-      const int32_t value = std::clamp(token.Param, 0, 255);
-      if (token.Id == W::Red) rgb[0] = value;
-      if (token.Id == W::Green) rgb[1] = value;
-      if (token.Id == W::Blue) rgb[2] = value;
-      continue;
-    }
-    if (c == '{') {
-      SkipGroup();
-      continue;
-    }
-    Skip(c == '\\' ? 2 : 1);
-  }
+  WalkGroup(
+      [&](const TRtfWordToken& token) {
+        hasWords = true;
+        const int32_t value = std::clamp(token.Param, 0, 255);
+        if (token.Id == W::Red) rgb[0] = value;
+        if (token.Id == W::Green) rgb[1] = value;
+        if (token.Id == W::Blue) rgb[2] = value;
+      },
+      {},
+      [&](int c) {
+        Skip(c == '\\' ? 2 : 1);
+        if (c != ';') return;
+        TDocColorInfo entry;
+        entry.Automatic = hasWords ? 0 : 1;
+        entry.Color = static_cast<uint32_t>(rgb[0]) | (static_cast<uint32_t>(rgb[1]) << 8) |
+                      (static_cast<uint32_t>(rgb[2]) << 16);
+        entry.ColorIndex = entry.Automatic ? 0 : NearestTextColorIndex(entry.Color);
+        colorTable_.push_back(entry);
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        hasWords = false;
+      });
 }
 
 // ---------------------------------------------------------------- style sheet
@@ -382,21 +366,10 @@ void TRtfReader::ReadStyleSheet() {
   list->Add(std::move(first));
   styleList_ = list.get();
 
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == '{') {
-      Skip(1);
-      if (Peek() == '\\' && Peek(1) == '*') Skip(2);
-      ReadStyleEntry();
-      continue;
-    }
-    Skip(1);
-  }
+  WalkGroup({}, [&] {
+    if (Peek() == '\\' && Peek(1) == '*') Skip(2);
+    ReadStyleEntry();
+  });
 
   // \sbasedon222 is the file's "no base".
   for (int32_t i = 0; i < list->Count(); ++i) {
@@ -458,34 +431,18 @@ void TRtfReader::ReadStyleEntry() {
       if (token.Id == W::Keycode) {
         int32_t modifiers = 0;
         int32_t key = 0;
-        for (;;) {
-          const int k = Peek();
-          if (k < 0) break;
-          if (k == '}') {
-            Skip(1);
-            break;
-          }
-          if (k == '\r' || k == '\n') {
-            Skip(1);
-            continue;
-          }
-          if (k == '\\' && IsLetter(Peek(1))) {
-            Skip(1);
-            TRtfWordToken word;
-            ScanWord(word);
-            if (word.Id == W::Shift) modifiers |= 1;
-            if (word.Id == W::Alt) modifiers |= 2;
-            if (word.Id == W::Ctrl) modifiers |= 4;
-            if (word.Id == W::Fn) key = word.Param + 111;
-            continue;
-          }
-          if (k == '{') {
-            SkipGroup();
-            continue;
-          }
-          key = k;
-          Skip(1);
-        }
+        WalkGroup(
+            [&](const TRtfWordToken& word) {
+              if (word.Id == W::Shift) modifiers |= 1;
+              if (word.Id == W::Alt) modifiers |= 2;
+              if (word.Id == W::Ctrl) modifiers |= 4;
+              if (word.Id == W::Fn) key = word.Param + 111;
+            },
+            {},
+            [&](int k) {
+              key = k;
+              Skip(1);
+            });
         style->HotKey = (modifiers << 8) | (key & 0xFF);
       } else if (token.Id == W::Stloverrides) {
         result_.StylesReduced = true;
@@ -493,26 +450,7 @@ void TRtfReader::ReadStyleEntry() {
         style->ParFormat = MixedParFormat();
         style->CharFormat = MixedCharFormat();
         style->ParFormat[psStyle] = number;
-        for (;;) {
-          const int k = Peek();
-          if (k < 0) break;
-          if (k == '}') {
-            Skip(1);
-            break;
-          }
-          if (k == '\\' && IsLetter(Peek(1))) {
-            Skip(1);
-            TRtfWordToken word;
-            ScanWord(word);
-            HandleControlWord(word);
-            continue;
-          }
-          if (k == '{') {
-            SkipGroup();
-            continue;
-          }
-          Skip(k == '\\' ? 2 : 1);
-        }
+        WalkGroup([&](const TRtfWordToken& word) { HandleControlWord(word); });
       } else {
         SkipGroupRest();
       }
@@ -558,78 +496,42 @@ void TRtfReader::ReadStyleEntry() {
 // ---------------------------------------------------------------- information
 
 void TRtfReader::ReadInfo() {
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
-    }
-    if (c == '\\') {
-      if (IsLetter(Peek(1))) {
-        Skip(1);
-        TRtfWordToken token;
-        ScanWord(token);
-        if (token.IsBin) SkipBinary(token.Param);
+  WalkGroup(
+      [&](const TRtfWordToken& token) {
         if (token.Id == W::Dskcharnr) result_.SavedCaret.Offset = token.Param;
         if (token.Id == W::Dskparnr) result_.SavedCaret.Paragraph = token.Param;
-      } else {
-        Skip(2);
-      }
-      continue;
-    }
-    if (c == '{') {
-      Skip(1);
-      TRtfWordToken token;
-      bool ignorable = false;
-      ScanGroupOpening(token, ignorable);
-      // Only the information's own texts and dates are read here; a group
-      // that would open a story or another container is passed over.
-      switch (token.Id) {
-        case W::Title: case W::Subject: case W::Author: case W::Keywords: case W::Doccomm:
-        case W::Operator: case W::Company: case W::Creatim: case W::Revtim: case W::Printim:
-        case W::Autosavedorigname: case W::Autosavedorigfmt:
-          DispatchDestination(token.Id, nullptr);
-          break;
-        default:
-          SkipGroupRest();
-      }
-      continue;
-    }
-    Skip(1);
-  }
+      },
+      [&] {
+        TRtfWordToken token;
+        bool ignorable = false;
+        ScanGroupOpening(token, ignorable);
+        // Only the information's own texts and dates are read here; a group
+        // that would open a story or another container is passed over.
+        switch (token.Id) {
+          case W::Title: case W::Subject: case W::Author: case W::Keywords: case W::Doccomm:
+          case W::Operator: case W::Company: case W::Creatim: case W::Revtim: case W::Printim:
+          case W::Autosavedorigname: case W::Autosavedorigfmt:
+            DispatchDestination(token.Id, nullptr);
+            break;
+          default:
+            SkipGroupRest();
+        }
+      });
 }
 
 double TRtfReader::ReadDate() {
   int32_t parts[6] = {0, 0, 0, 0, 0, 0};
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) break;
-    if (c == '}') {
-      Skip(1);
-      break;
+  WalkGroup([&](const TRtfWordToken& token) {
+    switch (token.Id) {
+      case W::Yr: parts[0] = token.Param; break;
+      case W::Mo: parts[1] = token.Param; break;
+      case W::Dy: parts[2] = token.Param; break;
+      case W::Hr: parts[3] = token.Param; break;
+      case W::Min: parts[4] = token.Param; break;
+      case W::Sec: parts[5] = token.Param; break;
+      default: break;
     }
-    if (c == '\\' && IsLetter(Peek(1))) {
-      Skip(1);
-      TRtfWordToken token;
-      ScanWord(token);
-      switch (token.Id) {
-        case W::Yr: parts[0] = token.Param; break;
-        case W::Mo: parts[1] = token.Param; break;
-        case W::Dy: parts[2] = token.Param; break;
-        case W::Hr: parts[3] = token.Param; break;
-        case W::Min: parts[4] = token.Param; break;
-        case W::Sec: parts[5] = token.Param; break;
-        default: break;
-      }
-      continue;
-    }
-    if (c == '{') {
-      SkipGroup();
-      continue;
-    }
-    Skip(c == '\\' ? 2 : 1);
-  }
+  });
   try {
     return DateTimeValue(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
   } catch (const EError&) {

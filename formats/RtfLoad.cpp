@@ -1,6 +1,6 @@
 // The RTF reader as the loader calls it (formats 0 and 4), over the load
 // context's bounded cursor.
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/RtfReader.h"
 #include "foundation/Errors.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/DocPicture.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/HexText.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/TextRoutinesLocale.h"
@@ -52,39 +52,17 @@ int32_t TRtfReader::ReadHexData() {
 }
 
 void TRtfReader::ReadPictureProperties(uint8_t& lockAspect) {
-  for (;;) {
-    const int c = Peek();
-    if (c < 0) return;
-    if (c == '}') {
-      Skip(1);
-      return;
-    }
-    if (c != '{') {
-      Skip(c == '\\' ? 2 : 1);
-      continue;
-    }
-    Skip(1);
+  WalkGroup({}, [&] {
     TRtfWordToken token;
     bool ignorable = false;
     ScanGroupOpening(token, ignorable);
     if (token.Id != W::Sp) {
       SkipGroupRest();
-      continue;
+      return;
     }
     std::string name;
     std::string value;
-    for (;;) {
-      const int k = Peek();
-      if (k < 0) break;
-      if (k == '}') {
-        Skip(1);
-        break;
-      }
-      if (k != '{') {
-        Skip(k == '\\' ? 2 : 1);
-        continue;
-      }
-      Skip(1);
+    WalkGroup({}, [&] {
       TRtfWordToken part;
       ScanGroupOpening(part, ignorable);
       if (part.Id == W::Sn)
@@ -93,13 +71,13 @@ void TRtfReader::ReadPictureProperties(uint8_t& lockAspect) {
         value = ReadDestinationText();
       else
         SkipGroupRest();
-    }
+    });
     if (CompareTextLocale(name, "fLockAspectRatio") == 0) {
       char* end = nullptr;
       const long number = std::strtol(value.c_str(), &end, 10);
       lockAspect = end == value.c_str() ? 1 : static_cast<uint8_t>(number);
     }
-  }
+  });
 }
 
 bool TRtfReader::ReadPicture(TDocObject& object, TDocObjectImage& image, uint8_t& lockAspect) {

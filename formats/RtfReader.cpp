@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/HexText.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/Errors.h"
@@ -233,6 +233,34 @@ void TRtfReader::SkipGroupRest() {
       if (token.IsBin) SkipBinary(token.Param);
     } else {
       Skip(2);
+    }
+  }
+}
+
+bool TRtfReader::WalkGroup(const TWordVisit& word, const TGroupVisit& group, const TOtherVisit& other) {
+  for (;;) {
+    const int c = Peek();
+    if (c < 0) return false;
+    if (c == '}') {
+      Skip(1);
+      return true;
+    }
+    if (c == '\r' || c == '\n') {
+      Skip(1);
+    } else if (c == '\\' && IsLetter(Peek(1))) {
+      Skip(1);
+      TRtfWordToken token;
+      ScanWord(token);
+      if (token.IsBin) SkipBinary(token.Param);
+      else if (word) word(token);
+    } else if (c == '{') {
+      Skip(1);
+      if (group) group();
+      else SkipGroupRest();
+    } else if (other) {
+      other(c);
+    } else {
+      Skip(c == '\\' ? 2 : 1);
     }
   }
 }

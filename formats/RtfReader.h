@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -6,14 +6,15 @@
 // RtfPictures.cpp). Internal to the reader.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "formats/RtfControlWords.h"
 #include "formats/RtfReader.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/TabTables.h"
 
@@ -153,6 +154,17 @@ class TRtfReader {
   void SkipGroupRest();
   // Passes over a group from its "{".
   void SkipGroup();
+  // The one walk over the rest of a group whose "{" was consumed, through its
+  // "}"; false when the input ends first. A control word goes to Word (a
+  // \bin and its data are passed over); at a "{" the brace is consumed and
+  // Group reads the group through its "}" (none: the group is passed over);
+  // line breaks are passed over; any other byte goes to Other, which must
+  // consume something (none: the byte, or a control symbol whole, is
+  // passed over).
+  using TWordVisit = std::function<void(const TRtfWordToken& token)>;
+  using TGroupVisit = std::function<void()>;
+  using TOtherVisit = std::function<void(int c)>;
+  bool WalkGroup(const TWordVisit& word, const TGroupVisit& group = {}, const TOtherVisit& other = {});
   // After "{" was consumed: the word of a "\word" or "\*\word" opening, and
   // whether there was a "\*". False when the group does not open with a word
   // (nothing consumed then).

@@ -1,10 +1,10 @@
 // Fields, bookmarks, headers, footers and notes.
 #include <algorithm>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/RtfFields.h"
 #include "formats/RtfReaderState.h"
 #include "foundation/FontManager.h"

@@ -2,21 +2,17 @@
 
 #include <cmath>
 
-#include "document/DocObject.h"
-#include "document/DocPicture.h"
-#include "foundation/Errors.h"
+#include "document/model/DocObject.h"
+#include "document/model/DocPicture.h"
 #include "formats/RtfWriterState.h"
+#include "foundation/Errors.h"
+#include "foundation/Units.h"
 
 namespace tavelmir {
 
 using W = TRtfWord;
 
 namespace {
-
-// Twips to hundredths of a millimetre, halves to even.
-int32_t TwipsToHundredthsMm(int32_t twips) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(twips) * 2540.0 / 1440.0));
-}
 
 // Metafile bits kept as a zlib stream.
 std::vector<uint8_t> Inflate(const TMemory& packed) {
@@ -97,8 +93,8 @@ void TRtfWriter::WritePicture(const TDocObject& object, bool objectResult) {
     case TRtfPictureData::EnhancedMetafile: out_.Word(W::Emfblip); break;
     default: out_.Word(W::Pngblip); break;
   }
-  out_.Word(W::Picw, TwipsToHundredthsMm(object.Width));
-  out_.Word(W::Pich, TwipsToHundredthsMm(object.Height));
+  out_.Word(W::Picw, TwipsToWholeHundredthsMm(object.Width));
+  out_.Word(W::Pich, TwipsToWholeHundredthsMm(object.Height));
   out_.Word(W::Picwgoal, object.Width);
   out_.Word(W::Pichgoal, object.Height);
   if (object.ScaleX != 100) out_.Word(W::Picscalex, object.ScaleX);

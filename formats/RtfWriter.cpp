@@ -5,10 +5,16 @@
 #include <cstring>
 #include <exception>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
+#include "formats/LoadSaveUi.h"
+#include "formats/RtfReader.h"
+#include "formats/RtfWriterOutput.h"
+#include "formats/RtfWriterState.h"
+#include "formats/SaveContext.h"
 #include "foundation/ColorManager.h"
+#include "foundation/DateTime.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"
@@ -32,32 +38,6 @@ TRtfWriteServices& Installed() {
   return services;
 }
 
-// Civil date and time of a day number since 1899-12-30 with its fraction.
-struct TDateParts {
-  int32_t Year, Month, Day, Hour, Minute, Second;
-};
-
-TDateParts SplitDateTime(double value) {
-  double days = std::floor(value);
-  int64_t seconds = std::llround((value - days) * 86400.0);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    days += 1;
-  }
-  // Days from 1970-01-01, then the proleptic Gregorian calendar.
-  int64_t z = static_cast<int64_t>(days) - 25569 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d), static_cast<int32_t>(seconds / 3600),
-          static_cast<int32_t>(seconds / 60 % 60), static_cast<int32_t>(seconds % 60)};
-}
-
 const char* const kFormatNames[] = {"RTF", "MS Word 6.0", "MS Word 97", "Windows Write", "Encrypted", "ANSI text",
                                     "DOS text"};
 
@@ -75,12 +55,15 @@ int32_t WriteRtf(TSaveContext& context, const TRtfWriteServices& services) {
   }
 }
 
-int32_t WriteRtf(TSaveContext& context) { return WriteRtf(context, Installed()); }
-
-void InstallRtfWriter(const TRtfWriteServices& services) {
-  Installed() = services;
-  DocumentWriters().Rtf = static_cast<TDocumentWriter>(&WriteRtf);
+int32_t WriteRtf(TSaveContext& context) {
+  if (Installed().Fonts) return WriteRtf(context, Installed());
+  // Without installed services the fonts are those the RTF reader registers in.
+  TRtfWriteServices services = Installed();
+  services.Fonts = &RtfReaderFontManager();
+  return WriteRtf(context, services);
 }
+
+void InstallRtfWriter(const TRtfWriteServices& services) { Installed() = services; }
 
 const TRtfWriteServices& InstalledRtfWriteServices() { return Installed(); }
 
@@ -352,7 +335,7 @@ std::string TRtfWriter::InfoText(const std::string& utf8) const {
 
 void TRtfWriter::WriteDate(TRtfWord word, double value) {
   if (value == 0) return;
-  const TDateParts d = SplitDateTime(value);
+  const TDateTimeValue d = SplitDateTime(value);
   out_.Open();
   out_.Word(word);
   out_.Word(W::Yr, d.Year);

@@ -62,7 +62,8 @@ int32_t WriteRtf(TSaveContext& context, const TRtfWriteServices& services);
 // With the services installed by InstallRtfWriter.
 int32_t WriteRtf(TSaveContext& context);
 
-// Installs the services and makes this writer the RTF entry of saving.
+// Installs the services of WriteRtf(context), the RTF entry of saving (listed
+// with the other writers in formats/SaveWriters.cpp).
 void InstallRtfWriter(const TRtfWriteServices& services);
 const TRtfWriteServices& InstalledRtfWriteServices();
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "formats/RtfWriter.h"
 #include "formats/RtfWriterOutput.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/Document.h"
-#include "foundation/Memory.h"
+#include "document/model/Document.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextCodePage.h"
+#include "foundation/Memory.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "document/FormatRecords.h"
 #include "formats/FormatTable.h"
 #include "formats/WriteBuffer.h"
+#include "foundation/FormatRecords.h"
 
 // The state that saving shares with the document writers, and the writer
 // entry. A writer gets a TSaveContext, writes through its write routines

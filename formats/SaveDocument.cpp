@@ -1,9 +1,7 @@
 #include "formats/SaveDocument.h"
 
-#include <random>
-
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/TextRoutines.h"
@@ -12,26 +10,6 @@
 namespace tavelmir {
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A new file beside the target, created exclusively and readable by the
-// user alone until it takes the old file's place.
-std::unique_ptr<TFile> CreateSiblingTemp(const std::string& target, std::string& tempName) {
-  static std::mt19937 random{std::random_device{}()};
-  const std::string stem = FolderOfPath(target) + "." + BaseName(target) + ".~tv";
-  for (int attempt = 0;; ++attempt) {
-    tempName = stem + std::to_string(random() % 1000000);
-    try {
-      return FileSystem().CreateExclusive(tempName, 0600);
-    } catch (const EFileError& e) {
-      if (e.Kind != TFileErrorKind::Exists || attempt >= 100) throw;
-    }
-  }
-}
 
 TDocumentWriter ChooseWriter(const TDocSavingOptions& options) {
   const TDocumentWriters& writers = DocumentWriters();
@@ -90,7 +68,7 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
   bool renamed = false;
   bool reported = false;
   try {
-    temp = CreateSiblingTemp(target, tempName);
+    temp = CreateFileBeside(target, tempName);
     TSaveContext context(options, document, temp.get(), ui);
     context.FilePath = tempName;
     context.TargetPath = target;

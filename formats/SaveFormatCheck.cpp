@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadSaveUi.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 

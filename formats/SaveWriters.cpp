@@ -3,6 +3,7 @@
 #include "formats/EncryptedDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/PlainTextWriter.h"
+#include "formats/RtfWriter.h"
 #include "formats/SaveContext.h"
 
 namespace tavelmir {
@@ -18,14 +19,13 @@ int32_t Refuse(TSaveContext& context, const std::string& formatName) {
 
 }  // namespace
 
-int32_t NullRtfWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
 int32_t NullWordWriter(TSaveContext& context) { return Refuse(context, FormatDisplayName(context.Options.Format)); }
 int32_t NullHtmlWriter(TSaveContext& context) { return Refuse(context, "HTML"); }
 
 // Each writer's subsystem replaces its null entry here when it is built.
 TDocumentWriters& DocumentWriters() {
   static TDocumentWriters writers{
-      /*Rtf=*/&NullRtfWriter,
+      /*Rtf=*/static_cast<TDocumentWriter>(&WriteRtf),
       /*Word=*/&NullWordWriter,
       /*Text=*/&WriteText,
       /*Html=*/&NullHtmlWriter,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Styles.h"
 
 namespace tavelmir {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "formats/WordModifiers.h"
 #include "formats/WordProps.h"
+#include "foundation/FormatRecords.h"
 
 // What the MS Word and Windows Write readers make of a file, in the terms of
 // the document model: paragraphs whose text holds the in-text codes and whose

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/RunRecords.h"
-#include "document/Section.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/RunRecords.h"
+#include "document/model/Section.h"
 #include "formats/LoadContext.h"
+#include "foundation/DateTime.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
@@ -20,16 +21,6 @@ namespace tavelmir {
 namespace {
 
 bool IsToggleSlot(int slot) { return (slot >= csBold && slot <= csDoubleStrike) || (slot >= csSmallCaps && slot <= csEngrave); }
-
-// Days from 1899-12-30 to a civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 1970-01-01 is day 25569
-}
 
 class TWordDocumentFill {
  public:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/model/DocObject.h"
+#include <cstdint>
+#include <vector>
 #include "formats/WordContent.h"
 
 // Moves what the MS Word and Windows Write readers made of a file into the

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"

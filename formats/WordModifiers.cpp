@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/RunFontSize.h"
+#include "document/layout/RunFontSize.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {

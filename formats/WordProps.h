@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 
 // The MS Word reader's forms of Word's character, paragraph, section and
 // picture properties. Every slot uses kMixed as "not set".

@@ -5,13 +5,13 @@
 #include "formats/WriteReader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
-#include "document/RunFontSize.h"
+#include "document/layout/RunFontSize.h"
 #include "foundation/Memory.h"
 #include "platform/CodePages.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -309,10 +309,13 @@ void ReadWriteDocument(const uint8_t* data, size_t size, const std::string& disp
 }
 
 void ReadWriteFile(const std::string& fileName, TWordContent& content) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EWriteFormatError("The document \"" + fileName + "\" cannot be opened");
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ReadWriteDocument(bytes.data(), bytes.size(), fileName, content);
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(fileName);
+  } catch (const EFileError&) {
+    throw EWriteFormatError("The document \"" + fileName + "\" cannot be opened");
+  }
+  ReadWriteDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fileName, content);
 }
 
 }  // namespace tavelmir

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/TextRoutines.h"
 #include "foundation/Units.h"
 
 namespace tavelmir {
@@ -42,13 +43,6 @@ constexpr int32_t kBuiltInDefaultColors[kSchemeElementCount] = {
     0x000000, 0x000000, 0xFFFFFF, 0xFF0000, 0x808080, 0x000000, -1, -1, -1, -1, -1, -1, -1,
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 TColorServices& ColorServices() { return *gColorServices; }
@@ -72,9 +66,9 @@ void TColorScheme::LoadFromText(const std::string& text) {
     uint32_t value = 0;
     bool valid = true;
     for (size_t k = 0; k < 8 && valid; ++k) {
-      const int digit = HexValue(text[8 * i + k]);
-      valid = digit >= 0;
-      value = (value << 4) | static_cast<uint32_t>(digit < 0 ? 0 : digit);
+      const int digit = HexDigitValue(text[8 * i + k]);
+      valid = digit != kNotHexDigit;
+      value = (value << 4) | static_cast<uint32_t>(valid ? digit : 0);
     }
     Colors[i] = valid ? static_cast<int32_t>(value) : -1;
   }

@@ -1,31 +1,30 @@
 #include "foundation/CursorImage.h"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "foundation/CursorFile.h"
 #include "foundation/DrawingRoutines.h"
 #include "foundation/Errors.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
 namespace {
 
 // Cursor files are small; anything larger is not one.
-constexpr std::streamoff kMaxCursorFileBytes = 16 << 20;
+constexpr int64_t kMaxCursorFileBytes = 16 << 20;
 
 }  // namespace
 
 void TCursorImage::LoadFromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) throw EAbort();
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxCursorFileBytes) throw EAbort();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) throw EAbort();
-  LoadFromBytes(bytes);
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path, kMaxCursorFileBytes);
+  } catch (const EFileError&) {
+    throw EAbort();
+  }
+  LoadFromBytes(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void TCursorImage::LoadFromBytes(std::span<const std::uint8_t> bytes) {

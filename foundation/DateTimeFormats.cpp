@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "foundation/SettingsStorage.h"
-#include "shell/core/ShellRoutines.h"
+#include "foundation/TextRoutinesLocale.h"
 
 namespace tavelmir {
 
@@ -71,7 +71,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }  // namespace
 
 int32_t DateTimeFormatSetIndex(int32_t language) {
-  return GetDateTimeLanguageIndex(static_cast<uint32_t>(language));
+  if (PrimaryLanguageOf(language) == kLangFrench) return 2;
+  return language == 1033 ? 1 : 0;
 }
 
 const TDateTimeFormatSet& DateTimeFormatSetOf(int32_t language) { return kSets[DateTimeFormatSetIndex(language)]; }

@@ -13,22 +13,6 @@
 
 namespace tavelmir {
 
-TDateTimeValue TDateTimeValue::FromTime(std::time_t time) {
-  std::tm parts{};
-  localtime_r(&time, &parts);
-  TDateTimeValue value;
-  value.Year = parts.tm_year + 1900;
-  value.Month = parts.tm_mon + 1;
-  value.Day = parts.tm_mday;
-  value.DayOfWeek = parts.tm_wday;
-  value.Hour = parts.tm_hour;
-  value.Minute = parts.tm_min;
-  value.Second = parts.tm_sec;
-  return value;
-}
-
-TDateTimeValue TDateTimeValue::Now() { return FromTime(std::time(nullptr)); }
-
 namespace {
 
 struct TLanguageLocale {

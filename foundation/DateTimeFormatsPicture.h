@@ -4,21 +4,9 @@
 #include <ctime>
 #include <string>
 
+#include "foundation/DateTime.h"
+
 namespace tavelmir {
-
-// A moment as the pictures show it, in local time.
-struct TDateTimeValue {
-  int32_t Year = 2000;
-  int32_t Month = 1;      // 1..12
-  int32_t Day = 1;        // 1..31
-  int32_t DayOfWeek = 6;  // 0 Sunday .. 6 Saturday
-  int32_t Hour = 0;       // 0..23
-  int32_t Minute = 0;
-  int32_t Second = 0;
-
-  static TDateTimeValue FromTime(std::time_t time);
-  static TDateTimeValue Now();
-};
 
 // Renders the platform's date and time pictures for a language (a Windows
 // language identifier) with that language's names of days and months and

@@ -1,197 +1,13 @@
 #include "foundation/FileRoutines.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-
-#include "foundation/Errors.h"
 
 namespace tavelmir {
 
 namespace {
-
-// Deeper trees than this are not walked; it bounds recursion on hostile trees.
-constexpr int MaxTreeDepth = 200;
-
-std::string ErrorText(const char* what, const std::string& path) {
-  return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
-}
-
-class TFd {
- public:
-  explicit TFd(int fd = -1) : Fd(fd) {}
-  ~TFd() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return Fd; }
-  int Release() {
-    const int fd = Fd;
-    Fd = -1;
-    return fd;
-  }
-
- private:
-  int Fd;
-};
-
-struct TDirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-using TDir = std::unique_ptr<DIR, TDirCloser>;
-
-// Opens a folder without following a link in its last part.
-// The folder a caller names may itself be reached through a link (followLast).
-TDir OpenFolderAt(int parent, const char* name, bool followLast = false) {
-  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLast ? 0 : O_NOFOLLOW));
-  if (fd < 0) return nullptr;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) ::close(fd);
-  return TDir(dir);
-}
-
-std::vector<std::string> EntryNames(DIR* dir) {
-  std::vector<std::string> names;
-  while (dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
-  }
-  return names;
-}
-
-bool IsFolderAt(int parent, const std::string& name) {
-  struct stat st;
-  return ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
-void DeleteEntryAt(int parent, const std::string& name, int depth) {
-  if (IsFolderAt(parent, name)) {
-    if (depth < MaxTreeDepth) {
-      if (TDir dir = OpenFolderAt(parent, name.c_str())) {
-        const int fd = ::dirfd(dir.get());
-        for (const std::string& entry : EntryNames(dir.get())) DeleteEntryAt(fd, entry, depth + 1);
-      }
-    }
-    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-  } else {
-    ::unlinkat(parent, name.c_str(), 0);
-  }
-}
-
-std::string WithoutTrailingSeparator(const std::string& folder) {
-  std::string path = folder;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-void FindFilesIn(int parent, const char* name, const std::string& path, const std::string& mask,
-                 std::vector<std::string>& list, int depth) {
-  TDir dir = OpenFolderAt(parent, name, depth == 0);
-  if (!dir || depth > MaxTreeDepth) return;
-  const int fd = ::dirfd(dir.get());
-  std::vector<std::string> files;
-  for (const std::string& entry : EntryNames(dir.get())) {
-    if (IsFolderAt(fd, entry)) FindFilesIn(fd, entry.c_str(), path + entry + "/", mask, list, depth + 1);
-    else if (::fnmatch(mask.c_str(), entry.c_str(), FNM_PERIOD) == 0) files.push_back(path + entry);
-  }
-  list.insert(list.end(), files.begin(), files.end());
-}
-
-void ListIn(int parent, const char* name, const std::string& path, std::vector<std::string>& list, int depth) {
-  TDir dir = OpenFolderAt(parent, name, depth == 0);
-  if (!dir || depth > MaxTreeDepth) return;
-  const int fd = ::dirfd(dir.get());
-  for (const std::string& entry : EntryNames(dir.get())) {
-    if (IsFolderAt(fd, entry)) {
-      list.push_back(path + entry + "/");
-      ListIn(fd, entry.c_str(), path + entry + "/", list, depth + 1);
-    } else {
-      list.push_back(path + entry);
-    }
-  }
-}
-
-bool CopyFileContents(int fromDir, const std::string& name, int toDir, bool overwrite) {
-  TFd in(::openat(fromDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (in.Get() < 0) return false;
-  struct stat st;
-  if (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  TFd out(::openat(toDir, name.c_str(), flags, st.st_mode & 0777));
-  if (out.Get() < 0) return false;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out.Get(), buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
-  }
-}
-
-void CopyIn(int fromParent, const char* fromName, int toParent, const char* toName, const std::string& path,
-            const std::vector<std::string>& existing, bool overwrite, int depth) {
-  TDir from = OpenFolderAt(fromParent, fromName, depth == 0);
-  if (!from || depth > MaxTreeDepth) return;
-  ::mkdirat(toParent, toName, 0777);
-  TDir to = OpenFolderAt(toParent, toName, depth == 0);
-  if (!to) return;
-  const int fromFd = ::dirfd(from.get()), toFd = ::dirfd(to.get());
-  for (const std::string& entry : EntryNames(from.get())) {
-    struct stat st;
-    if (::fstatat(fromFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const std::string full = path + entry + (S_ISDIR(st.st_mode) ? "/" : "");
-    if (!std::binary_search(existing.begin(), existing.end(), full)) continue;  // made by this copy
-    if (S_ISDIR(st.st_mode)) {
-      CopyIn(fromFd, entry.c_str(), toFd, entry.c_str(), full, existing, overwrite, depth + 1);
-    } else if (S_ISLNK(st.st_mode)) {
-      char target[PATH_MAX];
-      const ssize_t n = ::readlinkat(fromFd, entry.c_str(), target, sizeof target - 1);
-      if (n < 0) continue;
-      target[n] = 0;
-      if (overwrite) ::unlinkat(toFd, entry.c_str(), 0);
-      ::symlinkat(target, toFd, entry.c_str());
-    } else if (S_ISREG(st.st_mode)) {
-      CopyFileContents(fromFd, entry, toFd, overwrite);
-    }
-  }
-}
-
-int64_t SizeOnDiskIn(int parent, const char* name, int64_t cluster, int depth) {
-  TDir dir = OpenFolderAt(parent, name, depth == 0);
-  if (!dir || depth > MaxTreeDepth) return 0;
-  const int fd = ::dirfd(dir.get());
-  int64_t total = 0;
-  for (const std::string& entry : EntryNames(dir.get())) {
-    struct stat st;
-    if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) total += SizeOnDiskIn(fd, entry.c_str(), cluster, depth + 1);
-    else if (S_ISREG(st.st_mode)) total += (st.st_size + cluster - 1) / cluster * cluster;
-  }
-  return total;
-}
-
-std::vector<std::string>& FolderStack() {
-  static std::vector<std::string> stack;
-  return stack;
-}
 
 // Groups the digits of a whole number with blanks: 1536 -> "1 536".
 std::string GroupDigits(int64_t value) {
@@ -204,110 +20,7 @@ std::string GroupDigits(int64_t value) {
   return value < 0 ? "-" + out : out;
 }
 
-std::time_t EvenSeconds(std::time_t t) { return t - (t % 2 + 2) % 2; }
-
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  text.clear();
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (int64_t{256} << 20)) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > (size_t{256} << 20)) return false;
-  }
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view data) {
-  std::string target = path;
-  char resolved[PATH_MAX];
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved)) target = resolved;
-  const bool existed = ::stat(target.c_str(), &st) == 0;
-  std::string temp = target + ".XXXXXX";
-  TFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw EError(ErrorText("Cannot create a file beside", target));
-  auto fail = [&](const char* what) {
-    const std::string message = ErrorText(what, target);
-    ::unlink(temp.c_str());
-    throw EError(message);
-  };
-  // Keep the mode of the file replaced; a new file gets the usual 0666 less umask.
-  mode_t mode = existed ? (st.st_mode & 07777) : 0;
-  if (!existed) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd.Get(), mode);
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd.Get(), p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("Cannot write");
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd.Get()) != 0) fail("Cannot write");
-  if (::close(fd.Release()) != 0) fail("Cannot write");
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail("Cannot replace");
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
-}
-
-std::string GetCurrentFolder() {
-  char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return "/";
-  return IncludeTrailingSeparator(buffer);
-}
-
-void PushCurrentFolder() { FolderStack().push_back(GetCurrentFolder()); }
-
-void PopCurrentFolder() {
-  auto& stack = FolderStack();
-  if (stack.empty()) return;
-  if (::chdir(stack.back().c_str()) != 0) {
-    // The folder went away meanwhile; the current folder stays as it is.
-  }
-  stack.pop_back();
-}
-
-bool FolderExists(const std::string& folder) {
-  struct stat st;
-  return !folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool FileExists(const std::string& fileName) {
-  struct stat st;
-  return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool IsFolderEmpty(const std::string& folder) {
-  TDir dir = OpenFolderAt(AT_FDCWD, WithoutTrailingSeparator(folder).c_str(), true);
-  return !dir || EntryNames(dir.get()).empty();
-}
-
-int64_t GetClusterSize(const std::string& folder) {
-  struct statvfs vfs;
-  if (::statvfs(folder.c_str(), &vfs) != 0 || vfs.f_frsize == 0) return 4096;
-  return static_cast<int64_t>(vfs.f_frsize);
-}
-
-bool IsRemovableDrive(const std::string& path) {
-  for (const char* root : {"/media/", "/run/media/", "/mnt/"})
-    if (path.compare(0, std::strlen(root), root) == 0) return true;
-  return false;
-}
 
 bool SameFileName(const std::string& a, const std::string& b) { return a == b; }
 
@@ -317,18 +30,10 @@ std::string RemoveFileExt(const std::string& fileName) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName;
   return fileName.substr(0, dot);
 }
-
 std::string IncludeTrailingSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
-
-int64_t GetFileSizeByName(const std::string& fileName) {
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return st.st_size;
-}
-
 int64_t GetFileSizeOnDisk(const std::string& fileName) {
   const int64_t size = GetFileSizeByName(fileName);
   if (size < 0) return -1;
@@ -336,7 +41,6 @@ int64_t GetFileSizeOnDisk(const std::string& fileName) {
   const int64_t cluster = GetClusterSize(slash == std::string::npos ? "." : fileName.substr(0, slash + 1));
   return (size + cluster - 1) / cluster * cluster;
 }
-
 std::string FormatFileSize(int64_t size) {
   constexpr int64_t MB = 1048576;
   if (size < 65535) return GroupDigits(size) + " bytes";
@@ -350,26 +54,14 @@ std::string FormatFileSize(int64_t size) {
   if (size % MB == 0) return GroupDigits(size / MB) + " MB";
   return GroupDigits(std::llround(static_cast<double>(size) / 1024)) + " KB";
 }
-
 std::string FormatFileSizeOf(const std::string& fileName) {
   return FormatFileSize(std::max<int64_t>(0, GetFileSizeByName(fileName)));
 }
-
-std::string FormatFolderSize(const std::string& folder) { return FormatFileSize(GetFolderSizeOnDisk(folder)); }
-
-std::time_t GetFileCreationTime(const std::string& fileName) {
-  struct statx sx;
-  if (::statx(AT_FDCWD, fileName.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return EvenSeconds(std::time(nullptr));
-  if (sx.stx_mask & STATX_BTIME) return EvenSeconds(static_cast<std::time_t>(sx.stx_btime.tv_sec));
-  return EvenSeconds(static_cast<std::time_t>(sx.stx_mtime.tv_sec));
+bool IsRemovableDrive(const std::string& path) {
+  for (const char* root : {"/media/", "/run/media/", "/mnt/"})
+    if (path.compare(0, std::strlen(root), root) == 0) return true;
+  return false;
 }
-
-std::time_t GetFileWriteTime(const std::string& fileName) {
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) != 0) return EvenSeconds(std::time(nullptr));
-  return EvenSeconds(st.st_mtime);
-}
-
 std::string ShortenPathForDisplay(const std::string& fileName, bool fullPaths,
                                   const std::function<int(const std::string&)>& textWidth, int maxWidth) {
   const size_t lastSlash = fileName.rfind('/');
@@ -393,39 +85,6 @@ std::string ShortenPathForDisplay(const std::string& fileName, bool fullPaths,
   }
   return head + ellipsis + tail;
 }
-
-void FindFilesInTree(const std::string& folder, const std::string& mask, std::vector<std::string>& list) {
-  FindFilesIn(AT_FDCWD, WithoutTrailingSeparator(folder).c_str(), IncludeTrailingSeparator(folder), mask, list, 0);
-}
-
-void DeleteFolderTree(const std::string& folder) {
-  const std::string path = WithoutTrailingSeparator(folder);
-  if (path.empty() || path == "/") return;
-  DeleteEntryAt(AT_FDCWD, path, 0);
-}
-
-void RemoveEmptySubfolders(const std::string& folder) {
-  TDir dir = OpenFolderAt(AT_FDCWD, WithoutTrailingSeparator(folder).c_str(), true);
-  if (!dir) return;
-  const int fd = ::dirfd(dir.get());
-  for (const std::string& entry : EntryNames(dir.get()))
-    if (IsFolderAt(fd, entry)) ::unlinkat(fd, entry.c_str(), AT_REMOVEDIR);  // fails unless empty
-}
-
-void ListFolderTree(const std::string& folder, std::vector<std::string>& list) {
-  ListIn(AT_FDCWD, WithoutTrailingSeparator(folder).c_str(), IncludeTrailingSeparator(folder), list, 0);
-}
-
-void CopyFolderTree(const std::string& source, const std::string& dest, bool overwrite) {
-  std::vector<std::string> existing;
-  ListFolderTree(source, existing);
-  std::sort(existing.begin(), existing.end());
-  CopyIn(AT_FDCWD, WithoutTrailingSeparator(source).c_str(), AT_FDCWD, WithoutTrailingSeparator(dest).c_str(),
-         IncludeTrailingSeparator(source), existing, overwrite, 0);
-}
-
-int64_t GetFolderSizeOnDisk(const std::string& folder) {
-  return SizeOnDiskIn(AT_FDCWD, WithoutTrailingSeparator(folder).c_str(), GetClusterSize(folder), 0);
-}
+std::string FormatFolderSize(const std::string& folder) { return FormatFileSize(GetFolderSizeOnDisk(folder)); }
 
 }  // namespace tavelmir

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "platform/Fonts.h"
 
 namespace tavelmir {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "foundation/Errors.h"
-#include "foundation/FileRoutines.h"
+#include "foundation/TextRoutines.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -42,11 +43,8 @@ bool ParseInteger(const std::string& text, int32_t& result) {
   int64_t value = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    const int digit = HexDigitValue(c);
+    if (digit == kNotHexDigit || digit >= base) return false;
     value = value * base + digit;
     if (value > int64_t{1} << 32) return false;
   }
@@ -57,20 +55,15 @@ bool ParseInteger(const std::string& text, int32_t& result) {
   return true;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName, bool forWriting) : Path(std::move(fileName)), Writing(forWriting) {
   if (Writing) return;
-  std::string text;
   // A file that cannot be read gives an empty store; the caller reports it.
-  if (ReadWholeFile(Path, text)) LoadFromText(text);
+  try {
+    LoadFromText(ReadWholeFile(Path));
+  } catch (const EFileError&) {
+  }
 }
 
 TIniFile::~TIniFile() {
@@ -203,8 +196,9 @@ std::string TIniFile::DecodeValue(const std::string& text) {
   if (text.compare(0, 2, EncodedMark) != 0) return text;
   std::string out;
   for (size_t i = 2; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) != kNotHexDigit &&
+        HexDigitValue(text[i + 2]) != kNotHexDigit) {
+      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
@@ -220,7 +214,7 @@ void TIniFile::Close() {
     text += line;
     text += "\r\n";
   }
-  WriteFileAtomically(Path, text);
+  ReplaceFileContents(Path, text);
   Closed = true;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "platform/Fonts.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"

@@ -4,6 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/TextRoutines.h"
 
 namespace tavelmir {
 
@@ -111,13 +112,6 @@ const TOptionalMessage kMessages[kOptionalMessageCount] = {
      "headers/footers of this document now?"},
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 const char* const kDoNotShowAgainNotice =
@@ -165,9 +159,9 @@ void TOptionalMessageAnswers::LoadFrom(TSettingsStorage& storage) {
     std::memset(buffer_.Data, 0, static_cast<size_t>(count));
   }
   for (int32_t i = 0; i < count; ++i) {
-    int high = HexDigit(hex[2 * i]);
-    int low = HexDigit(hex[2 * i + 1]);
-    if (high < 0 || low < 0) break;
+    const int high = HexDigitValue(hex[2 * i]);
+    const int low = HexDigitValue(hex[2 * i + 1]);
+    if (high == kNotHexDigit || low == kNotHexDigit) break;
     buffer_.Data[i] = static_cast<uint8_t>(high * 16 + low);
   }
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
 #include "foundation/ColorManager.h"
 #include "foundation/DateTimeFormats.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 

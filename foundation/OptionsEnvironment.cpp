@@ -1,13 +1,12 @@
 #include "foundation/OptionsEnvironment.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+
+#include "foundation/DateTime.h"
+#include "foundation/FileRoutines.h"
 
 namespace tavelmir {
 
@@ -18,16 +17,6 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return WithSeparator(home);
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return WithSeparator(entry->pw_dir);
-  return "/";
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 }  // namespace
 
@@ -38,15 +27,14 @@ bool TOptionsEnvironment::FormatWritable(int32_t format) const {
 
 bool TOptionsEnvironment::Exists(const std::string& fileName) const {
   if (FileExists) return FileExists(fileName);
-  struct stat info;
-  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return GetFileSizeByName(fileName) >= 0;  // a regular file
 }
 
 std::string UserDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   // The XDG base folders ignore a relative path in the variable.
   if (data && data[0] == '/') return WithSeparator(data) + "Tavelmir/";
-  return HomeFolder() + ".local/share/Tavelmir/";
+  return UserHomeFolder() + ".local/share/Tavelmir/";
 }
 
 std::string RunningProgramFolder() {
@@ -56,17 +44,6 @@ std::string RunningProgramFolder() {
   return WithSeparator(program.parent_path().string());
 }
 
-bool IsFolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
-
-int32_t TodayDayNumber() {
-  // 25569 is the day number of 1 January 1970.
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::time_t localSeconds = now + local.tm_gmtoff;
-  return static_cast<int32_t>(localSeconds / 86400 + 25569);
-}
-
 TOptionsEnvironment SystemOptionsEnvironment() {
   TOptionsEnvironment env;
   env.ProgramFolder = RunningProgramFolder();
@@ -74,12 +51,12 @@ TOptionsEnvironment SystemOptionsEnvironment() {
   env.UserDataFolder = UserDataFolder();
   std::error_code error;
   env.CurrentFolder = WithSeparator(std::filesystem::current_path(error).string());
-  const std::string home = HomeFolder();
-  env.DocumentsFolder = IsFolder(home + "Documents") ? home + "Documents/" : home;
-  env.DesktopFolder = IsFolder(home + "Desktop") ? home + "Desktop/" : home;
+  const std::string home = UserHomeFolder();
+  env.DocumentsFolder = FolderExists(home + "Documents") ? home + "Documents/" : home;
+  env.DesktopFolder = FolderExists(home + "Desktop") ? home + "Desktop/" : home;
   env.TemplatesFolder = env.ProgramDataFolder() + "Templates/";
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name) env.UserName = entry->pw_name;
-  env.Today = TodayDayNumber();
+  env.UserName = UserLoginName();
+  env.Today = LocalToday();
   env.ProgramVersion = kProgramVersion;
   return env;
 }

@@ -48,10 +48,6 @@ inline constexpr int32_t kProgramVersion = MakeVersionNumber(1, 6, 0, 0);
 std::string UserDataFolder();
 // Folder of the running program file.
 std::string RunningProgramFolder();
-// Whether files can be created in the folder.
-bool IsFolderWritable(const std::string& folder);
-// Today as a day number.
-int32_t TodayDayNumber();
 TOptionsEnvironment SystemOptionsEnvironment();
 
 }  // namespace tavelmir

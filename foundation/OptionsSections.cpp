@@ -4,8 +4,10 @@
 #include <cctype>
 #include <climits>
 
+#include "foundation/OptionKeys.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/SettingsStorage.h"
+#include "foundation/TextRoutines.h"
 #include "platform/Drives.h"
 
 namespace tavelmir {
@@ -100,21 +102,14 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Answers of the optional messages: a byte per pair of hex digits, at least
 // 32 bytes; a pair that is not hex reads as 0.
 TSettingsBlock DecodeOptionalMessages(const std::string& text) {
   TSettingsBlock block(text.size() / 2, 0);
   for (size_t i = 0; i < block.size(); ++i) {
-    const int high = HexDigit(text[2 * i]);
-    const int low = HexDigit(text[2 * i + 1]);
-    if (high >= 0 && low >= 0) block[i] = static_cast<uint8_t>(high * 16 + low);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
+    if (high != kNotHexDigit && low != kNotHexDigit) block[i] = static_cast<uint8_t>(high * 16 + low);
   }
   if (block.size() < kMinOptionalMsgBytes) block.resize(kMinOptionalMsgBytes, 0);
   return block;
@@ -142,6 +137,50 @@ std::string OpenDialogSizeKey(int32_t w, int32_t h) {
 
 int32_t ClampToInt(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, kMinInt, kMaxInt)); }
 
+using TBarKey = TOptionKey<TViewBars>;
+// The bars of a view record, MouseMode apart (print preview only).
+const TBarKey kViewBarKeys[] = {
+    {"MarginBorders", &TViewBars::MarginBorders},
+    {"Ruler", &TViewBars::Ruler},
+    {"VerRuler", &TViewBars::VerRuler},
+    {"Bookmarks", &TViewBars::Bookmarks},
+    {"ScrollBars", &TViewBars::ScrollBars, TBarKey::Number, 0, 3},
+    {"DocBtnBar", &TViewBars::DocBtnBar},
+    {"StatusBar", &TViewBars::StatusBar},
+};
+
+using TEditKey = TOptionKey<TEditOptions>;
+const TEditKey kEditKeys[] = {
+    {"ReplaceSel", &TEditOptions::ReplaceSel, TEditKey::Flag, 0, 1, 1},
+    {"Drag&Drop", &TEditOptions::DragDrop, TEditKey::Flag, 0, 1, 1},
+    {"GroupUndo", &TEditOptions::GroupUndo, TEditKey::Flag, 0, 1, 1},
+    {"UndoAfterSave", &TEditOptions::UndoAfterSave, TEditKey::Flag, 0, 1, 1},
+    {"FindWordAtCursor", &TEditOptions::FindWordAtCursor, TEditKey::Flag, 0, 1, 1},
+    {"SelWholeWords", &TEditOptions::SelWholeWords, TEditKey::Flag, 0, 1, 1},
+    {"StepLikeColumns", &TEditOptions::StepLikeColumns, TEditKey::Flag, 0, 1, 0},
+    {"WiseCut&Paste", &TEditOptions::WiseCutPaste, TEditKey::Flag, 0, 1, 1},
+    {"DiscrVerScroll", &TEditOptions::DiscrVerScroll, TEditKey::Flag, 0, 1, 0},
+    {"FmtWithoutSel", &TEditOptions::FmtWithoutSel, TEditKey::Flag, 0, 1, 1},
+    {"TreatURLsAsWords", &TEditOptions::TreatURLsAsWords, TEditKey::Flag, 0, 1, 1},
+    {"Click&Type", &TEditOptions::ClickType, TEditKey::Flag, 0, 1, 1},
+};
+
+using TGeneralKey = TOptionKey<TGeneralOptions>;
+// Measurements (its default follows the locale) stands between the two.
+const TGeneralKey kGeneralKeys[] = {
+    {"NewDocAtStartUp", &TGeneralOptions::NewDocAtStartUp, TGeneralKey::Flag, 0, 1, 1},
+    {"ShowSplash", &TGeneralOptions::ShowSplash, TGeneralKey::Flag, 0, 1, 1},
+    {"AlwaysShowTemplWnd", &TGeneralOptions::AlwaysShowTemplWnd, TGeneralKey::Flag, 0, 1, 0},
+    {"NewDocsContNum", &TGeneralOptions::NewDocsContNum, TGeneralKey::Flag, 0, 1, 1},
+    {"FullPaths", &TGeneralOptions::FullPaths, TGeneralKey::Flag, 0, 1, 1},
+    {"OfferDocProp", &TGeneralOptions::OfferDocProp, TGeneralKey::Flag, 0, 1, 0},
+    {"DocsToKeep", &TGeneralOptions::DocsToKeep, TGeneralKey::Number, 0, 30, 10},
+};
+const TGeneralKey kGeneralLaterKeys[] = {
+    {"FavFonts", &TGeneralOptions::FavFonts, TGeneralKey::Flag, 0, 1, 0},
+    {"UpdFlds", &TGeneralOptions::UpdFlds, TGeneralKey::Flag, 0, 1, 1},
+};
+
 }  // namespace
 
 void SortFileExtensions(std::vector<std::string>& list) {
@@ -154,26 +193,19 @@ void SortFileExtensions(std::vector<std::string>& list) {
 }
 
 TViewBars ReadViewRecord(TSettingsStorage& s, const TViewBars& d, bool readMouseMode) {
+  // The caller's record gives the defaults.
+  TBarKey keys[std::size(kViewBarKeys)];
+  std::copy(std::begin(kViewBarKeys), std::end(kViewBarKeys), keys);
+  for (TBarKey& k : keys)
+    k.Default = std::visit([&](auto member) { return static_cast<int32_t>(d.*member); }, k.Member);
   TViewBars bars;
-  bars.MarginBorders = s.ReadBool("MarginBorders", d.MarginBorders != 0);
-  bars.Ruler = s.ReadBool("Ruler", d.Ruler != 0);
-  bars.VerRuler = s.ReadBool("VerRuler", d.VerRuler != 0);
-  bars.Bookmarks = s.ReadBool("Bookmarks", d.Bookmarks != 0);
-  bars.ScrollBars = ReadByte(s, "ScrollBars", 0, 3, d.ScrollBars);
-  bars.DocBtnBar = s.ReadBool("DocBtnBar", d.DocBtnBar != 0);
-  bars.StatusBar = s.ReadBool("StatusBar", d.StatusBar != 0);
+  LoadOptionKeys<TViewBars>(s, bars, keys);
   bars.MouseMode = readMouseMode ? ReadByte(s, "MouseMode", 0, 6, d.MouseMode) : 0;
   return bars;
 }
 
 void WriteViewRecord(TSettingsStorage& s, const TViewBars& bars) {
-  s.WriteBool("MarginBorders", bars.MarginBorders != 0);
-  s.WriteBool("Ruler", bars.Ruler != 0);
-  s.WriteBool("VerRuler", bars.VerRuler != 0);
-  s.WriteBool("Bookmarks", bars.Bookmarks != 0);
-  s.WriteInteger("ScrollBars", bars.ScrollBars);
-  s.WriteBool("DocBtnBar", bars.DocBtnBar != 0);
-  s.WriteBool("StatusBar", bars.StatusBar != 0);
+  SaveOptionKeys<TViewBars>(s, bars, kViewBarKeys);
   s.WriteInteger("MouseMode", bars.MouseMode);
 }
 
@@ -314,16 +346,9 @@ void TOptionsHolder::LoadFindReplace(TSettingsStorage& s) {
 void TOptionsHolder::LoadGeneral(TSettingsStorage& s) {
   TGeneralOptions& g = Options.General;
   s.OpenSection("General");
-  g.NewDocAtStartUp = s.ReadBool("NewDocAtStartUp", true);
-  g.ShowSplash = s.ReadBool("ShowSplash", true);
-  g.AlwaysShowTemplWnd = s.ReadBool("AlwaysShowTemplWnd", false);
-  g.NewDocsContNum = s.ReadBool("NewDocsContNum", true);
-  g.FullPaths = s.ReadBool("FullPaths", true);
-  g.OfferDocProp = s.ReadBool("OfferDocProp", false);
-  g.DocsToKeep = s.ReadInteger("DocsToKeep", 0, 30, 10);
+  LoadOptionKeys<TGeneralOptions>(s, g, kGeneralKeys);
   g.Measurements = ReadByte(s, "Measurements", 0, 4, Env.MetricDefault ? 0 : 1);
-  g.FavFonts = s.ReadBool("FavFonts", false);
-  g.UpdFlds = s.ReadBool("UpdFlds", true);
+  LoadOptionKeys<TGeneralOptions>(s, g, kGeneralLaterKeys);
   g.UsrName = s.ReadString("UsrName", Env.UserName);
   if (g.NewDocsContNum) {
     Options.NewDoc_Index = s.ReadInteger("NewDoc_Index", 1, 99, 1);
@@ -358,18 +383,7 @@ void TOptionsHolder::LoadViewAndEdit(TSettingsStorage& s) {
 
   TEditOptions& e = Options.Edit;
   s.OpenSection("Edit");
-  e.ReplaceSel = s.ReadBool("ReplaceSel", true);
-  e.DragDrop = s.ReadBool("Drag&Drop", true);
-  e.GroupUndo = s.ReadBool("GroupUndo", true);
-  e.UndoAfterSave = s.ReadBool("UndoAfterSave", true);
-  e.FindWordAtCursor = s.ReadBool("FindWordAtCursor", true);
-  e.SelWholeWords = s.ReadBool("SelWholeWords", true);
-  e.StepLikeColumns = s.ReadBool("StepLikeColumns", false);
-  e.WiseCutPaste = s.ReadBool("WiseCut&Paste", true);
-  e.DiscrVerScroll = s.ReadBool("DiscrVerScroll", false);
-  e.FmtWithoutSel = s.ReadBool("FmtWithoutSel", true);
-  e.TreatURLsAsWords = s.ReadBool("TreatURLsAsWords", true);
-  e.ClickType = s.ReadBool("Click&Type", true);
+  LoadOptionKeys<TEditOptions>(s, e, kEditKeys);
   e.HyperlinkFormat = MixedCharFormat();
   e.HyperlinkFormat[csUnderline] = s.ReadInteger("HLink_ULine", kMinInt, kMaxInt, 1);
   e.HyperlinkFormat[csColor] = s.ReadInteger("HLink_Color", 0, 16, 2);
@@ -649,16 +663,9 @@ void TOptionsHolder::SaveFindReplace(TSettingsStorage& s) {
 void TOptionsHolder::SaveGeneral(const TOptions& o, TSettingsStorage& s) {
   const TGeneralOptions& g = o.General;
   s.OpenSection("General");
-  s.WriteBool("NewDocAtStartUp", g.NewDocAtStartUp);
-  s.WriteBool("ShowSplash", g.ShowSplash);
-  s.WriteBool("AlwaysShowTemplWnd", g.AlwaysShowTemplWnd);
-  s.WriteBool("NewDocsContNum", g.NewDocsContNum);
-  s.WriteBool("FullPaths", g.FullPaths);
-  s.WriteBool("OfferDocProp", g.OfferDocProp);
-  s.WriteInteger("DocsToKeep", g.DocsToKeep);
+  SaveOptionKeys<TGeneralOptions>(s, g, kGeneralKeys);
   s.WriteInteger("Measurements", g.Measurements);
-  s.WriteBool("FavFonts", g.FavFonts);
-  s.WriteBool("UpdFlds", g.UpdFlds);
+  SaveOptionKeys<TGeneralOptions>(s, g, kGeneralLaterKeys);
   s.WriteString("UsrName", g.UsrName);
   s.WriteInteger("NewDoc_Index", o.NewDoc_Index);
 }
@@ -685,18 +692,7 @@ void TOptionsHolder::SaveViewAndEdit(const TOptions& o, TSettingsStorage& s) {
 
   const TEditOptions& e = o.Edit;
   s.OpenSection("Edit");
-  s.WriteBool("ReplaceSel", e.ReplaceSel);
-  s.WriteBool("Drag&Drop", e.DragDrop);
-  s.WriteBool("GroupUndo", e.GroupUndo);
-  s.WriteBool("UndoAfterSave", e.UndoAfterSave);
-  s.WriteBool("FindWordAtCursor", e.FindWordAtCursor);
-  s.WriteBool("SelWholeWords", e.SelWholeWords);
-  s.WriteBool("StepLikeColumns", e.StepLikeColumns);
-  s.WriteBool("WiseCut&Paste", e.WiseCutPaste);
-  s.WriteBool("DiscrVerScroll", e.DiscrVerScroll);
-  s.WriteBool("FmtWithoutSel", e.FmtWithoutSel);
-  s.WriteBool("TreatURLsAsWords", e.TreatURLsAsWords);
-  s.WriteBool("Click&Type", e.ClickType);
+  SaveOptionKeys<TEditOptions>(s, e, kEditKeys);
   s.WriteInteger("HLink_ULine", e.HyperlinkFormat[csUnderline]);
   s.WriteInteger("HLink_Color", e.HyperlinkFormat[csColor]);
 }

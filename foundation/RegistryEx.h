@@ -16,14 +16,14 @@ class TRegistryEx : public TSettingsStorage {
   // A view of the user's registry (OpenUserRegistry).
   TRegistryEx();
   explicit TRegistryEx(std::unique_ptr<IRegistry> registry);
-  // Commits; a failure here is swallowed, as registry calls are not checked.
-  // Call Commit first to learn of it.
+  // Commits; a failure is shown in an error message (a destructor cannot
+  // raise). Call Commit first to handle it yourself.
   ~TRegistryEx() override;
 
   // Raises EError when the store cannot be written.
-  void Commit() { Store->Commit(); }
-  IRegistry& Registry() { return *Store; }
-  const std::string& CurrentKey() const { return CurrentPath; }
+  void Commit() { store_->Commit(); }
+  IRegistry& Registry() { return *store_; }
+  const std::string& CurrentKey() const { return currentPath_; }
 
   bool SectionExists(const std::string& name) override;
   // Opens the key, creating it when it is missing (also when only reading).
@@ -36,8 +36,8 @@ class TRegistryEx : public TSettingsStorage {
   void WriteString(const std::string& name, const std::string& value) override;
 
  private:
-  std::unique_ptr<IRegistry> Store;
-  std::string CurrentPath;
+  std::unique_ptr<IRegistry> store_;
+  std::string currentPath_;
 };
 
 }  // namespace tavelmir

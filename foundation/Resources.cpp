@@ -1,7 +1,7 @@
 #include "foundation/Resources.h"
 
 #include "foundation/Errors.h"
-#include "foundation/FileRoutines.h"
+#include "platform/Files.h"
 #include "foundation/Memory.h"
 #include "foundation/TextRoutines.h"
 
@@ -29,7 +29,7 @@ bool SaveResourceToFile(std::string_view name, std::string_view type, const std:
   const TResourceData data = GetResource(name, type);
   if (data.Empty()) return false;
   try {
-    WriteFileAtomically(fileName, std::string_view(reinterpret_cast<const char*>(data.Data), data.Size));
+    ReplaceFileContents(fileName, std::string_view(reinterpret_cast<const char*>(data.Data), data.Size));
     return true;
   } catch (const EError&) {
     return false;

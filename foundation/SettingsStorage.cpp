@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/TextRoutines.h"
 
 namespace tavelmir {
 
@@ -24,13 +25,6 @@ void TSettingsStorage::WriteString(const std::string&, const std::string&) {}
 namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -74,9 +68,9 @@ bool TSettingsStorage::ReadBinary(const std::string& name, TMemory& block) {
   std::fill(block.Data, block.Data + size, uint8_t{0});
   for (size_t i = 0; i < size; ++i) {
     const int high = HexDigitValue(text[2 * i]);
-    if (high < 0) break;
+    if (high == kNotHexDigit) break;
     const int low = HexDigitValue(text[2 * i + 1]);
-    block.Data[i] = static_cast<uint8_t>((high << 4) | (low < 0 ? 0 : low));
+    block.Data[i] = static_cast<uint8_t>((high << 4) | (low == kNotHexDigit ? 0 : low));
   }
   return true;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "foundation/UiTexts.h"

@@ -1,6 +1,6 @@
 #include "foundation/Styles.h"
 
-#include "shell/core/BuiltInStyleNames.h"
+#include "foundation/BuiltInStyleNames.h"
 
 #include <algorithm>
 #include <cctype>

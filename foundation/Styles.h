@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/FormatRecords.h"
-#include "shell/core/BuiltInStyleNames.h"
+#include "foundation/BuiltInStyleNames.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 

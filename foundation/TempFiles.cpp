@@ -1,16 +1,10 @@
 #include "foundation/TempFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -18,45 +12,44 @@ namespace {
 
 // Names tried before giving up; only a folder full of our own files gets there.
 constexpr int MaxTempNumber = 100000;
+// The longest name one folder entry can have.
+constexpr size_t kMaxFileNameBytes = 255;
 
 }  // namespace
 
-TTempFiles::TTempFiles(std::string systemFolder) : System(IncludeTrailingSeparator(std::move(systemFolder))) {}
+TTempFiles::TTempFiles(std::string systemFolder) : system_(IncludeTrailingSeparator(std::move(systemFolder))) {}
 
 TTempFiles::~TTempFiles() { CleanUp(); }
 
 const std::string& TTempFiles::PrivateFolder() {
-  if (!Private.empty()) return Private;
-  std::string pattern = System + "~Tavel-XXXXXX";
-  if (!::mkdtemp(pattern.data()))
-    throw EError("Cannot create a temporary folder in \"" + System + "\": " + std::strerror(errno));
-  Private = pattern + "/";
-  OwnerPid = static_cast<int>(::getpid());
-  return Private;
+  if (!private_.empty()) return private_;
+  private_ = MakeUniqueFolder(system_ + "~Tavel-");
+  ownerPid_ = CurrentProcessId();
+  return private_;
 }
 
 bool TTempFiles::IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos && name.size() <= NAME_MAX;
+         name.find('\0') == std::string::npos && name.size() <= kMaxFileNameBytes;
 }
 
 std::string TTempFiles::MakeExclusive(const std::string& folder, const char* prefix, const std::string& ext) {
   if (!ext.empty() && !IsPlainFileName("x" + ext)) throw EError("Invalid extension of a temporary file: \"" + ext + "\"");
   for (int n = 0; n < MaxTempNumber; ++n) {
     const std::string name = folder + prefix + std::to_string(n) + ext;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
+    try {
+      FileSystem().CreateExclusive(name, 0600);
       return name;
+    } catch (const EFileError& e) {
+      if (e.Kind != TFileErrorKind::Exists) throw;
     }
-    if (errno != EEXIST) throw EError("Cannot create a temporary file \"" + name + "\": " + std::strerror(errno));
   }
   throw EError("No free name for a temporary file in \"" + folder + "\"");
 }
 
 std::string TTempFiles::MakeTempFileName(const std::string& ext) { return MakeExclusive(PrivateFolder(), "~Tavel", ext); }
 
-std::string TTempFiles::MakeUninstallTempFileName(const std::string& ext) { return MakeExclusive(System, "Tavel", ext); }
+std::string TTempFiles::MakeUninstallTempFileName(const std::string& ext) { return MakeExclusive(system_, "Tavel", ext); }
 
 std::string TTempFiles::MakeTempFileNameOfKind(int kind) {
   static const char* const extensions[] = {".tmp", ".qad", ".rtf", ".bmp"};
@@ -68,8 +61,7 @@ std::string TTempFiles::MakeTempFolder() {
   const std::string& folder = PrivateFolder();
   for (int n = 0; n < MaxTempNumber; ++n) {
     const std::string name = folder + "~Tavel" + std::to_string(n);
-    if (::mkdir(name.c_str(), 0700) == 0) return name + "/";
-    if (errno != EEXIST) throw EError("Cannot create a temporary folder \"" + name + "\": " + std::strerror(errno));
+    if (MakeNewFolder(name)) return name + "/";
   }
   throw EError("No free name for a temporary folder in \"" + folder + "\"");
 }
@@ -82,19 +74,21 @@ std::string TTempFiles::TempPathFor(const std::string& name) {
 bool TTempFiles::IsUsableFileName(const std::string& name) {
   if (!IsPlainFileName(name)) return false;
   const std::string path = TempPathFor(name);
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return true;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(path.c_str());
+  TFileSystem& fs = FileSystem();
+  if (fs.Stat(path)) return true;
+  try {
+    fs.CreateExclusive(path, 0600);
+    fs.Remove(path);
+  } catch (const EFileError&) {
+    return false;
+  }
   return true;
 }
 
 void TTempFiles::CleanUp() {
-  if (Private.empty()) return;
-  if (OwnerPid == static_cast<int>(::getpid())) DeleteFolderTree(Private);
-  Private.clear();
+  if (private_.empty()) return;
+  if (ownerPid_ == CurrentProcessId()) DeleteFolderTree(private_);
+  private_.clear();
 }
 
 std::string GetTempFolder() {

@@ -21,7 +21,7 @@ class TTempFiles {
   TTempFiles(const TTempFiles&) = delete;
   TTempFiles& operator=(const TTempFiles&) = delete;
 
-  const std::string& SystemFolder() const { return System; }
+  const std::string& SystemFolder() const { return system_; }
   // Raises EError when the folder cannot be made.
   const std::string& PrivateFolder();
 
@@ -51,9 +51,9 @@ class TTempFiles {
  private:
   std::string MakeExclusive(const std::string& folder, const char* prefix, const std::string& ext);
 
-  std::string System;
-  std::string Private;
-  int OwnerPid = 0;
+  std::string system_;
+  std::string private_;
+  int ownerPid_ = 0;
 };
 
 // $TMPDIR when it names a folder, else "/tmp/"; ends with "/".

@@ -1,8 +1,5 @@
 #include "foundation/TextRoutines.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -12,7 +9,9 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/DateTime.h"
 #include "foundation/Rounding.h"
+#include "platform/Folders.h"
 
 namespace tavelmir {
 
@@ -119,13 +118,7 @@ std::string FormatGroupedNumber(double value) {
 }
 
 std::string GetWindowsUserName() {
-  std::string name;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry;
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-    name = found->pw_name;
+  std::string name = UserLoginName();
   if (name.empty())
     if (const char* user = std::getenv("USER")) name = user;
   if (name.size() > 255) {
@@ -158,12 +151,8 @@ int32_t DigitsToInt(std::string_view s, int base) {
   if (s.empty()) InvalidIntegerConstant();
   int64_t value = 0;
   for (char c : s) {
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else InvalidIntegerConstant();
-    if (digit >= base) InvalidIntegerConstant();
+    const int digit = HexDigitValue(c);
+    if (digit == kNotHexDigit || digit >= base) InvalidIntegerConstant();
     value = value * base + digit;
     if (value > INT32_MAX) InvalidIntegerConstant();
   }
@@ -248,18 +237,8 @@ int32_t RomanToIntDef(std::string_view s, int32_t defaultValue) {
 }
 
 int32_t DateToDayNumber(int32_t year, int32_t month, int32_t day) {
-  static const int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12) throw EConvertError("Invalid date");
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int lastDay = kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day < 1 || day > lastDay) throw EConvertError("Invalid date");
-  // Days before the year, then before the month: the civil-date count with
-  // March as the first month, so that a leap day ends the counted year.
-  int32_t y = month <= 2 ? year - 1 : year;
-  int32_t m = month <= 2 ? month + 9 : month - 3;  // March = 0
-  int32_t daysBeforeMonth = (153 * m + 2) / 5;
-  int32_t days = y * 365 + y / 4 - y / 100 + y / 400 + daysBeforeMonth + day;
-  return days - 306;  // 1 January of year 1 is day 1
+  if (!IsValidCivilDate(year, month, day)) throw EConvertError("Invalid date");
+  return static_cast<int32_t>(DaysFromCivil(year, month, day) - DaysFromCivil(1, 1, 1) + 1);
 }
 
 int32_t ScalePercent(int32_t n, int32_t percent) { return MulDiv(n, percent, 100); }

@@ -81,6 +81,16 @@ int32_t RomanToIntDef(std::string_view s, int32_t defaultValue);
 // month and year ends too. Raises EConvertError for an invalid date.
 int32_t DateToDayNumber(int32_t year, int32_t month, int32_t day);
 
+// The one reading of a hexadecimal digit: 0-15 for either case,
+// kNotHexDigit for any other byte.
+inline constexpr uint8_t kNotHexDigit = 255;
+constexpr uint8_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+  return kNotHexDigit;
+}
+
 // n x percent / 100, rounded (MulDiv).
 int32_t ScalePercent(int32_t n, int32_t percent);
 // n x screen pixels per inch / 96, rounded (MulDiv).

@@ -293,7 +293,13 @@ uint8_t DefaultCharset() { return GetLanguageCharset(UserDefaultLangId(), true);
 
 int32_t CharsetToCodePage(uint8_t charset) {
   std::optional<int32_t> codePage = CodePageOfCharset(charset);
-  return codePage ? *codePage : DefaultCodePage();
+  if (codePage) return *codePage;
+  // The OEM set is the user's DOS code page, as its fonts draw it.
+  if (charset == kOemCharset) {
+    const int32_t oem = GetLocaleOemCodePage(UserDefaultLangId());
+    return oem ? oem : 437;
+  }
+  return DefaultCodePage();
 }
 
 uint8_t CodePageToCharset(int32_t codePage) {

@@ -61,7 +61,8 @@ std::string GetLanguageName(int32_t langId);
 int32_t DefaultCodePage();
 uint8_t DefaultCharset();
 
-// The code page of a font character set, else DefaultCodePage().
+// The code page of a font character set: the user's OEM code page (437
+// when none) for the OEM set, DefaultCodePage() for the default and unknown sets.
 int32_t CharsetToCodePage(uint8_t charset);
 // The font character set of a code page, else DefaultCharset().
 uint8_t CodePageToCharset(int32_t codePage);

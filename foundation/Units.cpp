@@ -13,6 +13,9 @@ int32_t TwipsToHundredthsInch(int32_t twips) { return MulDiv(twips, 100, 1440); 
 int32_t TwipsToHundredthsPt(int32_t twips) { return MulDiv(twips, 100, 200) * 10; }
 int32_t TwipsToHundredthsPica(int32_t twips) { return MulDiv(twips, 600, 1440); }
 int32_t TwipsToHundredthsMm(int32_t twips) { return MulDiv(twips, 25400, 144000) * 10; }
+int32_t TwipsToWholeHundredthsMm(int32_t twips) {
+  return static_cast<int32_t>(DelphiRound(static_cast<double>(twips) * 2540.0 / 1440.0));
+}
 
 int32_t HundredthsCmToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 254); }
 int32_t HundredthsInchToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 100); }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 
 namespace tavelmir {
 
@@ -14,6 +14,8 @@ int32_t TwipsToHundredthsInch(int32_t twips);
 int32_t TwipsToHundredthsPt(int32_t twips);
 int32_t TwipsToHundredthsPica(int32_t twips);
 int32_t TwipsToHundredthsMm(int32_t twips);
+// Whole hundredths of a millimetre, halves to even: picture sizes in files.
+int32_t TwipsToWholeHundredthsMm(int32_t twips);
 
 int32_t HundredthsCmToTwips(int32_t hundredths);
 int32_t HundredthsInchToTwips(int32_t hundredths);

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
-#include "shell/core/CharacterTables.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
@@ -44,12 +44,7 @@ bool Read(const uint8_t* data, int32_t size, TDocument& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    return true;
-  }();
-  (void)ready;
+  InstallHarnessServices();
   if (size > (1 << 20)) return 0;
   std::vector<uint8_t> bytes(data, data + size);
   const auto count = static_cast<int32_t>(size);

@@ -4,28 +4,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/RtfReader.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
-#include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/SharedManagers.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    InitFormatDefaults();
-    InitializeCharacterTables(1033);
-    return true;
-  }();
-  (void)ready;
-  static fake::TFakeFontSystem fontSystem;
-  static TFontManager fonts(fontSystem, fcAnsi);
+  InstallHarnessServices();
   // A copy of exactly the input, so that reading one byte past it is caught.
   std::vector<uint8_t> bytes(data, data + size);
   TRtfReadServices services;
-  services.Fonts = &fonts;
+  services.Fonts = &FontManager();
   TDocument document;
   TRtfReadResult result;
   try {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
-#include "foundation/SharedManagers.h"
 #include "platform/StructuredStorage.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
@@ -27,8 +27,7 @@ class TNoBytes : public TLoadSource {
 };
 
 void Fill(TWordContent& content) {
-  static const bool managers = (CreateSharedManagers(), true);
-  (void)managers;
+  InstallHarnessServices();
   TDocument document;
   TDocOpeningOptions options;
   TNoBytes source;

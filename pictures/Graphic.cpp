@@ -2,19 +2,21 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "pictures/PictureError.h"
 #include "platform/Canvas.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
 namespace {
 
 // No picture file we accept comes near this; larger ones are refused unread.
-constexpr std::uintmax_t kMaxPictureFileBytes = 1ull << 30;
+constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 
 void AppendUInt16LE(TMemory& m, std::uint32_t v) { m.AppendWord(static_cast<std::uint16_t>(v)); }
 void AppendUInt32LE(TMemory& m, std::uint32_t v) { m.AppendInteger(static_cast<std::int32_t>(v)); }
@@ -35,28 +37,26 @@ void TGraphic::LoadFromMemory(const TMemory& memory) {
 }
 
 void TGraphic::LoadFromFile(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw EError("Cannot open picture file \"" + path + "\": " + ec.message());
-  if (size > kMaxPictureFileBytes) throw EInvalidPicture("The picture file \"" + path + "\" is too large");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EError("Cannot open picture file \"" + path + "\"");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-    throw EError("Cannot read picture file \"" + path + "\"");
-  TPictureStream stream(bytes.data(), bytes.size());
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(path, kMaxPictureFileBytes);
+  } catch (const EFileError& e) {
+    if (e.Kind == TFileErrorKind::TooLarge)
+      throw EInvalidPicture("The picture file \"" + path + "\" is too large");
+    throw EError(std::string("Cannot open picture file: ") + e.what());
+  }
+  TPictureStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   LoadFromStream(stream);
 }
 
 void TGraphic::SaveToFile(const std::string& path) {
   TMemory bytes;
   SaveToStream(bytes);
-  // A synced sibling renamed over the file: a crash or a full disk leaves the old picture.
   try {
-    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.Data), static_cast<size_t>(bytes.Size)));
-  } catch (const EError& error) {
-    throw EError("Cannot write picture file \"" + path + "\": " + error.what());
+    ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(bytes.Data),
+                                               static_cast<std::size_t>(bytes.Size)));
+  } catch (const EFileError& e) {
+    throw EError("Cannot write picture file \"" + path + "\": " + e.what());
   }
 }
 

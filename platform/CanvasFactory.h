@@ -27,6 +27,8 @@ class TNullCanvasFactory : public TCanvasFactory {
 };
 
 TCanvasFactory& GetCanvasFactory();
+// The real surfaces, QImage canvases (platform/qt, in the user-interface library).
+std::unique_ptr<TCanvasFactory> CreateQtCanvasFactory();
 // Installs a factory the caller keeps alive; nullptr goes back to the null one.
 void SetCanvasFactory(TCanvasFactory* factory);
 

@@ -1,13 +1,13 @@
 #include "platform/Drives.h"
 
-#include "platform/posix/SysfsDriveInfo.h"
+#include <memory>
 
 namespace tavelmir {
 
 namespace {
 
 std::shared_ptr<IDriveInfo>& InstalledDriveInfo() {
-  static std::shared_ptr<IDriveInfo> info = std::make_shared<TSysfsDriveInfo>();
+  static std::shared_ptr<IDriveInfo> info = CreateSystemDriveInfo();
   return info;
 }
 
@@ -16,7 +16,7 @@ std::shared_ptr<IDriveInfo>& InstalledDriveInfo() {
 IDriveInfo& DriveInfo() { return *InstalledDriveInfo(); }
 
 void SetDriveInfo(std::shared_ptr<IDriveInfo> info) {
-  InstalledDriveInfo() = info ? std::move(info) : std::make_shared<TSysfsDriveInfo>();
+  InstalledDriveInfo() = info ? std::move(info) : CreateSystemDriveInfo();
 }
 
 }  // namespace tavelmir

@@ -18,5 +18,7 @@ class IDriveInfo {
 IDriveInfo& DriveInfo();
 // Installs another (tests); null restores the system's.
 void SetDriveInfo(std::shared_ptr<IDriveInfo> info);
+// The running system's drive information (platform/posix).
+std::shared_ptr<IDriveInfo> CreateSystemDriveInfo();
 
 }  // namespace tavelmir

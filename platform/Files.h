@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/Errors.h"
 
@@ -25,6 +26,7 @@ enum class TFileErrorKind {
   NoSpace,
   IoError,
   NotRegular,        // a folder, a device, a link where none may be
+  TooLarge,          // above the size a whole-file read accepts
   Other,
 };
 
@@ -111,5 +113,27 @@ class TScopedFileSystem {
 
 // The folder part of a path with its "/"; "./" for a bare name.
 std::string FolderOfPath(const std::string& path);
+
+// Every whole-file read and replace of the program goes through these two, on
+// the installed file system, so one policy holds and a test's faulty file
+// system reaches each of them.
+
+// A regular file whole, following links. Raises EFileError: NotFound when
+// there is no such file (the one failure a caller may read as "nothing
+// yet"), NotRegular for a folder or device, TooLarge above `limit` bytes.
+inline constexpr int64_t kWholeFileLimit = int64_t{256} << 20;
+std::string ReadWholeFile(const std::string& path, int64_t limit = kWholeFileLimit);
+
+// Replaces the file with `bytes` so that a crash or a full disk leaves the
+// old file or the new one, never a torn one: a new file beside it (readable
+// by the user alone while written), synced, given the old file's permission
+// bits (a new file gets the default ones), renamed over it, the folder
+// synced. A link is replaced at its target and stays a link. Raises
+// EFileError with the old file intact and no temporary file left.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// A new file beside `target`, created exclusively with mode 0600 under a
+// fresh hidden name (returned in tempName); the caller renames or removes it.
+std::unique_ptr<TFile> CreateFileBeside(const std::string& target, std::string& tempName);
 
 }  // namespace tavelmir

@@ -1,7 +1,5 @@
 #include "platform/Registry.h"
 
-#include "platform/posix/FileRegistry.h"
-
 namespace tavelmir {
 
 namespace {
@@ -15,7 +13,7 @@ TRegistryFactory& InstalledFactory() {
 
 std::unique_ptr<IRegistry> OpenUserRegistry() {
   if (const TRegistryFactory& factory = InstalledFactory()) return factory();
-  return std::make_unique<TFileRegistry>(TFileRegistry::DefaultFolder());
+  return OpenDefaultUserRegistry();
 }
 
 void SetUserRegistryFactory(TRegistryFactory factory) { InstalledFactory() = std::move(factory); }

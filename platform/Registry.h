@@ -61,5 +61,7 @@ std::unique_ptr<IRegistry> OpenUserRegistry();
 // Replaces what OpenUserRegistry makes (tests, portable mode); an empty
 // factory restores the default.
 void SetUserRegistryFactory(TRegistryFactory factory);
+// A view of the default store (platform/posix).
+std::unique_ptr<IRegistry> OpenDefaultUserRegistry();
 
 }  // namespace tavelmir

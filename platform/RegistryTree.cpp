@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "foundation/TextRoutines.h"
+
 namespace tavelmir {
 
 TRegistryValue TRegistryValue::OfString(std::string text) {
@@ -147,13 +149,6 @@ void AppendEscaped(std::string& out, std::string_view text, std::string_view als
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool Unescape(std::string_view text, std::string& out) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
@@ -162,8 +157,8 @@ bool Unescape(std::string_view text, std::string& out) {
       continue;
     }
     if (i + 2 >= text.size()) return false;
-    const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-    if (high < 0 || low < 0) return false;
+    const int high = HexDigitValue(text[i + 1]), low = HexDigitValue(text[i + 2]);
+    if (high == kNotHexDigit || low == kNotHexDigit) return false;
     out += static_cast<char>((high << 4) | low);
     i += 2;
   }
@@ -248,8 +243,8 @@ TRegistryTree TRegistryTree::Parse(std::string_view text) {
       std::vector<uint8_t> bytes(body.size() / 2);
       bool ok = true;
       for (size_t i = 0; i < bytes.size() && ok; ++i) {
-        const int high = HexValue(body[2 * i]), low = HexValue(body[2 * i + 1]);
-        ok = high >= 0 && low >= 0;
+        const int high = HexDigitValue(body[2 * i]), low = HexDigitValue(body[2 * i + 1]);
+        ok = high != kNotHexDigit && low != kNotHexDigit;
         bytes[i] = static_cast<uint8_t>((high << 4) | (low & 15));
       }
       if (!ok) continue;

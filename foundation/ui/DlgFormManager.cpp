@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <algorithm>
 
+#include "foundation/EntryGuard.h"
 #include "foundation/ui/ValidationEdit.h"
 
 namespace tavelmir {
@@ -16,9 +17,11 @@ void TDlgFormManager::ConnectControl(QWidget* control) {
       ControlChanged(e);
     };
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    QObject::connect(button, &QAbstractButton::toggled, button, [this, button] { ControlChanged(button); });
+    QObject::connect(button, &QAbstractButton::toggled, button,
+                     [this, button] { GuardEntry([&] { ControlChanged(button); }); });
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, combo] { ControlChanged(combo); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [this, combo] { GuardEntry([&] { ControlChanged(combo); }); });
   }
 }
 

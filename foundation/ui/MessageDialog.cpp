@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <vector>
 
+#include "foundation/EntryGuard.h"
+
 namespace tavelmir {
 
 namespace {
@@ -61,19 +63,23 @@ class TMessageDialogForm : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-      // Escape clicks the Escape button; without one it does nothing.
-      if (escape_) escape_->click();
-      e->accept();
-      return;
-    }
-    QDialog::keyPressEvent(e);
+    GuardEntry([&] {
+      if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Escape clicks the Escape button; without one it does nothing.
+        if (escape_) escape_->click();
+        e->accept();
+        return;
+      }
+      QDialog::keyPressEvent(e);
+    });
   }
   void closeEvent(QCloseEvent* e) override {
-    answer_.Button = -1;
-    answer_.DoNotShowAgain = false;
-    e->accept();
-    QDialog::done(QDialog::Rejected);
+    GuardEntry([&] {
+      answer_.Button = -1;
+      answer_.DoNotShowAgain = false;
+      e->accept();
+      QDialog::done(QDialog::Rejected);
+    });
   }
 
  private:
@@ -149,9 +155,11 @@ class TMessageDialogForm : public QDialog {
       }
       if (b == request_.EscapeButton) escape_ = button;
       QObject::connect(button, &QPushButton::clicked, this, [this, b] {
-        answer_.Button = b;
-        answer_.DoNotShowAgain = check_ && check_->isChecked();
-        QDialog::done(QDialog::Accepted);
+        GuardEntry([&] {
+          answer_.Button = b;
+          answer_.DoNotShowAgain = check_ && check_->isChecked();
+          QDialog::done(QDialog::Accepted);
+        });
       });
     }
     setFixedSize(clientWidth, clientHeight);

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QWhatsThis>
 
+#include "foundation/EntryGuard.h"
+
 namespace tavelmir {
 
 namespace {
@@ -49,23 +51,27 @@ void TTavelmirForm::ShowHelp() {
 }
 
 bool TTavelmirForm::event(QEvent* e) {
-  // The title bar's help button opens the topic at once instead of entering
-  // the point-and-ask mode.
-  if (e->type() == QEvent::EnterWhatsThisMode) {
-    QWhatsThis::leaveWhatsThisMode();
-    ShowHelp();
-    return true;
-  }
-  return QDialog::event(e);
+  return GuardEntry(true, [&] {
+    // The title bar's help button opens the topic at once instead of entering
+    // the point-and-ask mode.
+    if (e->type() == QEvent::EnterWhatsThisMode) {
+      QWhatsThis::leaveWhatsThisMode();
+      ShowHelp();
+      return true;
+    }
+    return QDialog::event(e);
+  });
 }
 
 void TTavelmirForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-    ShowHelp();
-    e->accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
+  GuardEntry([&] {
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+      ShowHelp();
+      e->accept();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  });
 }
 
 void TTavelmirForm::CloseWithModalResult() {
@@ -73,7 +79,9 @@ void TTavelmirForm::CloseWithModalResult() {
   QDialog::done(modalResult_ == kModalOK ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TTavelmirForm::reject() {
+void TTavelmirForm::reject() { GuardEntry([&] { Cancel(); }); }
+
+void TTavelmirForm::Cancel() {
   // Esc and the close box cancel through the Cancel button of the last button
   // row that has one, so that the dialog's hook sees every cancel and may
   // refuse it (by clearing the modal result).
@@ -122,7 +130,7 @@ void TDlgButtons::RecreateButtons() {
       if (ButtonIndexes[k] != '0' + p) continue;
       auto kind = static_cast<TDlgButtonKind>(k);
       auto* button = new TDlgButton(kind, form_);
-      connect(button, &QPushButton::clicked, this, [this, button] { ButtonClicked(button); });
+      connect(button, &QPushButton::clicked, this, [this, button] { GuardEntry([&] { ButtonClicked(button); }); });
       buttons_[k] = button;
       places_[k] = p;
       button->show();
@@ -152,8 +160,10 @@ void TDlgButtons::PlaceButtons() {
 }
 
 bool TDlgButtons::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == form_ && e->type() == QEvent::Resize) PlaceButtons();
-  return QObject::eventFilter(watched, e);
+  return GuardEntry(false, [&] {
+    if (watched == form_ && e->type() == QEvent::Resize) PlaceButtons();
+    return QObject::eventFilter(watched, e);
+  });
 }
 
 void TDlgButtons::ButtonClicked(TDlgButton* button) {

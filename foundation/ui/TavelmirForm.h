@@ -43,6 +43,8 @@ class TTavelmirForm : public QDialog {
 
   // Esc and the close box.
   void reject() override;
+  // What Esc and the close box do (reject, guarded).
+  void Cancel();
 
  protected:
   bool event(QEvent* e) override;

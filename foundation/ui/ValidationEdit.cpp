@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/EntryGuard.h"
 #include "foundation/MessageBox.h"
 
 namespace tavelmir {
@@ -15,7 +16,7 @@ TValidationEdit::TValidationEdit(QWidget* parent) : QLineEdit(parent) {
   const QString point = QLocale().decimalPoint();
   if (point.size() == 1 && point[0].unicode() < 128) number_.DecimalSeparator = static_cast<char>(point[0].unicode());
   resize(70, height());
-  connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+  connect(this, &QLineEdit::textChanged, this, [this] { GuardEntry([&] { TextChanged(); }); });
   Redisplay();
 }
 
@@ -111,8 +112,8 @@ TUpDownEdit::TUpDownEdit(QWidget* parent) : TValidationEdit(parent), upDown_(new
   down->setObjectName(QStringLiteral("down"));
   layout->addWidget(up);
   layout->addWidget(down);
-  connect(up, &QToolButton::clicked, this, [this] { Step(Increment); });
-  connect(down, &QToolButton::clicked, this, [this] { Step(-Increment); });
+  connect(up, &QToolButton::clicked, this, [this] { GuardEntry([&] { Step(Increment); }); });
+  connect(down, &QToolButton::clicked, this, [this] { GuardEntry([&] { Step(-Increment); }); });
   PlaceUpDown();
 }
 
@@ -129,13 +130,15 @@ void TUpDownEdit::Step(int32_t delta) {
 }
 
 void TUpDownEdit::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_PageUp: Step(Number().WholeUnit()); return;
-    case Qt::Key_PageDown: Step(-Number().WholeUnit()); return;
-    case Qt::Key_Up: Step(Increment); return;
-    case Qt::Key_Down: Step(-Increment); return;
-    default: TValidationEdit::keyPressEvent(e);
-  }
+  GuardEntry([&] {
+    switch (e->key()) {
+      case Qt::Key_PageUp: Step(Number().WholeUnit()); return;
+      case Qt::Key_PageDown: Step(-Number().WholeUnit()); return;
+      case Qt::Key_Up: Step(Increment); return;
+      case Qt::Key_Down: Step(-Increment); return;
+      default: TValidationEdit::keyPressEvent(e);
+    }
+  });
 }
 
 void TUpDownEdit::PlaceUpDown() {
@@ -144,24 +147,34 @@ void TUpDownEdit::PlaceUpDown() {
 }
 
 void TUpDownEdit::moveEvent(QMoveEvent* e) {
-  TValidationEdit::moveEvent(e);
-  PlaceUpDown();
+  GuardEntry([&] {
+    TValidationEdit::moveEvent(e);
+    PlaceUpDown();
+  });
 }
 void TUpDownEdit::resizeEvent(QResizeEvent* e) {
-  TValidationEdit::resizeEvent(e);
-  PlaceUpDown();
+  GuardEntry([&] {
+    TValidationEdit::resizeEvent(e);
+    PlaceUpDown();
+  });
 }
 void TUpDownEdit::showEvent(QShowEvent* e) {
-  TValidationEdit::showEvent(e);
-  upDown_->show();
+  GuardEntry([&] {
+    TValidationEdit::showEvent(e);
+    upDown_->show();
+  });
 }
 void TUpDownEdit::hideEvent(QHideEvent* e) {
-  TValidationEdit::hideEvent(e);
-  upDown_->hide();
+  GuardEntry([&] {
+    TValidationEdit::hideEvent(e);
+    upDown_->hide();
+  });
 }
 void TUpDownEdit::changeEvent(QEvent* e) {
-  TValidationEdit::changeEvent(e);
-  if (e->type() == QEvent::EnabledChange) upDown_->setEnabled(isEnabled());
+  GuardEntry([&] {
+    TValidationEdit::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange) upDown_->setEnabled(isEnabled());
+  });
 }
 
 }  // namespace tavelmir

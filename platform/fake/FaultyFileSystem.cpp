@@ -18,7 +18,7 @@ class TFaultyFile : public TFile {
   int64_t Size() override { return inner_->Size(); }
   int32_t ReadAt(int64_t offset, void* dest, int32_t count) override { return inner_->ReadAt(offset, dest, count); }
   void Write(const void* src, int32_t count) override {
-    if (owner_.WriteBudget >= 0 && owner_.BytesWritten + count > owner_.WriteBudget && owner_.WriteFault.Fire()) {
+    if (owner_.WriteBudget >= 0 && owner_.BytesWritten + count > owner_.WriteBudget && owner_.Fires(owner_.WriteFault)) {
       // What fits is written, as a disk filling up would.
       const auto fits = static_cast<int32_t>(std::max<int64_t>(owner_.WriteBudget - owner_.BytesWritten, 0));
       inner_->Write(src, fits);
@@ -41,7 +41,7 @@ class TFaultyFile : public TFile {
   }
   void Truncate(int64_t size) override { inner_->Truncate(size); }
   void Sync() override {
-    if (owner_.SyncFault.Fire())
+    if (owner_.Fires(owner_.SyncFault))
       throw EFileError(owner_.SyncFault.Kind, "Cannot write \"" + Path() + "\": simulated failure");
     inner_->Sync();
   }
@@ -56,12 +56,24 @@ class TFaultyFile : public TFile {
 
 TFaultyFileSystem::TFaultyFileSystem(std::unique_ptr<TFileSystem> inner) : inner_(std::move(inner)) {}
 
+bool TFaultyFileSystem::Fires(TFault& fault) {
+  if (!fault.Fire()) return false;
+  if (OnFault) OnFault();
+  return true;
+}
+
+std::unique_ptr<TFile> TFaultyFileSystem::OpenExisting(const std::string& path, TFileAccess access,
+                                                       TFileShare share) {
+  if (Fires(OpenFault)) throw EFileError(OpenFault.Kind, "Cannot open \"" + path + "\": simulated failure");
+  return inner_->OpenExisting(path, access, share);
+}
+
 std::unique_ptr<TFile> TFaultyFileSystem::CreateExclusive(const std::string& path, uint32_t mode) {
   return std::make_unique<TFaultyFile>(*this, inner_->CreateExclusive(path, mode));
 }
 
 void TFaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (RenameFault.Fire()) throw EFileError(RenameFault.Kind, "Cannot rename to \"" + to + "\": simulated failure");
+  if (Fires(RenameFault)) throw EFileError(RenameFault.Kind, "Cannot rename to \"" + to + "\": simulated failure");
   inner_->Rename(from, to);
   ++Renames;
 }

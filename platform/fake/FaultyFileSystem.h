@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,9 +10,11 @@
 namespace tavelmir {
 
 // A file system over another that fails on cue: writes past a byte budget
-// (a full disk or an I/O error), syncs, renames. Each fault fires `Times`
-// times (-1 for ever), so a Retry can succeed afterwards. Only files created
-// through CreateExclusive (new files) see the write and sync faults.
+// (a full disk or an I/O error), syncs, renames, opens of existing files.
+// Each fault fires `Times` times (-1 for ever), so a Retry can succeed
+// afterwards. Only files created through CreateExclusive (new files) see the
+// write and sync faults. OnFault runs as a fault fires, before it raises (a
+// test ends the process there to stand for a crash at that point).
 class TFaultyFileSystem : public TFileSystem {
  public:
   struct TFault {
@@ -31,12 +34,12 @@ class TFaultyFileSystem : public TFileSystem {
   // A byte of new files stored wrong, at this offset (-1 none): a disk
   // that corrupts what it is given.
   int64_t CorruptAt = -1;
+  TFault OpenFault;
+  std::function<void()> OnFault;
   int64_t BytesWritten = 0;
   int32_t Renames = 0;
 
-  std::unique_ptr<TFile> OpenExisting(const std::string& path, TFileAccess access, TFileShare share) override {
-    return inner_->OpenExisting(path, access, share);
-  }
+  std::unique_ptr<TFile> OpenExisting(const std::string& path, TFileAccess access, TFileShare share) override;
   std::unique_ptr<TFile> CreateExclusive(const std::string& path, uint32_t mode) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override { inner_->Remove(path); }
@@ -48,6 +51,8 @@ class TFaultyFileSystem : public TFileSystem {
 
  private:
   friend class TFaultyFile;
+  // True when the fault fires now (OnFault has run).
+  bool Fires(TFault& fault);
   std::unique_ptr<TFileSystem> inner_;
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/Errors.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -47,23 +48,16 @@ void MakeFolders(const std::string& folder) {
   }
 }
 
-void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EError(ErrorText("Cannot write the settings file", path));
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 }  // namespace
 
-TFileRegistry::TFileRegistry(std::string folder) : Folder(std::move(folder)) {
-  if (Folder.empty() || Folder.back() != '/') Folder += '/';
-  Tree = ReadStore();
+TFileRegistry::TFileRegistry(std::string folder) : folder_(std::move(folder)) {
+  if (folder_.empty() || folder_.back() != '/') folder_ += '/';
+  // A store that cannot be read leaves this view empty, so the program runs
+  // on its defaults; Commit reads it again and refuses to replace it.
+  try {
+    tree_ = ReadStore();
+  } catch (const EError&) {
+  }
 }
 
 TFileRegistry::~TFileRegistry() = default;
@@ -82,74 +76,58 @@ std::string TFileRegistry::DefaultFolder() {
 }
 
 void TFileRegistry::CreateKey(std::string_view path) {
-  Tree.CreateKey(path);
-  Pending.push_back([p = std::string(path)](TRegistryTree& t) { t.CreateKey(p); });
+  tree_.CreateKey(path);
+  pending_.push_back([p = std::string(path)](TRegistryTree& t) { t.CreateKey(p); });
 }
 
 bool TFileRegistry::DeleteKey(std::string_view path) {
-  Pending.push_back([p = std::string(path)](TRegistryTree& t) { t.DeleteKey(p); });
-  return Tree.DeleteKey(path);
+  pending_.push_back([p = std::string(path)](TRegistryTree& t) { t.DeleteKey(p); });
+  return tree_.DeleteKey(path);
 }
 
 void TFileRegistry::WriteValue(std::string_view path, std::string_view name, const TRegistryValue& value) {
-  Tree.WriteValue(path, name, value);
-  Pending.push_back(
+  tree_.WriteValue(path, name, value);
+  pending_.push_back(
       [p = std::string(path), n = std::string(name), value](TRegistryTree& t) { t.WriteValue(p, n, value); });
 }
 
 bool TFileRegistry::DeleteValue(std::string_view path, std::string_view name) {
-  Pending.push_back([p = std::string(path), n = std::string(name)](TRegistryTree& t) { t.DeleteValue(p, n); });
-  return Tree.DeleteValue(path, name);
+  pending_.push_back([p = std::string(path), n = std::string(name)](TRegistryTree& t) { t.DeleteValue(p, n); });
+  return tree_.DeleteValue(path, name);
 }
 
 TRegistryTree TFileRegistry::ReadStore() const {
-  const std::string path = StorePath();
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (fd.Get() < 0) return TRegistryTree();  // no store yet, or unreadable: empty
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+  // Only a missing store is an empty one. Anything else (a link into a
+  // dotfiles folder that is not mounted yet, a store briefly unreadable)
+  // raises, so that no commit replaces settings it never saw.
+  try {
+    return TRegistryTree::Parse(ReadWholeFile(StorePath()));
+  } catch (const EFileError& e) {
+    if (e.Kind == TFileErrorKind::NotFound) return TRegistryTree();
+    throw EError(std::string("Cannot read the settings file: ") + e.what());
   }
-  return TRegistryTree::Parse(text);
-}
-
-void TFileRegistry::WriteStore(const std::string& text) {
-  const std::string path = StorePath();
-  const std::string temp = Folder + "registry.new";
-  // Only the holder of the lock writes the temp file, so a fixed name is safe
-  // and a file left by a crashed writer is simply replaced.
-  TFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.Get() < 0) throw EError(ErrorText("Cannot create the settings file", temp));
-  const size_t half = text.size() / 2;
-  WriteAll(fd.Get(), text.data(), half, temp);
-  if (CommitProbe) CommitProbe("partly-written");
-  WriteAll(fd.Get(), text.data() + half, text.size() - half, temp);
-  if (::fsync(fd.Get()) != 0) throw EError(ErrorText("Cannot write the settings file", temp));
-  if (::close(fd.Release()) != 0) throw EError(ErrorText("Cannot write the settings file", temp));
-  if (CommitProbe) CommitProbe("before-rename");
-  if (::rename(temp.c_str(), path.c_str()) != 0) throw EError(ErrorText("Cannot replace the settings file", path));
-  TFd dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
 void TFileRegistry::Commit() {
-  if (Pending.empty()) return;
-  MakeFolders(Folder);
-  const std::string lockPath = Folder + "registry.lock";
+  if (pending_.empty()) return;
+  MakeFolders(folder_);
+  const std::string lockPath = folder_ + "registry.lock";
   TFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.Get() < 0) throw EError(ErrorText("Cannot open the settings lock", lockPath));
   while (::flock(lock.Get(), LOCK_EX) != 0)
     if (errno != EINTR) throw EError(ErrorText("Cannot lock the settings", lockPath));
   TRegistryTree merged = ReadStore();
-  for (const auto& change : Pending) change(merged);
-  WriteStore(merged.Serialize());
-  Tree = std::move(merged);
-  Pending.clear();
+  for (const auto& change : pending_) change(merged);
+  if (CommitProbe) CommitProbe("before-replace");
+  // Written through a link to its target, so a linked store stays linked.
+  ReplaceFileContents(StorePath(), merged.Serialize());
+  tree_ = std::move(merged);
+  pending_.clear();
   // The lock is released when its descriptor closes.
+}
+
+std::unique_ptr<IRegistry> OpenDefaultUserRegistry() {
+  return std::make_unique<TFileRegistry>(TFileRegistry::DefaultFolder());
 }
 
 }  // namespace tavelmir

@@ -12,7 +12,4 @@ namespace tavelmir::posix {
 // the shared code page tables; an unknown character set is taken as ANSI.
 const std::array<char32_t, 256>& CharsetToUnicode(int32_t charset);
 
-// The Windows code page of a character set (1252 for ANSI and unknown ones).
-int32_t CodePageOfCharset(int32_t charset);
-
 }  // namespace tavelmir::posix

@@ -38,4 +38,6 @@ bool TSysfsDriveInfo::IsOnRemovableDrive(const std::string& path) const {
   return IsRemovableDevice(major(info.st_dev), minor(info.st_dev));
 }
 
+std::shared_ptr<IDriveInfo> CreateSystemDriveInfo() { return std::make_shared<TSysfsDriveInfo>(); }
+
 }  // namespace tavelmir

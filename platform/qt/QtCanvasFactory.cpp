@@ -10,4 +10,6 @@ std::unique_ptr<TCanvas> TQtCanvasFactory::CreateBitmapCanvas(TBitmap& bitmap) {
   return std::make_unique<TQtCanvas>(bitmap);
 }
 
+std::unique_ptr<TCanvasFactory> CreateQtCanvasFactory() { return std::make_unique<TQtCanvasFactory>(); }
+
 }  // namespace tavelmir

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {

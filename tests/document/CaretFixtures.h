@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/LineLayouter.h"
-#include "document/ParLine.h"
+#include "document/layout/LineLayouter.h"
+#include "document/layout/ParLine.h"
+#include "document/model/Document.h"
 #include "shell/core/CharacterTables.h"
 #include "tests/document/ViewFakes.h"
 
@@ -85,7 +85,7 @@ inline void PlaceOnPages(TDocument& doc, int32_t charsPerLine = 20, int32_t line
   int32_t onPage = linesPerPage;
   for (int32_t p = 0; p <= doc.GetPartEnd(tpMain); ++p) {
     TParagraph& par = doc.Paragraph(p);
-    par.BuildLines(true, 9000);
+    par.BuildLines(9000);
     for (int32_t l = 0; l < par.GetLineCount(); ++l) {
       if (onPage == linesPerPage) {
         doc.Pages.push_back(std::make_unique<TPage>(&doc, static_cast<int32_t>(doc.Pages.size())));

@@ -1,4 +1,4 @@
-#include "document/Caret.h"
+#include "document/view/Caret.h"
 
 #include <gtest/gtest.h>
 

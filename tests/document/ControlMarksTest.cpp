@@ -1,4 +1,4 @@
-#include "document/ControlMarks.h"
+#include "document/painting/ControlMarks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Document pictures: what they keep of their bytes, how they pack and
 // unpack within the picture budget, and how they are drawn, as pictures,
 // display bitmaps and placeholders.
-#include "document/DocObject.h"
+#include "document/model/DocObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "../pictures/MetafileBuilder.h"
-#include "document/DocObjectCache.h"
-#include "document/Document.h"
+#include "document/model/DocObjectCache.h"
+#include "document/model/Document.h"
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"

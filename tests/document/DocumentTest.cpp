@@ -1,4 +1,4 @@
-#include "document/Document.h"
+#include "document/model/Document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "document/MemoryBudgets.h"
+#include "document/model/MemoryBudgets.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {

@@ -1,8 +1,8 @@
-#include "document/FormatQueries.h"
+#include "document/model/FormatQueries.h"
 
 #include <gtest/gtest.h>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/Styles.h"
 
 namespace tavelmir {

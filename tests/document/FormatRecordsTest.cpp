@@ -1,4 +1,4 @@
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,12 @@ TEST(Ranges, DifferenceCoversExactlyOneOfTheTwo) {
     TDocRange first, second;
     int count = RangeDifference(first, second, c.a, c.b);
     EXPECT_EQ(count, c.count) << c.name;
-    if (count >= 1) EXPECT_TRUE(SameRange(first, c.first)) << c.name;
-    if (count == 2) EXPECT_TRUE(SameRange(second, c.second)) << c.name;
+    if (count >= 1) {
+      EXPECT_TRUE(SameRange(first, c.first)) << c.name;
+    }
+    if (count == 2) {
+      EXPECT_TRUE(SameRange(second, c.second)) << c.name;
+    }
   }
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Page.h"
-#include "document/Paragraph.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/Page.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/TabTables.h"
@@ -205,7 +205,7 @@ class LineBreakerChecksum : public ::testing::Test {
     THash h;
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
       TParagraph& p = doc.Paragraph(i);
-      p.BuildLines(true, width);
+      p.BuildLines(width);
       h.Add(p.GetLineCount());
       for (const auto& line : p.Lines) AddLine(h, *line);
     }
@@ -226,7 +226,7 @@ class LineBreakerChecksum : public ::testing::Test {
 
   uint64_t PageChecksum() {
     doc.Pages.clear();
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).BuildLines(false, 0);
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
     doc.Paginate(0, INT_MAX, 0);
     THash h;
     h.Add(doc.PageCount());

@@ -1,4 +1,4 @@
-#include "document/LineBreaker.h"
+#include "document/layout/LineBreaker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/KerningPairs.h"
 #include "foundation/TabTables.h"
@@ -110,7 +110,7 @@ TEST_F(LineBreaking, BreaksAtOpportunitiesAndOverlongWords) {
   };
   for (const TCase& c : cases) {
     TParagraph& p = Make(c.Text);
-    p.BuildLines(true, kTenChars);
+    p.BuildLines(kTenChars);
     EXPECT_EQ(Texts(p), c.Lines) << c.Name;
     // Lines follow one another without gaps in text and run stream.
     int32_t next = 0, run = 0;
@@ -127,7 +127,7 @@ TEST_F(LineBreaking, BreaksAtOpportunitiesAndOverlongWords) {
 
 TEST_F(LineBreaking, OptionalHyphenShowsOnlyAtTheLineEnd) {
   TParagraph& p = Make("a\x0E" "b aaaaa\x0E" "bbbbbb");
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   ASSERT_EQ(Texts(p), (std::vector<std::string>{"a~b aaaaa~", "bbbbbbP"}));
   const TParLine& line = *p.Lines[0];
   EXPECT_EQ(line.GetCharPos(2), kChar) << "no width inside the line";
@@ -136,25 +136,25 @@ TEST_F(LineBreaking, OptionalHyphenShowsOnlyAtTheLineEnd) {
 
 TEST_F(LineBreaking, BreakCodesTakeTheRestOfTheLine) {
   TParagraph& p = Make("aa\x04" "bb");
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(p.Lines[0]->GetCharPos(3), 10 * kChar);
   EXPECT_TRUE(p.Lines[0]->EndsPage());
   EXPECT_TRUE(p.Lines[0]->EndsWithBreak());
 
   p.Format[psAlignment] = paCenter;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   const TParLine& centred = *p.Lines[0];
   EXPECT_EQ(centred.GetCharPos(3) - centred.GetCharPos(2), 150) << "centred: the caption width";
 
   TParagraph& q = Make("aaaaaaaaa\x05" "b");
-  q.BuildLines(true, kTenChars);
+  q.BuildLines(kTenChars);
   const TParLine& lineBreak = *q.Lines[0];
   EXPECT_EQ(lineBreak.GetCharPos(10) - lineBreak.GetCharPos(9), TwipsToLineUnits(11));
   EXPECT_TRUE(lineBreak.EndsWithBreak());
   EXPECT_FALSE(lineBreak.EndsPage());
 
   TParagraph& r = Make("\x06" "text");
-  r.BuildLines(true, kTenChars);
+  r.BuildLines(kTenChars);
   EXPECT_TRUE(r.Lines[0]->IsBreakOnly());
 }
 
@@ -176,7 +176,7 @@ TEST_F(LineBreaking, TabStopsOfEveryKind) {
     table.AddTab(PackTabStop(1440, c.Kind, tlDots));
     TParagraph& p = Make(c.Text);
     p.Format[psTabTable] = doc.TabManager().RegisterTable(table);
-    p.BuildLines(true, 3 * 1440);
+    p.BuildLines(3 * 1440);
     const TParLine& line = *p.Lines[0];
     EXPECT_EQ(line.GetCharPos(1), c.TextStart) << c.Name;
     // The stop's kind and leader are noted in the tab's record.
@@ -191,7 +191,7 @@ TEST_F(LineBreaking, TabStopsOfEveryKind) {
 
 TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
   TParagraph& p = Make("a\x07" "b\x07" "c");
-  p.BuildLines(true, 3 * 1440);
+  p.BuildLines(3 * 1440);
   EXPECT_EQ(Xs(*p.Lines[0])[2], TwipsToLineUnits(720));
   EXPECT_EQ(Xs(*p.Lines[0])[4], TwipsToLineUnits(1440));
   // Each of two tabs in a row goes on to its own stop.
@@ -208,7 +208,7 @@ TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
   TParagraph& q = Make("1\x07" "text");
   q.Format[psLeftIndent] = 720;
   q.Format[psFirstIndent] = -720;
-  q.BuildLines(true, 3 * 1440);
+  q.BuildLines(3 * 1440);
   EXPECT_EQ(q.Lines[0]->GetCharPos(0), 0);
   EXPECT_EQ(q.Lines[0]->GetCharPos(2), TwipsToLineUnits(720)) << "the tab goes to the left indent";
 }
@@ -216,15 +216,15 @@ TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
 TEST_F(LineBreaking, AlignmentAndJustification) {
   TParagraph& p = Make("aaaa");
   p.Format[psAlignment] = paCenter;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(p.Lines[0]->GetCharPos(0), 3 * kChar);
   p.Format[psAlignment] = paRight;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(p.Lines[0]->GetCharPos(0), 6 * kChar);
 
   TParagraph& j = Make("aa bb cc dddd");
   j.Format[psAlignment] = paJustify;
-  j.BuildLines(true, kTenChars);
+  j.BuildLines(kTenChars);
   ASSERT_EQ(Texts(j), (std::vector<std::string>{"aa bb cc ", "ddddP"}));
   EXPECT_EQ(Xs(*j.Lines[0]), (std::vector<int32_t>{0, 64, 128, 256, 320, 384, 512, 576, 640, 704}));
   EXPECT_EQ(j.Lines[1]->GetCharPos(0), 0) << "the last line is not stretched";
@@ -232,7 +232,7 @@ TEST_F(LineBreaking, AlignmentAndJustification) {
   // 578 units: two to share among four spaces; halves go to the even share.
   TParagraph& t = Make("a b c d e fff");
   t.Format[psAlignment] = paJustify;
-  t.BuildLines(true, 1084);
+  t.BuildLines(1084);
   ASSERT_EQ(t.Lines[0]->AvailableWidth, 9 * kChar + 2);
   ASSERT_EQ(Texts(t)[0], "a b c d e ");
   const std::vector<int32_t> xs = Xs(*t.Lines[0]);
@@ -243,7 +243,7 @@ TEST_F(LineBreaking, AlignmentAndJustification) {
 
   TParagraph& b = Make("aa bb\x05" "cc dd");
   b.Format[psAlignment] = paJustify;
-  b.BuildLines(true, kTenChars);
+  b.BuildLines(kTenChars);
   EXPECT_EQ(Xs(*b.Lines[0]), (std::vector<int32_t>{0, 64, 128, 192, 256, 320, 320 + TwipsToLineUnits(11)}))
       << "a line ending with a line break is not stretched";
 }
@@ -252,7 +252,7 @@ TEST_F(LineBreaking, HyphenationPointsFromTheLanguageTools) {
   doc.Hyphenation.Automatic = 1;
   doc.Hyphenation.Zone = 0;
   TParagraph& p = Make("aaa hyphenation");
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Texts(p), (std::vector<std::string>{"aaa hy", "phenationP"}));
   EXPECT_EQ(p.Lines[0]->Hyphenated, 1);
   EXPECT_EQ(p.Lines[0]->GetCharPos(6), 7 * kChar) << "the end hyphen";
@@ -260,23 +260,23 @@ TEST_F(LineBreaking, HyphenationPointsFromTheLanguageTools) {
   // The null hyphenator finds no points: the word moves to the next line.
   doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
   InstallHyphenator(nullptr);
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Texts(p), (std::vector<std::string>{"aaa ", "hyphenatio", "nP"}));
 
   // Off unless switched on, and never for a paragraph that forbids it.
   doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, &hyphenator));
   p.Format[psNoHyphenation] = 1;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Texts(p)[0], "aaa ");
   p.Format[psNoHyphenation] = 0;
   doc.Hyphenation.Automatic = 0;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Texts(p)[0], "aaa ");
 
   // A hyphenation zone wider than the space left keeps the word whole.
   doc.Hyphenation.Automatic = 1;
   doc.Hyphenation.Zone = 2000;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Texts(p)[0], "aaa ");
 }
 
@@ -303,7 +303,7 @@ TEST_F(LineBreaking, HeightsFollowLineSpacing) {
     p.EnsureParagraphMark();
     p.Format[psLineSpacing] = c.Spacing;
     p.Format[psLineMultiple] = c.Multiple;
-    p.BuildLines(true, kTenChars);
+    p.BuildLines(kTenChars);
     ASSERT_EQ(p.GetLineCount(), 1) << c.Name;
     EXPECT_EQ(p.Lines[0]->Ascent + p.Lines[0]->Descent, 16) << c.Name;
     EXPECT_EQ(p.Lines[0]->Height, c.Height) << c.Name;
@@ -334,7 +334,7 @@ TEST_F(LineBreaking, SpaceBeforeAndAfterGoToTheFirstAndLastLines) {
   TParagraph& p = Make("aaaa bbbb cccc dddd");
   p.Format[psSpaceBefore] = 240;  // 16 pixels
   p.Format[psSpaceAfter] = 120;   // 8 pixels
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   ASSERT_EQ(p.GetLineCount(), 2);
   EXPECT_EQ(p.Lines[0]->Height, 16 + 16);
   EXPECT_EQ(p.Lines[1]->Height, 16 + 8);
@@ -352,7 +352,7 @@ TEST_F(LineBreaking, MixedSizesRaiseTheLine) {
   p.AppendSlot(csSize, 24);
   p.AppendText(" efghijklmn");
   p.EnsureParagraphMark();
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   ASSERT_EQ(Texts(p), (std::vector<std::string>{"ab cd ", "efghijklmnP"}));
   EXPECT_EQ(p.Lines[0]->GetCharPos(5), 3 * kChar + 4 * kChar);
   EXPECT_EQ(p.Lines[0]->Ascent, 26);
@@ -365,7 +365,7 @@ TEST_F(LineBreaking, MixedSizesRaiseTheLine) {
 
 TEST_F(LineBreaking, RelayoutInPlaceAndScreenWidths) {
   TParagraph& p = Make("aaaa bbbb cccc", 20);  // 54 units a character
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   TParLine& line = *p.Lines[0];
   const std::vector<int32_t> before = Xs(line);
   EXPECT_TRUE(line.RelayoutInPlace());
@@ -389,10 +389,10 @@ TEST_F(LineBreaking, RelayoutInPlaceAndScreenWidths) {
 
 TEST_F(LineBreaking, LayoutIsTheSameAtEveryZoom) {
   TParagraph& p = Make("The quick brown fox jumps over the lazy dog again and again", 22);
-  p.BuildLines(true, kTenChars * 2);
+  p.BuildLines(kTenChars * 2);
   const std::vector<std::string> at100 = Texts(p);
   doc.SetZoom(37);
-  p.BuildLines(true, kTenChars * 2);
+  p.BuildLines(kTenChars * 2);
   EXPECT_EQ(Texts(p), at100);
 }
 
@@ -404,7 +404,7 @@ TEST_F(LineBreaking, LayingOutFromALineGivesTheSameLines) {
   p.AppendSlot(csSize, 20);
   p.AppendText("cccc dddd eeee ffff gggg hhhh");
   p.EnsureParagraphMark();
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   const std::vector<std::string> whole = Texts(p);
   std::vector<std::vector<int32_t>> xs;
   for (const auto& line : p.Lines) xs.push_back(Xs(*line));
@@ -419,12 +419,12 @@ TEST_F(LineBreaking, LayingOutFromALineGivesTheSameLines) {
 TEST_F(LineBreaking, BulletedFirstLineStartsFurtherRight) {
   TParagraph& p = Make("aaaa bbbb cccc");
   p.Format[psBullet] = 1;
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(270)) << "at least 270 twips";
   EXPECT_EQ(p.Lines[1]->GetCharPos(0), 0);
   p.Format[psLeftIndent] = 720;
   p.Format[psFirstIndent] = -720;
-  p.BuildLines(true, 2 * kTenChars);
+  p.BuildLines(2 * kTenChars);
   EXPECT_EQ(p.Lines[0]->GetCharPos(0), TwipsToLineUnits(720)) << "the hanging indent";
 }
 
@@ -438,7 +438,7 @@ TEST_F(LineBreaking, KerningAndCapitals) {
   p.AppendSlot(csKerning, 2);
   p.AppendText("AVA");
   p.EnsureParagraphMark();
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Xs(*p.Lines[0]).at(1), kChar - 13) << "the pair moves the first character's end";
   EXPECT_EQ(Xs(*p.Lines[0]).at(2), 2 * kChar - 13);
   EXPECT_EQ(Xs(*p.Lines[0]).at(3), 3 * kChar - 13);
@@ -449,7 +449,7 @@ TEST_F(LineBreaking, KerningAndCapitals) {
   p.AppendSlot(csSmallCaps, 1);
   p.AppendText("aB");
   p.EnsureParagraphMark();
-  p.BuildLines(true, kTenChars);
+  p.BuildLines(kTenChars);
   EXPECT_EQ(Xs(*p.Lines[0]).at(1), 51);
   EXPECT_EQ(Xs(*p.Lines[0]).at(2), 51 + kChar);
 }
@@ -473,7 +473,7 @@ TEST_F(LineBreaking, DamagedStreamsAreLaidOutWithoutReadingPastThem) {
     for (uint32_t i = 0; i < text; ++i) p.Text.AppendByte(static_cast<uint8_t>(next() % 256));
     p.SetRunsNormalized(true);
     p.Format[psAlignment] = static_cast<int32_t>(round % 4);
-    p.BuildLines(true, 600 + static_cast<int32_t>(next() % 2000));
+    p.BuildLines(600 + static_cast<int32_t>(next() % 2000));
     int32_t consumed = 0;
     for (const auto& line : p.Lines) consumed += line->RunLength;
     EXPECT_EQ(consumed, p.Runs.Size) << round;

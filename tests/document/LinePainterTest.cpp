@@ -1,11 +1,11 @@
-#include "document/LinePainter.h"
+#include "document/painting/LinePainter.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
 #include "platform/fake/FakeFixedFont.h"

@@ -1,8 +1,8 @@
-#include "document/PageFieldResults.h"
+#include "document/layout/PageFieldResults.h"
 
 #include <gtest/gtest.h>
 
-#include "document/Field.h"
+#include "document/model/Field.h"
 #include "shell/core/CharacterTables.h"
 #include "tests/document/PaginationFakes.h"
 

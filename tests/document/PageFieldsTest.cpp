@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "document/PageFieldServices.h"
-#include "document/SectionBreaks.h"
+#include "document/layout/PageFieldServices.h"
+#include "document/model/SectionBreaks.h"
 #include "foundation/Errors.h"
 #include "tests/document/PaginationFakes.h"
 

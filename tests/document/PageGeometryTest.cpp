@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/Document.h"
-#include "document/PageParams.h"
+#include "document/model/Document.h"
+#include "document/model/PageParams.h"
 
 namespace tavelmir {
 namespace {

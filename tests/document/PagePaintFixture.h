@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/ViewGeometry.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/view/ViewGeometry.h"
 #include "foundation/FontManager.h"
 #include "pictures/PngImage.h"
 #include "platform/fake/FakeFixedFont.h"

@@ -1,16 +1,16 @@
 // Page and window painting over the recording canvas: what lands where, the
 // pictures on their baselines at their scaled sizes, frames, shadows and the
 // interpage space, pagination of pages that come into view.
-#include "document/PagePaint.h"
+#include "document/painting/PagePaint.h"
 
 #include <gtest/gtest.h>
 
 #include "PagePaintFixture.h"
-#include "document/DocObjectCache.h"
-#include "document/PagePaintColors.h"
-#include "document/ParLine.h"
-#include "document/WindowPaint.h"
-#include "document/Field.h"
+#include "document/layout/ParLine.h"
+#include "document/model/DocObjectCache.h"
+#include "document/model/Field.h"
+#include "document/painting/PagePaintColors.h"
+#include "document/painting/WindowPaint.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {

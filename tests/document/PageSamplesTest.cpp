@@ -1,10 +1,10 @@
-#include "document/PageSamples.h"
+#include "document/painting/PageSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/ParLine.h"
-#include "document/Paragraph.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/ParLine.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 
 namespace tavelmir::test {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "document/Pagination.h"
+#include "document/layout/Pagination.h"
 #include "tests/document/PaginationFakes.h"
 
 namespace tavelmir {

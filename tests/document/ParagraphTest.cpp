@@ -1,12 +1,12 @@
-#include "document/Paragraph.h"
+#include "document/model/Paragraph.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/SpellCheckGeneration.h"
+#include "document/model/Document.h"
+#include "document/model/SpellCheckGeneration.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {

@@ -1,4 +1,4 @@
-#include "document/ReformatQueue.h"
+#include "document/layout/ReformatQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "ViewFakes.h"
-#include "document/Clock.h"
-#include "document/Document.h"
+#include "document/model/Clock.h"
+#include "document/model/Document.h"
 
 namespace tavelmir {
 namespace {
@@ -85,7 +85,7 @@ class ReformatQueue : public ::testing::Test {
     for (int32_t i = 0; i < doc.ParagraphCount(); ++i) {
       TParagraph& p = doc.Paragraph(i);
       p.Index = i;
-      p.BuildLines(true, 8640);
+      p.BuildLines(8640);
       if (doc.GetTextPart(i) == tpMain) doc.Pages[0]->AddParagraphLines(p, 0, p.GetLineCount() - 1);
     }
   }

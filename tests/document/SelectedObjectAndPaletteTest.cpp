@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/PagePaintColors.h"
-#include "document/ParLine.h"
-#include "document/Paragraph.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "document/layout/ParLine.h"
+#include "document/model/Paragraph.h"
 #include "foundation/ColorManager.h"
 #include "foundation/SharedManagers.h"
 

@@ -1,4 +1,4 @@
-#include "document/SpellMarks.h"
+#include "document/model/SpellMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "document/Document.h"
-#include "document/SpellCheckGeneration.h"
+#include "document/model/Document.h"
+#include "document/model/SpellCheckGeneration.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {

@@ -10,11 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/Statistics.h"
-#include "foundation/FontManager.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/model/Statistics.h"
 #include "formats/LoadDocument.h"
+#include "foundation/FontManager.h"
+#include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
 #include "support/TestPaths.h"
@@ -83,13 +84,6 @@ int32_t ReferenceWords(const std::string& text) {
   }
   if (hasAlnum) ++words;
   return words;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 TEST(StatisticsCorpus, CountsAgreeWithThePlainTextAndTheReference) {

@@ -1,4 +1,4 @@
-#include "document/Statistics.h"
+#include "document/model/Statistics.h"
 
 #include <gtest/gtest.h>
 

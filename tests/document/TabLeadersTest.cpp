@@ -1,4 +1,4 @@
-#include "document/TabLeaders.h"
+#include "document/painting/TabLeaders.h"
 
 #include <gtest/gtest.h>
 

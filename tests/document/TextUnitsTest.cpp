@@ -1,4 +1,4 @@
-#include "document/TextUnits.h"
+#include "document/model/TextUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/Underlines.h"
+#include "document/painting/Underlines.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 
 namespace tavelmir::test {
 

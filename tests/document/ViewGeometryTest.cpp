@@ -1,9 +1,9 @@
-#include "document/ViewGeometry.h"
+#include "document/view/ViewGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include "ViewFakes.h"
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/TextRoutines.h"

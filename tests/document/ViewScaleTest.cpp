@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFakes.h"
-#include "document/Document.h"
+#include "document/model/Document.h"
 
 namespace tavelmir {
 namespace {

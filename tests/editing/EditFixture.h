@@ -4,8 +4,8 @@
 #include <string>
 
 #include "../document/ViewFakes.h"
-#include "document/Document.h"
-#include "document/ParagraphText.h"
+#include "document/model/Document.h"
+#include "document/model/ParagraphText.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"

@@ -4,9 +4,9 @@
 
 #include "../document/ViewFakes.h"
 #include "EditFixture.h"
-#include "document/LineBreaker.h"
-#include "document/ReformatQueue.h"
-#include "document/ViewGeometry.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/ReformatQueue.h"
+#include "document/view/ViewGeometry.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/RecordingCanvas.h"

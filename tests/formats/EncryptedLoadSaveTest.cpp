@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "document/Paragraph.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "formats/EncryptionManager.h"

@@ -33,6 +33,9 @@ struct DecodeCase {
   size_t cursorAt;  // offset of the cursor afterwards
 };
 
+// ctest lists a case by its name.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class HexTextDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HexTextDecode, DecodesWholePairsAndLeavesCursor) {
@@ -132,6 +135,8 @@ struct EscapeCase {
   std::string decoded;
   size_t consumed;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class HexEscapes : public ::testing::TestWithParam<EscapeCase> {};
 

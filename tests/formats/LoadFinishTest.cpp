@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "LoadSaveTestSupport.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/LoadDocument.h"
 #include "foundation/FontManager.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
-#include "LoadSaveTestSupport.h"
 
 namespace tavelmir {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/FormatRecords.h"
+#include "document/model/Document.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/SharedManagers.h"
 #include "shell/core/CharacterTables.h"
 #include "support/TestPaths.h"

@@ -4,11 +4,11 @@
 #include <utility>
 #include <sstream>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"

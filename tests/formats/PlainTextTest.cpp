@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/Paragraph.h"
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/PlainTextReader.h"
 #include "formats/SaveDocument.h"

@@ -72,6 +72,9 @@ struct ScanCase {
   int id;
 };
 
+// ctest lists a case by its name.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 class RtfScan : public RtfControlWords, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(RtfScan, ScansWordParameterAndDelimiter) {

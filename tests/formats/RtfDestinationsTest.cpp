@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "RtfTestSupport.h"
-#include "document/DocPicture.h"
-#include "document/Field.h"
-#include "document/Section.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "formats/RtfFields.h"
 #include "foundation/Styles.h"
 

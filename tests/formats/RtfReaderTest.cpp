@@ -4,7 +4,7 @@
 #include <string>
 
 #include "RtfTestSupport.h"
-#include "document/Section.h"
+#include "document/model/Section.h"
 
 namespace tavelmir::test {
 namespace {
@@ -32,6 +32,9 @@ TEST_F(RtfReaderTest, ParagraphAfterBoldParagraphStartsWithItsOwnRecord) {
   EXPECT_EQ(start[csBold], 1);
 }
 
+// The slot keeps the default: the value is out of range.
+constexpr int32_t kKeepsDefault = INT32_MIN;
+
 struct TCharCase {
   const char* Rtf;
   int Slot;
@@ -40,25 +43,21 @@ struct TCharCase {
 
 TEST_F(RtfReaderTest, CharacterWordsSetEverySlot) {
   const TCharCase cases[] = {
-      {"\\fs2000", csSize, 2000},   {"\\fs1", csSize, 24},          {"\\fs2001", csSize, 24},
+      {"\\fs2000", csSize, 2000},   {"\\fs1", csSize, kKeepsDefault}, {"\\fs2001", csSize, kKeepsDefault},
       {"\\b", csBold, 1},           {"\\i", csItalic, 1},           {"\\strike", csStrike, 1},
       {"\\striked1", csDoubleStrike, 1}, {"\\ul", csUnderline, 1},  {"\\uldb", csUnderline, 3},
       {"\\ulwave", csUnderline, 11}, {"\\ulthldash", csUnderline, 55}, {"\\scaps", csSmallCaps, 1},
       {"\\caps", csAllCaps, 1},     {"\\shad", csShadow, 1},        {"\\outl", csOutline, 1},
       {"\\embo", csEmboss, 1},      {"\\impr", csEngrave, 1},       {"\\super", csVertical, 1},
-      {"\\sub", csVertical, 2},     {"\\charscalex200", csScale, 200}, {"\\charscalex0", csScale, 100},
-      {"\\charscalex601", csScale, 100}, {"\\expnd2", csSpacing, 10}, {"\\expndtw-7", csSpacing, -7},
+      {"\\sub", csVertical, 2},     {"\\charscalex200", csScale, 200}, {"\\charscalex0", csScale, kKeepsDefault},
+      {"\\charscalex601", csScale, kKeepsDefault}, {"\\expnd2", csSpacing, 10}, {"\\expndtw-7", csSpacing, -7},
       {"\\up5", csOffset, 2},       {"\\dn5", csOffset, -2},        {"\\kerning16", csKerning, 16},
       {"\\lang1031", csLanguage, 1031},
   };
   for (const TCharCase& c : cases) {
     const int32_t before = FormatDefaults().Char[c.Slot];
     Read(std::string("{\\rtf1 ") + c.Rtf + " x\\par}");
-    const int32_t expected = std::string(c.Rtf) == "\\fs1" || std::string(c.Rtf) == "\\fs2001" ||
-                                     (std::string(c.Rtf).rfind("\\charscalex", 0) == 0 && c.Expected == 100)
-                                 ? before
-                                 : c.Expected;
-    EXPECT_EQ(FormatAt(0, 0)[c.Slot], expected) << c.Rtf;
+    EXPECT_EQ(FormatAt(0, 0)[c.Slot], c.Expected == kKeepsDefault ? before : c.Expected) << c.Rtf;
   }
 }
 
@@ -247,6 +246,24 @@ TEST_F(RtfReaderTest, UnicodeWithFallbackSkipping) {
   // \uc1: one fallback byte; \uc2: two, counting an escape as one; \uc0: none.
   Read("{\\rtf1 \\u8212\\'97 a\\uc2\\u8211\\'96x b\\uc0\\u233 c\\uc1\\u65 Q\\u20013?\\par}");
   EXPECT_EQ(Text(0), "\x97 a\x96 b\xe9" "cQ?\x02");
+}
+
+// A \u character the font's code page holds becomes its byte there (the
+// typographic apostrophe U+2019 is byte 146 in the Western page); one no
+// code page of the font's family holds keeps its fallback text.
+TEST_F(RtfReaderTest, UnicodeInAndOutsideTheFontsCodePage) {
+  const struct {
+    const char* Rtf;
+    const char* Text;
+  } cases[] = {
+      {"it\\u8217?s", "it\x92s"},
+      {"\\u8216?q\\u8217?", "\x91q\x92"},
+      {"a\\u20013?b", "a?b"},
+  };
+  for (const auto& c : cases) {
+    Read(std::string("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 ") + c.Rtf + "\\par}");
+    EXPECT_EQ(Text(0), std::string(c.Text) + "\x02") << c.Rtf;
+  }
 }
 
 TEST_F(RtfReaderTest, UnicodeCyrillicSwitchesTheFontToItsCyrillicVariant) {

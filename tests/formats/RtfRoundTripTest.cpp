@@ -9,14 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/DocPicture.h"
-#include "document/Section.h"
+#include "document/model/DocPicture.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
+#include "formats/RtfReader.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
-#include "formats/RtfReader.h"
 #include "shell/core/CharacterTables.h"
 #include "tests/formats/ModelCompare.h"
 #include "tests/formats/RtfWriterTestSupport.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "formats/RtfReader.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"

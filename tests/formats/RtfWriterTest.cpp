@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
-#include "document/Section.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "tests/formats/RtfWriterTestSupport.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "foundation/FontManager.h"
+#include "document/model/Document.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
 #include "formats/SaveContext.h"
+#include "foundation/FontManager.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
 

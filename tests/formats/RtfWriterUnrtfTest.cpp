@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "document/Document.h"
-#include "document/Field.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 
 namespace tavelmir {

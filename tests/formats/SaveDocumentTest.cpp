@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "document/Paragraph.h"
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/SaveDocument.h"
 #include "platform/fake/FaultyFileSystem.h"
@@ -167,13 +167,24 @@ TEST_F(SaveDocumentTest, CopySaveKeepsTheDocumentState) {
 }
 
 TEST_F(SaveDocumentTest, UnwritableAndUnbuiltFormatsReplaceNothing) {
-  for (int32_t format : {dfRtf, dfEncrypted, dfWord97}) {
+  for (int32_t format : {dfEncrypted, dfWord97}) {
     TDocSavingOptions options;
     options.Format = format;
     options.Range = WholeDocumentRange(document_);
     EXPECT_EQ(SaveTo(document_, options), kSaveFailed) << format;
     EXPECT_EQ(ReadBytes(path_), kOld) << format;
   }
+  ExpectFolderHoldsOnlyTheDocument();
+}
+
+// The RTF writer is listed with the other writers: saving RTF needs no
+// start-up call to install it.
+TEST_F(SaveDocumentTest, RtfSavesWithoutAnInstalledWriter) {
+  TDocSavingOptions options;
+  options.Format = dfRtf;
+  options.Range = WholeDocumentRange(document_);
+  EXPECT_EQ(SaveTo(document_, options), kSaveDone);
+  EXPECT_EQ(ReadBytes(path_).rfind("{\\rtf1", 0), 0u);
   ExpectFolderHoldsOnlyTheDocument();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 

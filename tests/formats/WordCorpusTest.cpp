@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
-#include "document/Paragraph.h"
-#include "document/ParagraphText.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/ParagraphText.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/FontManager.h"
 #include "foundation/SharedManagers.h"
 #include "platform/CodePages.h"
+#include "platform/Files.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 
@@ -43,13 +44,6 @@ std::vector<TManifestRow> ReadManifest() {
     if (cells.size() >= 4) rows.push_back({cells[0], cells[1], cells[3]});
   }
   return rows;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // Words: runs of letters and digits. UTF-8 is decoded so that quotes,

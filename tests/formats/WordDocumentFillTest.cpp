@@ -5,11 +5,10 @@
 
 #include <vector>
 
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include <zlib.h>
-
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/Paragraph.h"
 #include "formats/LoadContext.h"
 #include "formats/WordDocumentFill.h"
 #include "foundation/FontManager.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
 #include "formats/FormatTable.h"
 #include "formats/WordReader.h"
 #include "pictures/PngImage.h"

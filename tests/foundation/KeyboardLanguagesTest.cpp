@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "platform/CodePages.h"
 #include "platform/Fonts.h"
 #include "platform/fake/RecordingCanvas.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/FormatRecords.h"
+#include "foundation/FormatRecords.h"
 #include "platform/Fonts.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
 #include "platform/posix/KeyboardLayoutsXkb.h"

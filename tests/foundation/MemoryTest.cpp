@@ -18,6 +18,12 @@ struct GrowthCase {
   int32_t expectedCapacity;
 };
 
+// ctest lists a case by what it does.
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+  *os << "capacity " << c.forcedCapacity << ", size " << c.startSize << " -> " << c.newSize << " gives capacity "
+      << c.expectedCapacity;
+}
+
 class MemoryGrowth : public ::testing::TestWithParam<GrowthCase> {};
 
 TEST_P(MemoryGrowth, FollowsBucketsAndQuarterGrowth) {

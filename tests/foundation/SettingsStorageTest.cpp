@@ -8,6 +8,9 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/RegistryEx.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "support/TestPaths.h"
 
@@ -20,6 +23,8 @@ struct TStoreKind {
   const char* Name;
   bool IsIni;
 };
+
+void PrintTo(const TStoreKind& c, std::ostream* os) { *os << c.Name; }
 
 class StorageCases : public ::testing::TestWithParam<TStoreKind> {
  protected:
@@ -218,6 +223,34 @@ TEST(NullStorage, HoldsNothing) {
   EXPECT_EQ(s.ReadLongString("L", "d"), "d");
   TMemory block;
   EXPECT_FALSE(s.ReadBinary("B", block));
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// A store whose commit fails, as a full disk makes it.
+class TFailingRegistry : public TMemoryRegistry {
+ public:
+  void Commit() override { throw EError("disk full"); }
+};
+
+TEST(RegistryStorage, FailedCommitAtTheEndIsShownNotDropped) {
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  {
+    TRegistryEx reg(std::make_unique<TFailingRegistry>());
+    reg.OpenSection("General");
+    reg.WriteInteger("Zoom", 150);
+  }
+  InstallMessageBoxes(nullptr);
+  ASSERT_EQ(dialog.Requests.size(), 1u);
+  EXPECT_NE(dialog.Requests[0].Text.find("settings could not be saved"), std::string::npos);
+  EXPECT_NE(dialog.Requests[0].Text.find("disk full"), std::string::npos);
+  EXPECT_EQ(dialog.Requests[0].Kind, mkError);
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ TEST_F(TextRoutinesLocale, AnsiCharsetFallsBackToTheSystemsCodePage) {
   EXPECT_EQ(DefaultCodePage(), 1252);
 }
 
+// The OEM set converts as its fonts draw it: the user's DOS code page, not
+// the ANSI one (437 is also the glyph table of OEM fonts here).
+TEST_F(TextRoutinesLocale, OemCharsetIsTheUsersDosCodePage) {
+  EXPECT_EQ(CharsetToCodePage(kOemCharset), 437);
+  SetUserDefaultLangId(0x0419);
+  EXPECT_EQ(CharsetToCodePage(kOemCharset), 866);
+  EXPECT_EQ(DefaultCodePage(), 1251);
+}
+
 TEST_F(TextRoutinesLocale, LanguageNames) {
   EXPECT_EQ(GetLanguageName(0x0409), "English (United States)");
   EXPECT_EQ(GetLanguageName(0x0407), "German (Germany)");

@@ -121,3 +121,21 @@ TEST(Units, CharFormatToLogFontCopiesSlotsAndFace) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// Picture sizes in files are whole hundredths, halves to even (36 twips are
+// 63.5, 108 twips 190.5); the dialogs' millimetres are held to tenths.
+TEST(Units, WholeHundredthsOfAMillimetreRoundHalvesToEven) {
+  const struct {
+    int32_t twips, whole, shown;
+  } cases[] = {{1440, 2540, 2540}, {720, 1270, 1270}, {36, 64, 60}, {108, 190, 190}, {-36, -64, -60}, {1, 2, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TwipsToWholeHundredthsMm(c.twips), c.whole) << c.twips;
+    EXPECT_EQ(TwipsToHundredthsMm(c.twips), c.shown) << c.twips;
+  }
+}
+
+}  // namespace
+}  // namespace tavelmir

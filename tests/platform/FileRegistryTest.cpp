@@ -3,14 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
+#include "platform/Files.h"
 #include "platform/RegistryTree.h"
+#include "platform/fake/FaultyFileSystem.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "support/TestPaths.h"
 
@@ -96,7 +101,7 @@ TEST(FileRegistry, CommitsToOneFileUnderTheConfigFolder) {
   }
   TFileRegistry again(folder);
   EXPECT_EQ(again.ReadValue("software\\brevimark\\tavelmir.1_x\\general", "zoom")->Number, 150);
-  EXPECT_EQ(::access((folder + "registry.new").c_str(), F_OK), -1);
+  
 }
 
 // Each child writes its own values, committing after every one, while the
@@ -156,8 +161,9 @@ TEST(FileRegistry, ViewsMergeInsteadOfOverwriting) {
   EXPECT_FALSE(TFileRegistry(folder).ReadValue("K", "FromA"));
 }
 
-// A writer killed in the middle of a commit leaves the old store readable,
-// and the next commit proceeds over the half-written temp file.
+// A crash half way through writing the new store, or just before it takes
+// the old one's place, leaves the old store; the temp file left behind is no
+// hindrance to the next commit.
 TEST(FileRegistry, CrashDuringCommitKeepsTheOldStore) {
   const std::string folder = Scratch("crash");
   {
@@ -165,15 +171,23 @@ TEST(FileRegistry, CrashDuringCommitKeepsTheOldStore) {
     reg.WriteValue("K", "Old", TRegistryValue::OfString(std::string(5000, 'o')));
     reg.Commit();
   }
-  for (const char* stage : {"partly-written", "before-rename"}) {
+  enum class TCrashAt { BeforeReplace, PartlyWritten, BeforeRename };
+  for (const TCrashAt stage : {TCrashAt::BeforeReplace, TCrashAt::PartlyWritten, TCrashAt::BeforeRename}) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      auto faulty = std::make_unique<TFaultyFileSystem>(CreatePosixFileSystem());
+      faulty->OnFault = [] { ::_exit(7); };
+      if (stage == TCrashAt::PartlyWritten) {
+        faulty->WriteBudget = 2500;
+        faulty->WriteFault.Armed = true;
+      }
+      if (stage == TCrashAt::BeforeRename) faulty->RenameFault.Armed = true;
+      TScopedFileSystem scoped(std::move(faulty));
       TFileRegistry reg(folder);
       reg.WriteValue("K", "New", TRegistryValue::OfString(std::string(5000, 'n')));
-      reg.CommitProbe = [stage](std::string_view at) {
-        if (at == stage) ::_exit(7);
-      };
+      if (stage == TCrashAt::BeforeReplace)
+        reg.CommitProbe = [](std::string_view) { ::_exit(7); };
       try {
         reg.Commit();
       } catch (...) {
@@ -183,10 +197,10 @@ TEST(FileRegistry, CrashDuringCommitKeepsTheOldStore) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << stage;
+    EXPECT_EQ(WEXITSTATUS(status), 7) << static_cast<int>(stage);
     TFileRegistry after(folder);
-    EXPECT_EQ(after.ReadValue("K", "Old")->Text, std::string(5000, 'o')) << stage;
-    EXPECT_FALSE(after.ReadValue("K", "New")) << stage;
+    EXPECT_EQ(after.ReadValue("K", "Old")->Text, std::string(5000, 'o')) << static_cast<int>(stage);
+    EXPECT_FALSE(after.ReadValue("K", "New")) << static_cast<int>(stage);
   }
   TFileRegistry reg(folder);
   reg.WriteValue("K", "New", TRegistryValue::OfString("n"));
@@ -194,6 +208,83 @@ TEST(FileRegistry, CrashDuringCommitKeepsTheOldStore) {
   TFileRegistry after(folder);
   EXPECT_EQ(after.ReadValue("K", "New")->Text, "n");
   EXPECT_EQ(after.ReadValue("K", "Old")->Text, std::string(5000, 'o'));
+}
+
+// A commit that fails on the way (disk full, sync or rename refused) raises,
+// leaves the old store as it was and keeps the view's changes for a retry.
+TEST(FileRegistry, FailedCommitRaisesAndKeepsTheOldStore) {
+  const std::string folder = Scratch("faulty");
+  {
+    TFileRegistry reg(folder);
+    reg.WriteValue("K", "Old", TRegistryValue::OfString(std::string(5000, 'o')));
+    reg.Commit();
+  }
+  const std::string before = ReadWholeFile(folder + "registry");
+  for (int fault = 0; fault < 3; ++fault) {
+    auto faulty = std::make_unique<TFaultyFileSystem>(CreatePosixFileSystem());
+    TFaultyFileSystem& fs = *faulty;
+    if (fault == 0) fs.WriteBudget = 100;
+    (fault == 0 ? fs.WriteFault : fault == 1 ? fs.SyncFault : fs.RenameFault).Armed = true;
+    TScopedFileSystem scoped(std::move(faulty));
+    TFileRegistry reg(folder);
+    reg.WriteValue("K", "New", TRegistryValue::OfInteger(fault));
+    EXPECT_THROW(reg.Commit(), EError) << fault;
+    EXPECT_EQ(reg.ReadValue("K", "New")->Number, fault);
+    EXPECT_EQ(ReadWholeFile(folder + "registry"), before) << fault;
+  }
+  // No temporary file is left beside the store.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"registry", "registry.lock"}));
+}
+
+// The store is a link into a dotfiles folder: every earlier setting is read
+// through it, and the commit writes the target, leaving the link a link.
+TEST(FileRegistry, SymlinkedStoreKeepsEverySetting) {
+  const std::string dotfiles = Scratch("dotfiles");
+  const std::string folder = Scratch("linked");
+  {
+    TFileRegistry reg(dotfiles);
+    reg.WriteValue("K", "Earlier", TRegistryValue::OfString("kept"));
+    reg.Commit();
+  }
+  ASSERT_EQ(::symlink((dotfiles + "registry").c_str(), (folder + "registry").c_str()), 0);
+  {
+    TFileRegistry reg(folder);
+    EXPECT_EQ(reg.ReadValue("K", "Earlier")->Text, "kept");
+    reg.WriteValue("K", "Later", TRegistryValue::OfInteger(2));
+    reg.Commit();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "registry"));
+  TFileRegistry target(dotfiles);
+  EXPECT_EQ(target.ReadValue("K", "Earlier")->Text, "kept");
+  EXPECT_EQ(target.ReadValue("K", "Later")->Number, 2);
+}
+
+// A store that cannot be read is not an empty one: the view runs on its
+// defaults, and no commit replaces the settings it never saw.
+TEST(FileRegistry, UnreadableStoreKeepsEverySetting) {
+  const std::string folder = Scratch("unreadable");
+  {
+    TFileRegistry reg(folder);
+    reg.WriteValue("K", "Earlier", TRegistryValue::OfString("kept"));
+    reg.Commit();
+  }
+  const std::string before = ReadWholeFile(folder + "registry");
+  {
+    auto faulty = std::make_unique<TFaultyFileSystem>(CreatePosixFileSystem());
+    faulty->OpenFault = {true, TFileErrorKind::AccessDenied, -1};
+    TScopedFileSystem scoped(std::move(faulty));
+    TFileRegistry reg(folder);
+    EXPECT_FALSE(reg.ReadValue("K", "Earlier"));
+    reg.WriteValue("K", "Later", TRegistryValue::OfInteger(2));
+    EXPECT_THROW(reg.Commit(), EError);
+  }
+  EXPECT_EQ(ReadWholeFile(folder + "registry"), before);
+  // Readable again, the next view sees every setting.
+  TFileRegistry reg(folder);
+  EXPECT_EQ(reg.ReadValue("K", "Earlier")->Text, "kept");
 }
 
 TEST(FileRegistry, UnwritableFolderRaisesAndKeepsTheChanges) {

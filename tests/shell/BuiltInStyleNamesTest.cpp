@@ -1,4 +1,4 @@
-#include "shell/core/BuiltInStyleNames.h"
+#include "foundation/BuiltInStyleNames.h"
 
 #include <gtest/gtest.h>
 

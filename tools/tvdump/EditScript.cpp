@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/model/Document.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"

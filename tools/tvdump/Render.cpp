@@ -6,17 +6,16 @@
 #include <iostream>
 #include <memory>
 
-#include "document/DocObject.h"
-#include "document/Document.h"
-#include "document/LineBreaker.h"
-#include "document/PagePaintColors.h"
-#include "document/WindowPaint.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "document/painting/WindowPaint.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/SharedManagers.h"
 #include "pictures/PngImage.h"
-#include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtCanvasFactory.h"
+#include "platform/CanvasFactory.h"
 
 namespace tavelmir {
 
@@ -64,11 +63,11 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
   // Frame and shadow reach 5 pixels past the page; the border holds them.
   TBitmap bitmap(params.PageWidthZoomed + 2 * kBorder, params.PageHeightZoomed + 2 * kBorder, 24);
   EnsureGuiApplication();
-  TQtCanvasFactory surfaces;
-  TCanvasFactoryScope surfacesInstalled(surfaces);  // pictures drawn into bitmaps (metafiles faded or scaled)
+  const std::unique_ptr<TCanvasFactory> surfaces = CreateQtCanvasFactory();
+  TCanvasFactoryScope surfacesInstalled(*surfaces);  // pictures drawn into bitmaps (metafiles faded or scaled)
   {
-    TQtCanvas canvas(bitmap);
-    TWindowPainter window(document, canvas, {0, 0, bitmap.Width(), bitmap.Height()});
+    const std::unique_ptr<TCanvas> canvas = surfaces->CreateBitmapCanvas(bitmap);
+    TWindowPainter window(document, *canvas, {0, 0, bitmap.Width(), bitmap.Height()});
     window.PaintSinglePage(page - 1, {kBorder, kBorder});
   }
   for (int32_t i = 0; i < document.Objects().Count(); ++i) {

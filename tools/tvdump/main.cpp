@@ -28,28 +28,32 @@
 #include <optional>
 #include <string>
 
-#include "document/Document.h"
-#include "document/FormatRecords.h"
-#include "document/LineBreaker.h"
-#include "document/PageFieldResults.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "document/Paragraph.h"
-#include "document/ParagraphText.h"
-#include "document/RunRecords.h"
+#include "Render.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/PageFieldResults.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/ParagraphText.h"
+#include "document/model/RunRecords.h"
 #include "formats/EncryptionManager.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/SharedManagers.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
-#include "formats/RtfWriter.h"
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
+#include "foundation/FontManager.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/SharedManagers.h"
 #include "platform/CodePages.h"
-#include "platform/Files.h"
-#include "shell/core/CharacterTables.h"
 #include "EditScript.h"
 #include "Render.h"
+#include "platform/Files.h"
+#include "shell/core/CharacterTables.h"
+#include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
 
@@ -175,10 +179,10 @@ int DumpText(const std::string& fileName) {
 int DumpPages(const std::string& fileName) {
   TDocument document;
   if (!Load(document, fileName)) return 1;
-  // Complete pagination with the program's line breaker over the shared font
-  // manager: unhinted metrics of the installed fonts, the same on every machine
-  // with the packages the README installs.
-  InstallLineBreaker(document);
+  // Complete pagination with the program's line breaker (installed with the
+  // program services) over the shared font manager: unhinted metrics of the
+  // installed fonts, the same on every machine with the packages the README
+  // installs.
   document.PaginateAll();
   // Page fields get their values, as the window's idle update gives them.
   document.UpdatePageFields();
@@ -240,11 +244,6 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
     if (!RunEditScript(document, script)) return 1;
   }
   AssignSaveTarget(document, outName);
-  // The RTF writer (formats 0 and 4) names its fonts from the program's font
-  // list, the one the reader registered the file's fonts in.
-  TRtfWriteServices rtf;
-  rtf.Fonts = &FontManager();
-  InstallRtfWriter(rtf);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
@@ -278,9 +277,7 @@ int Render(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    CreateSharedManagers();
+    InstallProgramServices();
     InstallPageFieldResults();
     TToolUi ui;
     InstallLoadSaveUi(&ui);

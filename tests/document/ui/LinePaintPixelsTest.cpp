@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "document/Document.h"
-#include "document/LinePainter.h"
-#include "document/TabLeaders.h"
+#include "document/model/Document.h"
+#include "document/painting/LinePainter.h"
+#include "document/painting/TabLeaders.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "document/Document.h"
-#include "document/LinePaintFonts.h"
-#include "document/LinePainter.h"
-#include "document/ParLine.h"
-#include "document/Paragraph.h"
+#include "document/model/Document.h"
+#include "document/painting/LinePaintFonts.h"
+#include "document/painting/LinePainter.h"
+#include "document/layout/ParLine.h"
+#include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "foundation/Rounding.h"
 #include "platform/CodePages.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../PagePaintFixture.h"
-#include "document/ParLine.h"
-#include "document/WindowPaint.h"
+#include "document/layout/ParLine.h"
+#include "document/painting/WindowPaint.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir {

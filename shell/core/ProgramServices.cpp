@@ -1,0 +1,72 @@
+#include "shell/core/ProgramServices.h"
+
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/view/ViewGeometry.h"
+#include "formats/RtfWriter.h"
+#include "foundation/Errors.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CodePages.h"
+#include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "platform/Registry.h"
+#include "platform/fake/FakeFixedFont.h"
+#include "shell/core/CharacterTables.h"
+
+namespace tavelmir {
+
+namespace {
+
+bool& Installed() {
+  static bool installed = false;
+  return installed;
+}
+
+}  // namespace
+
+void InstallProgramServices(TProgramServicesOptions options) {
+  if (Installed()) throw EError("The program services are installed already");
+  InstallFileSystem(CreatePosixFileSystem());
+  InstallFontSystem(options.Fonts ? std::move(options.Fonts) : CreatePosixFontSystem());
+  InstallCodePageService(nullptr);  // the built-in one, over iconv
+  SetUserRegistryFactory({});
+  InitializeCharacterTables(options.UserLanguage);
+  InitFormatDefaults();
+  InstallDocumentLayouts({[] { return std::unique_ptr<TLineLayouter>(std::make_unique<TLineBreaker>()); },
+                          [] { return std::unique_ptr<TViewLayout>(std::make_unique<TPageGridLayout>()); }});
+  InstallMessageBoxes(nullptr);
+  CreateSharedManagers(options.ManagerHooks);
+  // Saved RTF names its fonts from the list the readers register them in.
+  TRtfWriteServices rtf;
+  rtf.Fonts = &FontManager();
+  InstallRtfWriter(rtf);
+  Installed() = true;
+}
+
+void ResetProgramServicesForTests() {
+  ResetSharedManagersForTests();
+  InstallRtfWriter({});
+  InstallDocumentLayouts({});
+  InstallMessageBoxes(nullptr);
+  SetUserRegistryFactory({});
+  InstallCodePageService(nullptr);
+  InstallFontSystem(nullptr);
+  InstallFileSystem(nullptr);
+  Installed() = false;
+}
+
+bool ProgramServicesInstalled() { return Installed(); }
+
+void InstallHarnessServices() {
+  static const bool installed = [] {
+    TProgramServicesOptions options;
+    options.Fonts = std::make_unique<fake::TFakeFontSystem>();
+    InstallProgramServices(std::move(options));
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+namespace tavelmir {
+
+class IFontSystem;
+class TSharedManagerHooks;
+
+// What start-up may choose of the services it installs.
+struct TProgramServicesOptions {
+  // Null: the system's fonts (FreeType over fontconfig). Harnesses that must
+  // measure the same everywhere pass the fixed fake.
+  std::unique_ptr<IFontSystem> Fonts;
+  // Null: the base hooks of CreateSharedManagers.
+  TSharedManagerHooks* ManagerHooks = nullptr;
+  // The user's language of the character tables.
+  unsigned UserLanguage = 1033;
+};
+
+// The one start-up wiring of the core, for the program, tvdump, the
+// benchmarks and the fuzz targets: the file system, fonts, code pages and
+// the user's registry over the platform; the character tables and format
+// defaults; the line breaker and page grid every new document is laid out
+// with; the RTF writer over the shared font manager; the message routine's
+// default; then the shared managers. Raises EError when they are installed
+// already.
+void InstallProgramServices(TProgramServicesOptions options = {});
+// Frees the managers and puts every service back to its default, so that
+// the next test starts clean. Does nothing for what was not installed.
+void ResetProgramServicesForTests();
+bool ProgramServicesInstalled();
+// For the benchmarks and fuzz targets: the services once per process, over
+// the fixed fake fonts so that every run measures alike.
+void InstallHarnessServices();
+
+}  // namespace tavelmir
