@@ -7,6 +7,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/Hyperlinks.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -138,7 +139,11 @@ bool IsShortcutFile(const std::string& fileName) {
 
 std::string ResolveShortcut(const std::string& linkFile) {
   std::string text;
-  if (!ReadWholeFile(linkFile, text)) return linkFile;
+  try {
+    text = ReadWholeFile(linkFile);
+  } catch (const EFileError&) {
+    return linkFile;
+  }
   std::istringstream lines(text);
   std::string line;
   bool inMainGroup = false;
@@ -163,7 +168,7 @@ void CreateShortcut(const std::string& linkFile, const std::string& target, cons
   if (!workingFolder.empty()) entry += "Path=" + EscapeDesktopString(workingFolder) + "\n";
   entry += "Terminal=false\n";
   try {
-    WriteFileAtomically(linkFile, entry);
+    ReplaceFileContents(linkFile, entry);
   } catch (const std::exception& e) {
     throw EError("Cannot create the shortcut \"" + linkFile + "\": " + e.what());
   }
@@ -172,7 +177,13 @@ void CreateShortcut(const std::string& linkFile, const std::string& target, cons
 void ReadInternetShortcutUrl(const std::string& fileName, const std::string& text, std::string& url) {
   url = text;
   std::string content = text;
-  if (content.empty() && !ReadWholeFile(fileName, content)) return;
+  if (content.empty()) {
+    try {
+      content = ReadWholeFile(fileName);
+    } catch (const EFileError&) {
+      return;
+    }
+  }
   std::istringstream lines(content);
   std::string line;
   while (std::getline(lines, line)) {

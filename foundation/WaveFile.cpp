@@ -4,6 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -72,7 +73,11 @@ TWave ReadWaveFile(const std::string& fileName) {
   const int64_t size = GetFileSizeByName(fileName);
   if (size < 0 || static_cast<uint64_t>(size) > kMaxWaveBytes) throw EError("Cannot read the wave \"" + fileName + "\"");
   std::string bytes;
-  if (!ReadWholeFile(fileName, bytes)) throw EError("Cannot read the wave \"" + fileName + "\"");
+  try {
+    bytes = ReadWholeFile(fileName, static_cast<int64_t>(kMaxWaveBytes));
+  } catch (const EFileError&) {
+    throw EError("Cannot read the wave \"" + fileName + "\"");
+  }
   return ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

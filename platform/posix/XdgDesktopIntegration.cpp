@@ -13,6 +13,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/Files.h"
 
 extern char** environ;
 
@@ -70,7 +71,11 @@ class TXdgDesktopIntegration final : public IDesktopIntegration {
                                                  : IncludeTrailingSeparator(home ? home : "/tmp") + ".config/") +
                              "mimeapps.list";
     std::string text;
-    if (!ReadWholeFile(list, text)) return;
+    try {
+      text = ReadWholeFile(list);
+    } catch (const EFileError&) {
+      return;
+    }
     std::stringstream lines(text);
     std::string line, kept;
     bool inDefaults = false, changed = false;
@@ -82,7 +87,7 @@ class TXdgDesktopIntegration final : public IDesktopIntegration {
       }
       kept += line + "\n";
     }
-    if (changed) WriteFileAtomically(list, kept);
+    if (changed) ReplaceFileContents(list, kept);
   }
 
   std::string MimeTypeOfExtension(const std::string& extension) override {
@@ -112,7 +117,7 @@ class TXdgDesktopIntegration final : public IDesktopIntegration {
       ::unlink((folder + desktopId).c_str());
     } else {
       MakeFolders(folder);
-      WriteFileAtomically(folder + desktopId, text);
+      ReplaceFileContents(folder + desktopId, text);
     }
     RunProgram({"update-desktop-database", "-q", folder}, nullptr);
   }
@@ -123,7 +128,7 @@ class TXdgDesktopIntegration final : public IDesktopIntegration {
       ::unlink((mime + "packages/" + packageName + ".xml").c_str());
     } else {
       MakeFolders(mime + "packages/");
-      WriteFileAtomically(mime + "packages/" + packageName + ".xml", xml);
+      ReplaceFileContents(mime + "packages/" + packageName + ".xml", xml);
     }
     RunProgram({"update-mime-database", mime}, nullptr);
   }

@@ -10,6 +10,7 @@
 #include "foundation/TextRoutines.h"
 #include "platform/Registry.h"
 #include "shell/core/FileAssociations.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -89,7 +90,9 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
                      mkConfirmation, kMsgYesNo) != mrYes)
     return false;
   std::string text;
-  if (!ReadWholeFile(setup.LogFileName(), text)) {
+  try {
+    text = ReadWholeFile(setup.LogFileName());
+  } catch (const EFileError&) {
     ShowError(FormatWithText("Cannot open install log file (\"%s\").||Unable to uninstall.", setup.LogFileName()));
     return false;
   }

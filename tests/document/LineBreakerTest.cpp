@@ -196,13 +196,13 @@ TEST_F(LineBreaking, DefaultStopsAndHangingIndent) {
   EXPECT_EQ(Xs(*p.Lines[0])[4], TwipsToLineUnits(1440));
   // Each of two tabs in a row goes on to its own stop.
   TParagraph& twice = Make("a\x07\x07" "b");
-  twice.BuildLines(true, 3 * 1440);
+  twice.BuildLines(3 * 1440);
   EXPECT_EQ(Xs(*twice.Lines[0])[2], TwipsToLineUnits(720));
   EXPECT_EQ(Xs(*twice.Lines[0])[3], TwipsToLineUnits(1440));
   // A tab at the start of an empty line stays on a stop at its own x.
   TParagraph& opening = Make("\x07" "b");
   opening.Format[psLeftIndent] = 720;
-  opening.BuildLines(true, 3 * 1440);
+  opening.BuildLines(3 * 1440);
   EXPECT_EQ(Xs(*opening.Lines[0])[1], TwipsToLineUnits(720));
 
   TParagraph& q = Make("1\x07" "text");
@@ -316,7 +316,7 @@ TEST_F(LineBreaking, OneLineParagraphsStandAtTheirOwnHeights) {
   int32_t previous = 0;
   for (int32_t size : {16, 20, 24}) {
     TParagraph& p = Make("abc", size);
-    p.BuildLines(true, kTenChars);
+    p.BuildLines(kTenChars);
     ASSERT_EQ(p.GetLineCount(), 1) << size;
     const TParLine& line = *p.Lines[0];
     EXPECT_EQ(line.Height, line.Ascent + line.Descent) << size;
@@ -326,7 +326,7 @@ TEST_F(LineBreaking, OneLineParagraphsStandAtTheirOwnHeights) {
   EXPECT_EQ(previous, 16) << "12 pt";
   // The same holds for a paragraph holding only its mark.
   TParagraph& empty = Make("", 16);
-  empty.BuildLines(true, kTenChars);
+  empty.BuildLines(kTenChars);
   EXPECT_LT(empty.Lines[0]->Height, 16);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ProgramEvents.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "tests/support/TestPaths.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 namespace {
@@ -33,8 +34,7 @@ TEST(HelpTopics, EveryTopicHasAPageWithItsAnchor) {
     ASSERT_FALSE(page.empty()) << topic;
     const size_t hash = page.find('#');
     ASSERT_NE(hash, std::string::npos) << topic;
-    std::string html;
-    ASSERT_TRUE(ReadWholeFile(HelpFolder() + page.substr(0, hash), html)) << page;
+    const std::string html = ReadWholeFile(HelpFolder() + page.substr(0, hash));
     EXPECT_NE(html.find("id=\"" + page.substr(hash + 1) + "\""), std::string::npos) << page;
   }
   EXPECT_EQ(THelpManager::PageOfTopic(12345), "");
@@ -45,8 +45,7 @@ TEST(HelpTopics, PagesLinkOnlyToPagesThatExist) {
   FindFilesInTree(HelpFolder(), "*.html", pages);
   ASSERT_GT(pages.size(), 10u);
   for (const std::string& page : pages) {
-    std::string html;
-    ASSERT_TRUE(ReadWholeFile(page, html));
+    const std::string html = ReadWholeFile(page);
     for (size_t at = html.find("href=\""); at != std::string::npos; at = html.find("href=\"", at + 1)) {
       const size_t start = at + 6;
       const std::string target = html.substr(start, html.find_first_of("\"#", start) - start);

@@ -14,6 +14,7 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/RecordingShellOpener.h"
 #include "tests/support/TestPaths.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 namespace {
@@ -190,8 +191,7 @@ TEST(Shortcuts, ShortcutWePassesDesktopFileValidateAndResolvesBack) {
     GTEST_SKIP() << "desktop-file-validate absent";
   const std::string command = "desktop-file-validate '" + link + "' >'" + dir + "/validate.txt' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
-  std::string report;
-  ReadWholeFile(dir + "/validate.txt", report);
+  const std::string report = ReadWholeFile(dir + "/validate.txt");
   EXPECT_EQ(report, "");
 }
 

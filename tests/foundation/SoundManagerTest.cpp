@@ -11,6 +11,7 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/RecordingSoundPlayer.h"
 #include "tests/support/TestPaths.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 namespace {
@@ -205,8 +206,7 @@ TEST_F(SoundManagerTest, DontLoadAndDontSaveSettings) {
     sounds.Settings.SchemeFile = "/other.qsn";
     sounds.Settings.Changed = true;
   }
-  std::string text;
-  ASSERT_TRUE(ReadWholeFile(setup.SettingsFileName, text));
+  const std::string text = ReadWholeFile(setup.SettingsFileName);
   EXPECT_NE(text.find("/x/y.qsn"), std::string::npos);
 
   setup.DontLoadSettings = setup.DontSaveSettings = false;

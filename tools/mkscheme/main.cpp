@@ -11,6 +11,7 @@
 #include "foundation/ProgramEvents.h"
 #include "foundation/SoundScheme.h"
 #include "foundation/WaveFile.h"
+#include "platform/Files.h"
 
 int main(int argc, char** argv) {
   using namespace tavelmir;
@@ -26,12 +27,11 @@ int main(int argc, char** argv) {
       if (eq == std::string::npos) throw EError("not EVENT=FILE: " + arg);
       const std::string event = arg.substr(0, eq), file = arg.substr(eq + 1);
       if (TEventManager::FindEventId(event) < 0) throw EError("unknown event " + event);
-      std::string bytes;
-      if (!ReadWholeFile(file, bytes)) throw EError("cannot read " + file);
+      std::string bytes = ReadWholeFile(file);
       ParseWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       sounds.emplace_back(event, std::move(bytes));
     }
-    WriteFileAtomically(argv[1], BuildSoundScheme(argv[2], sounds));
+    ReplaceFileContents(argv[1], BuildSoundScheme(argv[2], sounds));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mkscheme: %s\n", e.what());
     return 1;
