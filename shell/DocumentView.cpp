@@ -10,6 +10,10 @@
 
 namespace tavelmir {
 
+namespace {
+constexpr int32_t kPageMargin = 10;
+}  // namespace
+
 TDocumentCanvasWidget::TDocumentCanvasWidget(TDocument& document, QWidget* parent)
     : QWidget(parent), Document(document) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,7 +25,13 @@ void TDocumentCanvasWidget::Repaint() {
   if (Image.size() != want) Image = QImage(want, QImage::Format_RGB32);
   TQtCanvas canvas(Image);
   TWindowPainter painter(Document, canvas, {0, 0, Image.width(), Image.height()});
-  painter.Redraw();
+  // The first page, 10 pixels from the corner; scrolling through the pages
+  // comes with the document list's windows.
+  if (Document.PageCount() == 0) Document.Paginate(0, 0, 0);
+  if (Document.PageCount() > 0)
+    painter.PaintSinglePage(0, {kPageMargin, kPageMargin});
+  else
+    painter.Redraw();
 }
 
 void TDocumentCanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -52,6 +62,7 @@ TDocumentSubWindow::TDocumentSubWindow(std::unique_ptr<TDocument> document, QWid
   setAttribute(Qt::WA_DeleteOnClose);
   InstallLineBreaker(*Doc);
   Doc->UpdatePageMetrics();
+  Doc->SetZoom(100);
   View = new TDocumentCanvasWidget(*Doc, this);
   setWidget(View);
   setWindowTitle(QString::fromStdString(FileName()));

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "document/Document.h"
+#include "formats/FileLocks.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Errors.h"
@@ -473,6 +474,8 @@ void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposed
   if (window == nullptr) return;
   const std::string name = AskSaveName ? AskSaveName(proposedName) : std::string();
   if (name.empty()) return;
+  // A file of its own: the damaged document never overwrites the original.
+  AssignSaveTarget(window->DocumentModel(), name);
   TDocSavingOptions options;
   options.Range = WholeDocumentRange(window->DocumentModel());
   options.DocumentName = name;

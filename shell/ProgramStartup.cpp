@@ -15,6 +15,7 @@
 
 #include "document/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
+#include "formats/RtfWriter.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
@@ -80,6 +81,15 @@ class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
 };
 
 class TProgramServices final : public TStartupServices {
+  // The program services the core needs from the shell, wired in one place
+  // (a single program-wide wiring of the core will take this over).
+  void InstallShellServices() {
+    InstallLoadSaveUi(&LoadSaveUi);
+    TRtfWriteServices rtf;
+    rtf.Fonts = &FontManager();  // the list the reader registered the file's fonts in
+    InstallRtfWriter(rtf);
+  }
+
  public:
   TProgramServices(TTavelmirApplication& application, int argc, char** argv)
       : App(application), Argc(argc), Argv(argv), Boxes(Dialog) {
@@ -123,7 +133,7 @@ class TProgramServices final : public TStartupServices {
         CreateSharedManagers();
         ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
         ColorManager().UseSchemePalette();
-        InstallLoadSaveUi(&LoadSaveUi);
+        InstallShellServices();
         break;
       case TStartupObject::Frame:
         Frame = std::make_unique<TMainForm>(Commands);
@@ -149,6 +159,7 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
+        InstallRtfWriter({});
         FreeSharedManagers();
         CanvasScope.reset();
         break;
