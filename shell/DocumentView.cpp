@@ -1,6 +1,7 @@
 #include "shell/DocumentView.h"
 
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
 
 #include "document/Document.h"
@@ -11,7 +12,20 @@
 namespace tavelmir {
 
 namespace {
+
 constexpr int32_t kPageMargin = 10;
+
+// Maximised documents keep their own title bar, so the menu bar's corner
+// stays free for the tray button.
+class TOwnTitleBarStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 }  // namespace
 
 TDocumentCanvasWidget::TDocumentCanvasWidget(TDocument& document, QWidget* parent)
@@ -60,6 +74,9 @@ void TDocumentCanvasWidget::paintEvent(QPaintEvent* event) {
 TDocumentSubWindow::TDocumentSubWindow(std::unique_ptr<TDocument> document, QWidget* parent)
     : QMdiSubWindow(parent), Doc(std::move(document)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  auto* style = new TOwnTitleBarStyle;
+  style->setParent(this);
+  setStyle(style);
   InstallLineBreaker(*Doc);
   Doc->UpdatePageMetrics();
   Doc->SetZoom(100);

@@ -256,6 +256,7 @@ bool TMainForm::OpenDocumentFile(const std::string& fileName) {
     if (blank && !blank->IsModified()) delete blank;
   }
   AddDocument(std::move(document));
+  if (OnDocumentOpened) OnDocumentOpened(fileName);
   return true;
 }
 

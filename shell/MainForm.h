@@ -117,6 +117,8 @@ class TMainForm : public QMainWindow,
   std::function<bool()> OtherInstanceInTray;
   // Renews this instance's place in the activation order.
   std::function<void()> OnActivated;
+  // After a document was opened from a file.
+  std::function<void(const std::string& fileName)> OnDocumentOpened;
   // Reports "the first document painted" once.
   std::function<void()> OnFirstPaint;
   // The document of a running sensitive operation (the document list's); none until it is there.

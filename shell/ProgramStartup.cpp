@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QSessionManager>
@@ -140,6 +141,8 @@ class TProgramServices final : public TStartupServices {
         Frame->SetSessionName(CommandLine().GetSessionName());
         Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
         Frame->OnFirstPaint = [this] { FirstPaint(); };
+        if (!LogFile.empty())
+          Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
         StartInstanceServer();
         break;
@@ -219,7 +222,8 @@ class TProgramServices final : public TStartupServices {
   }
   void OpenStartupDocuments() override {
     bool opened = false;
-    for (const std::string& file : CommandLineFiles()) opened = Frame->OpenDocumentFile(file) || opened;
+    for (const std::string& file : CommandLineFiles())
+      opened = Frame->OpenDocumentFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()) || opened;
     if (!opened && !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
       Frame->NewBlankDocument();
   }
