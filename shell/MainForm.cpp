@@ -287,6 +287,61 @@ void TMainForm::BuildMenus() {
   Mirror->FillMenuBar(*menuBar(), MainMenu);
   menuBar()->setCornerWidget(CornerButton, Qt::TopRightCorner);
   CornerButton->show();
+  // The status bar's pop-up.
+  StatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StatusBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Guarded([&] {
+      const int panel = StatusBar->PanelAtPoint(at);
+      if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
+    });
+  });
+  connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
+          [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
+}
+
+QMenu* TMainForm::LoadPopupMenu(const std::string& name) {
+  TPopup& popup = Popups[name];
+  if (popup.Menu == nullptr) {
+    TMenuBuildContext context;
+    context.EditMode = false;
+    popup.Tree = BuildMenuFromResource(name, context);
+    Binder->BindMenuCommands(popup.Tree);
+    popup.Menu = new QMenu(this);
+    popup.Menu->setObjectName(QString::fromStdString(name));
+    QMenu* menu = popup.Menu;
+    // Opening a pop-up refreshes its states first.
+    connect(menu, &QMenu::aboutToShow, this, [this, name] {
+      Guarded([&] {
+        TPopup& p = Popups[name];
+        TCommandManager::TTargetOverride scope(*Manager, ActiveWindow());
+        Binder->RefreshMenu(p.Tree, name == "SYSTRAY" ? TMenuKind::Tray : TMenuKind::Popup);
+        Mirror->FillMenu(*p.Menu, p.Tree);
+      });
+    });
+    Mirror->FillMenu(*menu, popup.Tree);
+  }
+  return popup.Menu;
+}
+
+void TMainForm::StatusBarDoubleClicked(int panel, QPoint point) {
+  if (ActiveWindow() == nullptr) return;
+  const QRect rect = StatusBar->PanelRect(panel);
+  switch (panel) {
+    case 0:  // a page in the left half, a section in the right
+      Manager->ExecuteWithArgument(cmd::GOTOTARGETVALUE, int32_t{point.x() - rect.left() < rect.width() / 2 ? 0 : 1});
+      break;
+    case 1:
+      Manager->ExecuteWithArgument(cmd::GOTOTARGETVALUE, int32_t{3});
+      break;
+    case 3:
+      Manager->Execute(cmd::TOGGLEINSERTOVERWRITE);
+      break;
+    case 5:
+      Manager->Execute(cmd::LANGUAGE);
+      break;
+    default:
+      break;
+  }
 }
 
 void TMainForm::UpdateInterface() {
@@ -427,6 +482,7 @@ void TMainForm::AddTrayIcon() {
     if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
       Guarded([&] { Manager->Execute(cmd::RESTOREFROMSYSTEMTRAY); });
   });
+  Tray->setContextMenu(LoadPopupMenu("SYSTRAY"));
   Tray->show();
   State |= mfsTrayIcon;
 }

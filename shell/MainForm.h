@@ -20,6 +20,7 @@
 #include "shell/core/StatusProgress.h"
 
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QSystemTrayIcon;
 class QTimer;
@@ -74,6 +75,10 @@ class TMainForm : public QMainWindow,
   bool OpenDocumentFile(const std::string& fileName);
 
   void BuildMenus();
+  // A pop-up of the "_MENU" resources, made on first use and bound.
+  QMenu* LoadPopupMenu(const std::string& name);
+  // What a double click on a status panel runs.
+  void StatusBarDoubleClicked(int panel, QPoint point);
   void UpdateInterface() override;
   bool HasState(uint32_t flag) const { return (State & flag) != 0; }
   uint32_t StateFlags() const { return State; }
@@ -191,7 +196,11 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<TMenuBinder> Binder;
   std::unique_ptr<TQtMenuMirror> Mirror;
   TMenuItem MainMenu;
-  TMenuItem TrayMenuTree;
+  struct TPopup {
+    TMenuItem Tree;
+    QMenu* Menu = nullptr;
+  };
+  std::map<std::string, TPopup> Popups;
   QMdiArea* Mdi;
   TFrameStatusBar* StatusBar;
   QToolButton* CornerButton;

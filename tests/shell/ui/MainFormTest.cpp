@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,6 +37,16 @@ namespace {
 struct TThrowingGroup : TCommandGroupHandler {
   void Execute(int32_t) override { throw EError("broken handler"); }
   void ExecuteWithArgument(int32_t c, const TCommandArgument&) override { Execute(c); }
+};
+
+struct TRecordingGroup : TCommandGroupHandler {
+  std::vector<int32_t> Ran;
+  std::vector<TCommandArgument> Arguments;
+  void Execute(int32_t c) override { Ran.push_back(c); }
+  void ExecuteWithArgument(int32_t c, const TCommandArgument& a) override {
+    Ran.push_back(c);
+    Arguments.push_back(a);
+  }
 };
 
 class MainFormTest : public ::testing::Test {
@@ -183,6 +194,29 @@ TEST_F(MainFormTest, InsideOneTheModifiedDocumentIsSavedElsewhereAndClosed) {
   EXPECT_FALSE(Frame->EmergencyInProgress());
   InstallRtfWriter({});
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainFormTest, DoubleClicksOnTheStatusPanelsRunTheirCommands) {
+  Frame->show();
+  Frame->NewBlankDocument();
+  auto edit = std::make_unique<TRecordingGroup>();
+  auto values = std::make_unique<TRecordingGroup>();
+  TRecordingGroup* editRan = edit.get();
+  TRecordingGroup* valuesRan = values.get();
+  Manager->SetGroupHandler(TCommandGroup::Edit, std::move(edit));
+  Manager->SetGroupHandler(TCommandGroup::EditValue, std::move(values));
+  const QRect page = Frame->Status().PanelRect(0);
+  Frame->StatusBarDoubleClicked(3, Frame->Status().PanelRect(3).center());
+  Frame->StatusBarDoubleClicked(0, page.topLeft() + QPoint(2, 2));
+  Frame->StatusBarDoubleClicked(0, page.topRight() - QPoint(2, -2));
+  EXPECT_EQ(editRan->Ran, std::vector<int32_t>{cmd::TOGGLEINSERTOVERWRITE});
+  ASSERT_EQ(valuesRan->Arguments.size(), 2u);
+  EXPECT_EQ(std::get<int32_t>(valuesRan->Arguments[0]), 0);
+  EXPECT_EQ(std::get<int32_t>(valuesRan->Arguments[1]), 1);
+  QMenu* popup = Frame->LoadPopupMenu("STATBAR");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->actions().isEmpty());
+  EXPECT_EQ(Frame->LoadPopupMenu("STATBAR"), popup);
 }
 
 }  // namespace
