@@ -9,6 +9,7 @@
 #include "foundation/Errors.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "FakeInstanceFrame.h"
 
 namespace tavelmir {
 namespace {
@@ -42,37 +43,6 @@ TEST(InstanceRequestTest, RequestsRoundTripInPiecesAndOversizedOrUnknownOnesAreR
   EXPECT_EQ(DecodeInstanceAnswer("abc"), std::nullopt);
 }
 
-struct TFakeFrame : TInstanceFrame {
-  bool Terminating = false, Emergency = false, PrintMode = false, Enabled = true, Busy = false, Tray = false,
-       Minimized = false, NewDoc = true, Advise = true, Untitled = false, OtherTray = false;
-  int Documents = 0;
-  std::string Session;
-  std::vector<std::string> Log;
-  bool IsTerminating() const override { return Terminating; }
-  bool EmergencyInProgress() const override { return Emergency; }
-  bool StartedInPrintMode() const override { return PrintMode; }
-  bool IsFrameEnabled() const override { return Enabled; }
-  int DocumentCount() const override { return Documents; }
-  bool ActiveViewBusy() const override { return Busy; }
-  bool InTray() const override { return Tray; }
-  bool IsMinimized() const override { return Minimized; }
-  std::string SessionName() const override { return Session; }
-  bool NewDocAtStartUp() const override { return NewDoc; }
-  bool AdviseAtStartUp() const override { return Advise; }
-  bool OnlyUntitledDocument() const override { return Untitled; }
-  bool AnyInstanceInTray() const override { return OtherTray; }
-  void RestoreFromTray() override { Log.push_back("restore"); }
-  void Activate() override { Log.push_back("activate"); }
-  void ExecuteCommand(int32_t c) override { Log.push_back("cmd " + std::to_string(c)); }
-  void FlagShowTips() override { Log.push_back("tips"); }
-  bool OpenFile(const std::string& f) override {
-    Log.push_back("open " + f);
-    return f != "/missing.rtf";
-  }
-  void Minimize() override { Log.push_back("minimize"); }
-  void MinimizeToTray() override { Log.push_back("to-tray"); }
-  void CloseThroughQuery() override { Log.push_back("close-query"); }
-};
 
 TEST(InstanceReceiverTest, CanTakeDocumentsOnlyWhenFreeAndUnderTheLimit) {
   struct TCase {
@@ -82,7 +52,7 @@ TEST(InstanceReceiverTest, CanTakeDocumentsOnlyWhenFreeAndUnderTheLimit) {
     int32_t Answer;
   } cases[] = {{true, 0, true, 1}, {true, 49, false, 1}, {true, 50, false, 0}, {false, 0, false, 0}, {true, 3, true, 0}};
   for (const TCase& c : cases) {
-    TFakeFrame frame;
+    TFakeInstanceFrame frame;
     frame.Enabled = c.Enabled;
     frame.Documents = c.Documents;
     frame.Busy = c.Busy;
@@ -91,7 +61,7 @@ TEST(InstanceReceiverTest, CanTakeDocumentsOnlyWhenFreeAndUnderTheLimit) {
 }
 
 TEST(InstanceReceiverTest, AnswersOfEachRequest) {
-  TFakeFrame frame;
+  TFakeInstanceFrame frame;
   frame.Session = "work";
   EXPECT_EQ(AnswerInstanceRequest(frame, {irCheckSession, "Session: work"}), 1);
   EXPECT_EQ(AnswerInstanceRequest(frame, {irCheckSession, "Session: Work"}), 0);
@@ -115,7 +85,7 @@ TEST(InstanceReceiverTest, AnswersOfEachRequest) {
 }
 
 TEST(InstanceReceiverTest, ReturnToTrayClosesThroughTheCloseQuery) {
-  TFakeFrame frame;
+  TFakeInstanceFrame frame;
   AnswerInstanceRequest(frame, {irReturnToTray, {}});
   frame.OtherTray = true;
   AnswerInstanceRequest(frame, {irReturnToTray, {}});
@@ -123,7 +93,7 @@ TEST(InstanceReceiverTest, ReturnToTrayClosesThroughTheCloseQuery) {
 }
 
 TEST(InstanceReceiverTest, NewDocumentIfNoneAndTips) {
-  TFakeFrame frame;
+  TFakeInstanceFrame frame;
   AnswerInstanceRequest(frame, {irNewDocumentIfNone, {}});
   EXPECT_EQ(frame.Log, (std::vector<std::string>{"cmd " + std::to_string(cmd::NEWDOC), "tips"}));
   frame.Log.clear();
@@ -134,7 +104,7 @@ TEST(InstanceReceiverTest, NewDocumentIfNoneAndTips) {
 
 TEST(InstanceReceiverTest, ATerminatingEmergencyOrPrintingInstanceAnswersNothing) {
   for (int i = 0; i < 3; ++i) {
-    TFakeFrame frame;
+    TFakeInstanceFrame frame;
     (i == 0 ? frame.Terminating : i == 1 ? frame.Emergency : frame.PrintMode) = true;
     EXPECT_EQ(AnswerInstanceRequest(frame, {irCanTakeDocuments, {}}), 0);
     EXPECT_EQ(AnswerInstanceRequest(frame, {irOpenFile, "/a.rtf"}), 0);
@@ -144,7 +114,7 @@ TEST(InstanceReceiverTest, ATerminatingEmergencyOrPrintingInstanceAnswersNothing
 
 // Instances that answer through their fake frames; a hung one answers nothing.
 struct TFakePeer : TInstancePeer {
-  TFakeFrame* Frame;
+  TFakeInstanceFrame* Frame;
   bool Hung = false;
   std::vector<TInstanceRequest>* Sent;
   std::optional<int32_t> Send(const TInstanceRequest& r) override {
@@ -154,7 +124,7 @@ struct TFakePeer : TInstancePeer {
   }
 };
 struct TFakeDirectory : TInstanceDirectory {
-  std::vector<TFakeFrame*> Frames;
+  std::vector<TFakeInstanceFrame*> Frames;
   std::vector<bool> Hung;
   std::vector<TInstanceRequest> Sent;
   std::vector<std::unique_ptr<TInstancePeer>> Instances() override {
@@ -180,7 +150,7 @@ THandOverRequest OpenRequest(std::vector<std::string> files, std::string session
 }
 
 TEST(HandOverTest, FilesGoToTheFirstInstanceThatCanTakeThemWholeAndAbsolute) {
-  TFakeFrame full, free;
+  TFakeInstanceFrame full, free;
   full.Documents = 50;
   TFakeDirectory dir;
   dir.Frames = {&full, &free};
@@ -195,18 +165,18 @@ TEST(HandOverTest, FilesGoToTheFirstInstanceThatCanTakeThemWholeAndAbsolute) {
 TEST(HandOverTest, TheStarterGoesAloneWhenNoInstanceFits) {
   struct TCase {
     const char* What;
-    std::function<void(TFakeFrame&)> Set;
+    std::function<void(TFakeInstanceFrame&)> Set;
     bool Hung;
     std::string Session;
   } cases[] = {
-      {"another session", [](TFakeFrame& f) { f.Session = "other"; }, false, ""},
-      {"50 documents", [](TFakeFrame& f) { f.Documents = 50; }, false, ""},
-      {"a modal dialog", [](TFakeFrame& f) { f.Enabled = false; }, false, ""},
-      {"a hung instance", [](TFakeFrame&) {}, true, ""},
-      {"our session elsewhere", [](TFakeFrame&) {}, false, "mine"},
+      {"another session", [](TFakeInstanceFrame& f) { f.Session = "other"; }, false, ""},
+      {"50 documents", [](TFakeInstanceFrame& f) { f.Documents = 50; }, false, ""},
+      {"a modal dialog", [](TFakeInstanceFrame& f) { f.Enabled = false; }, false, ""},
+      {"a hung instance", [](TFakeInstanceFrame&) {}, true, ""},
+      {"our session elsewhere", [](TFakeInstanceFrame&) {}, false, "mine"},
   };
   for (const TCase& c : cases) {
-    TFakeFrame frame;
+    TFakeInstanceFrame frame;
     c.Set(frame);
     TFakeDirectory dir;
     dir.Frames = {&frame};
@@ -217,7 +187,7 @@ TEST(HandOverTest, TheStarterGoesAloneWhenNoInstanceFits) {
 }
 
 TEST(HandOverTest, AStartWithoutFilesGoesOnlyToAnInstanceInTheTray) {
-  TFakeFrame visible;
+  TFakeInstanceFrame visible;
   TFakeDirectory dir;
   dir.Frames = {&visible};
   THandOverRequest none;
@@ -228,7 +198,7 @@ TEST(HandOverTest, AStartWithoutFilesGoesOnlyToAnInstanceInTheTray) {
 }
 
 TEST(HandOverTest, PrintingReturnsTheReceiverToTheTrayAndPrintToNeverHandsOver) {
-  TFakeFrame tray;
+  TFakeInstanceFrame tray;
   tray.Tray = true;
   TFakeDirectory dir;
   dir.Frames = {&tray};

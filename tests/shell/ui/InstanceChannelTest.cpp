@@ -15,50 +15,16 @@
 #include <filesystem>
 #include <mutex>
 
+#include "../FakeInstanceFrame.h"
+
 namespace tavelmir {
 namespace {
 
-struct TRunningFrame : TInstanceFrame {
-  mutable std::mutex Lock;
-  std::vector<std::string> Opened;
-  bool Enabled = true;
-  int Documents = 0;
-  std::string Session;
-  bool IsTerminating() const override { return false; }
-  bool EmergencyInProgress() const override { return false; }
-  bool StartedInPrintMode() const override { return false; }
-  bool IsFrameEnabled() const override { return Enabled; }
-  int DocumentCount() const override { return Documents; }
-  bool ActiveViewBusy() const override { return false; }
-  bool InTray() const override { return false; }
-  bool IsMinimized() const override { return false; }
-  std::string SessionName() const override { return Session; }
-  bool NewDocAtStartUp() const override { return true; }
-  bool AdviseAtStartUp() const override { return false; }
-  bool OnlyUntitledDocument() const override { return false; }
-  bool AnyInstanceInTray() const override { return false; }
-  void RestoreFromTray() override {}
-  void Activate() override {}
-  void ExecuteCommand(int32_t) override {}
-  void FlagShowTips() override {}
-  bool OpenFile(const std::string& f) override {
-    std::lock_guard<std::mutex> g(Lock);
-    Opened.push_back(f);
-    return true;
-  }
-  void Minimize() override {}
-  void MinimizeToTray() override {}
-  void CloseThroughQuery() override {}
-  std::vector<std::string> Files() const {
-    std::lock_guard<std::mutex> g(Lock);
-    return Opened;
-  }
-};
 
 // One instance's server on a thread of its own.
 class TServedInstance {
  public:
-  TServedInstance(const std::string& folder, TRunningFrame& frame) {
+  TServedInstance(const std::string& folder, TFakeInstanceFrame& frame) {
     Server = new TInstanceServer(folder, [&frame](const TInstanceRequest& r) { return AnswerInstanceRequest(frame, r); });
     Server->moveToThread(&Thread);
     Thread.start();
@@ -97,7 +63,7 @@ class InstanceChannelTest : public ::testing::Test {
 };
 
 TEST_F(InstanceChannelTest, FilesArriveWholeAtTheRunningInstance) {
-  TRunningFrame frame;
+  TFakeInstanceFrame frame;
   TServedInstance instance(Folder, frame);
   TSocketInstanceDirectory directory(Folder);
   const std::string longName = std::string(300, 'x') + ".rtf";
@@ -120,7 +86,7 @@ TEST_F(InstanceChannelTest, TheStarterGoesAloneWhenTheInstanceCannotTakeThem) {
     std::string Session;
   } cases[] = {{"a modal dialog", false, 0, ""}, {"50 documents", true, 50, ""}, {"another session", true, 0, "other"}};
   for (const TCase& c : cases) {
-    TRunningFrame frame;
+    TFakeInstanceFrame frame;
     frame.Enabled = c.Enabled;
     frame.Documents = c.Documents;
     frame.Session = c.Session;
@@ -171,7 +137,7 @@ QByteArray Exchange(const std::string& path, const QByteArray& bytes) {
 }
 
 TEST_F(InstanceChannelTest, OversizedAndUnknownRequestsAreRefusedUnanswered) {
-  TRunningFrame frame;
+  TFakeInstanceFrame frame;
   TServedInstance instance(Folder, frame);
   const QByteArray good = QByteArray::fromStdString(EncodeInstanceRequest({irCanTakeDocuments, ""}));
   EXPECT_EQ(Exchange(instance.Path(), good), QByteArray::fromStdString(EncodeInstanceAnswer(1)));
