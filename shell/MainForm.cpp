@@ -30,6 +30,7 @@
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/MainMenuLayout.h"
 #include "shell/core/Startup.h"
 
 namespace tavelmir {
@@ -278,10 +279,12 @@ bool TMainForm::OnlyUntitledDocument() const {
 
 // ---- Menus and refresh
 
-void TMainForm::BuildMenus() {
+void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVersion) {
   TMenuBuildContext context;
   context.EditMode = false;
-  MainMenu = BuildMenuFromResource("MAIN", context);
+  std::vector<uint8_t> none;
+  MainMenu = BuildMainMenu(customLayout ? *customLayout : none, lastRunVersion, Starting, context,
+                           [this](int32_t command) { return Manager->GetCommandCaption(command, true); });
   Binder->BindMenuCommands(MainMenu);
   Binder->RefreshMenu(MainMenu, TMenuKind::Main);
   Mirror->FillMenuBar(*menuBar(), MainMenu);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ResourceMenus.h"
 #include "shell/core/CommandManager.h"
@@ -74,7 +75,9 @@ class TMainForm : public QMainWindow,
   // Opens a file in a new window; false (the user told) when it cannot.
   bool OpenDocumentFile(const std::string& fileName);
 
-  void BuildMenus();
+  // From the user's customised layout (written back when new commands were
+  // added to it), else from "MAIN".
+  void BuildMenus(std::vector<uint8_t>* customLayout = nullptr, int32_t lastRunVersion = 0);
   // A pop-up of the "_MENU" resources, made on first use and bound.
   QMenu* LoadPopupMenu(const std::string& name);
   // What a double click on a status panel runs.

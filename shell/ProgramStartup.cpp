@@ -206,7 +206,7 @@ class TProgramServices final : public TStartupServices {
     if (Frame) Frame->setWindowTitle(QString::fromStdString(title));
   }
   void LoadFrameSettings() override { Options->LoadFrameSettings(*Storage); }
-  void BuildMenus() override { Frame->BuildMenus(); }
+  void BuildMenus() override { Frame->BuildMenus(&Options->Options.Internal.MainMenu, Options->LastRunVersion()); }
   void LoadOptions() override {
     Options->LoadOptions(*Storage);
     Storage.reset();
