@@ -141,9 +141,13 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
 TMainForm::~TMainForm() {
   Terminating = true;
   RemoveTrayIcon();
-  // The sub-windows and their documents go before the command manager they refer to.
-  const auto windows = Mdi->subWindowList();
-  for (QMdiSubWindow* window : windows) delete window;
+  // The sub-windows and their documents go now, while the frame is whole
+  // (closed ones wait for their deferred deletion).
+  const auto windows = findChildren<TDocumentSubWindow*>();
+  for (TDocumentSubWindow* window : windows) {
+    disconnect(window, nullptr, this, nullptr);
+    delete window;
+  }
   if (gMainForm == this) gMainForm = nullptr;
 }
 

@@ -196,6 +196,15 @@ TEST_F(MainFormTest, InsideOneTheModifiedDocumentIsSavedElsewhereAndClosed) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(MainFormTest, TheCloseQueryClosesTheDocumentWindowsFirst) {
+  Frame->show();
+  Frame->NewBlankDocument();
+  EXPECT_TRUE(Frame->close());
+  EXPECT_EQ(Frame->DocumentCount(), 0);
+  EXPECT_TRUE(Frame->IsTerminating());
+  EXPECT_FALSE(Frame->HasState(mfsClosing));
+}
+
 TEST_F(MainFormTest, DoubleClicksOnTheStatusPanelsRunTheirCommands) {
   Frame->show();
   Frame->NewBlankDocument();
