@@ -31,6 +31,7 @@
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/MainMenuLayout.h"
+#include "shell/core/StatusHints.h"
 #include "shell/core/Startup.h"
 
 namespace tavelmir {
@@ -302,6 +303,11 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
       if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
     });
   });
+  StatusBar->HintAt = [this](int panel, QPoint) -> std::string {
+    if (ActiveWindow() == nullptr) return {};
+    // No status icon is on and no spelling runs yet.
+    return StatusPanelHint(panel, {}, 0, false);
+  };
   connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
           [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
 }

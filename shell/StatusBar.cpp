@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyleOption>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace tavelmir {
 
@@ -70,6 +72,23 @@ void TFrameStatusBar::paintEvent(QPaintEvent*) {
     p.drawText(r.adjusted(1, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
                QString::fromStdString(Panels[static_cast<size_t>(i)]));
   }
+}
+
+bool TFrameStatusBar::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int panel = PanelAtPoint(help->pos());
+    const std::string hint = HintAt && panel != 255 ? HintAt(panel, help->pos()) : std::string();
+    if (hint.empty()) {
+      QToolTip::hideText();
+    } else {
+      // Above the bar; "\r" breaks the hint's lines.
+      QString text = QString::fromStdString(hint).replace('\r', '\n');
+      QToolTip::showText(mapToGlobal(QPoint(help->pos().x(), -5)), text, this, PanelRect(panel), 1000);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void TFrameStatusBar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 
 class QProgressBar;
@@ -33,6 +34,8 @@ class TFrameStatusBar : public QWidget {
   void PlaceProgress(int left);
 
   QSize sizeHint() const override;
+  // The hint of the panel under a point (empty: none).
+  std::function<std::string(int panel, QPoint point)> HintAt;
 
  signals:
   void PanelDoubleClicked(int panel, QPoint point);
@@ -40,6 +43,7 @@ class TFrameStatusBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   std::array<std::string, kPanelCount> Panels;
