@@ -1,8 +1,4 @@
 // Tavelmir: the word processor's entry point.
-#include <cstdio>
+#include "shell/ProgramStartup.h"
 
-int main() {
-  std::puts("Tavelmir is built, but the word processor itself is not there yet: "
-            "its start-up arrives with the application shell.");
-  return 0;
-}
+int main(int argc, char** argv) { return tavelmir::RunProgram(argc, argv); }

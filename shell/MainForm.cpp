@@ -1,0 +1,615 @@
+#include "shell/MainForm.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "document/model/Document.h"
+#include "formats/FileLocks.h"
+#include "formats/LoadDocument.h"
+#include "formats/SaveDocument.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "shell/DocumentView.h"
+#include "shell/FileDialogs.h"
+#include "shell/QtMenus.h"
+#include "shell/StatusBar.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/MainMenuLayout.h"
+#include "shell/core/StatusHints.h"
+#include "shell/core/Startup.h"
+
+namespace tavelmir {
+
+namespace {
+
+TMainForm* gMainForm = nullptr;
+
+// The window commands the frame runs itself; the rest are not built yet.
+class TFrameWindowCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameWindowCommands(TCommandManager& manager) : NotYet(manager) {}
+  void Execute(int32_t command) override {
+    TMainForm* frame = MainForm();
+    if (frame && command == cmd::MINIMIZETOSYSTEMTRAY)
+      frame->MinimizeToTray();
+    else if (frame && command == cmd::RESTOREFROMSYSTEMTRAY)
+      frame->RestoreFromTray();
+    else
+      NotYet.Execute(command);
+  }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+
+ private:
+  TNotYetCommandGroup NotYet;
+};
+
+std::string SectionOf(TDocument& document, int32_t paragraph, int32_t& index) {
+  TSection* section = &document.GetSectionOfParagraph(paragraph);
+  index = 0;
+  for (int32_t i = 0; i < document.SectionCount(); ++i)
+    if (&document.Section(i) == section) index = i;
+  return {};
+}
+
+}  // namespace
+
+TMainForm* MainForm() { return gMainForm; }
+
+TCommandDocument* TFrameEnvironment::ActiveDocument() { return gMainForm ? gMainForm->ActiveDocument() : nullptr; }
+int TFrameEnvironment::DocumentCount() const { return gMainForm ? gMainForm->DocumentCount() : 0; }
+TCommandDocument* TFrameEnvironment::DocumentAt(int index) {
+  return gMainForm ? gMainForm->DocumentAt(index) : nullptr;
+}
+bool TFrameEnvironment::IsFrameEnabled() const { return !gMainForm || gMainForm->IsFrameEnabled(); }
+bool TFrameEnvironment::IsOverwriteMode() const { return gMainForm && gMainForm->IsOverwriteMode(); }
+void TFrameEnvironment::CancelStatusMessage() {
+  if (gMainForm) gMainForm->CancelStatusMessage();
+}
+void TFrameEnvironment::RequestInterfaceUpdate() {
+  if (gMainForm) gMainForm->RequestInterfaceUpdate();
+}
+void TFrameEnvironment::ShowStatusMessage(const std::string& text) {
+  if (gMainForm) gMainForm->ShowStatusMessage(text);
+}
+
+TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
+    : Manager(&manager),
+      FrameTimers(std::make_unique<TFrameTimers>(*Manager, *this, clock)),
+      Binder(std::make_unique<TMenuBinder>(*Manager, MenuSources)),
+      Mirror(std::make_unique<TQtMenuMirror>([this](const TMenuItem& item) { Guarded([&] { Binder->ItemClicked(item); }); },
+                                             [this](const std::string& message) { HandleException(message); }, this)),
+      Mdi(new QMdiArea(this)),
+      StatusBar(new TFrameStatusBar(this)),
+      CornerButton(new QToolButton(this)),
+      AutoSaveTimer(new QTimer(this)),
+      StatusMessageTimer(new QTimer(this)) {
+  gMainForm = this;
+  setObjectName("MainForm");
+  setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? kApplicationTitle
+                                                                   : QApplication::applicationDisplayName());
+  setMinimumSize(350, 320);
+  resize(592, 434 + 60);
+  setAcceptDrops(true);
+  Mdi->setObjectName("MdiArea");
+  Mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The status bar is our own widget below the work area.
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Mdi, 1);
+  column->addWidget(StatusBar);
+  StatusBar->setFixedHeight(StatusBar->sizeHint().height());
+  setCentralWidget(client);
+  Manager->SetGroupHandler(TCommandGroup::Window, std::make_unique<TFrameWindowCommands>(*Manager));
+  AutoSaveTimer->setObjectName("Timer9");
+  connect(AutoSaveTimer, &QTimer::timeout, this, [this] { Guarded([&] { FrameTimers->OnTimer(ftAutoSave); }); });
+  StatusMessageTimer->setObjectName("Timer6");
+  StatusMessageTimer->setSingleShot(false);
+  StatusMessageTimer->setInterval(kStatusMessageMs);
+  connect(StatusMessageTimer, &QTimer::timeout, this, [this] { Guarded([&] { FrameTimers->OnTimer(ftStatusMessage); }); });
+  // The corner button sends the frame to the tray; it never takes the focus.
+  CornerButton->setObjectName("TrayCaptionButton");
+  CornerButton->setFocusPolicy(Qt::NoFocus);
+  CornerButton->setAutoRaise(true);
+  CornerButton->setText(QString::fromUtf8("\u2193"));
+  CornerButton->setToolTip(QString::fromStdString(Manager->GetCommandHint(cmd::MINIMIZETOSYSTEMTRAY, false, false, true)));
+  connect(CornerButton, &QToolButton::clicked, this, [this] { Guarded([&] { Manager->Execute(cmd::MINIMIZETOSYSTEMTRAY); }); });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
+  AskSaveName = [this](const std::string& proposed) { return AskSaveDocumentName(this, proposed); };
+  StartTimers();
+}
+
+TMainForm::~TMainForm() {
+  Terminating = true;
+  RemoveTrayIcon();
+  // The sub-windows and their documents go now, while the frame is whole
+  // (closed ones wait for their deferred deletion).
+  const auto windows = findChildren<TDocumentSubWindow*>();
+  for (TDocumentSubWindow* window : windows) {
+    disconnect(window, nullptr, this, nullptr);
+    delete window;
+  }
+  if (gMainForm == this) gMainForm = nullptr;
+}
+
+void TMainForm::StartTimers() {
+  for (const TFrameTimerSpec& spec : kWindowTimers) {
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString("Timer%1").arg(spec.Id));
+    timer->setInterval(std::max(spec.PeriodMs, kMinTimerPeriodMs));
+    const int id = spec.Id;
+    connect(timer, &QTimer::timeout, this, [this, id] { Guarded([&] { FrameTimers->OnTimer(id); }); });
+    timer->start();
+    Timers_[spec.Id] = timer;
+  }
+  Timers_[ftAutoSave] = AutoSaveTimer;
+  Timers_[ftStatusMessage] = StatusMessageTimer;
+}
+
+QTimer* TMainForm::FindTimer(int id) const {
+  auto it = Timers_.find(id);
+  return it == Timers_.end() ? nullptr : it->second;
+}
+
+void TMainForm::UpdateAutoSaveTimer(int32_t minutes) {
+  auto period = AutoSaveState.Update(minutes);
+  if (!period) return;
+  AutoSaveTimer->stop();
+  State &= ~mfsAutoSaveTimer;
+  if (*period > 0) {
+    AutoSaveTimer->start(*period);
+    State |= mfsAutoSaveTimer;
+  }
+}
+
+void TMainForm::OnIdle() {
+  // aboutToBlock also comes from nested loops (a modal box): the pass guards itself.
+  Guarded([&] { FrameTimers->RunIdlePass(); });
+}
+
+void TMainForm::ClipboardChanged() {
+  if (Terminating || EmergencyInProgress()) return;
+  Manager->RefreshFlags |= crfClipboardChanged;
+  if (!Starting) {
+    State |= mfsClipboardChanged;
+    Manager->StampCommandTime();
+  }
+  RequestInterfaceUpdate();
+}
+
+void TMainForm::Guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    HandleException(e.what());
+  } catch (...) {
+    HandleException("Unknown error");
+  }
+}
+
+void TMainForm::HandleException(const std::string& message) {
+  try {
+    Emergency.Handle(message);
+  } catch (...) {
+    // Nothing may escape into the toolkit.
+  }
+}
+
+// ---- Documents
+
+TDocumentSubWindow* TMainForm::ActiveWindow() const {
+  return dynamic_cast<TDocumentSubWindow*>(Mdi->currentSubWindow());
+}
+
+TDocument* TMainForm::GetActiveDocument() const {
+  TDocumentSubWindow* window = ActiveWindow();
+  return window ? &window->DocumentModel() : nullptr;
+}
+
+TDocumentSubWindow* TMainForm::AddDocument(std::unique_ptr<TDocument> document) {
+  auto* window = new TDocumentSubWindow(std::move(document));
+  window->Canvas().OnFirstPaint = [this] {
+    if (!FirstPaintReported) {
+      FirstPaintReported = true;
+      if (OnFirstPaint) OnFirstPaint();
+    }
+  };
+  Mdi->addSubWindow(window);
+  connect(window, &QObject::destroyed, this, [this] { RequestInterfaceUpdate(); });
+  window->showMaximized();
+  Mdi->setActiveSubWindow(window);
+  RequestInterfaceUpdate();
+  return window;
+}
+
+TDocumentSubWindow* TMainForm::NewBlankDocument() {
+  auto document = std::make_unique<TDocument>();
+  document->InitNewDocument();
+  return AddDocument(std::move(document));
+}
+
+bool TMainForm::OpenDocumentFile(const std::string& fileName) {
+  if (fileName.empty() || DocumentCount() >= kMaxOpenDocuments) return false;
+  auto document = std::make_unique<TDocument>();
+  TDocOpeningOptions options;
+  options.FileName = fileName;
+  if (!LoadFrom(*document, options)) return false;
+  if (document->FileName.empty()) document->FileName = fileName;
+  // The untouched blank start-up document gives way to the first opened one.
+  if (OnlyUntitledDocument()) {
+    TDocumentSubWindow* blank = ActiveWindow();
+    if (blank && !blank->IsModified()) delete blank;
+  }
+  AddDocument(std::move(document));
+  if (OnDocumentOpened) OnDocumentOpened(fileName);
+  return true;
+}
+
+TCommandDocument* TMainForm::ActiveDocument() { return ActiveWindow(); }
+int TMainForm::DocumentCount() const { return static_cast<int>(Mdi->subWindowList().size()); }
+TCommandDocument* TMainForm::DocumentAt(int index) {
+  const auto windows = Mdi->subWindowList();
+  return index >= 0 && index < windows.size() ? dynamic_cast<TDocumentSubWindow*>(windows[index]) : nullptr;
+}
+
+bool TMainForm::IsFrameEnabled() const { return QApplication::activeModalWidget() == nullptr; }
+
+bool TMainForm::OnlyUntitledDocument() const {
+  if (DocumentCount() != 1) return false;
+  TDocument* document = GetActiveDocument();
+  return document && !document->IsModified() && document->FileName.rfind('/') == std::string::npos &&
+         !QFileInfo::exists(QString::fromStdString(document->FileName));
+}
+
+// ---- Menus and refresh
+
+void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVersion) {
+  TMenuBuildContext context;
+  context.EditMode = false;
+  std::vector<uint8_t> none;
+  MainMenu = BuildMainMenu(customLayout ? *customLayout : none, lastRunVersion, Starting, context,
+                           [this](int32_t command) { return Manager->GetCommandCaption(command, true); });
+  Binder->BindMenuCommands(MainMenu);
+  Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+  Mirror->FillMenuBar(*menuBar(), MainMenu);
+  menuBar()->setCornerWidget(CornerButton, Qt::TopRightCorner);
+  CornerButton->show();
+  // The status bar's pop-up.
+  StatusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StatusBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    Guarded([&] {
+      const int panel = StatusBar->PanelAtPoint(at);
+      if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
+    });
+  });
+  StatusBar->HintAt = [this](int panel, QPoint) -> std::string {
+    if (ActiveWindow() == nullptr) return {};
+    // No status icon is on and no spelling runs yet.
+    return StatusPanelHint(panel, {}, 0, false);
+  };
+  connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
+          [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
+}
+
+QMenu* TMainForm::LoadPopupMenu(const std::string& name) {
+  TPopup& popup = Popups[name];
+  if (popup.Menu == nullptr) {
+    TMenuBuildContext context;
+    context.EditMode = false;
+    popup.Tree = BuildMenuFromResource(name, context);
+    Binder->BindMenuCommands(popup.Tree);
+    popup.Menu = new QMenu(this);
+    popup.Menu->setObjectName(QString::fromStdString(name));
+    QMenu* menu = popup.Menu;
+    // Opening a pop-up refreshes its states first.
+    connect(menu, &QMenu::aboutToShow, this, [this, name] {
+      Guarded([&] {
+        TPopup& p = Popups[name];
+        TCommandManager::TTargetOverride scope(*Manager, ActiveWindow());
+        Binder->RefreshMenu(p.Tree, name == "SYSTRAY" ? TMenuKind::Tray : TMenuKind::Popup);
+        Mirror->FillMenu(*p.Menu, p.Tree);
+      });
+    });
+    Mirror->FillMenu(*menu, popup.Tree);
+  }
+  return popup.Menu;
+}
+
+void TMainForm::StatusBarDoubleClicked(int panel, QPoint point) {
+  if (ActiveWindow() == nullptr) return;
+  const QRect rect = StatusBar->PanelRect(panel);
+  switch (panel) {
+    case 0:  // a page in the left half, a section in the right
+      Manager->ExecuteWithArgument(cmd::GOTOTARGETVALUE, int32_t{point.x() - rect.left() < rect.width() / 2 ? 0 : 1});
+      break;
+    case 1:
+      Manager->ExecuteWithArgument(cmd::GOTOTARGETVALUE, int32_t{3});
+      break;
+    case 3:
+      Manager->Execute(cmd::TOGGLEINSERTOVERWRITE);
+      break;
+    case 5:
+      Manager->Execute(cmd::LANGUAGE);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMainForm::UpdateInterface() {
+  if (Terminating || EmergencyInProgress()) return;
+  State &= ~mfsUpdateInterface;
+  TCommandDocument* target = ActiveWindow();
+  TCommandManager::TTargetOverride scope(*Manager, target);
+  if (!MainMenu.Items.empty()) {
+    Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+    Binder->RefreshRecentDocuments(MainMenu);
+    Binder->RefreshWindowList(MainMenu);
+    Mirror->UpdateMenuBar(*menuBar(), MainMenu);
+  }
+  UpdateStatusPanels();
+}
+
+void TMainForm::UpdateStatusPanels() {
+  TDocument* document = GetActiveDocument();
+  if (document == nullptr) {
+    for (int panel : {0, 1, 2, 3, 5, 6}) StatusBar->SetPanelText(panel, {});
+    StatusBar->SetPanelText(4, "000000");
+    return;
+  }
+  const int32_t pages = std::max<int32_t>(document->PageCount(), 1);
+  const int32_t page = std::min(document->Caret.Page + 1, pages);
+  int32_t section = 0;
+  SectionOf(*document, document->Caret.Paragraph, section);
+  char text[96];
+  std::snprintf(text, sizeof text, " Page %d/%d   Sec %d/%d", page, pages, section + 1, document->SectionCount());
+  StatusBar->SetPanelText(0, text);
+  if (document->HasSelection()) {
+    StatusBar->SetPanelText(1, {});
+  } else {
+    std::snprintf(text, sizeof text, " Line %d  Col %d", document->Caret.Line + 1, document->Caret.Offset + 1);
+    StatusBar->SetPanelText(1, text);
+  }
+  StatusBar->SetPanelText(2, document->IsModified() ? " Modified" : "");
+  StatusBar->SetPanelText(3, IsOverwriteMode() ? " Ovr" : " Ins");
+  StatusBar->SetPanelText(4, "000000");
+}
+
+// ---- Status bar
+
+void TMainForm::SetStatusBarMode(uint8_t mode) { StatusBar->SetMode(mode); }
+void TMainForm::SetStatusText(const std::string& text) { StatusBar->SetSimpleText(text); }
+std::string TMainForm::GetStatusText() const { return StatusBar->SimpleText(); }
+
+void TMainForm::BeginStatusSave() { StatusSave.Begin(StatusBar->Mode(), StatusBar->SimpleText()); }
+
+void TMainForm::EndStatusSave() {
+  if (!StatusSave.End()) return;
+  if (StatusSave.SavedMode != 0) StatusBar->SetSimpleText(StatusSave.SavedText);
+  if (StatusSave.SavedMode != StatusBar->Mode()) StatusBar->SetMode(StatusSave.SavedMode);
+}
+
+void TMainForm::StartProgress(int32_t total, const std::string& message) {
+  if (!StatusBar->isVisible()) return;
+  Progress.Start(total);
+  StatusBar->Progress().setValue(0);
+  StatusBar->SetSimpleText(message);
+  StatusBar->PlaceProgress(StatusBar->fontMetrics().horizontalAdvance(QString::fromStdString(message)) + 20);
+  CancelStatusMessage();
+  StatusBar->SetMode(1);
+  State |= mfsProgressShown;
+}
+
+void TMainForm::StepProgress(int32_t done) {
+  if (!HasState(mfsProgressShown)) return;
+  const int32_t position = Progress.Step(done);
+  if (position >= 0) StatusBar->Progress().setValue(std::min(position, 24));
+}
+
+void TMainForm::EndProgress(bool completed) {
+  if (!HasState(mfsProgressShown)) return;
+  if (completed) StatusBar->Progress().setValue(24);
+  StatusBar->SetMode(0);
+  State &= ~mfsProgressShown;
+}
+
+int TMainForm::ProgressPosition() const { return Progress.Position(); }
+
+void TMainForm::ShowTimedStatusMessage() {
+  StatusMessageTimer->start();
+  State |= mfsStatusMessage;
+}
+
+void TMainForm::CancelStatusMessage() {
+  if (!HasState(mfsStatusMessage)) return;
+  StatusMessageTimer->stop();
+  State &= ~mfsStatusMessage;
+  if (StatusBar->Mode() != 0) StatusBar->SetMode(0);
+}
+
+void TMainForm::ShowStatusMessage(const std::string& text) {
+  StatusBar->SetSimpleText(text);
+  StatusBar->SetMode(2);
+  ShowTimedStatusMessage();
+}
+
+bool TMainForm::ShowNextDeferredMessage() { return CurrentMessageBoxes().ShowNextQueuedMessage(); }
+
+void TMainForm::ShowTips() {
+  State &= ~mfsShowTips;
+  Manager->Execute(cmd::TAVELMIRTIPS);
+}
+
+// ---- Tray
+
+void TMainForm::MinimizeToTray() {
+  if (HasState(mfsInTray)) return;
+  UpdateInterface();
+  AddTrayIcon();
+  // Without a tray the window could not come back from hiding.
+  if (Tray)
+    hide();
+  else
+    showMinimized();
+  State |= mfsInTray;
+}
+
+void TMainForm::RestoreFromTray() {
+  if (!HasState(mfsInTray)) return;
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  raise();
+  activateWindow();
+  State &= ~mfsInTray;
+}
+
+void TMainForm::AddTrayIcon() {
+  if (HasState(mfsTrayIcon) || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  Tray = new QSystemTrayIcon(windowIcon(), this);
+  Tray->setObjectName("TrayIcon");
+  Tray->setToolTip(windowTitle().left(63));
+  connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+      Guarded([&] { Manager->Execute(cmd::RESTOREFROMSYSTEMTRAY); });
+  });
+  Tray->setContextMenu(LoadPopupMenu("SYSTRAY"));
+  Tray->show();
+  State |= mfsTrayIcon;
+}
+
+void TMainForm::RemoveTrayIcon() {
+  if (!HasState(mfsTrayIcon)) return;
+  delete Tray.data();
+  State &= ~mfsTrayIcon;
+}
+
+int TMainForm::TrayIconCount() const { return static_cast<int>(findChildren<QSystemTrayIcon*>().size()); }
+
+// ---- Instance requests
+
+bool TMainForm::AnyInstanceInTray() const {
+  return HasState(mfsInTray) || (OtherInstanceInTray && OtherInstanceInTray());
+}
+
+void TMainForm::Activate() {
+  if (isMinimized()) showNormal();
+  // Best effort: a compositor may refuse to raise us.
+  raise();
+  activateWindow();
+}
+
+void TMainForm::ExecuteCommand(int32_t command) { Manager->Execute(command); }
+
+void TMainForm::CloseThroughQuery() {
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+// ---- Emergency
+
+TEmergencyDocument* TMainForm::SensitiveDocument() {
+  return SensitiveOperationDocument ? SensitiveOperationDocument() : nullptr;
+}
+
+void TMainForm::ShowError(const std::string& message) { tavelmir::ShowError(message); }
+
+bool TMainForm::AskYesNo(const std::string& message) {
+  return ShowMessageBox(message, mkError, kMsgYesNo) == mrYes;
+}
+
+void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposedName) {
+  auto* window = dynamic_cast<TDocumentSubWindow*>(&document);
+  if (window == nullptr) return;
+  const std::string name = AskSaveName ? AskSaveName(proposedName) : std::string();
+  if (name.empty()) return;
+  // A file of its own: the damaged document never overwrites the original.
+  AssignSaveTarget(window->DocumentModel(), name);
+  TDocSavingOptions options;
+  options.Range = WholeDocumentRange(window->DocumentModel());
+  options.DocumentName = name;
+  SaveTo(window->DocumentModel(), options);
+}
+
+void TMainForm::CloseDocument(TEmergencyDocument& document) {
+  if (auto* window = dynamic_cast<TDocumentSubWindow*>(&document)) delete window;
+}
+
+int TMainForm::WindowState() const { return isMinimized() ? 1 : isMaximized() ? 2 : 0; }
+
+void TMainForm::SetWindowState(int state) {
+  if (state == 1)
+    showMinimized();
+  else if (state == 2)
+    showMaximized();
+  else
+    showNormal();
+}
+
+void TMainForm::ResetAfterEmergency() { StatusSave.Depth = 0; }
+
+// ---- Window life
+
+void TMainForm::AfterStartup() {
+  Starting = false;
+  if (AdviseAtStartUpOption) State |= mfsShowTips;
+  RequestInterfaceUpdate();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  State |= mfsClosing;
+  // Each document window asks about its own unsaved changes.
+  Mdi->closeAllSubWindows();
+  const bool allClosed = Mdi->subWindowList().isEmpty();
+  State &= ~(mfsClosing | mfsEndingSession);
+  if (!allClosed) {
+    event->ignore();
+    return;
+  }
+  Terminating = true;
+  event->accept();
+  QApplication::quit();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Manager->RefreshFlags |= crfFavoritesChanged;
+    if (OnActivated) OnActivated();
+    RequestInterfaceUpdate();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  const auto urls = event->mimeData()->urls();
+  for (const QUrl& url : urls)
+    if (url.isLocalFile()) Guarded([&] { OpenDocumentFile(url.toLocalFile().toStdString()); });
+  event->acceptProposedAction();
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,245 @@
+// The frame window: a QMainWindow whose QMdiArea holds one sub-window per
+// open document. It owns the menus, the status bar, the tray icon and its
+// corner button, the frame timers and the idle pass, answers the requests
+// of later starts, and catches what escapes a command (the emergency save).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ResourceMenus.h"
+#include "shell/core/CommandManager.h"
+#include "shell/core/FrameExceptions.h"
+#include "shell/core/FrameTimers.h"
+#include "shell/core/InstanceProtocol.h"
+#include "shell/core/MenuBinding.h"
+#include "shell/core/StatusProgress.h"
+
+class QMdiArea;
+class QMenu;
+class QMdiSubWindow;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+
+namespace tavelmir {
+
+class TDocument;
+class TDocumentSubWindow;
+class TFrameStatusBar;
+class TQtMenuMirror;
+
+// State flags of the frame.
+enum TMainFormState : uint32_t {
+  mfsUpdateInterface = 1u << 0,
+  mfsStatusMessage = 1u << 3,
+  mfsRestoreCursor = 1u << 5,
+  mfsInTray = 1u << 7,
+  mfsTrayIcon = 1u << 8,
+  mfsClosing = 1u << 9,
+  mfsEndingSession = 1u << 10,
+  mfsAutoSaveTimer = 1u << 13,
+  mfsClipboardChanged = 1u << 14,
+  mfsShowTips = 1u << 15,
+  mfsProgressShown = 1u << 21,
+};
+
+class TMainForm : public QMainWindow,
+                  public TFrameWork,
+                  public TInstanceFrame,
+                  public TEmergencyFrame {
+  Q_OBJECT
+ public:
+  // The manager outlives the frame; clock: its idle clock.
+  explicit TMainForm(TCommandManager& manager, TTickClock clock = SteadyTickCount);
+  ~TMainForm() override;
+
+  TCommandManager& Commands() { return *Manager; }
+  bool IsOverwriteMode() const { return Overwrite; }
+  TFrameTimers& Timers() { return *FrameTimers; }
+  TFrameStatusBar& Status() { return *StatusBar; }
+  QMdiArea& Area() { return *Mdi; }
+
+  // The document of the current sub-window (activeSubWindow() is null while
+  // a tool window is active); null when none.
+  TDocumentSubWindow* ActiveWindow() const;
+  TDocument* GetActiveDocument() const;
+  TDocumentSubWindow* AddDocument(std::unique_ptr<TDocument> document);
+  // The blank start-up document.
+  TDocumentSubWindow* NewBlankDocument();
+  // Opens a file in a new window; false (the user told) when it cannot.
+  bool OpenDocumentFile(const std::string& fileName);
+
+  // From the user's customised layout (written back when new commands were
+  // added to it), else from "MAIN".
+  void BuildMenus(std::vector<uint8_t>* customLayout = nullptr, int32_t lastRunVersion = 0);
+  // A pop-up of the "_MENU" resources, made on first use and bound.
+  QMenu* LoadPopupMenu(const std::string& name);
+  // What a double click on a status panel runs.
+  void StatusBarDoubleClicked(int panel, QPoint point);
+  void UpdateInterface() override;
+  bool HasState(uint32_t flag) const { return (State & flag) != 0; }
+  uint32_t StateFlags() const { return State; }
+
+  // Status bar (modes 0 panels, 1 text and progress, 2 text).
+  void SetStatusBarMode(uint8_t mode);
+  void SetStatusText(const std::string& text);
+  std::string GetStatusText() const;
+  void BeginStatusSave() override;
+  void EndStatusSave() override;
+  void StartProgress(int32_t total, const std::string& message);
+  void StepProgress(int32_t done);
+  void EndProgress(bool completed);
+  int ProgressPosition() const;
+  void ShowTimedStatusMessage();
+  void UpdateAutoSaveTimer(int32_t minutes);
+  const TAutoSaveTimer& AutoSave() const { return AutoSaveState; }
+  // The running timers by name ("Timer1" ...).
+  QTimer* FindTimer(int id) const;
+
+  // Tray.
+  void MinimizeToTray() override;
+  void RestoreFromTray() override;
+  void AddTrayIcon();
+  void RemoveTrayIcon() override;
+  int TrayIconCount() const;
+  QToolButton* TrayButton() const { return CornerButton; }
+
+  // The guard at our entries: runs fn, handing what escapes to the frame's
+  // exception handler (the silent abort ends quietly).
+  void Guarded(const std::function<void()>& fn);
+  void HandleException(const std::string& message);
+  bool EmergencyInProgress() const override { return Emergency.EmergencyInProgress(); }
+
+  // The deferred start-up work; StartingUp is true until it ran.
+  void AfterStartup();
+  bool StartingUp() const override { return Starting; }
+  void SetStartedInPrintMode(bool on) { PrintMode = on; }
+  void SetSessionName(std::string name) { Session = std::move(name); }
+  // Asked when some instance sits in the tray (request 8).
+  std::function<bool()> OtherInstanceInTray;
+  // Renews this instance's place in the activation order.
+  std::function<void()> OnActivated;
+  // After a document was opened from a file.
+  std::function<void(const std::string& fileName)> OnDocumentOpened;
+  // Reports "the first document painted" once.
+  std::function<void()> OnFirstPaint;
+  // The document of a running sensitive operation (the document list's); none until it is there.
+  std::function<TEmergencyDocument*()> SensitiveOperationDocument;
+  // The save dialog of the emergency save (tests answer it).
+  std::function<std::string(const std::string& proposed)> AskSaveName;
+  // The options the frame reads, until the options holder is wired in.
+  bool NewDocAtStartUpOption = true;
+  bool AdviseAtStartUpOption = false;
+
+  // What the command environment answers while the frame exists.
+  TCommandDocument* ActiveDocument();
+  int DocumentCount() const override;
+  TCommandDocument* DocumentAt(int index);
+  bool IsFrameEnabled() const override;
+  void CancelStatusMessage() override;
+  void RequestInterfaceUpdate() override { State |= mfsUpdateInterface; }
+  void ShowStatusMessage(const std::string& text);
+
+  // TFrameWork
+  bool IsTerminating() const override { return Terminating; }
+  bool HasActiveDocument() const override { return ActiveWindow() != nullptr; }
+  bool InterfaceUpdateRequested() const override { return HasState(mfsUpdateInterface); }
+  bool ShowTipsRequested() const override { return HasState(mfsShowTips); }
+  void ShowTips() override;
+  bool InTray() const override { return HasState(mfsInTray); }
+  bool ShowNextDeferredMessage() override;
+
+  // TInstanceFrame
+  bool StartedInPrintMode() const override { return PrintMode; }
+  bool ActiveViewBusy() const override { return false; }
+  bool IsMinimized() const override { return isMinimized(); }
+  std::string SessionName() const override { return Session; }
+  bool NewDocAtStartUp() const override { return NewDocAtStartUpOption; }
+  bool AdviseAtStartUp() const override { return AdviseAtStartUpOption; }
+  bool OnlyUntitledDocument() const override;
+  bool AnyInstanceInTray() const override;
+  void Activate() override;
+  void ExecuteCommand(int32_t command) override;
+  void FlagShowTips() override { State |= mfsShowTips; }
+  bool OpenFile(const std::string& fileName) override { return OpenDocumentFile(fileName); }
+  void Minimize() override { showMinimized(); }
+  void CloseThroughQuery() override;
+
+  // TEmergencyFrame
+  TEmergencyDocument* SensitiveDocument() override;
+  void ShowError(const std::string& message) override;
+  bool AskYesNo(const std::string& message) override;
+  void SaveAs(TEmergencyDocument& document, const std::string& proposedName) override;
+  void CloseDocument(TEmergencyDocument& document) override;
+  int WindowState() const override;
+  void SetWindowState(int state) override;
+  void ResetAfterEmergency() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void UpdateStatusPanels();
+  void StartTimers();
+  void OnIdle();
+  void ClipboardChanged();
+
+  TCommandManager* Manager;
+  std::unique_ptr<TFrameTimers> FrameTimers;
+  TNullMenuSources MenuSources;
+  std::unique_ptr<TMenuBinder> Binder;
+  std::unique_ptr<TQtMenuMirror> Mirror;
+  TMenuItem MainMenu;
+  struct TPopup {
+    TMenuItem Tree;
+    QMenu* Menu = nullptr;
+  };
+  std::map<std::string, TPopup> Popups;
+  QMdiArea* Mdi;
+  TFrameStatusBar* StatusBar;
+  QToolButton* CornerButton;
+  QPointer<QSystemTrayIcon> Tray;
+  std::map<int, QTimer*> Timers_;
+  QTimer* AutoSaveTimer;
+  QTimer* StatusMessageTimer;
+  TAutoSaveTimer AutoSaveState;
+  TStatusProgress Progress;
+  TStatusSave StatusSave;
+  TFrameExceptionHandler Emergency{*this};
+  uint32_t State = 0;
+  bool Starting = true;
+  bool Terminating = false;
+  bool PrintMode = false;
+  bool FirstPaintReported = false;
+  bool Overwrite = false;
+  std::string Session;
+};
+
+// The frame while it exists; null before and after.
+TMainForm* MainForm();
+
+// The command manager's view of the program: the frame's answers while a
+// frame exists, a program without one before and after. Made with the
+// command manager, before the frame, and freed after it.
+class TFrameEnvironment final : public TCommandEnvironment {
+ public:
+  TCommandDocument* ActiveDocument() override;
+  int DocumentCount() const override;
+  TCommandDocument* DocumentAt(int index) override;
+  bool IsFrameEnabled() const override;
+  bool IsOverwriteMode() const override;
+  void CancelStatusMessage() override;
+  void RequestInterfaceUpdate() override;
+  void ShowStatusMessage(const std::string& text) override;
+};
+
+}  // namespace tavelmir

@@ -1,0 +1,324 @@
+#include "shell/ProgramStartup.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "foundation/FormatRecords.h"
+#include "formats/LoadSaveUiMessageBox.h"
+#include "formats/RtfWriter.h"
+#include "foundation/ColorManager.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/SettingsStorage.h"
+#include "foundation/SharedManagers.h"
+#include "foundation/ui/MessageDialog.h"
+#include "platform/CanvasFactory.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "shell/InstanceChannel.h"
+#include "shell/MainForm.h"
+#include "shell/StatusBar.h"
+#include "shell/TavelmirApplication.h"
+#include "shell/core/CommandLine.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/PendingExitCommand.h"
+#include "shell/core/Startup.h"
+
+namespace tavelmir {
+
+const char* InstanceMarker() { return "1.x Marivane"; }
+
+namespace {
+
+// Milliseconds since the process started (the kernel's start time, so that
+// loading the libraries counts too).
+long ProcessAgeMs() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long start = 0;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) start = std::stoull(field);
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  const double startMs = 1000.0 * static_cast<double>(start) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return static_cast<long>(now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs);
+}
+
+// Progress and questions of loading and saving through the frame.
+class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
+ public:
+  void StartProgress(int64_t total, const std::string& message) override {
+    if (TMainForm* f = MainForm()) f->StartProgress(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)), message);
+    Total = total;
+  }
+  void StepProgress(int64_t done) override {
+    // Scaled into 32 bits the same way as the total.
+    if (TMainForm* f = MainForm()) f->StepProgress(static_cast<int32_t>(Total > INT32_MAX ? done * INT32_MAX / Total : done));
+  }
+  void EndProgress(bool completed) override {
+    if (TMainForm* f = MainForm()) f->EndProgress(completed);
+  }
+  void SetStatusBarMode(int32_t mode) override {
+    if (TMainForm* f = MainForm()) f->SetStatusBarMode(static_cast<uint8_t>(mode));
+  }
+
+ private:
+  int64_t Total = 0;
+};
+
+class TProgramServices final : public TStartupServices {
+  // The program services the core needs from the shell, wired in one place
+  // (a single program-wide wiring of the core will take this over).
+  void InstallShellServices() {
+    InstallLoadSaveUi(&LoadSaveUi);
+    TRtfWriteServices rtf;
+    rtf.Fonts = &FontManager();  // the list the reader registered the file's fonts in
+    InstallRtfWriter(rtf);
+  }
+
+ public:
+  TProgramServices(TTavelmirApplication& application, int argc, char** argv)
+      : App(application), Argc(argc), Argv(argv), Boxes(Dialog) {
+    InstallMessageBoxes(&Boxes);
+    const char* log = std::getenv("TAVELMIR_STARTUP_LOG");
+    if (log != nullptr && *log != '\0') LogFile = log;
+  }
+  ~TProgramServices() override {
+    InstallLoadSaveUi(nullptr);
+    InstallMessageBoxes(nullptr);
+  }
+
+  const TCommandLine& CommandLine() const override { return ProgramCommandLine(); }
+
+  void ParseCommandLine() override {
+    tavelmir::ParseCommandLine(Argc, Argv, 1033);
+    InitFormatDefaults();
+  }
+
+  void Create(TStartupObject object) override {
+    switch (object) {
+      case TStartupObject::OptionsHolder: {
+        const TCommandLine& line = CommandLine();
+        TOptionsCommandLine switches;
+        switches.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
+        switches.LoadSettingsFromIni = line.HasSwitch(swLoadSettingsFromIni);
+        switches.LoadSettingsFromReg = line.HasSwitch(swLoadSettingsFromReg);
+        switches.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
+        switches.SaveSettingsToIni = line.HasSwitch(swSaveSettingsToIni);
+        switches.SaveSettingsToReg = line.HasSwitch(swSaveSettingsToReg);
+        switches.SettingsFileName = line.GetSwitchArgument(swSettingsFileName);
+        switches.Restored = line.HasSwitch(swRestored);
+        switches.Maximized = line.HasSwitch(swMaximized);
+        switches.PrintMode = line.StartupFileMode() == sfmPrint;
+        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches);
+        Storage = Options->CreateLoadStorage();
+        break;
+      }
+      case TStartupObject::SharedManagers:
+        CanvasScope = std::make_unique<TCanvasFactoryScope>(Surfaces);
+        CreateSharedManagers();
+        ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+        ColorManager().UseSchemePalette();
+        InstallShellServices();
+        break;
+      case TStartupObject::Frame:
+        Frame = std::make_unique<TMainForm>(Commands);
+        Frame->SetSessionName(CommandLine().GetSessionName());
+        Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
+        Frame->OnFirstPaint = [this] { FirstPaint(); };
+        if (!LogFile.empty())
+          Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
+        App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
+        StartInstanceServer();
+        break;
+      default:
+        // Sounds, clipboard manager, spelling settings, AutoCorrect options,
+        // toolbars, find and replace, document list and coding manager are
+        // not part of this program yet.
+        break;
+    }
+  }
+
+  void Free(TStartupObject object) override {
+    switch (object) {
+      case TStartupObject::OptionsHolder:
+        Storage.reset();
+        Options.reset();
+        break;
+      case TStartupObject::SharedManagers:
+        InstallLoadSaveUi(nullptr);
+        InstallRtfWriter({});
+        FreeSharedManagers();
+        CanvasScope.reset();
+        break;
+      case TStartupObject::Frame:
+        App.OnException = nullptr;
+        Server.reset();
+        Frame.reset();
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool RunOneShotSwitches() override {
+    bool ran = false;
+    for (int s : {swAssociate, swInstallSpellChecker, swUninstall})
+      if (CommandLine().HasSwitch(s)) {
+        std::cerr << "Tavelmir: \"" << SwitchNames(s).Long << "\" is not available in this version.\n";
+        ran = true;
+      }
+    return ran;
+  }
+
+  bool IsInstanceInTray() override {
+    TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()));
+    return tavelmir::IsInstanceInTray(directory);
+  }
+
+  bool HandOverToRunningInstance() override {
+    TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()));
+    return tavelmir::HandOverToRunningInstance(directory,
+                                               HandOverRequestFrom(CommandLine(), QDir::currentPath().toStdString()));
+  }
+
+  bool LoadStartUpSettings() override {
+    Options->LoadStartUpSettings(*Storage);
+    return false;  // no splash window in this program yet
+  }
+  void SetApplicationTitle(const std::string& title) override {
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+    if (Frame) Frame->setWindowTitle(QString::fromStdString(title));
+  }
+  void LoadFrameSettings() override { Options->LoadFrameSettings(*Storage); }
+  void BuildMenus() override { Frame->BuildMenus(&Options->Options.Internal.MainMenu, Options->LastRunVersion()); }
+  void LoadOptions() override {
+    Options->LoadOptions(*Storage);
+    Storage.reset();
+    Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
+    Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
+    Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
+    Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
+  }
+  void UpdateInterface() override { Frame->UpdateInterface(); }
+  void ShowFrame() override {
+    Frame->resize(800, 600);
+    Frame->show();
+  }
+  void OpenStartupDocuments() override {
+    bool opened = false;
+    for (const std::string& file : CommandLineFiles())
+      opened = Frame->OpenDocumentFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()) || opened;
+    if (!opened && !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
+      Frame->NewBlankDocument();
+  }
+  void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }
+  void MinimizeToTray() override { Frame->MinimizeToTray(); }
+  void PostAfterStartup() override {
+    QTimer::singleShot(0, Frame.get(), [this] { Frame->Guarded([&] { Frame->AfterStartup(); }); });
+  }
+  void RunMessageLoop() override {
+    // Session end: the frame's close query, then the options are saved.
+    QObject::connect(&App, &QGuiApplication::commitDataRequest, Frame.get(), [this](QSessionManager& session) {
+      if (!Frame->close()) session.cancel();
+    });
+    App.exec();
+  }
+  void RemoveTrayIcon() override {
+    if (Frame) Frame->RemoveTrayIcon();
+  }
+  void SaveSettings() override {
+    try {
+      if (Options) Options->SaveSettings();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      ShowSystemErrorBox(std::string("Exception:||") + e.what());
+    }
+  }
+  void ShowStartupError(const std::string& message) override { ShowSystemErrorBox(message); }
+  void StartPendingExitCommand() override {
+    TNullSignatureVerifier verifier;
+    RunPendingExitCommand(PendingExitCommand(), verifier, {SpawnDetached, [](const std::string& m) { ShowSystemErrorBox(m); }});
+  }
+
+ private:
+  void StartInstanceServer() {
+    Server = std::make_unique<TInstanceServer>(DefaultInstanceFolder(InstanceMarker()),
+                                               [this](const TInstanceRequest& request) {
+                                                 int32_t answer = 0;
+                                                 Frame->Guarded([&] { answer = AnswerInstanceRequest(*Frame, request); });
+                                                 return answer;
+                                               });
+    try {
+      Server->Listen();
+    } catch (const EError& e) {
+      // The program works alone; later starts open their own frames.
+      std::cerr << "Tavelmir: " << e.what() << "\n";
+      Server.reset();
+      return;
+    }
+    const std::string own = Server->SocketPath();
+    Frame->OnActivated = [this] {
+      if (Server) Server->Touch();
+    };
+    Frame->OtherInstanceInTray = [own] {
+      TSocketInstanceDirectory others(DefaultInstanceFolder(InstanceMarker()), kInstanceTimeoutMs, own);
+      return tavelmir::IsInstanceInTray(others);
+    };
+  }
+
+  void FirstPaint() {
+    if (LogFile.empty()) return;
+    std::ofstream out(LogFile, std::ios::app);
+    out << "first-paint-ms " << ProcessAgeMs() << "\n";
+    for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
+    Frame->UpdateInterface();
+    out << "status0 " << Frame->Status().PanelText(0) << "\n";
+  }
+
+  TTavelmirApplication& App;
+  int Argc;
+  char** Argv;
+  TQtMessageDialog Dialog;
+  TMessageBoxes Boxes;
+  TFrameEnvironment Environment;
+  TCommandManager Commands{Environment};
+  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactoryScope> CanvasScope;
+  TFrameLoadSaveUi LoadSaveUi;
+  std::unique_ptr<TOptionsHolder> Options;
+  std::unique_ptr<TSettingsStorage> Storage;
+  std::unique_ptr<TMainForm> Frame;
+  std::unique_ptr<TInstanceServer> Server;
+  std::string LogFile;
+};
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  TTavelmirApplication application(argc, argv);
+  QGuiApplication::setApplicationName("Tavelmir");
+  QGuiApplication::setApplicationDisplayName(kApplicationTitle);
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The command manager comes first and goes last.
+  TProgramServices services(application, argc, argv);
+  TStartup startup(services);
+  return startup.Run();
+}
+
+}  // namespace tavelmir

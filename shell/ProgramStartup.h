@@ -1,0 +1,15 @@
+// The program's start-up services over its real objects, and the entry
+// that runs them. Program services that belong to parts not built yet
+// (sounds, clipboard manager, spelling, toolbars, find and replace, the
+// document list, splash) are null here and say so where they are skipped.
+#pragma once
+
+namespace tavelmir {
+
+// The whole run of the word processor; the exit code.
+int RunProgram(int argc, char** argv);
+
+// The instance marker of this version: "1.x Marivane".
+const char* InstanceMarker();
+
+}  // namespace tavelmir
