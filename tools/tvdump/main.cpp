@@ -38,6 +38,7 @@
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
+#include "formats/WordWriter.h"
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
@@ -201,6 +202,9 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   TRtfWriteServices rtf;
   rtf.Fonts = &FontManager();
   InstallRtfWriter(rtf);
+  TWordWriteServices word;
+  word.Fonts = &FontManager();
+  InstallWordWriter(word);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
