@@ -191,6 +191,12 @@ void BuildParModifiers(const TParFormat& format, std::vector<uint8_t>& out, bool
   }
 }
 
+void StripFontExactly(TCharFormat& target, const TCharFormat& base) {
+  const int32_t font = target[csFont];
+  StripEqualCharFormat(target, base);
+  if (font != base[csFont]) target[csFont] = font;
+}
+
 int32_t PageNumberFormatToNfc(uint8_t format) {
   switch (format) {
     case 0: return 0;

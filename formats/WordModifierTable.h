@@ -87,6 +87,11 @@ struct TWordSectionFacts {
 void FillWordSectionFacts(const TSection& section, int32_t previousBreakKind, TWordSectionFacts& facts);
 void BuildSectionModifiers(const TWordSectionFacts& section, std::vector<uint8_t>& out, bool isWord97);
 
+// StripEqualCharFormat, except that two registrations of one face in
+// different character sets count as different fonts: in Word each is a font
+// of its own, and 8-bit text takes its code page from it.
+void StripFontExactly(TCharFormat& target, const TCharFormat& base);
+
 // Page number format of a section as Word's nfc.
 int32_t PageNumberFormatToNfc(uint8_t format);
 

@@ -309,6 +309,13 @@ void TWordWriter::PrepareFonts() {
   }
 }
 
+namespace {
+TCharFormat& ignored() {
+  static thread_local TCharFormat scratch;
+  return scratch;
+}
+}  // namespace
+
 // Word style numbers: the built-in numbers 0-9 as they are, then 15, 16, ...
 void TWordWriter::PrepareStyles() {
   const TStyleList& styles = document_.StyleList();
@@ -330,8 +337,11 @@ void TWordWriter::PrepareStyles() {
   for (int32_t s = 0; s < count; ++s) {
     TParFormat par;
     ComputeStyleAttrs(styles[s], styleChar_[static_cast<size_t>(s)], par, kStyleAttrsKeepLanguage);
-    TCharFormat ignored;
-    ComputeStyleAttrs(styles[s], ignored, stylePar_[static_cast<size_t>(s)], 0);
+    TCharFormat own;
+    ComputeStyleAttrs(styles[s], own, stylePar_[static_cast<size_t>(s)], kStyleAttrsFromUndefined);
+    ComputeStyleAttrs(styles[s], ignored(), stylePar_[static_cast<size_t>(s)], 0);
+    // The style sheet gives the user's language to styles without one.
+    styleChar_[static_cast<size_t>(s)][csLanguage] = own[csLanguage] != kMixed ? own[csLanguage] : userLanguage_;
   }
 }
 

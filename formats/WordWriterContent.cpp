@@ -78,7 +78,7 @@ void TWordWriter::CloseCharRun(const std::vector<uint8_t>* extra) {
   if (end <= charRunStart_) return;
   if (!runDataValid_ || runFormat_ != format_ || runBase_ != base_) {
     TCharFormat stripped = format_;
-    StripEqualCharFormat(stripped, base_);
+    StripFontExactly(stripped, base_);
     scratch_.clear();
     BuildCharModifiers(stripped, scratch_, word97_, encoding_);
     runData_.clear();

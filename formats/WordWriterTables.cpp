@@ -91,11 +91,11 @@ void TWordWriter::WriteStyleSheet() {
       TCharFormat baseChr;
       TParFormat basePar;
       written(style.BasedOn, baseChr, basePar);
-      StripEqualCharFormat(chr, baseChr);
+      StripFontExactly(chr, baseChr);
       StripEqualParFormat(par, basePar);
     } else {
       const int32_t language = chr[csLanguage];
-      StripEqualCharFormat(chr, FormatDefaults().Char);
+      StripFontExactly(chr, FormatDefaults().Char);
       chr[csLanguage] = language;
       StripEqualParFormat(par, FormatDefaults().Par);
       if (!word97_ && chr[csFont] == kMixed) chr[csFont] = fontsByFtc_[0] >= 0 ? fontsByFtc_[0] : kMixed;
