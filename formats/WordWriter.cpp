@@ -338,7 +338,8 @@ void TWordWriter::PrepareStyles() {
     TParFormat par;
     ComputeStyleAttrs(styles[s], styleChar_[static_cast<size_t>(s)], par, kStyleAttrsKeepLanguage);
     TCharFormat own;
-    ComputeStyleAttrs(styles[s], own, stylePar_[static_cast<size_t>(s)], kStyleAttrsFromUndefined);
+    ComputeStyleAttrs(styles[s], own, stylePar_[static_cast<size_t>(s)],
+                      kStyleAttrsFromUndefined | kStyleAttrsKeepLanguage);
     ComputeStyleAttrs(styles[s], ignored(), stylePar_[static_cast<size_t>(s)], 0);
     // The style sheet gives the user's language to styles without one.
     styleChar_[static_cast<size_t>(s)][csLanguage] = own[csLanguage] != kMixed ? own[csLanguage] : userLanguage_;

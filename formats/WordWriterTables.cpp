@@ -69,10 +69,10 @@ void TWordWriter::WriteStyleSheet() {
 
   // Styles without a language of their own get the user's, in the file only.
   auto written = [&](int32_t s, TCharFormat& chr, TParFormat& par) {
-    ComputeStyleAttrs(styles[s], chr, par, 0);
+    ComputeStyleAttrs(styles[s], chr, par, kStyleAttrsKeepLanguage);
     TCharFormat own;
     TParFormat ignored;
-    ComputeStyleAttrs(styles[s], own, ignored, kStyleAttrsFromUndefined);
+    ComputeStyleAttrs(styles[s], own, ignored, kStyleAttrsFromUndefined | kStyleAttrsKeepLanguage);
     if (own[csLanguage] == kMixed) chr[csLanguage] = userLanguage_;
   };
   std::vector<uint8_t> std_;
