@@ -397,6 +397,7 @@ bool TWordWriter::NeedsUnicode() {
 // ---------------------------------------------------------------- pages and tables
 
 void TWordWriter::WriteBinTables() {
+  if (!word97_) PlacePictures();
   WriteBinTable(chpx_, layout_.BteChpx, word97_ ? kFib97PnChpFirst : kFib6PnChpFirst);
   WriteBinTable(papx_, layout_.BtePapx, word97_ ? kFib97PnPapFirst : kFib6PnPapFirst);
   if (word97_) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
@@ -279,7 +280,12 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, bool
             sections_.emplace_back(Cp(), ResolveHandle<TSection>(static_cast<THandleTable::Handle>(value)));
           }
         }
-        // Pictures and embedded objects are not written in this version.
+        else if (kind == rkPicture || kind == rkObject) {
+          if (TDocObject* object = kind == rkPicture
+                                       ? ResolveHandle<TDocObject>(static_cast<THandleTable::Handle>(value))
+                                       : ResolveHandle<TDocOLEObject>(static_cast<THandleTable::Handle>(value)))
+            WritePicture(*object);
+        }
         if (lastChar) markFc = static_cast<int32_t>(doc_.Position());
       }
       ++chars;

@@ -19,6 +19,7 @@
 namespace tavelmir {
 
 class TCodePageTable;
+class TDocObject;
 class TDocument;
 class TField;
 class TParagraph;
@@ -132,6 +133,11 @@ class TWordWriter {
   bool IsFieldAloneInParagraph(const TField& field) const;
   void WriteTabChange(const TParFormat& own, int32_t styleIndex, bool styleSheet, TWordTabChange& change) const;
 
+  // ---- pictures (WordWriterPictures.cpp)
+  bool PictureRecord(TDocObject& object, std::vector<uint8_t>& record);
+  void WritePicture(TDocObject& object);
+  void PlacePictures();
+
   // ---- tables (WordWriterTables.cpp)
   void WriteStyleSheet();
   void WriteFontTable();
@@ -162,6 +168,7 @@ class TWordWriter {
   int32_t fcMac_ = 1024;
   int32_t storyTotal_ = 0;  // characters of all stories and the final mark
   bool hasPictures_ = false;
+  std::vector<std::vector<uint8_t>> pendingPictures_;  // Word 6/95, placed after the text
 
   // fonts and styles
   std::vector<int32_t> ftcOfFont_;      // font index -> ftc

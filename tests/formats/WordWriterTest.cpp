@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "document/DocObject.h"
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
@@ -24,12 +25,13 @@
 #include "platform/fake/FaultyFileSystem.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 #include "tests/formats/RtfWriterTestSupport.h"
+#include "support/TestPaths.h"
 
 namespace tavelmir {
 namespace {
 
 struct TWordFile {
-  std::vector<uint8_t> Doc, Table;
+  std::vector<uint8_t> Doc, Table, Data;
   std::vector<std::string> Streams;
   int32_t U16(const std::vector<uint8_t>& s, size_t at) const { return ReadWordLE(s.data() + at); }
   int32_t I32(const std::vector<uint8_t>& s, size_t at) const { return ReadIntegerLE(s.data() + at); }
@@ -96,6 +98,7 @@ class WordWriterTest : public ::testing::Test {
     TWordFile file;
     file.Doc = ReadAll(*storage->OpenStream("WordDocument"));
     if (auto table = storage->OpenStream("1Table")) file.Table = ReadAll(*table);
+    if (auto data = storage->OpenStream("Data")) file.Data = ReadAll(*data);
     return file;
   }
 
@@ -348,6 +351,40 @@ TEST_F(WordWriterTest, NoteWithItsOwnMarkWritesFrdZero) {
   EXPECT_EQ(file.I32(ref, 0), 4);
   EXPECT_EQ(file.U16(ref, 8), 0);
   EXPECT_GT(file.Fib32(kWord97Layout.CcpFtn), 0);
+}
+
+// Word 97 pictures are PNG or JPEG blips in the Data stream; the aspect
+// property is written only for a picture that does not keep its ratio.
+TEST_F(WordWriterTest, PicturesAreBlipsInTheDataStream) {
+  const std::string png = test::ReadBytes(test::FixturesDir() + "/png/grey-2.png");
+  ASSERT_FALSE(png.empty());
+  for (uint8_t lock : {uint8_t{1}, uint8_t{0}}) {
+    auto owned = std::make_unique<TDocPicture>(&document);
+    owned->Width = 1440;
+    owned->Height = 720;
+    owned->LockAspectRatio = lock;
+    owned->Image.AssignPictureData(TPictureFormat::Png, reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    TDocObject& picture = document.Objects().AddObject(std::move(owned));
+    TParagraph& p = Fill("a");
+    p.AppendPicture(picture);
+    p.AppendText("b\x02");
+    const TWordFile file = Write(dfWord97);
+    EXPECT_EQ(file.Fib16(10) & 0x0008, 0x0008);
+    ASSERT_GT(file.Data.size(), 68u + 44);
+    EXPECT_EQ(file.I32(file.Data, 0), static_cast<int32_t>(file.Data.size()));
+    EXPECT_EQ(file.U16(file.Data, 4), 68);
+    EXPECT_EQ(file.U16(file.Data, 28), 1440);
+    EXPECT_EQ(file.U16(file.Data, 30), 720);
+    const int32_t properties = lock ? 2 : 3;
+    EXPECT_EQ(file.U16(file.Data, 68 + 24), (properties << 4) | 3);
+    const size_t bse = 68 + 8 + 36 + 6 * static_cast<size_t>(properties);
+    EXPECT_EQ(file.U16(file.Data, bse), 0x0062);
+    EXPECT_EQ(file.U16(file.Data, bse + 2), 0xF007);
+    const size_t blip = bse + 8 + 36;
+    EXPECT_EQ(file.U16(file.Data, blip + 2), 0xF01E);
+    const std::string stored(file.Data.begin() + static_cast<std::ptrdiff_t>(blip + 8 + 17), file.Data.end());
+    EXPECT_EQ(stored.substr(0, 8), png.substr(0, 8));
+  }
 }
 
 // ---------------------------------------------------------------- modifiers
