@@ -25,19 +25,14 @@
 #include "foundation/FontManager.h"
 #include "foundation/Styles.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "LongDocumentText.h"
 
 namespace {
 
 using namespace tavelmir;
 
-const char* const kWords[] = {"the",   "writer", "of",     "a",       "long",   "document", "places",
-                              "runs",  "in",     "pages",  "quickly", "and",    "without",  "surprises",
-                              "with",  "styles", "fields", "kept",    "apart",  "correctly"};
-
-uint32_t Next(uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
+using bench::kWords;
+using bench::Next;
 
 // 1,800 pages or so with the fake fonts (the "pages" counter says how many).
 constexpr int32_t kParagraphs = 11750;
@@ -83,7 +78,7 @@ void Fill(TDocument& doc, TFontManager& fonts) {
         p.AppendSlot(csBold, static_cast<int32_t>(Next(seed) % 4 == 0));
         p.AppendSlot(csItalic, static_cast<int32_t>(Next(seed) % 5 == 0));
       }
-      p.AppendText(kWords[Next(seed) % (sizeof kWords / sizeof kWords[0])]);
+      p.AppendText(kWords[Next(seed) % bench::kWordCount]);
       if (w + 1 < words) p.AppendChar(' ');
     }
     if (mark) p.AppendFieldEnd(*mark);

@@ -15,6 +15,7 @@
 #include "foundation/TabTables.h"
 #include "formats/SaveContext.h"
 #include "formats/WordWriterState.h"
+#include "formats/WriterStories.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {
@@ -404,29 +405,7 @@ void TWordWriter::EndStory() {
 }
 
 void TWordWriter::StoryParagraphs(const TField& field, int32_t& first, int32_t& last) {
-  if (!storiesIndexed_) {
-    storiesIndexed_ = true;
-    const int32_t start = document_.GetPartStart(tpFootnotes);
-    for (int32_t p = std::max(start, 0); p < document_.ParagraphCount(); ++p) {
-      TRunWalker walker(document_.Paragraph(p).Runs);
-      TRunItem item;
-      while (walker.Next(item)) {
-        if (!item.IsRecord || !IsFieldKind(item.Kind)) continue;
-        auto& span = storySpans_.try_emplace(static_cast<uint32_t>(item.Value), -1, -1).first->second;
-        if (item.Kind == rkFieldBegin && span.first < 0) span.first = p;
-        if (item.Kind == rkFieldEnd) span.second = p;
-      }
-    }
-  }
-  first = field.Range.Start.Paragraph;
-  last = field.Range.End.Paragraph;
-  const auto found = storySpans_.find(static_cast<uint32_t>(field.Handle()));
-  if (found != storySpans_.end() && found->second.first >= 0 && found->second.second >= found->second.first) {
-    first = found->second.first;
-    last = found->second.second;
-  }
-  first = std::max(first, 0);
-  last = std::min(last, document_.ParagraphCount() - 1);
+  storySpans_.Find(document_, field, first, last);
 }
 
 void TWordWriter::WriteNotes(bool endnotes) {
@@ -453,16 +432,11 @@ void TWordWriter::WriteNotes(bool endnotes) {
 }
 
 bool TWordWriter::SectionEndsInRange(const TSection& section) const {
-  if (section.LastParagraph < range_.End.Paragraph) return true;
-  return section.LastParagraph == range_.End.Paragraph &&
-         range_.End.Offset >= document_.Paragraph(section.LastParagraph).TextLength();
+  return tavelmir::SectionEndsInRange(document_, range_, section);
 }
 
 bool TWordWriter::IsFieldAloneInParagraph(const TField& field) const {
-  const TDocRange& r = field.Range;
-  if (r.Start.Paragraph != r.End.Paragraph) return false;
-  if (r.Start.Paragraph < 0 || r.Start.Paragraph >= document_.ParagraphCount()) return false;
-  return document_.Paragraph(r.Start.Paragraph).TextLength() == 1;
+  return tavelmir::IsFieldAloneInParagraph(document_, field);
 }
 
 void TWordWriter::WriteHeaders() {

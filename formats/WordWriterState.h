@@ -15,6 +15,7 @@
 #include "formats/WordFib.h"
 #include "formats/WordModifierTable.h"
 #include "formats/WordWriter.h"
+#include "formats/WriterStories.h"
 
 namespace tavelmir {
 
@@ -215,8 +216,7 @@ class TWordWriter {
   std::array<std::vector<int32_t>, 2> noteTextTable_;
   std::vector<int32_t> headerTable_;
   std::unordered_map<const TSection*, int32_t> headerBits_;  // Word 6/95: the stories written
-  std::unordered_map<uint32_t, std::pair<int32_t, int32_t>> storySpans_;
-  bool storiesIndexed_ = false;
+  TStorySpans storySpans_;
 };
 
 }  // namespace tavelmir
