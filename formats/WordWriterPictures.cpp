@@ -2,10 +2,18 @@
 // 97, an OfficeArt shape with a PNG or JPEG blip in the "Data" stream; for
 // Word 6/95 the picture's Windows metafile bits after the text.
 
+#include <cmath>
+#include <exception>
 #include <vector>
 
 #include "document/DocObject.h"
+#include "document/DocObjectCache.h"
 #include "document/DocObjectImage.h"
+#include "foundation/DrawingRoutines.h"
+#include "pictures/JpegImage.h"
+#include "pictures/Metafile.h"
+#include "pictures/PngImage.h"
+#include "platform/BitmapBmp.h"
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
 #include "formats/WordModifiers.h"
@@ -46,24 +54,95 @@ void Picf(std::vector<uint8_t>& out, const TDocObject& object, int32_t header, i
 
 std::vector<uint8_t> Bytes(const TMemory& m) { return std::vector<uint8_t>(m.Data, m.Data + m.Size); }
 
+int32_t TwipsToHundredthsMm(int32_t twips) {
+  return static_cast<int32_t>(std::lround(static_cast<double>(twips) * 2540.0 / 1440.0));
+}
+
+// The picture drawn into a bitmap: its own pixels, or its metafile played.
+TBitmap PictureBitmap(TDocObject& object) {
+  TDocObjectImage& image = object.Image;
+  const bool wasPacked = image.IsPacked();
+  {
+    TForceUnpackScope force;
+    image.SetPacked(false);
+  }
+  TBitmap bitmap;
+  if (image.Jpeg) bitmap = image.Jpeg->Bitmap();
+  else if (image.Bitmap) bitmap = image.Bitmap->Bitmap();
+  else if (image.Metafile) DrawMetafileToBitmap(*image.Metafile, bitmap, object.GetPixelSize());
+  if (wasPacked) image.SetPacked(true);
+  return bitmap;
+}
+
+// A Windows metafile of one StretchDIBits record that shows the bitmap.
+std::vector<uint8_t> BitmapMetafile(const TBitmap& bitmap) {
+  TMemory bmp;
+  WriteBmp(bitmap, bmp);
+  if (bmp.Size <= 14) return {};
+  std::vector<uint8_t> dib(bmp.Data + 14, bmp.Data + bmp.Size);
+  if (dib.size() & 1) dib.push_back(0);
+  const int32_t w = bitmap.Width(), h = bitmap.Height();
+  std::vector<uint8_t> records;
+  auto record = [&](int32_t function, std::initializer_list<int32_t> words) {
+    Put32(records, 3 + static_cast<int32_t>(words.size()));
+    Put16(records, function);
+    for (int32_t v : words) Put16(records, v);
+  };
+  record(0x0103, {8});          // SetMapMode: anisotropic
+  record(0x020B, {0, 0});       // SetWindowOrg
+  record(0x020C, {h, w});       // SetWindowExt
+  const auto stretchWords = static_cast<int32_t>((28 + dib.size()) / 2);
+  Put32(records, stretchWords);
+  Put16(records, 0x0F43);       // StretchDIBits
+  Put32(records, 0x00CC0020);   // SRCCOPY
+  Put16(records, 0);            // DIB_RGB_COLORS
+  for (int32_t v : {h, w, 0, 0, h, w, 0, 0}) Put16(records, v);
+  records.insert(records.end(), dib.begin(), dib.end());
+  record(0x0000, {});           // end of file
+  std::vector<uint8_t> out;
+  Put16(out, 1);
+  Put16(out, 9);
+  Put16(out, 0x0300);
+  Put32(out, static_cast<int32_t>((18 + records.size()) / 2));
+  Put16(out, 0);
+  Put32(out, stretchWords);
+  Put16(out, 0);
+  out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
 }  // namespace
 
 bool TWordWriter::PictureRecord(TDocObject& object, std::vector<uint8_t>& record) {
   TDocObjectImage& image = object.Image;
   record.clear();
   if (!word97_) {
-    // Windows metafile bits, as the picture keeps them.
-    if (image.Kind != TDocObjectImage::ikMetafile || !image.Wmf || image.PackedData.Size == 0) return false;
+    // Windows metafile bits: a Windows metafile's own; any other picture is
+    // drawn into a bitmap that a metafile of one record shows.
     std::vector<uint8_t> bits;
-    if (image.Compressed) {
+    int32_t extentX = TwipsToHundredthsMm(object.Width), extentY = TwipsToHundredthsMm(object.Height);
+    if (image.Kind != TDocObjectImage::ikMetafile || !image.Wmf || image.PackedData.Size == 0) {
+      const TBitmap bitmap = PictureBitmap(object);
+      if (bitmap.IsEmpty()) return false;
+      bits = BitmapMetafile(bitmap);
+    } else if (image.Compressed) {
       TMemory inflated;
       InflateExactly(image.PackedData.Data, static_cast<size_t>(image.PackedData.Size), image.UncompressedSize,
                      inflated);
       bits = Bytes(inflated);
+      extentX = image.ExtentX;
+      extentY = image.ExtentY;
     } else {
       bits = Bytes(image.PackedData);
+      extentX = image.ExtentX;
+      extentY = image.ExtentY;
     }
+    if (bits.empty()) return false;
     Picf(record, object, 58, 8);
+    record[8] = static_cast<uint8_t>(extentX);
+    record[9] = static_cast<uint8_t>(extentX >> 8);
+    record[10] = static_cast<uint8_t>(extentY);
+    record[11] = static_cast<uint8_t>(extentY >> 8);
     record.insert(record.end(), bits.begin(), bits.end());
     WriteIntegerLE(record.data(), static_cast<int32_t>(record.size()));
     return true;
@@ -116,8 +195,8 @@ void TWordWriter::WritePicture(TDocObject& object) {
   std::vector<uint8_t> record;
   try {
     if (!PictureRecord(object, record)) return;
-  } catch (const EError&) {
-    return;  // a picture that cannot be read back is left out, the text kept
+  } catch (const std::exception&) {
+    return;  // a picture that cannot be read is left out, the text kept
   }
   std::vector<uint8_t> location;
   if (word97_) {

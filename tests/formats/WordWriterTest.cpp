@@ -384,6 +384,29 @@ TEST_F(WordWriterTest, PicturesAreBlipsInTheDataStream) {
     EXPECT_EQ(file.U16(file.Data, blip + 2), 0xF01E);
     const std::string stored(file.Data.begin() + static_cast<std::ptrdiff_t>(blip + 8 + 17), file.Data.end());
     EXPECT_EQ(stored.substr(0, 8), png.substr(0, 8));
+
+    // Word 6/95: a metafile of one StretchDIBits record after the text, where
+    // the picture character's sprmCPicLocation points.
+    const TWordFile w6 = Write(dfWord6);
+    EXPECT_EQ(w6.Fib16(10) & 0x0008, 0x0008);
+    const uint8_t* fkp = w6.Doc.data() + 512 * w6.Fib16(0x18A);
+    int32_t location = -1;
+    for (int32_t r = 0; r < fkp[511]; ++r) {
+      const int32_t offset = fkp[4 * (fkp[511] + 1) + r] * 2;
+      for (int32_t at = 0; offset && at + 6 <= fkp[offset]; ++at)
+        if (fkp[offset + 1 + at] == 68 && fkp[offset + 2 + at] == 4) location = ReadIntegerLE(fkp + offset + 3 + at);
+    }
+    ASSERT_GT(location, 0);
+    const auto at = static_cast<size_t>(location);
+    const int32_t lcb = w6.I32(w6.Doc, at);
+    ASSERT_LE(at + static_cast<size_t>(lcb), w6.Doc.size());
+    EXPECT_EQ(w6.U16(w6.Doc, at + 4), 58);
+    EXPECT_EQ(w6.U16(w6.Doc, at + 6), 8);
+    EXPECT_EQ(w6.U16(w6.Doc, at + 58), 1);  // a metafile in memory
+    bool stretch = false;
+    for (size_t i = at + 58 + 18; i + 6 <= at + static_cast<size_t>(lcb); i += 2)
+      if (w6.U16(w6.Doc, i) == 0x0F43) stretch = true;
+    EXPECT_TRUE(stretch);
   }
 }
 
