@@ -17,6 +17,7 @@ namespace tavelmir {
 namespace {
 
 constexpr int32_t kMinStyleCount = 15;
+constexpr int32_t kFib97SttbListNames = 0x372;
 
 // The UTF-16 of UTF-8 text through Windows-1252 where it fits, else '?'.
 std::u16string Wide(const std::string& utf8) { return CodePageToUtf16(Utf8ToCodePage(utf8, 1252, '?'), 1252); }
@@ -295,6 +296,12 @@ void TWordWriter::WriteLists() {
   table_.Zeros(16);
   table_.Long(-1);
   SetTable(layout_.PlfLfo, start);
+  start = table_.Position();
+  table_.Word(0xFFFF);
+  table_.Word(1);
+  table_.Word(0);
+  table_.Word(0);
+  SetTable(kFib97SttbListNames, start);
 }
 
 void TWordWriter::WriteDop() {
