@@ -329,6 +329,29 @@ TEST_F(WordWriterTest, FieldsBookmarksAndHeaders) {
   EXPECT_EQ(text, "ablink\r");
 }
 
+// The field end after the paragraph mark belongs to the next paragraph run,
+// in 8-bit and in 16-bit text.
+TEST_F(WordWriterTest, AHyperlinkEndingAParagraphLeavesItsRunAtTheMark) {
+  for (const char* text : {"link", "\x80link"}) {
+    TField& link = document.AddField(std::make_unique<TField>(TFieldKind::Field, 88));
+    link.Code = "HYPERLINK \"x\"";
+    TParagraph& p = Fill("");
+    p.AppendFieldBegin(link);
+    p.AppendText(std::string(text) + "\x02");
+    p.AppendFieldEnd(link);
+    document.AppendParagraph().AppendText("next\x02");
+    const TWordFile file = Write(dfWord97);
+    const std::vector<uint8_t> fld = file.TableAt(kWord97Layout.FldMom);
+    ASSERT_EQ(fld.size(), 4u * 4 + 3 * 2) << text;
+    const int32_t endCp = file.I32(fld, 8);
+    const int32_t width = text[0] == '\x80' ? 2 : 1;
+    const uint8_t* papx = file.Doc.data() + 512 * file.Fib32(0x7C);
+    EXPECT_EQ(ReadIntegerLE(papx + 4), 1024 + width * endCp) << text;
+    EXPECT_EQ(ReadIntegerLE(papx + 8), 1024 + width * (endCp + 1 + 5)) << text;
+    document.DeleteParagraphs(1, document.GetPartEnd(tpMain));
+  }
+}
+
 TEST_F(WordWriterTest, NoteWithItsOwnMarkWritesFrdZero) {
   TParagraph& main = Fill("Text");
   TParagraph& noteParagraph = document.AppendParagraph(tpFootnotes);
