@@ -309,13 +309,6 @@ void TWordWriter::PrepareFonts() {
   }
 }
 
-namespace {
-TCharFormat& ignored() {
-  static thread_local TCharFormat scratch;
-  return scratch;
-}
-}  // namespace
-
 // Word style numbers: the built-in numbers 0-9 as they are, then 15, 16, ...
 void TWordWriter::PrepareStyles() {
   const TStyleList& styles = document_.StyleList();
@@ -340,7 +333,8 @@ void TWordWriter::PrepareStyles() {
     TCharFormat own;
     ComputeStyleAttrs(styles[s], own, stylePar_[static_cast<size_t>(s)],
                       kStyleAttrsFromUndefined | kStyleAttrsKeepLanguage);
-    ComputeStyleAttrs(styles[s], ignored(), stylePar_[static_cast<size_t>(s)], 0);
+    TCharFormat unused;
+    ComputeStyleAttrs(styles[s], unused, stylePar_[static_cast<size_t>(s)], 0);
     // The style sheet gives the user's language to styles without one.
     styleChar_[static_cast<size_t>(s)][csLanguage] = own[csLanguage] != kMixed ? own[csLanguage] : userLanguage_;
   }
