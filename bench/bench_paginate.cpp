@@ -15,21 +15,15 @@
 #include "document/model/Paragraph.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
+#include "LongDocumentText.h"
 #include "shell/core/ProgramServices.h"
 
 namespace {
 
 using namespace tavelmir;
 
-const char* const kWords[] = {"the",   "layout", "of",     "a",       "long",   "document", "places",
-                              "lines", "on",     "pages",  "quickly", "and",    "without",  "surprises",
-                              "with",  "widows", "orphans", "kept",   "apart", "correctly"};
-
-// Deterministic pseudo-random numbers.
-uint32_t Next(uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
+using bench::kWords;
+using bench::Next;
 
 int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
   int64_t total = 0;
@@ -55,7 +49,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
         p.AppendSlot(csBold, static_cast<int32_t>(Next(seed) % 4 == 0));
         p.AppendSlot(csItalic, static_cast<int32_t>(Next(seed) % 5 == 0));
       }
-      p.AppendText(kWords[Next(seed) % (sizeof kWords / sizeof kWords[0])]);
+      p.AppendText(kWords[Next(seed) % bench::kWordCount]);
       if (w + 1 < words) p.AppendChar(' ');
     }
     p.AppendCode(tcParagraphEnd);

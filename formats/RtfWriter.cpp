@@ -26,6 +26,7 @@
 #include "formats/RtfWriterOutput.h"
 #include "formats/RtfWriterState.h"
 #include "formats/SaveContext.h"
+#include "formats/WriterStories.h"
 
 namespace tavelmir {
 
@@ -570,16 +571,11 @@ void TRtfWriter::FormatReset() {
 // ---------------------------------------------------------------- sections
 
 bool TRtfWriter::SectionEndsInRange(const TSection& section) const {
-  if (section.LastParagraph < range_.End.Paragraph) return true;
-  return section.LastParagraph == range_.End.Paragraph &&
-         range_.End.Offset >= document_.Paragraph(section.LastParagraph).TextLength();
+  return tavelmir::SectionEndsInRange(document_, range_, section);
 }
 
 bool TRtfWriter::IsFieldAloneInParagraph(const TField& field) const {
-  const TDocRange& r = field.Range;
-  if (r.Start.Paragraph != r.End.Paragraph) return false;
-  if (r.Start.Paragraph < 0 || r.Start.Paragraph >= document_.ParagraphCount()) return false;
-  return document_.Paragraph(r.Start.Paragraph).TextLength() == 1;
+  return tavelmir::IsFieldAloneInParagraph(document_, field);
 }
 
 void TRtfWriter::WriteSectionProperties(const TSection& section) {
@@ -655,32 +651,8 @@ void TRtfWriter::WriteSectionProperties(const TSection& section) {
   if (endsInRange) out_.Word(W::Sectfullsaved);
 }
 
-// The paragraphs between a story's or note's begin and end marks; its stored
-// range only when the marks are not found.
 void TRtfWriter::StoryParagraphs(const TField& field, int32_t& first, int32_t& last) {
-  if (!storiesIndexed_) {
-    storiesIndexed_ = true;
-    const int32_t start = document_.GetPartStart(tpFootnotes);
-    for (int32_t p = start; p < document_.ParagraphCount(); ++p) {
-      TRunWalker walker(document_.Paragraph(p).Runs);
-      TRunItem item;
-      while (walker.Next(item)) {
-        if (!item.IsRecord || !IsFieldKind(item.Kind)) continue;
-        auto& span = storySpans_.try_emplace(static_cast<uint32_t>(item.Value), -1, -1).first->second;
-        if (item.Kind == rkFieldBegin && span.first < 0) span.first = p;
-        if (item.Kind == rkFieldEnd) span.second = p;
-      }
-    }
-  }
-  first = field.Range.Start.Paragraph;
-  last = field.Range.End.Paragraph;
-  const auto found = storySpans_.find(static_cast<uint32_t>(field.Handle()));
-  if (found != storySpans_.end() && found->second.first >= 0 && found->second.second >= found->second.first) {
-    first = found->second.first;
-    last = found->second.second;
-  }
-  first = std::max(first, 0);
-  last = std::min(last, document_.ParagraphCount() - 1);
+  storySpans_.Find(document_, field, first, last);
 }
 
 void TRtfWriter::WriteStory(const TField& story, TRtfWord word) {

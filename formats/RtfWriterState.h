@@ -8,6 +8,7 @@
 
 #include "formats/RtfWriter.h"
 #include "formats/RtfWriterOutput.h"
+#include "formats/WriterStories.h"
 #include "foundation/FormatRecords.h"
 
 namespace tavelmir {
@@ -105,10 +106,8 @@ class TRtfWriter {
   TDocRange range_;
   const TSection* firstSection_ = nullptr;
   int32_t bulletFont_ = 0;
-  bool storiesIndexed_ = false;
   bool hasEndnotes_ = false;
-  // Handle of a story or note text -> its first and last paragraph.
-  std::unordered_map<uint32_t, std::pair<int32_t, int32_t>> storySpans_;
+  TStorySpans storySpans_;
 };
 
 }  // namespace tavelmir

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/WordFib.h"
 #include "formats/WordReader.h"
 
 namespace tavelmir {
-
-// FIB offsets of the two generations.
-struct TWordFibLayout {
-  int32_t CcpText, CcpFtn, CcpHdd, CcpAtn, CcpEdn;
-  int32_t Stshf, PlcffndRef, PlcffndTxt, Plcfsed, Plcfhdd, BteChpx, BtePapx, Sttbfffn;
-  int32_t FldMom, FldHdr, FldFtn, SttbfBkmk, PlcfBkf, PlcfBkl, Dop, SttbfAssoc, Clx;
-  int32_t PlcfendRef, PlcfendTxt, FldEdn, PlcfLst, PlfLfo;
-};
 
 struct TWordRun {
   int64_t Start = -1;  // file positions [Start, End)

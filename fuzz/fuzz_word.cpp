@@ -3,7 +3,8 @@
 // two bytes give the split), so that the fuzzer reaches the FIB, tables and
 // FKP pages without having to build a compound file. What is read is then
 // filled into a document, as loading does. Failures must be EError with a
-// message; nothing may crash, hang or read past a buffer.
+// message; nothing may crash, hang or read past a buffer. The document is
+// then saved in both Word formats and what was saved is read back.
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,13 @@
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
+#include "formats/SaveContext.h"
+#include "formats/SaveDocument.h"
 #include "formats/WordReader.h"
+#include "formats/WordWriter.h"
+#include "foundation/FontManager.h"
+#include "foundation/Memory.h"
+#include "foundation/SharedManagers.h"
 #include "platform/StructuredStorage.h"
 #include "shell/core/ProgramServices.h"
 
@@ -37,6 +44,23 @@ void Fill(TWordContent& content) {
   context.CurrentParagraph = &document.Paragraph(document.GetPartEnd(tpMain));
   FillDocumentFromWordContent(content, context);
   document.FinishFilling();
+  TWordWriteServices services;
+  services.Fonts = &FontManager();
+  services.UserLanguage = 1033;
+  for (int32_t format : {dfWord97, dfWord6}) {
+    TDocSavingOptions saving;
+    saving.Format = format;
+    saving.Range = WholeDocumentRange(document);
+    saving.Destination = TDocSavingOptions::ToMemory;
+    TMemory memory;
+    saving.Memory = &memory;
+    TSaveContext save(saving, document, nullptr, ui);
+    if (WriteMSWordDocument(save, services) != kSaveDone) continue;
+    std::unique_ptr<TStructuredStorage> storage =
+        OpenStructuredStorageFromMemory(memory.Data, static_cast<size_t>(memory.Size));
+    TWordContent back;
+    ReadMSWordDocument(*storage, "saved", back);
+  }
 }
 
 }  // namespace

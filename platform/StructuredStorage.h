@@ -9,9 +9,10 @@
 #include "foundation/Errors.h"
 
 // Compound files (structured storage): the container of MS Word documents.
-// Recognise a compound file, open a named stream of its root storage, seek
-// and read; and build one in memory from named streams (benchmarks and tests
-// make their MS Word files so). Library types stay in the implementation.
+// Reading: recognise a compound file, open a named stream of its root
+// storage, seek and read. Writing: streams built whole in memory are handed
+// to a new compound file, which is committed to bytes in one go. Library
+// types stay in the implementation.
 
 namespace tavelmir {
 
@@ -61,6 +62,20 @@ std::unique_ptr<TStructuredStorage> OpenStructuredStorageFromMemory(const uint8_
 
 // A compound file whose root storage holds these streams, in this order.
 std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& streams);
+
+// A compound file being created. Streams are given whole; the container is
+// built from them at Commit, so no two streams are ever written interleaved.
+class TStorageBuilder {
+ public:
+  virtual ~TStorageBuilder() = default;
+  // A stream of the root storage; a second stream of the same name replaces it.
+  virtual void AddStream(const std::string& name, std::vector<uint8_t> bytes) = 0;
+  // The compound file's bytes; raises EStorageError when it cannot be built.
+  virtual std::vector<uint8_t> Commit() = 0;
+};
+
+// A compound file created through the platform's compound-file library.
+std::unique_ptr<TStorageBuilder> CreateStructuredStorage();
 
 // Named streams held in memory: tests, fuzzing, and readers handed raw streams.
 class TMemoryStorage : public TStructuredStorage {

@@ -181,3 +181,72 @@ std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, 
 }
 
 }  // namespace tavelmir
+
+// ---------------------------------------------------------------- creating
+
+namespace tavelmir {
+
+namespace {
+
+class TGsfStorageBuilder : public TStorageBuilder {
+ public:
+  void AddStream(const std::string& name, std::vector<uint8_t> bytes) override {
+    for (auto& entry : streams_)
+      if (entry.first == name) {
+        entry.second = std::move(bytes);
+        return;
+      }
+    streams_.emplace_back(name, std::move(bytes));
+  }
+
+  std::vector<uint8_t> Commit() override {
+    InitGsfOnce();
+    GsfOutput* memory = gsf_output_memory_new();
+    if (!memory) throw EStorageError("No compound file can be created");
+    GsfOutfile* root = gsf_outfile_msole_new(memory);
+    if (!root) {
+      g_object_unref(memory);
+      throw EStorageError("No compound file can be created");
+    }
+    bool ok = true;
+    std::string failed;
+    for (const auto& [name, bytes] : streams_) {
+      GsfOutput* child = gsf_outfile_new_child(root, name.c_str(), FALSE);
+      if (!child) {
+        ok = false;
+        failed = name;
+        break;
+      }
+      const bool written = bytes.empty() || gsf_output_write(child, bytes.size(), bytes.data());
+      const bool closed = gsf_output_close(child);
+      g_object_unref(child);
+      if (!written || !closed) {
+        ok = false;
+        failed = name;
+        break;
+      }
+    }
+    const bool rootClosed = gsf_output_close(GSF_OUTPUT(root));
+    g_object_unref(root);
+    std::vector<uint8_t> result;
+    if (ok && rootClosed) {
+      const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+      const gsf_off_t size = gsf_output_size(memory);
+      if (data && size > 0) result.assign(data, data + size);
+    }
+    if (!gsf_output_is_closed(memory)) gsf_output_close(memory);
+    g_object_unref(memory);
+    if (!ok) throw EStorageError("The stream \"" + failed + "\" cannot be written into the compound file");
+    if (!rootClosed || result.empty()) throw EStorageError("The compound file cannot be completed");
+    return result;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> streams_;
+};
+
+}  // namespace
+
+std::unique_ptr<TStorageBuilder> CreateStructuredStorage() { return std::make_unique<TGsfStorageBuilder>(); }
+
+}  // namespace tavelmir

@@ -72,6 +72,30 @@ TEST_F(TvdumpTest, SavesThroughTheSavingPath) {
   EXPECT_EQ(Get(folder_ + "/dos.txt"), text);
 }
 
+// Both Word formats keep each run's text in the code page of its font:
+// Word 97 as 16-bit text, Word 6/95 by the character set of each font.
+TEST_F(TvdumpTest, SavesBothWordFormatsAndReadsThemBack) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+      "{\\f1\\fswiss\\fcharset204 Arial Cyr;}{\\f2\\fswiss\\fcharset238 Arial CE;}}\n"
+      "\\pard\\plain\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\n"
+      "\\pard\\plain\\f2 P\\'f8\\'edli\\'9a \\'9elu\\'9dou\\'e8k\\'fd\\par\n"
+      "\\pard\\plain caf\\'e9 \\'80 \\'8e\\tab end\\par\n"
+      "}";
+  Put(folder_ + "/a.rtf", rtf);
+  const TRun source = RunTvdump(Quote(folder_ + "/a.rtf"), folder_);
+  ASSERT_EQ(source.Status, 0) << source.Err;
+  for (const char* format : {"2", "1"}) {
+    const std::string out = folder_ + "/out" + format + ".doc";
+    const TRun save = RunTvdump(std::string("--save ") + format + " " + Quote(out) + " " + Quote(folder_ + "/a.rtf"),
+                                folder_);
+    EXPECT_EQ(save.Status, 0) << format << ": " << save.Err;
+    const TRun back = RunTvdump(Quote(out), folder_);
+    EXPECT_EQ(back.Status, 0) << back.Err;
+    EXPECT_EQ(back.Out, source.Out) << "format " << format;
+  }
+}
+
 TEST_F(TvdumpTest, PagesCountOnePagePerPageBreak) {
   Put(folder_ + "/a.txt", "one\ftwo\n");
   const TRun run = RunTvdump("--pages " + Quote(folder_ + "/a.txt"), folder_);

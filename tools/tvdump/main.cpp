@@ -43,6 +43,8 @@
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
+#include "formats/RtfWriter.h"
+#include "formats/WordWriter.h"
 #include "formats/RtfReader.h"
 #include "formats/SaveDocument.h"
 #include "foundation/FontManager.h"
@@ -244,6 +246,9 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
     if (!RunEditScript(document, script)) return 1;
   }
   AssignSaveTarget(document, outName);
+  TWordWriteServices word;
+  word.Fonts = &FontManager();
+  InstallWordWriter(word);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
