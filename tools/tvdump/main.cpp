@@ -4,6 +4,8 @@
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
+//   tvdump --html OUT.htm FILE      FILE as a web page with the default options:
+//                                   pictures as PNG files in "OUT_files"
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
@@ -33,8 +35,12 @@
 #include "document/ParagraphText.h"
 #include "document/RunRecords.h"
 #include "formats/EncryptionManager.h"
+#include "formats/FileCommandShell.h"
+#include "formats/FileCommands.h"
 #include "formats/FileLocks.h"
+#include "formats/HtmlWriter.h"
 #include "formats/FormatTable.h"
+#include "formats/ImageInfo.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
@@ -131,6 +137,7 @@ int Usage() {
   std::cerr << "usage: tvdump FILE\n"
                "       tvdump --pages FILE\n"
                "       tvdump --save FORMAT OUT FILE\n"
+               "       tvdump --html OUT.htm FILE\n"
                "       tvdump --render N OUT.png [--zoom P] FILE\n"
                "       tvdump --password-file PW (any of the above)\n";
   return 2;
@@ -209,6 +216,23 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   return SaveTo(document, options) == kSaveDone ? 0 : 1;
 }
 
+int SaveWebPage(const std::string& outName, const std::string& fileName, TLoadSaveUi& ui) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  InstallLineBreaker(document);
+  THtmlWriteServices html;
+  html.Fonts = &FontManager();
+  html.Web.SepFldr = true;
+  html.Web.DefImgFmt = wfPng;
+  html.Version = "1.0";
+  InstallHtmlWriter(html);
+  TScriptedFileCommandShell shell;
+  TFileCommandOptions options;
+  options.Backup.CreateBackup = false;
+  TFileCommands commands(shell, options, ui);
+  return commands.SaveCopyAs(document, outName, true) == kCommandSaved ? 0 : 1;
+}
+
 // A whole decimal number, or nothing.
 std::optional<int32_t> ParseNumber(const std::string& text) {
   char* end = nullptr;
@@ -254,6 +278,8 @@ int main(int argc, char** argv) {
       rc = DumpPages(argv[2]);
     else if (argc == 5 && first == "--save")
       rc = Save(argv[2], argv[3], argv[4]);
+    else if (argc == 4 && first == "--html")
+      rc = SaveWebPage(argv[2], argv[3], ui);
     else if ((argc == 5 || argc == 7) && first == "--render")
       rc = Render(argc, argv);
     else
