@@ -85,6 +85,9 @@ void WriteFile(const std::string& path, const TMemory& bytes) {
 
 }  // namespace
 
+bool PicturePngBytes(TDocObject& picture, TMemory& out) { return PngBytes(picture.Image, out); }
+bool PictureJpegBytes(TDocObject& picture, TMemory& out) { return JpegBytes(picture.Image, out); }
+
 const char* WebImageExtension(uint8_t format) {
   switch (format) {
     case wfGif: return ".gif";
@@ -119,7 +122,7 @@ bool TImageInfo::WriteTempFile(uint8_t format) {
   if (format == wfGif || !Picture) return false;
   TMemory bytes;
   try {
-    const bool made = format == wfPng ? PngBytes(Picture->Image, bytes) : JpegBytes(Picture->Image, bytes);
+    const bool made = format == wfPng ? PicturePngBytes(*Picture, bytes) : PictureJpegBytes(*Picture, bytes);
     if (!made) return false;
     const std::string temp = MakeTempFileName(WebImageExtension(format));
     WriteFile(temp, bytes);

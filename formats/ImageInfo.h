@@ -52,6 +52,12 @@ class TImageInfo {
   static const std::string kNone;
 };
 
+class TMemory;
+// A picture as PNG bytes, or as JPEG bytes (the JPEG it came with unchanged,
+// else encoded); false when it has nothing to give in that form.
+bool PicturePngBytes(TDocObject& picture, TMemory& out);
+bool PictureJpegBytes(TDocObject& picture, TMemory& out);
+
 // The colour count of PNG bytes: 256 for palette and grey images of up to 8
 // bits, else kTrueColours; kColoursUnknown when they are no PNG.
 int32_t PngColourCount(const uint8_t* data, size_t size);
