@@ -68,13 +68,7 @@ void CopyReplacing(const std::string& source, const std::string& target) {
     }
   }
   try {
-    std::vector<uint8_t> block(65536);
-    for (int64_t offset = 0;;) {
-      const int32_t got = in->ReadAt(offset, block.data(), static_cast<int32_t>(block.size()));
-      if (got <= 0) break;
-      out->Write(block.data(), got);
-      offset += got;
-    }
+    CopyFileContents(*in, *out);
     out->Sync();
     out.reset();
     const TFileInfo times = in->Info();

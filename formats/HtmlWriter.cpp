@@ -86,13 +86,7 @@ void CopyFileBytes(const std::string& from, const std::string& to) {
   std::unique_ptr<TFile> in = fs.OpenExisting(from, TFileAccess::Read, TFileShare::ShareNone);
   fs.Remove(to);
   std::unique_ptr<TFile> out = fs.CreateExclusive(to, fs.DefaultFileMode());
-  std::vector<uint8_t> block(65536);
-  for (int64_t offset = 0;;) {
-    const int32_t got = in->ReadAt(offset, block.data(), static_cast<int32_t>(block.size()));
-    if (got <= 0) break;
-    out->Write(block.data(), got);
-    offset += got;
-  }
+  CopyFileContents(*in, *out);
 }
 
 // One quoted field argument of a field code, or the next word.

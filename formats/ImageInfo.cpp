@@ -88,6 +88,17 @@ void WriteFile(const std::string& path, const TMemory& bytes) {
 bool PicturePngBytes(TDocObject& picture, TMemory& out) { return PngBytes(picture.Image, out); }
 bool PictureJpegBytes(TDocObject& picture, TMemory& out) { return JpegBytes(picture.Image, out); }
 
+uint8_t ChooseOptimalFormat(int64_t pngSize, int64_t gifSize, int64_t jpegSize, int32_t colours) {
+  uint8_t chosen = pngSize >= 0 ? uint8_t{wfPng} : uint8_t{wfNone};
+  int64_t best = pngSize;
+  if (gifSize >= 0 && colours == TImageInfo::kPaletteColours && (chosen == wfNone || gifSize < best)) {
+    chosen = wfGif;
+    best = gifSize;
+  }
+  if (jpegSize >= 0 && (chosen == wfNone || jpegSize < best)) chosen = wfJpeg;
+  return chosen;
+}
+
 const char* WebImageExtension(uint8_t format) {
   switch (format) {
     case wfGif: return ".gif";
@@ -147,17 +158,10 @@ void TImageInfo::SelectFormat(uint8_t format) {
   if (format <= wfJpeg) {
     if (WriteTempFile(format)) chosen = format;
   } else {
-    int64_t best = -1;
-    if (WriteTempFile(wfPng)) {
-      chosen = wfPng;
-      best = TempFileSize(wfPng);
-    }
-    if (WriteTempFile(wfGif) && Colours != kTrueColours && Colours != kColoursUnknown &&
-        (chosen == wfNone || TempFileSize(wfGif) < best)) {
-      chosen = wfGif;
-      best = TempFileSize(wfGif);
-    }
-    if (WriteTempFile(wfJpeg) && (chosen == wfNone || TempFileSize(wfJpeg) < best)) chosen = wfJpeg;
+    const int64_t png = WriteTempFile(wfPng) ? TempFileSize(wfPng) : -1;
+    const int64_t gif = WriteTempFile(wfGif) ? TempFileSize(wfGif) : -1;
+    const int64_t jpeg = WriteTempFile(wfJpeg) ? TempFileSize(wfJpeg) : -1;
+    chosen = ChooseOptimalFormat(png, gif, jpeg, Colours);
   }
   if (chosen == wfNone) return;
   Format = chosen;

@@ -52,6 +52,10 @@ class TImageInfo {
   static const std::string kNone;
 };
 
+// The optimal format among the written ones (-1: not written): PNG unless a
+// strictly smaller GIF of at most 256 colours, then a strictly smaller JPEG.
+uint8_t ChooseOptimalFormat(int64_t pngSize, int64_t gifSize, int64_t jpegSize, int32_t colours);
+
 class TMemory;
 // A picture as PNG bytes, or as JPEG bytes (the JPEG it came with unchanged,
 // else encoded); false when it has nothing to give in that form.

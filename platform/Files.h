@@ -126,4 +126,7 @@ class TScopedFileSystem {
 // The folder part of a path with its "/"; "./" for a bare name.
 std::string FolderOfPath(const std::string& path);
 
+// Appends every byte of `from` to `to` in 64 KB blocks.
+void CopyFileContents(TFile& from, TFile& to);
+
 }  // namespace tavelmir

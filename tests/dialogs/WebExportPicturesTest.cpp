@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& path) { return test::ReadFileBytes(path.string()); }
 
 class WebExportPicturesTest : public ::testing::Test {
  protected:

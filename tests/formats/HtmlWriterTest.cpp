@@ -33,10 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& path) { return test::ReadFileBytes(path.string()); }
 
 // Counts what AutoCorrect did and undid.
 class TCountingAutocorrection : public TExportAutocorrection {
@@ -355,6 +352,20 @@ TEST_F(HtmlWriterTest, AFailedExportLeavesTheDocumentAndTheOldPage) {
 }
 
 TEST(WebImageInfo, OptimalNeverPicksGifAboveAPaletteAndPngWinsTies) {
+  const struct {
+    int64_t Png, Gif, Jpeg;
+    int32_t Colours;
+    uint8_t Chosen;
+  } cases[] = {
+      {100, 50, 200, TImageInfo::kPaletteColours, wfGif},
+      {100, 50, 200, TImageInfo::kTrueColours, wfPng},  // a photograph never becomes GIF
+      {100, 50, 80, TImageInfo::kTrueColours, wfJpeg},
+      {100, 100, 100, TImageInfo::kPaletteColours, wfPng},  // ties go to PNG
+      {100, 90, 90, TImageInfo::kPaletteColours, wfGif},
+      {-1, -1, 70, TImageInfo::kColoursUnknown, wfJpeg},
+      {-1, 40, -1, TImageInfo::kColoursUnknown, wfNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseOptimalFormat(c.Png, c.Gif, c.Jpeg, c.Colours), c.Chosen) << c.Png;
   EXPECT_EQ(PngColourCount(nullptr, 0), TImageInfo::kColoursUnknown);
   TImageInfo info(nullptr, "/x/Img00001.");
   info.SelectFormat(wfOptimal);
