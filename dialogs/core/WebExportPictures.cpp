@@ -10,6 +10,8 @@
 #include "document/Paragraph.h"
 #include "document/RunRecords.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/Hyperlinks.h"
+#include "foundation/TempFiles.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -149,6 +151,30 @@ TImageInfo* TWebExportPictures::ImageOf(const TDocObject& object) const {
   for (const auto& info : Images)
     if (info->Picture == &object) return info.get();
   return nullptr;
+}
+
+TWebPagePreview::~TWebPagePreview() { Remove(); }
+
+void TWebPagePreview::Remove() {
+  if (folder_.empty()) return;
+  try {
+    DeleteFolderTree(folder_);
+  } catch (const std::exception&) {
+  }
+  folder_.clear();
+}
+
+bool TWebPagePreview::Show(const std::string& htmlFile, const std::function<int32_t(const std::string& file)>& save) {
+  Remove();
+  try {
+    folder_ = ProgramTempFiles().MakeTempFolder();
+  } catch (const std::exception&) {
+    return false;
+  }
+  const std::string page = IncludeTrailingSeparator(folder_) + BareName(htmlFile);
+  if (save(page) != 0) return false;
+  OpenHyperlink(page);
+  return true;
 }
 
 int32_t SaveAsWebPage(TDocument& document, TSaveAsWebHost& host, TSaveAsWebOptions& options, int32_t& index,

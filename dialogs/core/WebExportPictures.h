@@ -62,6 +62,25 @@ class TWebExportPictures {
   std::string folder_;
 };
 
+// "Preview in Browser": each preview writes the page into a new "~Tavel<n>"
+// folder of the private temporary folder and opens it; the folder of the
+// preview before is deleted first, and the last one when this goes.
+class TWebPagePreview {
+ public:
+  TWebPagePreview() = default;
+  ~TWebPagePreview();
+  TWebPagePreview(const TWebPagePreview&) = delete;
+  TWebPagePreview& operator=(const TWebPagePreview&) = delete;
+  // `save` writes the page to the file it is given (0 saved). False when
+  // the page could not be written.
+  bool Show(const std::string& htmlFile, const std::function<int32_t(const std::string& file)>& save);
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  void Remove();
+  std::string folder_;
+};
+
 // The frame's side of "Save As Web Page".
 class TSaveAsWebHost {
  public:

@@ -12,6 +12,8 @@
 #include "document/Document.h"
 #include "document/Field.h"
 #include "document/Paragraph.h"
+#include "platform/ShellOpener.h"
+#include "platform/fake/RecordingShellOpener.h"
 #include "tests/support/TestPaths.h"
 
 namespace tavelmir {
@@ -180,6 +182,36 @@ TEST_F(WebExportPicturesTest, CancelPutsTheOptionsBackAndNoteNumberingReturns) {
   EXPECT_EQ(host.Saved, "/web/report.htm");
   EXPECT_EQ(options.KWrds, "other");  // Save keeps what the dialog set
   EXPECT_EQ(document.Footnotes.Restart, 2);
+}
+
+TEST_F(WebExportPicturesTest, APreviewGoesIntoAFreshPrivateFolderAndOpens) {
+  auto recording = std::make_unique<TRecordingShellOpener>();
+  TRecordingShellOpener& opener = *recording;
+  InstallShellOpener(std::move(recording));
+  std::vector<std::string> written;
+  auto save = [&](const std::string& file) {
+    written.push_back(file);
+    std::ofstream(file) << "<html></html>";
+    return 0;
+  };
+  std::string first;
+  {
+    TWebPagePreview preview;
+    ASSERT_TRUE(preview.Show(page, save));
+    first = preview.Folder();
+    EXPECT_NE(fs::path(first).parent_path().filename().string().find("~Tavel"), std::string::npos);
+    EXPECT_EQ(written.back(), first + "page.htm");
+    std::ofstream(first + "left-over") << "x";
+    ASSERT_TRUE(preview.Show(page, save));
+    EXPECT_FALSE(fs::exists(first + "left-over"));  // the earlier preview is gone
+    first = preview.Folder();
+    EXPECT_TRUE(fs::exists(first + "page.htm"));
+    EXPECT_FALSE(preview.Show(page, [](const std::string&) { return 2; }));
+  }
+  EXPECT_FALSE(fs::exists(first));
+  ASSERT_FALSE(opener.Opened.empty());
+  EXPECT_NE(opener.Opened.back().find("page.htm"), std::string::npos);
+  InstallShellOpener(nullptr);
 }
 
 }  // namespace
