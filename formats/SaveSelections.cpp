@@ -88,6 +88,18 @@ bool IsTrailingDelimiter(uint8_t c) { return c <= 32 || (c < 128 && std::ispunct
 
 }  // namespace
 
+std::string SavePictureFilter() {
+  constexpr const char* kDescriptions[kPictureFileTypeCount] = {
+      "Bitmap", "Enhanced Metafile", "Windows Metafile", "JPEG Image", "GIF Image (cannot be written yet)",
+      "PNG Image", "TIFF Image (cannot be written yet)"};
+  std::string filter;
+  for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
+    if (!filter.empty()) filter += "|";
+    filter += std::string(kDescriptions[type]) + " (*." + kExtensions[type] + ")|*." + kExtensions[type];
+  }
+  return filter;
+}
+
 const char* PictureFileExtension(int32_t type) { return type >= 0 && type < kPictureFileTypeCount ? kExtensions[type] : "png"; }
 
 std::string FirstFreeNumberedName(const std::string& pattern) {

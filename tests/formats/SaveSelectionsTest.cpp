@@ -232,6 +232,23 @@ TEST_F(SaveSelectionsTest, NothingSelectedIsRefusedWithItsMessage) {
             "try again.");
 }
 
+TEST(SavePictureFilter, OneEntryPerTypeInTheWritersOrder) {
+  const std::string filter = SavePictureFilter();
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    const size_t bar = filter.find('|', at);
+    parts.push_back(filter.substr(at, bar - at));
+    if (bar == std::string::npos) break;
+    at = bar + 1;
+  }
+  ASSERT_EQ(parts.size(), 2u * kPictureFileTypeCount);
+  for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
+    EXPECT_EQ(parts[2 * type + 1], std::string("*.") + PictureFileExtension(type));
+    const bool unwritten = type == ptGif || type == ptTiff;
+    EXPECT_EQ(parts[2 * type].find("cannot be written yet") != std::string::npos, unwritten) << parts[2 * type];
+  }
+}
+
 TEST_F(SaveSelectionsTest, TheSelectionSavesAsADocumentOfItsOwn) {
   SetText("one two three", 4, 7);
   shell.SaveAnswers.push_back(TScriptedFileCommandShell::TSaveAnswer{dir + "/part.txt", 0});
