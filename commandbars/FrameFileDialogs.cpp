@@ -1,6 +1,7 @@
 #include "commandbars/FrameFileDialogs.h"
 
 #include "formats/FormatTable.h"
+#include "formats/SaveSelections.h"
 #include "pictures/PictureRegistry.h"
 
 namespace tavelmir {
@@ -46,7 +47,9 @@ TFrameFileDialogs::TFrameFileDialogs(QWidget* frame, const TFolderHistories& his
   saveAsWeb_->DefaultExt = "htm";
   saveAsWeb_->ShowPreview = false;
   saveAsWeb_->FolderHistory = histories.SaveDocAs;
-  openPicture_->Filter = savePicture_->Filter = PictureFilter();
+  openPicture_->Filter = PictureFilter();
+  // The save types by position, as the picture writer numbers them.
+  savePicture_->Filter = SavePictureFilter();
   openPicture_->FolderHistory = histories.InsertPicture;
   savePicture_->FolderHistory = histories.InsertPicture;
 }

@@ -1,8 +1,5 @@
 #include "formats/BackupCopies.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -50,8 +47,8 @@ struct TBackupEntry {
 };
 
 std::time_t WriteTimeOf(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+  const std::optional<TFileInfo> info = FileSystem().Stat(path);
+  return info ? info->Modified : 0;
 }
 
 // Copies into a new file beside the target and renames it over the target,
@@ -71,20 +68,11 @@ void CopyReplacing(const std::string& source, const std::string& target) {
     }
   }
   try {
-    std::vector<uint8_t> block(65536);
-    for (int64_t offset = 0;;) {
-      const int32_t got = in->ReadAt(offset, block.data(), static_cast<int32_t>(block.size()));
-      if (got <= 0) break;
-      out->Write(block.data(), got);
-      offset += got;
-    }
+    CopyFileContents(*in, *out);
     out->Sync();
     out.reset();
-    struct stat st {};
-    if (::stat(source.c_str(), &st) == 0) {
-      const struct timespec times[2] = {st.st_atim, st.st_mtim};
-      ::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    }
+    const TFileInfo times = in->Info();
+    fs.SetFileTimes(temp, times.AccessTime, times.ModifyTime);
     fs.Rename(temp, target);
   } catch (...) {
     try {
@@ -177,20 +165,21 @@ std::string BackupStampSortKey(const std::string& fileName) {
 bool CreatePrivateFolders(const std::string& folder) {
   std::string path = IncludeTrailingSeparator(folder);
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-    ::mkdir(path.substr(0, at).c_str(), 0700);
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileSystem().MakeFolderIfMissing(path.substr(0, at), 0700);
+  const std::optional<TFileInfo> info = FileSystem().Stat(FileSystem().ResolveLinks(path));
+  return info && info->IsFolder;
 }
 
 int64_t SizeOnDisk(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return 0;
-  if (!S_ISDIR(st.st_mode)) return static_cast<int64_t>(st.st_blocks) * 512;
+  TFileSystem& fs = FileSystem();
+  const std::optional<TFileInfo> info = fs.Stat(path);
+  if (!info) return 0;
+  if (!info->IsFolder) return info->Blocks * 512;
   std::vector<std::string> files;
   FindFilesInTree(path, "*", files);
   int64_t total = 0;
   for (const std::string& file : files)
-    if (::lstat(file.c_str(), &st) == 0) total += static_cast<int64_t>(st.st_blocks) * 512;
+    if (const std::optional<TFileInfo> entry = fs.Stat(file)) total += entry->Blocks * 512;
   return total;
 }
 
@@ -255,11 +244,11 @@ bool MakeBackupCopy(const std::string& documentName, const std::string& source, 
 
   // Only the per-document folders that trimming emptied go.
   for (const std::string& emptied : emptiedFolders)
-    if (emptied != folder) ::rmdir(emptied.c_str());
+    if (emptied != folder) FileSystem().RemoveEmptyFolder(emptied);
   std::string target = folder;
   if (options.SepFolders && options.MaxFiles > 0) {
     target += documentFile + "/";
-    ::mkdir(target.c_str(), 0700);
+    FileSystem().MakeFolderIfMissing(target, 0700);
   }
   const std::string backupName = BareName(MakeBackupFileName(documentName, source));
   target += backupName;

@@ -314,16 +314,21 @@ int32_t TFileCommands::SaveAsTemplate(TDocument& document) {
       continue;
     }
     const int32_t format = TCodingManager::SaveFilterIndexToFormat(dialog.FilterIndex);
-    std::string password;
-    if (format == dfEncrypted && !AskSavingPassword(password)) return kCommandCancelled;
-    // The template's password serves the template only.
-    const std::string ownPassword = document.EncipheredPassword;
-    if (format == dfEncrypted) document.EncipheredPassword = password;
-    const bool saved = SaveRangeAs(document, WholeDocumentRange(document), target, format);
-    document.EncipheredPassword = ownPassword;
-    WipeString(password);
-    return saved ? kCommandSaved : kCommandFailed;
+    return SaveRangeAsAsking(document, WholeDocumentRange(document), target, format);
   }
+}
+
+int32_t TFileCommands::SaveRangeAsAsking(TDocument& document, const TDocRange& range, const std::string& fileName,
+                                         int32_t format) {
+  std::string password;
+  if (format == dfEncrypted && !AskSavingPassword(password)) return kCommandCancelled;
+  // The password serves this file only.
+  const std::string ownPassword = document.EncipheredPassword;
+  if (format == dfEncrypted) document.EncipheredPassword = password;
+  const bool saved = SaveRangeAs(document, range, fileName, format);
+  document.EncipheredPassword = ownPassword;
+  WipeString(password);
+  return saved ? kCommandSaved : kCommandFailed;
 }
 
 int32_t TFileCommands::SaveCopyAs(TDocument& document, const std::string& fileName, bool asWebPage) {

@@ -46,6 +46,11 @@ class TFileCommands {
   // 0 or 2.
   int32_t SaveCopyAs(TDocument& document, const std::string& fileName, bool asWebPage);
   bool SaveRangeAs(TDocument& document, const TDocRange& range, const std::string& fileName, int32_t format);
+  // SaveRangeAs that first asks the password of an encrypted target, used
+  // for that file only (the document keeps its own). 0 saved, 1 cancelled, 2 failed.
+  int32_t SaveRangeAsAsking(TDocument& document, const TDocRange& range, const std::string& fileName, int32_t format);
+  // The warning about a name another open document has.
+  void WarnOpenDocument(const std::string& fileName);
   void AutoSave(TDocument& document);
   // TDocument.MakeBackupCopy over the options' backup settings.
   bool MakeBackupCopy(TDocument& document, const std::string& documentName, const std::string& source);
@@ -58,7 +63,6 @@ class TFileCommands {
   int32_t SaveInto(TDocument& document, const std::string& target, int32_t format, uint8_t flags,
                    const TDocRange& range, const std::string& documentName);
   bool AskSavingPassword(std::string& enciphered);
-  void WarnOpenDocument(const std::string& fileName);
 
   TFileCommandShell& shell_;
   TFileCommandOptions& options_;

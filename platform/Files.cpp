@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace tavelmir {
 
@@ -104,6 +105,16 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     throw;
   }
   fs.SyncFolder(FolderOfPath(target));
+}
+
+void CopyFileContents(TFile& from, TFile& to) {
+  std::vector<uint8_t> block(65536);
+  for (int64_t offset = 0;;) {
+    const int32_t got = from.ReadAt(offset, block.data(), static_cast<int32_t>(block.size()));
+    if (got <= 0) break;
+    to.Write(block.data(), got);
+    offset += got;
+  }
 }
 
 }  // namespace tavelmir

@@ -47,6 +47,11 @@ struct TFileInfo {
   std::time_t Created = 0;  // birth time where the file system records one, else the change time
   std::time_t Modified = 0;
   bool IsRegular = false;
+  // Backups: what the file takes on disk, and its times to the nanosecond.
+  bool IsFolder = false;
+  int64_t Blocks = 0;  // 512-byte blocks allocated
+  std::timespec AccessTime{};
+  std::timespec ModifyTime{};
 };
 
 // One open file. Reads are positioned; writes append at the write position,
@@ -91,6 +96,15 @@ class TFileSystem {
   virtual bool IsRemovable(const std::string& path) = 0;
   // The permission bits new files get (0666 less the umask).
   virtual uint32_t DefaultFileMode() = 0;
+
+  // Folders and file times (backups). Sets the access and write times of a
+  // file without following a final link; false when that failed.
+  virtual bool SetFileTimes(const std::string& path, const std::timespec& accessed,
+                            const std::timespec& modified) = 0;
+  // Makes a folder when it is missing; true when it exists afterwards.
+  virtual bool MakeFolderIfMissing(const std::string& path, uint32_t mode) = 0;
+  // Removes a folder when it is empty; false when it stays.
+  virtual bool RemoveEmptyFolder(const std::string& path) = 0;
 };
 
 // The installed file system; the POSIX one unless a test installed another.
@@ -135,5 +149,8 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes);
 // A new file beside `target`, created exclusively with mode 0600 under a
 // fresh hidden name (returned in tempName); the caller renames or removes it.
 std::unique_ptr<TFile> CreateFileBeside(const std::string& target, std::string& tempName);
+
+// Appends every byte of `from` to `to` in 64 KB blocks.
+void CopyFileContents(TFile& from, TFile& to);
 
 }  // namespace tavelmir

@@ -48,6 +48,13 @@ class TFaultyFileSystem : public TFileSystem {
   std::string ResolveLinks(const std::string& path) override { return inner_->ResolveLinks(path); }
   bool IsRemovable(const std::string& path) override { return inner_->IsRemovable(path); }
   uint32_t DefaultFileMode() override { return inner_->DefaultFileMode(); }
+  bool SetFileTimes(const std::string& path, const std::timespec& accessed, const std::timespec& modified) override {
+    return inner_->SetFileTimes(path, accessed, modified);
+  }
+  bool MakeFolderIfMissing(const std::string& path, uint32_t mode) override {
+    return inner_->MakeFolderIfMissing(path, mode);
+  }
+  bool RemoveEmptyFolder(const std::string& path) override { return inner_->RemoveEmptyFolder(path); }
 
  private:
   friend class TFaultyFile;

@@ -63,6 +63,10 @@ TFileInfo InfoOf(const struct statx& st) {
   info.Mode = st.stx_mode & 07777;
   info.IsRegular = S_ISREG(st.stx_mode);
   info.Modified = st.stx_mtime.tv_sec;
+  info.IsFolder = S_ISDIR(st.stx_mode);
+  info.Blocks = static_cast<int64_t>(st.stx_blocks);
+  info.AccessTime = {static_cast<std::time_t>(st.stx_atime.tv_sec), static_cast<long>(st.stx_atime.tv_nsec)};
+  info.ModifyTime = {static_cast<std::time_t>(st.stx_mtime.tv_sec), static_cast<long>(st.stx_mtime.tv_nsec)};
   info.Created = (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_ctime.tv_sec;
   return info;
 }
@@ -201,6 +205,19 @@ class TPosixFileSystem : public TFileSystem {
     ::umask(mask);
     return 0666u & ~static_cast<uint32_t>(mask);
   }
+
+  bool SetFileTimes(const std::string& path, const std::timespec& accessed, const std::timespec& modified) override {
+    const struct timespec times[2] = {accessed, modified};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  bool MakeFolderIfMissing(const std::string& path, uint32_t mode) override {
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode & 07777)) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  bool RemoveEmptyFolder(const std::string& path) override { return ::rmdir(path.c_str()) == 0; }
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,11 @@ std::string CorpusDir() {
 }
 
 std::string FixturesDir() { return TAVELMIR_FIXTURES_DIR; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string MakeScratchDir(const std::string& tag) {
   std::filesystem::path base = std::filesystem::path(TAVELMIR_BINARY_DIR) / "test-scratch";

@@ -11,6 +11,9 @@ std::string CorpusDir();
 // Small fixtures committed beside the tests (tests/fixtures/).
 std::string FixturesDir();
 
+// The bytes of a file; "" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 // A fresh private folder for one test, removed by the caller or left in the build tree.
 std::string MakeScratchDir(const std::string& tag);
 

@@ -7,6 +7,8 @@
 //   tvdump --edit SCRIPT --save FORMAT OUT FILE
 //                                   opens FILE in a headless window, runs the
 //                                   edit script (EditScript.h), then saves
+//   tvdump --html OUT.htm FILE      FILE as a web page with the default options:
+//                                   pictures as PNG files in "OUT_files"
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
@@ -36,11 +38,15 @@
 #include "document/model/ParagraphText.h"
 #include "document/model/RunRecords.h"
 #include "formats/EncryptionManager.h"
+#include "formats/FileCommandShell.h"
+#include "formats/FileCommands.h"
 #include "foundation/FontManager.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/SharedManagers.h"
 #include "formats/FileLocks.h"
+#include "formats/HtmlWriter.h"
 #include "formats/FormatTable.h"
+#include "formats/ImageInfo.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "formats/RtfWriter.h"
@@ -144,6 +150,7 @@ constexpr const char* kUsage =
     "       tvdump --pages FILE                       the number of pages\n"
     "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
     "       tvdump --edit SCRIPT --save FORMAT OUT FILE runs the edit script on FILE, then saves it\n"
+    "       tvdump --html OUT.htm FILE                saves FILE as a web page, pictures in OUT_files\n"
     "       tvdump --render N OUT.png [--zoom P] FILE paints page N (from 1) at P per cent into OUT.png\n"
     "       tvdump --password-file PW ...             any of the above, encrypted documents opened and saved with the password in PW\n"
     "       tvdump --help                             this text\n";
@@ -257,6 +264,23 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   return SaveTo(document, options) == kSaveDone ? 0 : 1;
 }
 
+int SaveWebPage(const std::string& outName, const std::string& fileName, TLoadSaveUi& ui) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  InstallLineBreaker(document);
+  THtmlWriteServices html;
+  html.Fonts = &FontManager();
+  html.Web.SepFldr = true;
+  html.Web.DefImgFmt = wfPng;
+  html.Version = "1.0";
+  InstallHtmlWriter(html);
+  TScriptedFileCommandShell shell;
+  TFileCommandOptions options;
+  options.Backup.CreateBackup = false;
+  TFileCommands commands(shell, options, ui);
+  return commands.SaveCopyAs(document, outName, true) == kCommandSaved ? 0 : 1;
+}
+
 // A whole decimal number, or nothing.
 std::optional<int32_t> ParseNumber(const std::string& text) {
   char* end = nullptr;
@@ -306,6 +330,8 @@ int main(int argc, char** argv) {
       rc = Save(argv[2], argv[3], argv[4]);
     } else if (argc == 7 && first == "--edit" && std::string(argv[3]) == "--save") {
       rc = Save(argv[4], argv[5], argv[6], argv[2]);
+    } else if (argc == 4 && first == "--html") {
+      rc = SaveWebPage(argv[2], argv[3], ui);
     } else if ((argc == 5 || argc == 7) && first == "--render") {
       rc = Render(argc, argv);
     } else {
