@@ -12,6 +12,12 @@ bool TField::IsPageRefHyperlink() const {
   return false;
 }
 
+std::string TField::GetTypeName() const {
+  const std::string_view name = FieldTypeName(Type);
+  if (!name.empty()) return std::string(name);
+  return Code.substr(0, Code.find(' '));
+}
+
 int CompareFieldPositions(const TField& a, const TField& b) {
   return CompareDocPos(a.Range.Start, b.Range.Start);
 }
