@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <string>
 
 namespace tavelmir {
 
@@ -49,20 +50,21 @@ constexpr TNamedType kNames[] = {
 
 std::string_view FieldTypeKeyword(uint8_t type) { return type < kKeywords.size() ? kKeywords[type] : "?"; }
 
+uint8_t FieldTypeOfKeyword(std::string_view word) {
+  if (word == "?") return fieldtype::kAny;
+  for (size_t t = 0; t < kKeywords.size(); ++t)
+    if (kKeywords[t] == word) return static_cast<uint8_t>(t);
+  return fieldtype::kAny;
+}
+
 uint8_t FieldTypeOfCode(std::string_view code) {
   size_t b = 0;
   while (b < code.size() && code[b] == ' ') ++b;
   size_t e = b;
   while (e < code.size() && code[e] != ' ') ++e;
-  const std::string_view word = code.substr(b, e - b);
-  for (size_t t = 0; t < kKeywords.size(); ++t) {
-    if (kKeywords[t] == "?" || kKeywords[t].size() != word.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < word.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(word[i])) == kKeywords[t][i];
-    if (same) return static_cast<uint8_t>(t);
-  }
-  return fieldtype::kAny;
+  std::string word(code.substr(b, e - b));
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return FieldTypeOfKeyword(word);
 }
 
 std::string_view FieldTypeName(uint8_t type) {

@@ -59,6 +59,8 @@ class TFieldTypeSet {
 
 // The keyword of a type ("?" for the numbers without one and out of range).
 std::string_view FieldTypeKeyword(uint8_t type);
+// The type whose keyword is `word` exactly (upper case), 255 when none is.
+uint8_t FieldTypeOfKeyword(std::string_view word);
 // The type whose keyword starts a code (case ignored), 255 when none does.
 uint8_t FieldTypeOfCode(std::string_view code);
 // The display name, empty for the types without one.

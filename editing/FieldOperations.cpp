@@ -5,7 +5,7 @@
 
 #include "document/Document.h"
 #include "editing/EditEntry.h"
-#include "editing/FieldCodes.h"
+#include "document/FieldCodes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"

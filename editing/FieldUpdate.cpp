@@ -8,7 +8,7 @@
 #include "document/ReformatQueue.h"
 #include "document/Statistics.h"
 #include "editing/EditEntry.h"
-#include "editing/FieldCodes.h"
+#include "document/FieldCodes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editing/FieldCodes.h"
+#include "document/FieldCodes.h"
 
 using namespace tavelmir;
 

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "EditFixture.h"
-#include "editing/FieldCodes.h"
+#include "document/FieldCodes.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {

@@ -1,4 +1,4 @@
-#include "editing/FieldCodes.h"
+#include "document/FieldCodes.h"
 
 #include <gtest/gtest.h>
 

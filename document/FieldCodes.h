@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editing/TocOptions.h"
+#include "document/TocOptions.h"
 #include "foundation/DateTimeFormats.h"
 
 // The grammar of the field codes the program parses or builds, and the
