@@ -190,6 +190,13 @@ void GoTo(TDocument& document, const TDocRange& range, bool select) {
   document.MoveCaretTo(range.Start.Paragraph, range.Start.Offset, 0, 0);
 }
 
+// The selection's start (or end), the caret without a selection.
+TCaretPos SelectionEdgeOrCaret(const TDocument& document, bool end) {
+  if (!document.HasSelection()) return document.Caret;
+  const bool forward = CompareDocPos(document.Selection.Start, document.Selection.End) <= 0;
+  return forward == end ? document.Selection.End : document.Selection.Start;
+}
+
 bool IsQuoteChar(uint8_t c) {
   return c == '"' || c == '\'' || c == '`' || c == 0x84 || (c >= 0x91 && c <= 0x94) || c == 0xAB || c == 0xBB;
 }
@@ -265,10 +272,7 @@ void GoToBookmark(TDocument& document, std::string_view name, bool select) {
 void GoToPreviousBookmark(TDocument& document) {
   const std::vector<TPlacedBookmark> marks = BookmarksInOrder(document);
   if (marks.empty()) return;
-  TCaretPos reference = document.Caret;
-  if (document.HasSelection())
-    reference = CompareDocPos(document.Selection.Start, document.Selection.End) <= 0 ? document.Selection.Start
-                                                                                     : document.Selection.End;
+  const TCaretPos reference = SelectionEdgeOrCaret(document, false);
   const TPlacedBookmark* found = nullptr;
   for (const TPlacedBookmark& m : marks)
     if (CompareDocPos(m.Range.End, reference) < 0) found = &m;
@@ -279,10 +283,7 @@ void GoToPreviousBookmark(TDocument& document) {
 void GoToNextBookmark(TDocument& document) {
   const std::vector<TPlacedBookmark> marks = BookmarksInOrder(document);
   if (marks.empty()) return;
-  TCaretPos reference = document.Caret;
-  if (document.HasSelection())
-    reference = CompareDocPos(document.Selection.Start, document.Selection.End) <= 0 ? document.Selection.End
-                                                                                     : document.Selection.Start;
+  const TCaretPos reference = SelectionEdgeOrCaret(document, true);
   const TPlacedBookmark* found = nullptr;
   for (const TPlacedBookmark& m : marks) {
     if (CompareDocPos(m.Range.Start, reference) > 0) {

@@ -285,6 +285,21 @@ void TDateTimePictureFormatter::Render(const std::string& picture, const TDateTi
   }
 }
 
+namespace {
+
+// Copies a quoted literal starting at i (to the closing quote, or the end)
+// and moves i past it; false when no literal starts there.
+bool CopyQuoted(const std::string& picture, size_t& i, std::string& out) {
+  if (picture[i] != '\'') return false;
+  const size_t close = picture.find('\'', i + 1);
+  const size_t end = close == std::string::npos ? picture.size() : close + 1;
+  out.append(picture, i, end - i);
+  i = end;
+  return true;
+}
+
+}  // namespace
+
 TDateTimeValue DateTimeValueOfSerial(double serial) {
   // Days 100-01-01 .. 9999-12-31 in this count.
   serial = std::isnan(serial) ? 0 : std::clamp(serial, -657434.0, 2958465.99998);
@@ -322,13 +337,7 @@ std::string ExpandDateTimeFormat(const std::string& picture, int32_t language) {
   size_t i = 0;
   while (i < picture.size()) {
     const char c = picture[i];
-    if (c == '\'') {
-      const size_t close = picture.find('\'', i + 1);
-      const size_t end = close == std::string::npos ? picture.size() : close + 1;
-      out.append(picture, i, end - i);
-      i = end;
-      continue;
-    }
+    if (CopyQuoted(picture, i, out)) continue;
     size_t run = 1;
     while (i + run < picture.size() && picture[i + run] == c) ++run;
     if (c == 'd' && run == 5) out += formatter.ShortDatePicture();
@@ -349,13 +358,7 @@ std::string FormatDateTimeForLanguage(const std::string& pictureIn, int32_t lang
     std::string out;
     size_t i = 0;
     while (i < picture.size()) {
-      if (picture[i] == '\'') {
-        const size_t close = picture.find('\'', i + 1);
-        const size_t end = close == std::string::npos ? picture.size() : close + 1;
-        out.append(picture, i, end - i);
-        i = end;
-        continue;
-      }
+      if (CopyQuoted(picture, i, out)) continue;
       size_t run = 1;
       while (i + run < picture.size() && picture[i + run] == picture[i]) ++run;
       if (picture[i] == 'd' && run == 1) out += "'1er'";
