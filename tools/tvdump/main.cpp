@@ -4,6 +4,8 @@
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
+//   tvdump --page-text N FILE       page N's lines, with its header and footer
+//                                   evaluated for it
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
@@ -36,6 +38,7 @@
 #include "formats/SaveDocument.h"
 #include "platform/CodePages.h"
 #include "shell/core/CharacterTables.h"
+#include "PageText.h"
 #include "Render.h"
 
 using namespace tavelmir;
@@ -80,6 +83,7 @@ int Usage() {
   std::cerr << "usage: tvdump FILE\n"
                "       tvdump --pages FILE\n"
                "       tvdump --save FORMAT OUT FILE\n"
+               "       tvdump --page-text N FILE\n"
                "       tvdump --render N OUT.png [--zoom P] FILE\n";
   return 2;
 }
@@ -120,6 +124,17 @@ int DumpPages(const std::string& fileName) {
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
+}
+
+int PageText(const std::string& pageText, const std::string& fileName) {
+  char* end = nullptr;
+  const long page = std::strtol(pageText.c_str(), &end, 10);
+  if (pageText.empty() || *end != 0 || page < 1 || page > INT32_MAX) return Usage();
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  InstallLineBreaker(document);
+  document.PaginateAll();
+  return DumpPageText(document, static_cast<int32_t>(page), std::cout, std::cerr);
 }
 
 int Save(const std::string& formatText, const std::string& outName, const std::string& fileName) {
@@ -186,6 +201,8 @@ int main(int argc, char** argv) {
       rc = DumpText(first);
     else if (argc == 3 && first == "--pages")
       rc = DumpPages(argv[2]);
+    else if (argc == 4 && first == "--page-text")
+      rc = PageText(argv[2], argv[3]);
     else if (argc == 5 && first == "--save")
       rc = Save(argv[2], argv[3], argv[4]);
     else if ((argc == 5 || argc == 7) && first == "--render")
