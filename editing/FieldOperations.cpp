@@ -127,6 +127,35 @@ void RemoveFieldObjectWorker(TDocument& document, const TEditArgs& args, TEditCh
   KeepCaret(document, change);
 }
 
+// The table's field goes, then every page reference and hyperlink that
+// starts inside it; the entries stay as text and the headings' bookmarks stay.
+void RemoveTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change,
+                                 TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (!args.Field) return;
+  TDocRange toc;
+  document.GetFieldRange(*args.Field, toc);
+  std::vector<TField*> inside;
+  for (int32_t i = document.FieldCount(); i-- > 0;) {
+    TField& f = document.Field(i);
+    if (&f == args.Field || f.Kind != TFieldKind::Field) continue;
+    if (f.Type != fieldtype::kPageRef && f.Type != fieldtype::kHyperlink) continue;
+    TDocRange r;
+    document.GetFieldRange(f, r);
+    if (CompareDocPos(r.Start, toc.Start) >= 0 && CompareDocPos(r.Start, toc.End) <= 0) inside.push_back(&f);
+  }
+  TEditArgs one = args;
+  TEditChangeInfo step;
+  RemoveFieldObjectWorker(document, one, step, operation);
+  MergeChangeInfo(document, change, step);
+  for (TField* f : inside) {
+    one.Field = f;
+    RemoveFieldObjectWorker(document, one, step, operation);
+    MergeChangeInfo(document, change, step);
+  }
+  KeepCaret(document, change);
+}
+
 void EditFieldWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
@@ -208,6 +237,7 @@ void RegisterFieldEditWorkers() {
   RegisterEditWorker(eoDeleteBookmark, RemoveFieldObjectWorker);
   RegisterEditWorker(eoRemoveField, RemoveFieldObjectWorker);
   RegisterEditWorker(eoEditField, EditFieldWorker);
+  RegisterEditWorker(eoRemoveTableOfContents, RemoveTableOfContentsWorker);
   RegisterEditWorker(eoInsertHyperlink, InsertHyperlinkWorker);
   RegisterEditWorker(eoInsertField, InsertFieldWorker);
 }

@@ -16,8 +16,9 @@ class TDocument;
 class TField;
 
 // Installs the workers of kinds 34 (insert bookmark), 35 and 45 (remove a
-// bookmark or field), 36 (edit a field's code), 40 (insert hyperlink) and 43
-// (insert field). Start-up calls it once; calling it again changes nothing.
+// bookmark or field), 36 (edit a field's code), 40 (insert hyperlink), 42
+// (remove a table of contents, keeping its text and the headings'
+// bookmarks) and 43 (insert field). Start-up calls it once; calling it again changes nothing.
 void RegisterFieldEditWorkers();
 
 // A bookmark of that name (case ignored by the user's locale) is in the

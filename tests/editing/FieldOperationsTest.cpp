@@ -41,7 +41,7 @@ class FieldOperations : public ::testing::Test {
   void SetUp() override { RegisterFieldEditWorkers(); }
   void TearDown() override {
     for (TEditOperationKind k : {eoInsertBookmark, eoDeleteBookmark, eoRemoveField, eoEditField, eoInsertHyperlink,
-                                 eoInsertField})
+                                 eoInsertField, eoRemoveTableOfContents})
       RegisterEditWorker(k, nullptr);
   }
   void Select(TEditDocument& d, int32_t a, int32_t b) {
@@ -147,6 +147,49 @@ TEST_F(FieldOperations, HyperlinksInsertedOverSelectionTextOrNothing) {
   args.Text2.clear();
   ExecuteEdit(d.Doc, eoInsertHyperlink, args);
   EXPECT_EQ(Marked(d.Doc), "see[HYPERLINK]HYPERLINK here now");
+}
+
+TEST_F(FieldOperations, RemovingATableKeepsItsTextAndTheBookmarks) {
+  TEditDocument d({""});
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  auto add = [&](TFieldKind kind, uint8_t type, const char* code) -> TField& {
+    TField& f = d.Doc.AddField(std::make_unique<TField>(kind, type));
+    f.Code = code;
+    return f;
+  };
+  TField& toc = add(TFieldKind::Field, fieldtype::kToc, "TOC \\o \"1-3\"");
+  TField& link = add(TFieldKind::Field, fieldtype::kHyperlink, "HYPERLINK \\l \"H1\"");
+  TField& ref = add(TFieldKind::Field, fieldtype::kPageRef, "PAGEREF H1");
+  TField& mark = add(TFieldKind::Bookmark, 0, "H1");
+  TField& after = add(TFieldKind::Field, fieldtype::kHyperlink, "HYPERLINK \"http://x\"");
+  p.AppendFieldBegin(toc);
+  p.AppendFieldBegin(link);
+  p.AppendText("Intro ");
+  p.AppendFieldBegin(ref);
+  p.AppendText("1");
+  p.AppendFieldEnd(ref);
+  p.AppendFieldEnd(link);
+  p.AppendFieldEnd(toc);
+  p.AppendFieldBegin(mark);
+  p.AppendText("Intro");
+  p.AppendFieldEnd(mark);
+  p.AppendFieldBegin(after);
+  p.AppendText("x");
+  p.AppendFieldEnd(after);
+  p.AppendCode(tcParagraphEnd);
+  p.NormalizeRuns();
+  d.Doc.SetSwitch(TDocSwitch::FieldIndexStale, true);
+  const std::string whole = Marked(d.Doc);
+  Caret(d, 2);
+  TEditArgs args;
+  args.Byte1 = fieldtype::kToc;
+  ExecuteEdit(d.Doc, eoRemoveTableOfContents, args);
+  EXPECT_EQ(Marked(d.Doc), "Intro 1{H1Intro}H1[HYPERLINKx]HYPERLINK");
+  ASSERT_EQ(d.Manager().Count(), 1);
+  d.Manager().Undo();
+  EXPECT_EQ(Marked(d.Doc), whole);
+  EXPECT_EQ(d.Doc.FieldCount(), 5);
 }
 
 TEST_F(FieldOperations, SuggestedBookmarkNames) {

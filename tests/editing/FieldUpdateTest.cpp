@@ -110,6 +110,33 @@ TEST_F(FieldUpdate, NestedFieldGoesWithTheOuterUpdate) {
   EXPECT_EQ(d.Doc.FieldCount(), 2);
 }
 
+// A format record just after the end mark belongs to the next character:
+// update and undo leave it there.
+TEST_F(FieldUpdate, AFormatAfterTheEndMarkStaysWithTheNextCharacter) {
+  TEditDocument d({""});
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("a");
+  AddField(d, 0, fieldtype::kAuthor, "AUTHOR", "old");
+  p.AppendSlot(csLanguage, 2060);
+  p.AppendText("b");
+  Finish(d);
+  d.Doc.Info.Properties.Author = "New name";
+  TCharFormat f;
+  d.Doc.Paragraph(0).GetCharFormatAt(4, f);
+  ASSERT_EQ(f[csLanguage], 2060);
+  Update(d, kUpdatableFieldTypes);
+  EXPECT_EQ(Plain(d.Doc), "aNew nameb");
+  d.Doc.Paragraph(0).GetCharFormatAt(9, f);
+  EXPECT_EQ(f[csLanguage], 2060);
+  d.Manager().Undo();
+  EXPECT_EQ(Plain(d.Doc), "aoldb");
+  d.Doc.Paragraph(0).GetCharFormatAt(4, f);
+  EXPECT_EQ(f[csLanguage], 2060);
+  d.Doc.Paragraph(0).GetCharFormatAt(1, f);
+  EXPECT_NE(f[csLanguage], 2060);
+}
+
 TEST_F(FieldUpdate, MissingBookmarkAndStoredCountsInFooters) {
   TEditDocument d({""});
   d.Doc.Paragraph(0).ClearContent();
