@@ -252,7 +252,11 @@ void UpdateFieldsWorker(TDocument& document, const TEditArgs& args, TEditChangeI
     MergeChangeInfo(document, change, step);
     for (TLiftedMark& m : document.LiftedMarks)
       if (m.Field == field->Handle() && m.IsEnd) m.Offset = -1;  // to the new end, also for an empty result
-    if (CompareDocPos(s, e) != 0) {
+    // The new result takes the format of the old one's first character.
+    const bool hadText = CompareDocPos(s, e) != 0;
+    TCharFormat first;
+    if (hadText) document.Paragraph(s.Paragraph).GetCharFormatAt(s.Offset, first);
+    if (hadText) {
       auto deletion = std::make_unique<TInsertDeleteOperation>(document, true);
       deletion->Start = s;
       deletion->End = e;
@@ -263,7 +267,19 @@ void UpdateFieldsWorker(TDocument& document, const TEditArgs& args, TEditChangeI
     }
     auto insertion = std::make_unique<TInsertDeleteOperation>(document, false);
     insertion->Start = s;
+    const TParagraph& at = document.Paragraph(s.Paragraph);
+    TCharFormat next, previous;
+    at.GetCharFormatAt(s.Offset, next);
+    if (s.Offset > 0) at.GetCharFormatAt(s.Offset - 1, previous);
+    if (hadText)
+      for (int slot = 0; slot < kCharSlotCount; ++slot)
+        if (s.Offset == 0 || first[slot] != previous[slot] || first[slot] != next[slot])
+          insertion->Stream.AppendItem(static_cast<uint16_t>(slot), first[slot]);
     insertion->Stream.AppendBytes(u.Value.Text.data(), static_cast<int32_t>(u.Value.Text.size()));
+    if (hadText)
+      for (int slot = 0; slot < kCharSlotCount; ++slot)
+        if (s.Offset == 0 || first[slot] != previous[slot] || first[slot] != next[slot])
+          insertion->Stream.AppendItem(static_cast<uint16_t>(slot), next[slot]);
     insertion->Redo(step);
     MergeChangeInfo(document, change, step);
     operation.Append(std::move(insertion));

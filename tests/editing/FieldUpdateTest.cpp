@@ -137,6 +137,33 @@ TEST_F(FieldUpdate, AFormatAfterTheEndMarkStaysWithTheNextCharacter) {
   EXPECT_NE(f[csLanguage], 2060);
 }
 
+TEST_F(FieldUpdate, TheNewResultTakesTheFormatOfTheOldFirstCharacter) {
+  TEditDocument d({""});
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("a");
+  TField& f = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kAuthor));
+  f.Code = "AUTHOR";
+  p.AppendFieldBegin(f);
+  p.AppendSlot(csBold, 1);
+  p.AppendText("o");
+  p.AppendSlot(csBold, 0);
+  p.AppendText("ld");
+  p.AppendFieldEnd(f);
+  p.AppendText("b");
+  Finish(d);
+  d.Doc.Info.Properties.Author = "Ann";
+  Update(d, kUpdatableFieldTypes);
+  ASSERT_EQ(Plain(d.Doc), "aAnnb");
+  TCharFormat format;
+  for (int32_t i = 1; i <= 3; ++i) {
+    d.Doc.Paragraph(0).GetCharFormatAt(i, format);
+    EXPECT_EQ(format[csBold], 1) << i;
+  }
+  d.Doc.Paragraph(0).GetCharFormatAt(4, format);
+  EXPECT_NE(format[csBold], 1);
+}
+
 TEST_F(FieldUpdate, MissingBookmarkAndStoredCountsInFooters) {
   TEditDocument d({""});
   d.Doc.Paragraph(0).ClearContent();
