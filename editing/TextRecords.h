@@ -124,6 +124,9 @@ class TInsertDeleteFieldOperation : public TSubOperation {
   static constexpr int32_t kAfterAll = 2147483647;
   TInsertDeleteFieldOperation(TDocument& document, bool present, TField& field);
   ~TInsertDeleteFieldOperation() override;
+  // An insertion's creator hands over the new field (not yet in the
+  // document's list); the first run lists it.
+  void Adopt(std::unique_ptr<TField> field) { owned_ = std::move(field); }
   int64_t GetSize() const override;
   void Undo(TEditChangeInfo& change) override;
 

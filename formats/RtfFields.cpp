@@ -2,30 +2,13 @@
 
 #include <cstring>
 
+#include "document/model/FieldTypes.h"
+
 #include "foundation/TextRoutinesLocale.h"
 
 namespace tavelmir {
 
 namespace {
-
-constexpr const char* kFieldTypeNames[kFieldTypeCount] = {
-    "?",           "?",            "BOOKMARK",     "REF",          "XE",           "FTNREF",
-    "SET",         "IF",           "INDEX",        "TC",           "STYLEREF",     "RD",
-    "SEQ",         "TOC",          "INFO",         "TITLE",        "SUBJECT",      "AUTHOR",
-    "KEYWORDS",    "COMMENTS",     "LASTSAVEDBY",  "CREATEDATE",   "SAVEDATE",     "PRINTDATE",
-    "REVNUM",      "EDITTIME",     "NUMPAGES",     "NUMWORDS",     "NUMCHARS",     "FILENAME",
-    "TEMPLATE",    "DATE",         "TIME",         "PAGE",         "=",            "QUOTE",
-    "?",           "PAGEREF",      "ASK",          "FILLIN",       "?",            "NEXT",
-    "NEXTIF",      "SKIPIF",       "MERGEREC",     "DDE",          "DDEAUTO",      "?",
-    "PRINT",       "EQ",           "?",            "MACROBUTTON",  "AUTONUMOUT",   "AUTONUMLGL",
-    "AUTONUM",     "?",            "LINK",         "SYMBOL",       "EMBED",        "MERGEFIELD",
-    "USERNAME",    "USERINITIALS", "USERADDRESS",  "BARCODE",      "DOCVARIABLE",  "SECTION",
-    "SECTIONPAGES", "INCLUDEPICTURE", "INCLUDETEXT", "FILESIZE",   "FORMTEXT",     "FORMCHECKBOX",
-    "NOTEREF",     "TOA",          "TA",           "MERGESEQ",     "?",            "PRIVATE",
-    "DATABASE",    "AUTOTEXT",     "COMPARE",      "?",            "?",            "FORMDROPDOWN",
-    "ADVANCE",     "DOCPROPERTY",  "?",            "?",            "HYPERLINK",    "AUTOTEXTLIST",
-    "LISTNUM",     "?",
-};
 
 // Canonical switch words and their French, German and Spanish forms (Windows-1252).
 constexpr const char* kSwitchWords[][4] = {
@@ -62,15 +45,6 @@ void Trim(std::string& text) {
 
 }  // namespace
 
-const char* FieldTypeName(int type) { return type >= 0 && type < kFieldTypeCount ? kFieldTypeNames[type] : "?"; }
-
-int FieldTypeOfName(const std::string& word) {
-  if (word == "?") return -1;
-  for (int type = 0; type < kFieldTypeCount; ++type)
-    if (word == kFieldTypeNames[type]) return type;
-  return -1;
-}
-
 void NormalizeSwitchWord(size_t position, size_t length, std::string& instruction) {
   if (position >= instruction.size()) return;
   const std::string word = UpperCased(instruction.substr(position, length));
@@ -87,12 +61,12 @@ bool NormalizeFieldInstruction(std::string& instruction, uint8_t& type) {
   if (instruction.empty()) return false;
   if (type == 255) {
     const size_t space = instruction.find(' ');
-    const int found = FieldTypeOfName(UpperCased(instruction.substr(0, space)));
-    if (found < 0) return false;
-    type = static_cast<uint8_t>(found);
+    const uint8_t found = FieldTypeOfKeyword(UpperCased(instruction.substr(0, space)));
+    if (found == fieldtype::kAny) return false;
+    type = found;
   }
-  const char* name = FieldTypeName(type);
-  if (std::strcmp(name, "?") != 0) {
+  const std::string_view name = FieldTypeKeyword(type);
+  if (name != "?") {
     size_t letters = 0;
     while (letters < instruction.size() && IsWordByte(static_cast<uint8_t>(instruction[letters]))) ++letters;
     instruction.replace(0, letters, name);
@@ -107,25 +81,6 @@ bool NormalizeFieldInstruction(std::string& instruction, uint8_t& type) {
     end = start;
   }
   return true;
-}
-
-int32_t ParseSymbolFieldCode(const std::string& instruction, std::string& fontName) {
-  fontName.clear();
-  int32_t code = 63;
-  const size_t space = instruction.find(' ');
-  if (space != std::string::npos) {
-    code = 0;
-    for (size_t i = space + 1; i < instruction.size() && instruction[i] >= '0' && instruction[i] <= '9' && code < 10000000; ++i)
-      code = code * 10 + (instruction[i] - '0');
-  }
-  const size_t f = instruction.find("\\f ");
-  if (f != std::string::npos) {
-    size_t start = f + 3;
-    if (start < instruction.size() && instruction[start] == '"') ++start;
-    const size_t quote = instruction.find('"', start);
-    if (quote != std::string::npos) fontName = instruction.substr(start, quote - start);
-  }
-  return code;
 }
 
 }  // namespace tavelmir

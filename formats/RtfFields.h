@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "document/model/FieldCodes.h"
+#include "document/model/FieldTypes.h"
+
 // Field instructions as the RTF and MS Word readers find them.
 
 namespace tavelmir {
 
-inline constexpr int kFieldTypeCount = 92;
-// The keyword of a field type number 0-91; "?" for numbers without one.
-const char* FieldTypeName(int type);
-// The type whose keyword is `word` (upper case); -1 when none.
-int FieldTypeOfName(const std::string& word);
+// The field types and their keywords are document/FieldTypes.h; the SYMBOL
+// code parser is document/FieldCodes.h.
 
 // Replaces the word at [position, position + length) of the instruction by
 // its canonical switch name when it is a French, German or Spanish form.
@@ -23,10 +23,5 @@ void NormalizeSwitchWord(size_t position, size_t length, std::string& instructio
 // Type 255 finds the type from the first word. False (no field) for an empty
 // instruction or a first word that names no type.
 bool NormalizeFieldInstruction(std::string& instruction, uint8_t& type);
-
-// The character code of a SYMBOL instruction (digits after its first space;
-// 63 when it has no space, 0 without digits) and the font named by its
-// "\f" switch (empty when there is none or its closing quote is missing).
-int32_t ParseSymbolFieldCode(const std::string& instruction, std::string& fontName);
 
 }  // namespace tavelmir

@@ -7,6 +7,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,6 +57,26 @@ std::string IcuDatePattern(const icu::Locale& locale, icu::DateFormat::EStyle st
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
   return ToUtf8(pattern);
+}
+
+std::string IcuTimePattern(const icu::Locale& locale) {
+  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (!simple) return {};
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return ToUtf8(pattern);
+}
+
+// The first character of a picture that is neither a letter nor quoted.
+std::string SeparatorOf(const std::string& picture, const char* fallback) {
+  bool quoted = false;
+  for (char c : picture) {
+    if (c == '\'') quoted = !quoted;
+    else if (!quoted && !std::isalpha(static_cast<unsigned char>(c)) && c != ' ' && c != ',')
+      return std::string(1, c);
+  }
+  return fallback;
 }
 
 bool IsPictureLetter(char c) { return std::strchr("dMyhHmst", c) != nullptr && c != '\0'; }
@@ -245,6 +267,91 @@ void TDateTimePictureFormatter::Render(const std::string& picture, const TDateTi
       default: break;
     }
   }
+}
+
+namespace {
+
+// Copies a quoted literal starting at i (to the closing quote, or the end)
+// and moves i past it; false when no literal starts there.
+bool CopyQuoted(const std::string& picture, size_t& i, std::string& out) {
+  if (picture[i] != '\'') return false;
+  const size_t close = picture.find('\'', i + 1);
+  const size_t end = close == std::string::npos ? picture.size() : close + 1;
+  out.append(picture, i, end - i);
+  i = end;
+  return true;
+}
+
+}  // namespace
+
+TDateTimeValue DateTimeValueOfSerial(double serial) {
+  // Days 100-01-01 .. 9999-12-31 in this count.
+  serial = std::isnan(serial) ? 0 : std::clamp(serial, -657434.0, 2958465.99998);
+  const double day = std::floor(serial);
+  int64_t seconds = std::llround((serial - day) * 86400.0);
+  int64_t days = static_cast<int64_t>(day) - 25569;  // to days since 1970-01-01
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    ++days;
+  }
+  TDateTimeValue value;
+  value.DayOfWeek = static_cast<int32_t>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  // Civil date from a day count (proleptic Gregorian).
+  const int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  value.Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
+  value.Month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
+  value.Year = static_cast<int32_t>(yoe + era * 400 + (value.Month <= 2 ? 1 : 0));
+  value.Hour = static_cast<int32_t>(seconds / 3600);
+  value.Minute = static_cast<int32_t>(seconds / 60 % 60);
+  value.Second = static_cast<int32_t>(seconds % 60);
+  return value;
+}
+
+std::string ExpandDateTimeFormat(const std::string& picture, int32_t language) {
+  const TDateTimePictureFormatter formatter(language);
+  const std::string timePicture = IcuPatternToPicture(IcuTimePattern(icu::Locale(formatter.LocaleName().c_str())));
+  const std::string dateSeparator = SeparatorOf(formatter.ShortDatePicture(), "/");
+  const std::string timeSeparator = SeparatorOf(timePicture, ":");
+  std::string out;
+  size_t i = 0;
+  while (i < picture.size()) {
+    const char c = picture[i];
+    if (CopyQuoted(picture, i, out)) continue;
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    if (c == 'd' && run == 5) out += formatter.ShortDatePicture();
+    else if (c == 'd' && run == 6) out += formatter.LongDatePicture();
+    else if (c == 't' && run == 5) out += timePicture.empty() ? "HH:mm:ss" : timePicture;
+    else if (c == '/' || c == ':')
+      for (size_t k = 0; k < run; ++k) out += c == '/' ? dateSeparator : timeSeparator;
+    else out.append(run, c);
+    i += run;
+  }
+  return out;
+}
+
+std::string FormatDateTimeForLanguage(const std::string& pictureIn, int32_t language, const TDateTimeValue& value) {
+  std::string picture = ExpandDateTimeFormat(pictureIn.empty() ? std::string("ddddd") : pictureIn, language);
+  if ((language & 0x3FF) == 12 && value.Day == 1) {
+    // French writes the first of a month "1er" where the day stands alone.
+    std::string out;
+    size_t i = 0;
+    while (i < picture.size()) {
+      if (CopyQuoted(picture, i, out)) continue;
+      size_t run = 1;
+      while (i + run < picture.size() && picture[i + run] == picture[i]) ++run;
+      if (picture[i] == 'd' && run == 1) out += "'1er'";
+      else out.append(picture, i, run);
+      i += run;
+    }
+    picture = out;
+  }
+  return TDateTimePictureFormatter(language).Format(picture, value);
 }
 
 }  // namespace tavelmir

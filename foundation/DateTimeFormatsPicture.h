@@ -51,4 +51,17 @@ std::string LocaleNameOfLanguage(int32_t language);
 // Converts an ICU date pattern into the picture letters above.
 std::string IcuPatternToPicture(const std::string& pattern);
 
+// A day count since 30 December 1899 with the time of day as its fraction;
+// values outside years 100..9999 are clamped to them.
+TDateTimeValue DateTimeValueOfSerial(double serial);
+
+// The picture with its named parts spelt out for the language, outside
+// apostrophes: "ddddd" its short date, "dddddd" its long date, "ttttt" its
+// time format, "/" its date separator and ":" its time separator.
+std::string ExpandDateTimeFormat(const std::string& picture, int32_t language);
+
+// Renders a picture (an empty one means "ddddd") for the language after
+// expanding it. For French a lone "d" on the first day of a month is "1er".
+std::string FormatDateTimeForLanguage(const std::string& picture, int32_t language, const TDateTimeValue& value);
+
 }  // namespace tavelmir

@@ -88,7 +88,7 @@ void SetPageFieldServices(TPageFieldServices* services) { gServices = services; 
 void TDocument::UpdatePageFields() {
   if (!Switch(TDocSwitch::PagesChanged)) return;
   SetSwitch(TDocSwitch::PagesChanged, false);
-  if (!HasStoryField(*this, kPageDependentFieldTypes)) return;
+  if (!HasStoryField(*this, kPageFieldTypes)) return;
   TPageFieldServices& services = PageFieldServices();
   if (HasStoryField(*this, kStatisticsFieldTypes)) {
     const TDocRange selection = Selection;

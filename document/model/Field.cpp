@@ -17,6 +17,12 @@ std::string NoteNumberShown(const TField* reference) {
   return reference->Result.empty() ? std::to_string(reference->NoteNumber) : reference->Result;
 }
 
+std::string TField::GetTypeName() const {
+  const std::string_view name = FieldTypeName(Type);
+  if (!name.empty()) return std::string(name);
+  return Code.substr(0, Code.find(' '));
+}
+
 int CompareFieldPositions(const TField& a, const TField& b) {
   return CompareDocPos(a.Range.Start, b.Range.Start);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "document/model/FieldTypes.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Handles.h"
 
@@ -18,40 +18,6 @@ enum class TFieldKind : uint8_t {
   NoteNumber = 4,     // automatic note number inside a note text (also other reader range objects)
   HeaderFooter = 5,   // a header or footer story in paragraph part 3
 };
-
-// Field types are the MS Word field type numbers 0-91.
-namespace fieldtype {
-inline constexpr uint8_t kToc = 13;
-inline constexpr uint8_t kNumPages = 26;
-inline constexpr uint8_t kNumWords = 27;
-inline constexpr uint8_t kNumChars = 28;
-inline constexpr uint8_t kPage = 33;
-inline constexpr uint8_t kPageRef = 37;
-inline constexpr uint8_t kSymbol = 57;
-inline constexpr uint8_t kSectionPages = 65;
-inline constexpr uint8_t kHyperlink = 88;
-inline constexpr uint8_t kAny = 255;
-}  // namespace fieldtype
-
-// A set of field types, one bit per type number.
-class TFieldTypeSet {
- public:
-  constexpr TFieldTypeSet() = default;
-  constexpr TFieldTypeSet(std::initializer_list<uint8_t> types) {
-    for (uint8_t t : types) bits_[t >> 6] |= uint64_t{1} << (t & 63);
-  }
-  constexpr bool Contains(uint8_t type) const { return (bits_[type >> 6] >> (type & 63)) & 1; }
-  constexpr bool Empty() const { return !(bits_[0] | bits_[1] | bits_[2] | bits_[3]); }
-
- private:
-  uint64_t bits_[4]{};
-};
-
-// The fields whose result depends on the page they are shown on, and those
-// that show statistics.
-inline constexpr TFieldTypeSet kPageDependentFieldTypes{fieldtype::kPage, fieldtype::kNumPages,
-                                                        fieldtype::kSectionPages};
-inline constexpr TFieldTypeSet kStatisticsFieldTypes{fieldtype::kNumWords, fieldtype::kNumChars};
 
 // A range object of a document: a field, a bookmark, a note or a header or
 // footer story. Run records and other fields name it by handle, so a field
@@ -88,6 +54,8 @@ class TField {
 
   // A page-reference field whose code has the "\h" switch.
   bool IsPageRefHyperlink() const;
+  // The display name of the type, else the code's first word.
+  std::string GetTypeName() const;
 
  private:
   THandleRegistration registration_{THandleKind::Field, this};

@@ -116,6 +116,22 @@ TEST_F(TvdumpTest, PagesCountTheBuiltPagesOfALongText) {
   EXPECT_EQ(RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_).Out, first.Out);
 }
 
+// A page's lines with its footer's fields evaluated for that page.
+TEST_F(TvdumpTest, PageTextEvaluatesTheFooterForThePage) {
+  Put(folder_ + "/f.rtf",
+      "{\\rtf1{\\footer {\\field{\\*\\fldinst PAGE \\\\* roman}{\\fldrslt 1}} of "
+      "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}one\\page two\\par}");
+  TRun run = RunTvdump("--page-text 2 " + Quote(folder_ + "/f.rtf"), folder_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "header: \ntwo\nfooter: ii of 2\n");
+  run = RunTvdump("--page-text 1 " + Quote(folder_ + "/f.rtf"), folder_);
+  EXPECT_EQ(run.Out, "header: \none\nfooter: i of 2\n");
+  run = RunTvdump("--page-text 3 " + Quote(folder_ + "/f.rtf"), folder_);
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("no page 3"), std::string::npos);
+  EXPECT_EQ(RunTvdump("--page-text x " + Quote(folder_ + "/f.rtf"), folder_).Status, 2);
+}
+
 TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
   const struct {
     std::string arguments;

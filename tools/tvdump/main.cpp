@@ -9,6 +9,8 @@
 //                                   edit script (EditScript.h), then saves
 //   tvdump --html OUT.htm FILE      FILE as a web page with the default options:
 //                                   pictures as PNG files in "OUT_files"
+//   tvdump --page-text N FILE       page N's lines, with its header and footer
+//                                   evaluated for it
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
@@ -58,6 +60,8 @@
 #include "foundation/SharedManagers.h"
 #include "platform/CodePages.h"
 #include "EditScript.h"
+#include "PageText.h"
+#include "shell/core/CharacterTables.h"
 #include "Render.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
@@ -151,6 +155,7 @@ constexpr const char* kUsage =
     "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
     "       tvdump --edit SCRIPT --save FORMAT OUT FILE runs the edit script on FILE, then saves it\n"
     "       tvdump --html OUT.htm FILE                saves FILE as a web page, pictures in OUT_files\n"
+    "       tvdump --page-text N FILE                 page N's lines with its header and footer evaluated for it\n"
     "       tvdump --render N OUT.png [--zoom P] FILE paints page N (from 1) at P per cent into OUT.png\n"
     "       tvdump --password-file PW ...             any of the above, encrypted documents opened and saved with the password in PW\n"
     "       tvdump --help                             this text\n";
@@ -198,6 +203,17 @@ int DumpPages(const std::string& fileName) {
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
   return 0;
+}
+
+int PageText(const std::string& pageText, const std::string& fileName) {
+  char* end = nullptr;
+  const long page = std::strtol(pageText.c_str(), &end, 10);
+  if (pageText.empty() || *end != 0 || page < 1 || page > INT32_MAX) return Usage();
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  InstallLineBreaker(document);
+  document.PaginateAll();
+  return DumpPageText(document, static_cast<int32_t>(page), std::cout, std::cerr);
 }
 
 // A window of a fixed size that shows nothing: edits refresh it as they would a real one.
@@ -326,6 +342,8 @@ int main(int argc, char** argv) {
       rc = DumpText(first);
     } else if (argc == 3 && first == "--pages") {
       rc = DumpPages(argv[2]);
+    } else if (argc == 4 && first == "--page-text") {
+      rc = PageText(argv[2], argv[3]);
     } else if (argc == 5 && first == "--save") {
       rc = Save(argv[2], argv[3], argv[4]);
     } else if (argc == 7 && first == "--edit" && std::string(argv[3]) == "--save") {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Table-of-contents queries: where its headings are and what its bookmark
+// is called. The generation worker itself needs the style import and the
+// text-copy operations of editing, which are not built yet.
+
+namespace tavelmir {
+
+class TDocument;
+class TStyleList;
+
+// Built-in style numbers the table of contents uses.
+inline constexpr int32_t kBuiltInNormal = 0;
+inline constexpr int32_t kBuiltInHeading1 = 1;
+inline constexpr int32_t kBuiltInToc1 = 19;
+inline constexpr int32_t kBuiltInHeader = 31;
+inline constexpr int32_t kBuiltInFooter = 32;
+inline constexpr int32_t kBuiltInTocTitle = 91;
+
+// The heading of a level from 1 to `levels` whose text is not empty.
+struct TTocHeading {
+  int32_t Paragraph;
+  int32_t Level;
+};
+// The headings from `firstParagraph` to the end of the main text, or to the
+// paragraph before the next one holding a table of contents' begin mark.
+std::vector<TTocHeading> CollectTocHeadings(TDocument& document, int32_t firstParagraph, int32_t levels);
+
+// "_Table_Of_Contents", or with "_2", "_3"... when that name is taken.
+std::string TocBookmarkName(const TDocument& document);
+
+// Where the table of contents finds templates: the document list's template
+// loading, once it exists. The null source has none, so only the built-in
+// styles serve.
+class TTocTemplateSource {
+ public:
+  virtual ~TTocTemplateSource() = default;
+  // The style list of a named template, nil when it cannot be loaded.
+  virtual const TStyleList* LoadTemplateStyles(const std::string& name) = 0;
+  // The style list of the default template of a document format.
+  virtual const TStyleList* DefaultTemplateStyles(int32_t format) = 0;
+};
+class TNullTocTemplateSource final : public TTocTemplateSource {
+ public:
+  const TStyleList* LoadTemplateStyles(const std::string&) override { return nullptr; }
+  const TStyleList* DefaultTemplateStyles(int32_t) override { return nullptr; }
+};
+
+// The built-in styles a table of contents and header/footer editing need
+// (Heading 1-9, TOC Title, TOC 1-9, Header, Footer) that a style list lacks.
+std::vector<int32_t> MissingTocAndHeaderFooterStyles(const TStyleList& styles);
+
+}  // namespace tavelmir
