@@ -19,7 +19,8 @@ namespace {
 
 bool ShowsPageValue(const TField& field) {
   return field.Kind == TFieldKind::Field &&
-         (kPageDependentFieldTypes.Contains(field.Type) || kStatisticsFieldTypes.Contains(field.Type));
+         (kPageFieldTypes.Contains(field.Type) || kPageDependentFieldTypes.Contains(field.Type) ||
+          kStatisticsFieldTypes.Contains(field.Type));
 }
 
 std::string Lowered(std::string text) {
