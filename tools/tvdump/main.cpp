@@ -7,6 +7,11 @@
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
+//   tvdump --print OUT.pdf [--printer NAME] [--range TEXT] [--per-sheet N] FILE
+//                                   prints FILE as the Print command does, to
+//                                   the PDF file OUT.pdf, or with a printer
+//                                   NAME through its set-up to OUT (to the
+//                                   printer itself when OUT is "-")
 //   tvdump --password-file PW ...   any of the above with the password of
 //                                   encrypted documents read from PW (mode
 //                                   0600, one line), for opening and for
@@ -44,6 +49,7 @@
 #include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
+#include "Print.h"
 #include "Render.h"
 
 using namespace tavelmir;
@@ -133,6 +139,7 @@ int Usage() {
                "       tvdump --pages FILE\n"
                "       tvdump --save FORMAT OUT FILE\n"
                "       tvdump --render N OUT.png [--zoom P] FILE\n"
+               "       tvdump --print OUT.pdf [--printer NAME] [--range TEXT] [--per-sheet N] FILE\n"
                "       tvdump --password-file PW (any of the above)\n";
   return 2;
 }
@@ -233,6 +240,29 @@ int Render(int argc, char** argv) {
   return RenderPageToPng(document, *page, *zoom, argv[3]);
 }
 
+int Print(int argc, char** argv) {
+  TPrintCommand command;
+  command.Output = argv[2];
+  // Options come in pairs between OUT and FILE.
+  for (int i = 3; i + 1 < argc - 1; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--printer") {
+      command.Printer = argv[i + 1];
+    } else if (option == "--range") {
+      command.Range = argv[i + 1];
+    } else if (option == "--per-sheet") {
+      const std::optional<int32_t> n = ParseNumber(argv[i + 1]);
+      if (!n) return Usage();
+      command.PerSheet = *n;
+    } else {
+      return Usage();
+    }
+  }
+  TDocument document;
+  if (!Load(document, argv[argc - 1])) return 1;
+  return PrintDocumentTo(document, command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +290,8 @@ int main(int argc, char** argv) {
       rc = Save(argv[2], argv[3], argv[4]);
     else if ((argc == 5 || argc == 7) && first == "--render")
       rc = Render(argc, argv);
+    else if (argc >= 4 && argc % 2 == 0 && first == "--print")
+      rc = Print(argc, argv);
     else
       rc = Usage();
     InstallLoadSaveUi(nullptr);
