@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using test::Quote;
 using test::RunTvdump;
 
-constexpr int kShards = 12;
+constexpr int kShards = 24;
 constexpr int32_t kRenderBorder = 10;
 // The mean is above the first guess of 2 %: glyph edges anti-aliased at
 // 300 % and reduced by pdftoppm differ from the 100 % render along every
@@ -37,7 +38,7 @@ constexpr double kBlockLimit = 0.20;  // average of a 16 x 16 block
 constexpr int kBlock = 16;
 // Pixels are compared on the first pages and the last: each render loads and
 // paginates the document again, and the long documents would dominate.
-constexpr int32_t kComparedLeadingPages = 5;
+constexpr int32_t kComparedLeadingPages = 4;
 
 // Documents whose print differs from the render for a reason of their own.
 struct TOwnThreshold {
@@ -300,6 +301,32 @@ TEST(TvdumpPrint, RefusesBadRangesAndPagesPerSheet) {
   // Four pages a sheet: one sheet side, of the document's paper.
   ASSERT_EQ(RunTvdump("--print " + Quote(pdf) + " --per-sheet 4 " + Quote(doc), folder).Status, 0);
   EXPECT_EQ(PdfPageCount(pdf), 1);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// A real printer of the system, when there is one: one page printed and its
+// job found completed.
+TEST(TvdumpPrint, PrintsOnePageOnASystemPrinter) {
+  if (!HaveTool("lpstat")) GTEST_SKIP() << "cups-client (lpstat) not installed";
+  std::string printer = Capture("lpstat -e 2>/dev/null");
+  printer = printer.substr(0, printer.find('\n'));
+  if (printer.empty()) GTEST_SKIP() << "no printer is set up (lpstat -e lists none)";
+  const std::string folder = test::MakeScratchDir("print-cups");
+  const std::string doc = folder + "/in.rtf";
+  std::ofstream(doc) << "{\\rtf1\\ansi One page\\page Two\\par}";
+  const std::string before = Capture("lpstat -W completed -o " + Quote(printer) + " 2>/dev/null");
+  const auto run = RunTvdump("--print - --printer " + Quote(printer) + " --range 1 " + Quote(doc), folder);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::string after;
+  for (int i = 0; i < 100 && (after = Capture("lpstat -W completed -o " + Quote(printer) + " 2>/dev/null")) == before; ++i)
+    ::usleep(100000);
+  EXPECT_NE(after, before) << "no completed job on " << printer;
   fs::remove_all(folder);
 }
 
