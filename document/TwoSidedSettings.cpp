@@ -70,6 +70,17 @@ void TTwoSidedPrinterList::Set(std::string_view printer, const TTwoSidedSettings
   lines_.insert(lines_.begin(), {std::string(printer), TwoSidedDigits(settings)});
 }
 
+std::string TwoSidedPromptText(int32_t pass, int32_t sheets, const TTwoSidedSettings& settings) {
+  const std::string count = std::to_string(sheets);
+  if (pass == 0) return "Please place " + count + " blank paper sheet(s) in the input tray of your printer, then click OK.";
+  const std::string facing = (settings.Stacking & kStackingPrintsUpperSide) != 0 ? "UP" : "DOWN";
+  if (sheets == 1)
+    return "When printing of the first side is complete, please move the sheet of paper back into the input tray "
+           "with the blank side facing " + facing + ", then click OK.";
+  return "When printing of the " + count + " page(s) is complete, please move the stack of printed pages back into "
+         "the input tray with the blank side facing " + facing + ", then click OK.";
+}
+
 TDuplexMode DuplexModeFor(const TTwoSidedSettings& settings, bool twoSided, bool landscape) {
   if (settings.Duplex == 0) return twoSided ? TDuplexMode::Simplex : TDuplexMode::Unchanged;
   if (!twoSided) return TDuplexMode::Simplex;

@@ -45,6 +45,9 @@ class TTwoSidedPrinterList {
   std::vector<std::string> lines_;
 };
 
+// The prompt before a manual pass (0 first, 1 second) for that many sheets.
+std::string TwoSidedPromptText(int32_t pass, int32_t sheets, const TTwoSidedSettings& settings);
+
 // The duplex mode a printer is set to for a run.
 enum class TDuplexMode { Unchanged, Simplex, LongSide, ShortSide };
 TDuplexMode DuplexModeFor(const TTwoSidedSettings& settings, bool twoSided, bool landscape);
