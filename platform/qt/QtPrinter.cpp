@@ -20,6 +20,9 @@ constexpr double kSameSizePoints = 1.0;
 
 const char kPartSuffix[] = ".part";
 
+// 500 % of the 96-dpi layout, the largest zoom the page painter draws at.
+constexpr int32_t kMaxResolution = 480;
+
 QPageSize PageSizeFor(const QPrinter& printer, const TPrinterSheet& sheet) {
   const double shortSide = std::min(sheet.Width, sheet.Height) / kTwipsPerPoint;
   const double longSide = std::max(sheet.Width, sheet.Height) / kTwipsPerPoint;
@@ -40,8 +43,9 @@ TQtPrinter::TQtPrinter(std::unique_ptr<QPrinter> printer, int32_t resolution)
     : printer_(std::move(printer)), resolution_(resolution) {
   printer_->setFullPage(true);
   printer_->setResolution(resolution);
-  // A system printer may only offer its own resolutions.
-  resolution_ = printer_->resolution() > 0 ? printer_->resolution() : resolution;
+  // Sheets are drawn at the resolution asked (within the page painter's
+  // zoom range) and scaled to whatever the printer's device uses.
+  resolution_ = std::clamp(resolution, 24, kMaxResolution);
 }
 
 TQtPrinter::~TQtPrinter() {

@@ -170,3 +170,31 @@ TEST_F(PrintRunTest, MarginQuestionNamesTheFirstTightSection) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST_F(PrintRunTest, BookletFrontsGetDottedCutLines) {
+  TPrintChoices choices = AllPages();
+  choices.Pages.resize(3);
+  choices.PerSheetChoice = 2;  // 4 pages: a 2 x 2 grid, two spreads a side
+  choices.Booklet = true;
+  choices.Printer = {1, 0, 0};
+  TPrintRun run(painted.Doc, printer, questions, choices);
+  ASSERT_TRUE(run.Run());
+  ASSERT_EQ(run.Grid().Rows, 2);
+  ASSERT_EQ(printer.Sides.size(), 2u);
+  const TSize size = printer.Sides[0].Canvas->Size();
+  const auto dots = printer.Sides[0].Canvas->CallsOf(TCanvasCallKind::SetPixel);
+  // One row boundary across the sheet, a black dot on every third pixel.
+  ASSERT_EQ(static_cast<int32_t>(dots.size()), (size.Width + 2) / 3);
+  for (const auto& dot : dots) {
+    EXPECT_EQ(dot.Origin.Y, size.Height / 2);
+    EXPECT_EQ(dot.Origin.X % 3, 0);
+    EXPECT_EQ(dot.Color, 0u);
+  }
+  EXPECT_TRUE(printer.Sides[1].Canvas->CallsOf(TCanvasCallKind::SetPixel).empty());  // backs have none
+}
+
+}  // namespace
+}  // namespace tavelmir
