@@ -198,3 +198,38 @@ TEST_F(PrintRunTest, BookletFrontsGetDottedCutLines) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST_F(PrintRunTest, LandscapePageAmongPortraitOnesIsTurnedOntoTheSheet) {
+  TDocument& doc = painted.Doc;
+  TParagraph& split = doc.Paragraph(59);
+  split.ClearContent();
+  split.AppendSlot(csSize, 24);
+  split.AppendText("end of the portrait part");
+  split.AppendSectionBreak(doc.InsertSection(0));
+  TPageParams& landscape = doc.Section(1).Page;
+  std::swap(landscape.PageWidth, landscape.PageHeight);
+  landscape.Orientation = 1;
+  doc.UpdateSectionBounds();
+  painted.Layout();
+  int32_t turned = -1;
+  for (int32_t p = 0; p < doc.PageCount() && turned < 0; ++p)
+    if (doc.GetPageSectionOf(doc.GetSectionOfPage(p)).Page.Orientation == 1) turned = p;
+  ASSERT_GT(turned, 0);
+  TPrintChoices choices;
+  choices.Pages = {0, turned};
+  choices.PerSheetChoice = 1;  // 2 pages a sheet
+  TPrintRun run(doc, printer, questions, choices);
+  ASSERT_TRUE(run.Run());
+  ASSERT_EQ(printer.Sides.size(), 1u);
+  // The turned page arrives as one picture, upright on the sheet: taller than wide.
+  const auto pictures = printer.Sides[0].Canvas->CallsOf(TCanvasCallKind::DrawBitmap);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_GT(pictures[0].Rect.Height(), pictures[0].Rect.Width());
+  EXPECT_GE(pictures[0].Rect.Left, printer.Sides[0].Canvas->Size().Width / 2 - 2);  // in the second cell
+}
+
+}  // namespace
+}  // namespace tavelmir
