@@ -4,6 +4,7 @@
 
 #include "document/Document.h"
 #include "document/PrintRun.h"
+#include "document/PrinterSetupRecord.h"
 #include "document/ui/PrintDialog.h"
 #include "document/ui/TwoSidePrintForm.h"
 #include "foundation/Errors.h"
@@ -70,12 +71,16 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     setup.BookletSize = options.BookletSize;
     setup.CutGrid = options.CutGrid;
     setup.PrnDuplexInfoEx = options.PrnDuplexInfoEx;
-    setup.Printer.assign(options.DevNames.begin(), options.DevNames.end());
+    setup.Printer = DecodePrinterNames(options.DevNames);
     TPrintDlg dialog(setup, owner);
     dialog.exec();
     if (dialog.ModalResult() != kModalOK) return false;
     const TPrintDialogResult& r = dialog.Result();
-    options.DevNames.assign(r.Printer.begin(), r.Printer.end());
+    // The set-up of the run's first sheet, as the document's first page asks for it.
+    const TPageParams& first = document.Section(0).Page;
+    TPrinterSetupRecord record{r.Printer, {first.PageWidth, first.PageHeight, first.Orientation == 1, TPrinterDuplex::Unchanged}};
+    options.DevNames = EncodePrinterNames(r.Printer);
+    options.DevMode = EncodePrinterSetup(record);
     options.TwoSided = r.TwoSided;
     options.PrnDuplexInfoEx = r.PrnDuplexInfoEx;
     options.BookletSize = r.BookletSize;

@@ -278,3 +278,22 @@ TEST(TwoSidedSettings, DuplexModes) {
 
 }  // namespace
 }  // namespace tavelmir
+
+#include "document/PrinterSetupRecord.h"
+
+namespace tavelmir {
+namespace {
+
+TEST(PrinterSetupRecord, RoundTripsAndIgnoresBadBlocks) {
+  const TPrinterSetupRecord record{"Office Laser", {16838, 11906, true, TPrinterDuplex::ShortSide}};
+  EXPECT_EQ(DecodePrinterSetup(EncodePrinterSetup(record)), record);
+  EXPECT_EQ(DecodePrinterNames(EncodePrinterNames("Office Laser")), "Office Laser");
+  auto block = [](const std::string& s) { return TSettingsBlock(s.begin(), s.end()); };
+  for (const char* bad : {"", "TVPS1\nX\n", "TVPS2\nX\n12240\n15840\n0\n0\n", "TVPS1\nX\n99999999\n15840\n0\n0\n",
+                          "TVPS1\nX\n12240\n15840\n2\n0\n", "TVPS1\nX\n12240\n15840\n0\n9\n"})
+    EXPECT_FALSE(DecodePrinterSetup(block(bad))) << bad;
+  EXPECT_EQ(DecodePrinterNames(block(std::string("a\0b", 3))), "");
+}
+
+}  // namespace
+}  // namespace tavelmir
