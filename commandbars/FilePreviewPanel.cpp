@@ -16,10 +16,11 @@
 #include "commandbars/ImagePreviewForm.h"
 #include "commandbars/core/FileDialogGeometry.h"
 #include "commandbars/core/PreviewedDocumentKey.h"
-#include "document/model/Document.h"
 #include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
 #include "document/painting/PagePaint.h"
 #include "document/painting/PagePaintColors.h"
+#include "formats/DocPreviewer.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
@@ -42,37 +43,9 @@ bool IsRegularFile(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(name, error);
 }
 
-// Loading for a preview asks nothing: a file held by another program is read
-// from a copy, a format that does not match is refused, every other question
-// gets its safe answer, and the frame's status bar is left alone.
-class TQuietLoadSaveUi final : public TLoadSaveUi {
- public:
-  void StartProgress(int64_t, const std::string&) override {}
-  void StepProgress(int64_t) override {}
-  void EndProgress(bool) override {}
-  void SetStatusBarMode(int32_t) override {}
-  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
-  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
-};
-
 std::unique_ptr<TDocument> LoadScratchDocument(const std::string& fileName, int32_t format) {
-  auto document = std::make_unique<TDocument>(TDocumentKind::Background);
-  document->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
-  document->SetSwitch(TDocSwitch::QuietFormatTest, true);
-  TQuietLoadSaveUi ui;
-  TScopedLoadSaveUi quiet(ui);
-  TDocOpeningOptions options;
-  options.FileName = fileName;
-  options.Format = format;
-  TLoadSettings settings;
-  settings.SaveCaretPos = false;
-  settings.OpenReadOnly = true;  // a preview never writes, so it never needs write access
-  try {
-    if (!LoadFrom(*document, options, settings)) return nullptr;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  document->File.reset();
+  std::unique_ptr<TDocument> document = LoadQuietDocument(fileName, format);
+  if (!document) return nullptr;
   document->SetSwitch(TDocSwitch::FileDialogPreview, true);
   InstallLineBreaker(*document);
   return document;

@@ -24,7 +24,8 @@ namespace {
 // Space in the interpage colour around the page, as between pages in the window.
 constexpr int32_t kBorder = 10;
 
-// Fonts and images need a Qt application; without a display it runs offscreen.
+}  // namespace
+
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,7 +35,13 @@ void EnsureGuiApplication() {
   static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-}  // namespace
+void PrepareForPainting(TDocument& document) {
+  // The interface colours of the default scheme, as a fresh installation shows them.
+  ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+  SelectDocumentPalette(document);
+  InstallLineBreaker(document);
+  document.UpdatePageMetrics();
+}
 
 int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::string& outName) {
   if (zoom < kMinZoom || zoom > kMaxZoom) {
@@ -45,11 +52,7 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
     std::cerr << "tvdump: pages are counted from 1\n";
     return 2;
   }
-  // The interface colours of the default scheme, as a fresh installation shows them.
-  ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-  SelectDocumentPalette(document);
-  InstallLineBreaker(document);
-  document.UpdatePageMetrics();
+  PrepareForPainting(document);
   document.SetZoom(zoom);
   // Every page is built and the page fields updated, as the window's idle
   // update does, so that each page shows its own number.

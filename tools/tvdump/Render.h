@@ -13,4 +13,9 @@ class TDocument;
 // page is 1-based; zoom in percent. Returns the exit code (0 written, 1 failed).
 int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::string& outName);
 
+// Fonts, images and printers need a Qt application; without a display it runs offscreen.
+void EnsureGuiApplication();
+// The document laid out and paginated as the window shows it, page fields updated.
+void PrepareForPainting(TDocument& document);
+
 }  // namespace tavelmir

@@ -14,6 +14,11 @@
 //   tvdump --render N OUT.png [--zoom P] FILE
 //                                   page N of FILE as the document window
 //                                   paints it at zoom P (100), as PNG
+//   tvdump --print OUT.pdf [--printer NAME] [--range TEXT] [--per-sheet N] FILE
+//                                   prints FILE as the Print command does, to
+//                                   the PDF file OUT.pdf, or with a printer
+//                                   NAME through its set-up to OUT (to the
+//                                   printer itself when OUT is "-")
 //   tvdump --password-file PW ...   any of the above with the password of
 //                                   encrypted documents read from PW (mode
 //                                   0600, one line), for opening and for
@@ -62,6 +67,7 @@
 #include "EditScript.h"
 #include "PageText.h"
 #include "shell/core/CharacterTables.h"
+#include "Print.h"
 #include "Render.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
@@ -158,6 +164,8 @@ constexpr const char* kUsage =
     "       tvdump --page-text N FILE                 page N's lines with its header and footer evaluated for it\n"
     "       tvdump --render N OUT.png [--zoom P] FILE paints page N (from 1) at P per cent into OUT.png\n"
     "       tvdump --password-file PW ...             any of the above, encrypted documents opened and saved with the password in PW\n"
+    "       tvdump --print OUT.pdf [--printer NAME] [--range TEXT] [--per-sheet N] FILE\n"
+    "                                                 prints FILE, to a PDF file without a printer\n"
     "       tvdump --help                             this text\n";
 
 int Usage() {
@@ -318,6 +326,29 @@ int Render(int argc, char** argv) {
   return RenderPageToPng(document, *page, *zoom, argv[3]);
 }
 
+int Print(int argc, char** argv) {
+  TPrintCommand command;
+  command.Output = argv[2];
+  // Options come in pairs between OUT and FILE.
+  for (int i = 3; i + 1 < argc - 1; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--printer") {
+      command.Printer = argv[i + 1];
+    } else if (option == "--range") {
+      command.Range = argv[i + 1];
+    } else if (option == "--per-sheet") {
+      const std::optional<int32_t> n = ParseNumber(argv[i + 1]);
+      if (!n) return Usage();
+      command.PerSheet = *n;
+    } else {
+      return Usage();
+    }
+  }
+  TDocument document;
+  if (!Load(document, argv[argc - 1])) return 1;
+  return PrintDocumentTo(document, command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,6 +383,8 @@ int main(int argc, char** argv) {
       rc = SaveWebPage(argv[2], argv[3], ui);
     } else if ((argc == 5 || argc == 7) && first == "--render") {
       rc = Render(argc, argv);
+    } else if (argc >= 4 && argc % 2 == 0 && first == "--print") {
+      rc = Print(argc, argv);
     } else {
       rc = Usage();
     }

@@ -1,0 +1,133 @@
+#include "document/ui/PrintDocument.h"
+
+#include <memory>
+
+#include "document/model/Document.h"
+#include "document/printing/PrintRun.h"
+#include "document/printing/PrinterSetupRecord.h"
+#include "document/ui/PrintDialog.h"
+#include "document/ui/TwoSidePrintForm.h"
+#include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "platform/qt/QtPrinter.h"
+
+namespace tavelmir {
+
+namespace {
+
+constexpr int kMarginsOfSectionMessage = 23;
+constexpr int kMarginsForOptionsMessage = 25;
+
+constexpr char kMarginsForOptions[] =
+    "One or more of your document page margins are too small for the current printing options. Fragments of your "
+    "document might not print if you print it as is with the current printing options.||||Click \"Yes\" if you want "
+    "Tavelmir to print your document with additional scaling so that none of it gets cut off. Note that the page "
+    "text and graphics will print with a slightly smaller size.||||Click \"No\" if you still want to print your "
+    "document as is. Please bear in mind that some portions of your document might not print correctly.||||Click "
+    "\"Cancel\" if you want to abort printing, and adjust your document margins manually.";
+constexpr char kMarginsOfSection[] =
+    "The margins of section %d are set outside the printable area of your printer. Fragments of your document might "
+    "not print correctly if you print it as is.||||Click \"Yes\" if you want Tavelmir to print your document with "
+    "additional scaling so that none of it gets cut off. Note that the page text and graphics will print with a "
+    "slightly smaller size.||||Click \"No\" if you still want to print your document as is. Please bear in mind "
+    "that some portions of your document might not print correctly.||||Click \"Cancel\" if you want to abort "
+    "printing, and adjust your document margins manually.";
+
+class TDialogPrintQuestions : public TPrintQuestions {
+ public:
+  TMarginAnswer AskMarginScaling(int32_t section) override {
+    int16_t answer;
+    if (section < 0) {
+      answer = ShowOptionalMessageBox(kMarginsForOptions, mkConfirmation, kMarginsForOptionsMessage);
+    } else {
+      std::string text = kMarginsOfSection;
+      text.replace(text.find("%d"), 2, std::to_string(section));
+      answer = ShowOptionalMessageBox(text, mkConfirmation, kMarginsOfSectionMessage);
+    }
+    if (answer == mrYes) return TMarginAnswer::Scale;
+    if (answer == mrNo) return TMarginAnswer::AsIs;
+    return TMarginAnswer::Cancel;
+  }
+  bool ConfirmPass(const std::string& printer, int32_t pass, int32_t sheets,
+                   const TTwoSidedSettings& settings) override {
+    return ExecuteTwoSidePrompt(printer, sheets, pass, settings);
+  }
+  void ShowError(const std::string& text) override { tavelmir::ShowError(text); }
+};
+
+}  // namespace
+
+bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) {
+  try {
+    document.PaginateAll();
+    TPrintDialogSetup setup;
+    setup.PageCount = document.PageCount();
+    setup.CaretPage = std::clamp(document.Caret.Page, 0, std::max(document.PageCount() - 1, 0));
+    setup.HasSelection = document.HasSelection();
+    setup.Collate = options.Collate;
+    setup.TwoSided = options.TwoSided;
+    setup.BookletSize = options.BookletSize;
+    setup.CutGrid = options.CutGrid;
+    setup.PrnDuplexInfoEx = options.PrnDuplexInfoEx;
+    setup.Printer = DecodePrinterNames(options.DevNames);
+    TPrintDlg dialog(setup, owner);
+    dialog.exec();
+    if (dialog.ModalResult() != kModalOK) return false;
+    const TPrintDialogResult& r = dialog.Result();
+    // The set-up of the run's first sheet, as the document's first page asks for it.
+    const TPageParams& first = document.Section(0).Page;
+    TPrinterSetupRecord record{r.Printer, {first.PageWidth, first.PageHeight, first.Orientation == 1, TPrinterDuplex::Unchanged}};
+    options.DevNames = EncodePrinterNames(r.Printer);
+    options.DevMode = EncodePrinterSetup(record);
+    options.TwoSided = r.TwoSided;
+    options.PrnDuplexInfoEx = r.PrnDuplexInfoEx;
+    options.BookletSize = r.BookletSize;
+    options.CutGrid = r.CutGrid;
+    if (r.PerSheetChoice == 0) options.Collate = r.Collate;
+
+    std::unique_ptr<TQtPrinter> printer;
+    if (r.Printer == kPdfPrinterEntry) {
+      if (r.OutputFile.empty()) {
+        ShowError("Cannot initialize printer");
+        return false;
+      }
+      printer = TQtPrinter::PdfFile(r.OutputFile);
+    } else {
+      printer = TQtPrinter::SystemPrinter(r.Printer);
+    }
+    TPrintChoices choices;
+    // FIXME: printing the selection needs a scratch copy of it; until then the pages it covers print.
+    std::vector<TPageSpan> spans = r.Spans;
+    if (r.Range == TPrintDialogResult::Selection) {
+      const int32_t last = std::max(document.PageCount() - 1, 0);
+      const int32_t a = std::clamp(document.Selection.Start.Page, 0, last);
+      const int32_t b = std::clamp(document.Selection.End.Page, 0, last);
+      spans = {{std::min(a, b), std::max(a, b)}};
+    }
+    choices.Pages = ExpandPageList(spans, r.Subset, r.Reverse);
+    choices.Copies = r.Copies;
+    choices.Collate = r.Collate;
+    choices.PerSheetChoice = r.PerSheetChoice;
+    choices.PaperChoice = r.PaperChoice;
+    choices.TwoSided = r.TwoSided;
+    choices.Printer = TTwoSidedPrinterList::FromOption(r.PrnDuplexInfoEx).Get(r.Printer);
+    choices.Booklet = r.Booklet;
+    choices.BookletSize = r.BookletSize;
+    choices.CutGrid = r.CutGrid;
+    TQtCanvasFactory surfaces;
+    TCanvasFactoryScope surfacesInstalled(surfaces);
+    TDialogPrintQuestions questions;
+    TPrintRun run(document, *printer, questions, std::move(choices));
+    run.Title = "Tavelmir - " + document.FileName;
+    return run.Run();
+  } catch (const EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,46 @@
+#pragma once
+
+// A document file shown without opening it in a window: loaded quietly into
+// a private document and painted into a bitmap, scaled to a size (thumbnails)
+// or at 100 %. A load that runs while another is in progress takes a read
+// buffer of its own (TReadBufferLease), so the other load is undisturbed.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/CanvasTypes.h"
+
+namespace tavelmir {
+
+class TDocument;
+
+// Loads a file for a preview: asks nothing, reads a file held by another
+// program from a copy, refuses a file of another format than asked, leaves
+// the status bar alone. format above 6 detects it. Null when it fails.
+std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format);
+
+class TDocPreviewer {
+ public:
+  TDocPreviewer();
+  ~TDocPreviewer();
+  TDocPreviewer(const TDocPreviewer&) = delete;
+  TDocPreviewer& operator=(const TDocPreviewer&) = delete;
+
+  // Replaces the document held; false (and none held) when the file cannot be read.
+  bool LoadDocument(const std::string& fileName, int32_t format);
+  // The first page, fitted whole into `size`, or at 100 % into a bitmap at
+  // least as large as the screen. Nothing is drawn without a document.
+  TBitmap PaintPreview(std::optional<TSize> size, TSize screen);
+  void Clear();
+
+  bool Loaded() const { return document_ != nullptr; }
+  TDocument* Document() const { return document_.get(); }
+
+ private:
+  std::unique_ptr<TDocument> document_;
+};
+
+}  // namespace tavelmir
