@@ -47,6 +47,9 @@ struct TFileInfo {
   std::time_t Created = 0;  // birth time where the file system records one, else the change time
   std::time_t Modified = 0;
   bool IsRegular = false;
+  bool IsFolder = false;
+  bool IsLink = false;        // Stat reports a final link itself
+  bool OwnedByUser = false;   // owned by the user the program runs as
 };
 
 // One open file. Reads are positioned; writes append at the write position,
