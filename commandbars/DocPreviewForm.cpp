@@ -11,7 +11,7 @@
 #include "document/model/Document.h"
 #include "document/painting/PagePaint.h"
 #include "document/painting/PagePaintColors.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/ImageCanvas.h"
 
 namespace tavelmir {
 
@@ -72,8 +72,8 @@ QImage TDocPreviewForm::RenderView() {
   const int32_t x0 = Clamped(horScrollBar_), y0 = Clamped(verScrollBar_);
   const int32_t pw = document_.LargestPage.WidthZoomed, ph = document_.LargestPage.HeightZoomed;
   try {
-    TQtCanvas canvas(previewBitmap_);
-    TPagePainter painter(document_, canvas);
+    const std::unique_ptr<TCanvas> canvas = CreateImageCanvas(previewBitmap_);
+    TPagePainter painter(document_, *canvas);
     for (int32_t i = 0; i < document_.PageCount(); ++i) {
       const int32_t top = kGap + i * (ph + kGap);
       if (top - kGap > y0 + size.height()) break;

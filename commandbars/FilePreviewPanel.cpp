@@ -28,7 +28,7 @@
 #include "pictures/Graphic.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/Resample.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/ImageCanvas.h"
 
 namespace tavelmir {
 
@@ -331,8 +331,8 @@ void TFilePreviewPanel::PaintDocument(QImage& buffer) {
   const int32_t height = buffer.height();
   const int32_t offset = std::clamp(scrollBar_->value(), 0, std::max(0, scrollRange_ - height));
   try {
-    TQtCanvas canvas(buffer);
-    TPagePainter painter(document, canvas);
+    const std::unique_ptr<TCanvas> canvas = CreateImageCanvas(buffer);
+    TPagePainter painter(document, *canvas);
     for (int32_t i = 0; i < document.PageCount(); ++i) {
       TPage& page = *document.Pages[static_cast<size_t>(i)];
       TRect band;

@@ -15,7 +15,7 @@
 
 #include "pictures/Graphic.h"
 #include "pictures/Resample.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/ImageCanvas.h"
 
 namespace tavelmir {
 

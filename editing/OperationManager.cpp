@@ -1,7 +1,5 @@
 #include "editing/OperationManager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "document/model/Document.h"
@@ -10,6 +8,7 @@
 #include "document/painting/WindowPaint.h"
 #include "editing/EditKinds.h"
 #include "editing/TextRecords.h"
+#include "platform/SystemInfo.h"
 
 namespace tavelmir {
 
@@ -18,10 +17,7 @@ namespace {
 int64_t gUndoLimit = 0;
 
 int64_t MachineUndoLimit() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  const uint64_t physical = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
-  return ComputeMemoryBudgets(physical).UndoLimit;
+  return ComputeMemoryBudgets(static_cast<uint64_t>(GetPhysicalMemorySize())).UndoLimit;
 }
 
 const TInsertDeleteOperation& TypingRecord(const TOperation& operation) {

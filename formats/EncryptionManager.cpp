@@ -1,12 +1,5 @@
 #include "formats/EncryptionManager.h"
 
-#include <sys/random.h>
-#include <sys/statvfs.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -14,6 +7,7 @@
 #include "foundation/Errors.h"
 #include "formats/LoadContext.h"
 #include "formats/LoadSaveUi.h"
+#include "platform/SystemInfo.h"
 
 namespace tavelmir {
 
@@ -25,36 +19,16 @@ TCursorPositionSource gCursorSource = nullptr;
 // Fills with the kernel's random bytes; on a system without them the tick
 // counts at least differ from run to run.
 void FillRandom(uint8_t* out, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = getrandom(out + done, count - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      for (; done < count; ++done) out[done] ^= static_cast<uint8_t>(TickCount() >> (done % 4 * 8));
-      return;
-    }
-    done += static_cast<size_t>(got);
-  }
+  if (FillRandomBytes(out, count)) return;
+  for (size_t done = 0; done < count; ++done) out[done] ^= static_cast<uint8_t>(TickCount() >> (done % 4 * 8));
 }
 
 // Free bytes on the file system the program was started from.
-uint64_t ProgramDriveFreeBytes() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return 0;
-  path[n] = 0;
-  struct statvfs info {};
-  if (statvfs(path, &info) != 0) return 0;
-  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
-}
+uint64_t ProgramDriveFreeBytes() { return FreeDiskBytes(RunningProgramFile()); }
 
 }  // namespace
 
-uint32_t TickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-}
+uint32_t TickCount() { return static_cast<uint32_t>(MonotonicMilliseconds()); }
 
 void WipeString(std::string& text) {
   WipeBytes(text.data(), text.size());

@@ -1,7 +1,5 @@
 #include "formats/FileCommands.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "document/model/Document.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace tavelmir {
 
@@ -13,24 +14,20 @@ std::string Lower(std::string text) {
   return text;
 }
 
-constexpr const char* kPictureExtensions[] = {"bmp", "emf", "wmf", "jpg", "gif", "png", "tif",
-                                              "pcd", "pcx", "tga", "ico", "cur", "ani"};
-constexpr const char* kWebOrMediaExtensions[] = {"htm", "html", "shtml", "xml", "cgi", "pl",  "php", "asp",
-                                                 "wav", "midi", "wmv",  "avi", "mp3", "mpg", "mpeg"};
-
-// The lower-cased extension without its dot.
-std::string BareExtension(const std::string& fileName) {
-  const std::string ext = FileExtensionOf(fileName);
-  return ext.empty() ? std::string() : Lower(ext.substr(1));
+// Every format's extension is one the file-name tests know.
+constexpr bool IsKnownDocumentExtension(std::string_view ext) {
+  for (const char* known : kDocumentExtensions)
+    if (ext == known) return true;
+  return false;
 }
+constexpr bool AllFormatExtensionsKnown() {
+  for (const TFormatInfo& format : kFormats)
+    if (!IsKnownDocumentExtension(format.Extension)) return false;
+  return true;
+}
+static_assert(AllFormatExtensionsKnown(), "a format's extension is missing from kDocumentExtensions");
 
 }  // namespace
-
-std::string FileExtensionOf(const std::string& fileName) {
-  const size_t dot = fileName.find_last_of("./");
-  if (dot == std::string::npos || fileName[dot] != '.') return {};
-  return fileName.substr(dot);
-}
 
 bool IsValidFormat(int32_t format) { return format >= 0 && format < kFormatCount; }
 
@@ -43,29 +40,6 @@ bool IsFormatWritable(int32_t format) { return format != dfWrite; }
 int32_t FormatCodePage(int32_t format) { return format == dfDosText ? kDosTextCodePage : kAnsiCodePage; }
 
 bool IsTextFormat(int32_t format) { return format >= dfAnsiText; }
-
-uint8_t GetPictureFormatIndex(const std::string& fileName) {
-  const std::string ext = BareExtension(fileName);
-  if (ext.empty()) return kNoPictureFormat;
-  if (ext == "jpeg") return 3;
-  for (size_t i = 0; i < std::size(kPictureExtensions); ++i)
-    if (ext == kPictureExtensions[i]) return static_cast<uint8_t>(i);
-  return kNoPictureFormat;
-}
-
-bool IsDocumentFileName(const std::string& fileName) {
-  const std::string ext = BareExtension(fileName);
-  for (const TFormatInfo& format : kFormats)
-    if (ext == format.Extension) return true;
-  return false;
-}
-
-bool IsWebOrMediaFileName(const std::string& fileName) {
-  const std::string ext = BareExtension(fileName);
-  for (const char* known : kWebOrMediaExtensions)
-    if (ext == known) return true;
-  return false;
-}
 
 TCodingManager::TTemplateNames TCodingManager::DefaultTemplateNames() {
   return {"Normal.rtf", "Normal.rtf", "Normal.rtf", "Normal.rtf", "Plain.rtf", "Plain.rtf"};

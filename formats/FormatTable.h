@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/FileKinds.h"
+
 // The document formats: numbers, names, extensions, dialog filters, which
 // can be written, the default template of each, and the name tests of the
 // shell and the dialogs.
@@ -64,11 +66,6 @@ bool IsFormatWritable(int32_t format);
 int32_t FormatCodePage(int32_t format);
 bool IsTextFormat(int32_t format);
 
-// Picture index 0-12 by extension; 255 for none or an unknown one.
-inline constexpr uint8_t kNoPictureFormat = 255;
-uint8_t GetPictureFormatIndex(const std::string& fileName);
-bool IsDocumentFileName(const std::string& fileName);
-bool IsWebOrMediaFileName(const std::string& fileName);
 
 // The process-wide holder of the format rules: builds the dialog filters and
 // maps between formats, Save As positions and templates.
@@ -101,9 +98,5 @@ class TCodingManager {
   std::string saveFilter_;
   TTemplateNames templates_;
 };
-
-// The extension of a file name with its dot, "" when it has none (a dot in
-// a folder name does not count).
-std::string FileExtensionOf(const std::string& fileName);
 
 }  // namespace tavelmir

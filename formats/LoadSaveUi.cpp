@@ -108,6 +108,7 @@ std::string FileErrorReason(const EFileError& error, const std::string& path, co
       if (std::filesystem::is_directory(path, ec)) return "It is a folder, not a file.";
       return "It is not a regular file (it may be a device, a pipe or a socket).";
     }
+    case TFileErrorKind::TooLarge: return "The file is too large to be read.";
     case TFileErrorKind::Exists:
     case TFileErrorKind::Other: break;
   }

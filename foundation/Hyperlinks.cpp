@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/FileKinds.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OpenDocuments.h"
@@ -10,7 +11,6 @@
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextRoutines.h"
-#include "formats/FormatTable.h"
 #include "platform/ShellOpener.h"
 
 namespace tavelmir {

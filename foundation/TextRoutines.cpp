@@ -266,13 +266,6 @@ void MoveDWords(const int32_t*& src, int32_t*& dst, int32_t count) {
   dst += count;
 }
 
-int64_t GetPhysicalMemorySize() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<int64_t>(pages) * pageSize;
-}
-
 namespace {
 
 const TNullKeyStateSource nullKeyStateSource;

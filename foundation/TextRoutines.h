@@ -110,9 +110,6 @@ void FillUnset(int32_t* p, int32_t count);
 // Copies count words and leaves both pointers past them.
 void MoveDWords(const int32_t*& src, int32_t*& dst, int32_t count);
 
-// The machine's physical memory in bytes (0 when unknown).
-int64_t GetPhysicalMemorySize();
-
 // Keys and mouse buttons as the user interface sees them. The core asks
 // through this; the user interface installs the real source at start-up.
 class TKeyStateSource {

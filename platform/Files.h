@@ -52,6 +52,8 @@ struct TFileInfo {
   int64_t Blocks = 0;  // 512-byte blocks allocated
   std::timespec AccessTime{};
   std::timespec ModifyTime{};
+  bool IsLink = false;        // Stat reports a final link itself
+  bool OwnedByUser = false;   // owned by the user the program runs as
 };
 
 // One open file. Reads are positioned; writes append at the write position,

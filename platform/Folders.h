@@ -40,6 +40,8 @@ void FindFilesInTree(const std::string& folder, const std::string& mask, std::ve
 // never what it points to.
 void DeleteFolderTree(const std::string& folder);
 void RemoveEmptySubfolders(const std::string& folder);
+// Removes the folder when it is empty; false when it is not removed.
+bool RemoveFolderIfEmpty(const std::string& folder);
 // Every entry's full name, a folder (with its "/") before its contents.
 void ListFolderTree(const std::string& folder, std::vector<std::string>& list);
 // Copies what existed when the copy began, so a copy into a folder inside

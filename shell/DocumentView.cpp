@@ -7,7 +7,7 @@
 #include "document/model/Document.h"
 #include "document/layout/LineBreaker.h"
 #include "document/painting/WindowPaint.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/ImageCanvas.h"
 
 namespace tavelmir {
 
@@ -37,8 +37,8 @@ TDocumentCanvasWidget::TDocumentCanvasWidget(TDocument& document, QWidget* paren
 void TDocumentCanvasWidget::Repaint() {
   const QSize want = size().expandedTo(QSize(1, 1));
   if (Image.size() != want) Image = QImage(want, QImage::Format_RGB32);
-  TQtCanvas canvas(Image);
-  TWindowPainter painter(Document, canvas, {0, 0, Image.width(), Image.height()});
+  const std::unique_ptr<TCanvas> canvas = CreateImageCanvas(Image);
+  TWindowPainter painter(Document, *canvas, {0, 0, Image.width(), Image.height()});
   // The first page, 10 pixels from the corner; scrolling through the pages
   // comes with the document list's windows.
   if (Document.PageCount() == 0) Document.Paginate(0, 0, 0);

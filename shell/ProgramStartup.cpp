@@ -14,9 +14,7 @@
 #include <iostream>
 #include <memory>
 
-#include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
-#include "formats/RtfWriter.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
@@ -25,7 +23,7 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
-#include "platform/qt/QtCanvasFactory.h"
+#include "platform/Fonts.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
@@ -33,6 +31,7 @@
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/PendingExitCommand.h"
+#include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
 
 namespace tavelmir {
@@ -82,15 +81,6 @@ class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
 };
 
 class TProgramServices final : public TStartupServices {
-  // The program services the core needs from the shell, wired in one place
-  // (a single program-wide wiring of the core will take this over).
-  void InstallShellServices() {
-    InstallLoadSaveUi(&LoadSaveUi);
-    TRtfWriteServices rtf;
-    rtf.Fonts = &FontManager();  // the list the reader registered the file's fonts in
-    InstallRtfWriter(rtf);
-  }
-
  public:
   TProgramServices(TTavelmirApplication& application, int argc, char** argv)
       : App(application), Argc(argc), Argv(argv), Boxes(Dialog) {
@@ -106,8 +96,7 @@ class TProgramServices final : public TStartupServices {
   const TCommandLine& CommandLine() const override { return ProgramCommandLine(); }
 
   void ParseCommandLine() override {
-    tavelmir::ParseCommandLine(Argc, Argv, 1033);
-    InitFormatDefaults();
+    tavelmir::ParseCommandLine(Argc, Argv, kUserLanguage);
   }
 
   void Create(TStartupObject object) override {
@@ -130,11 +119,7 @@ class TProgramServices final : public TStartupServices {
         break;
       }
       case TStartupObject::SharedManagers:
-        CanvasScope = std::make_unique<TCanvasFactoryScope>(Surfaces);
-        CreateSharedManagers();
-        ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-        ColorManager().UseSchemePalette();
-        InstallShellServices();
+        InstallCoreServices();
         break;
       case TStartupObject::Frame:
         Frame = std::make_unique<TMainForm>(Commands);
@@ -162,8 +147,8 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
-        InstallRtfWriter({});
-        FreeSharedManagers();
+        FreeProgramServices();
+        InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         CanvasScope.reset();
         break;
       case TStartupObject::Frame:
@@ -257,6 +242,21 @@ class TProgramServices final : public TStartupServices {
   }
 
  private:
+  static constexpr unsigned kUserLanguage = 1033;
+
+  // The core's one wiring, then what only the shell has: Qt's drawing
+  // surfaces, its dialog boxes and the frame's progress and questions.
+  void InstallCoreServices() {
+    TProgramServicesOptions options;
+    options.UserLanguage = kUserLanguage;
+    InstallProgramServices(std::move(options));
+    CanvasScope = std::make_unique<TCanvasFactoryScope>(*Surfaces);
+    InstallMessageBoxes(&Boxes);
+    InstallLoadSaveUi(&LoadSaveUi);
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+    ColorManager().UseSchemePalette();
+  }
+
   void StartInstanceServer() {
     Server = std::make_unique<TInstanceServer>(DefaultInstanceFolder(InstanceMarker()),
                                                [this](const TInstanceRequest& request) {
@@ -298,7 +298,7 @@ class TProgramServices final : public TStartupServices {
   TMessageBoxes Boxes;
   TFrameEnvironment Environment;
   TCommandManager Commands{Environment};
-  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactory> Surfaces = CreateQtCanvasFactory();
   std::unique_ptr<TCanvasFactoryScope> CanvasScope;
   TFrameLoadSaveUi LoadSaveUi;
   std::unique_ptr<TOptionsHolder> Options;

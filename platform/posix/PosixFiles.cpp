@@ -62,6 +62,9 @@ TFileInfo InfoOf(const struct statx& st) {
   info.Size = static_cast<int64_t>(st.stx_size);
   info.Mode = st.stx_mode & 07777;
   info.IsRegular = S_ISREG(st.stx_mode);
+  info.IsFolder = S_ISDIR(st.stx_mode);
+  info.IsLink = S_ISLNK(st.stx_mode);
+  info.OwnedByUser = st.stx_uid == ::geteuid();
   info.Modified = st.stx_mtime.tv_sec;
   info.IsFolder = S_ISDIR(st.stx_mode);
   info.Blocks = static_cast<int64_t>(st.stx_blocks);

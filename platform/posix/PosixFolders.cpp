@@ -308,6 +308,10 @@ bool MakeNewFolder(const std::string& path) {
   throw EError("Cannot create a folder \"" + path + "\": " + std::strerror(errno));
 }
 
+bool RemoveFolderIfEmpty(const std::string& folder) {
+  return ::rmdir(WithoutTrailingSeparator(folder).c_str()) == 0;
+}
+
 int CurrentProcessId() { return static_cast<int>(::getpid()); }
 
 std::string UserLoginName() {

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 #include "foundation/Errors.h"
@@ -94,6 +95,8 @@ TQtCanvas::TQtCanvas(TSize size)
     : Owned_(std::max(0, size.Width), std::max(0, size.Height), QImage::Format_RGB32), Image_(&Owned_) {
   Owned_.fill(Qt::white);
 }
+
+std::unique_ptr<TCanvas> CreateImageCanvas(QImage& image) { return std::make_unique<TQtCanvas>(image); }
 
 TQtCanvas::TQtCanvas(QImage& image) : Image_(&image) {
   if (!DirectFormat(image.format())) image.convertTo(QImage::Format_RGB32);

@@ -16,16 +16,14 @@
 #include <QRegion>
 
 #include "platform/Canvas.h"
+#include "platform/ImageCanvas.h"
 
 namespace tavelmir {
 
-QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 QRect ToQRect(const TRect& rect);
 QRegion ToQRegion(const TRegion& region);
 QFont ToQFont(const TFontDesc& font, const QPaintDevice& device);
-// A copy of the bitmap's pixels as a 32-bit image.
-QImage ToQImage(const TBitmap& bitmap);
 // A 24-bit bitmap of the image's pixels.
 TBitmap FromQImage(const QImage& image);
 

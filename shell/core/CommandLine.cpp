@@ -1,8 +1,7 @@
 #include "shell/core/CommandLine.h"
 
-#include <sys/stat.h>
-
 #include "foundation/TextRoutines.h"
+#include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -29,15 +28,7 @@ bool StartsLikeSwitch(std::string_view argument) {
 bool IsSlashPath(const std::string& argument) {
   if (argument.empty() || argument[0] != '/') return false;
   if (argument.find('/', 1) != std::string::npos) return true;
-  struct stat info {};
-  return ::stat(argument.c_str(), &info) == 0;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return FileSystem().Stat(argument).has_value();
 }
 
 TCommandLine& Program() {
@@ -136,8 +127,8 @@ std::string ExpandShellPath(const std::string& name) {
   if (rest.empty() || rest[0] != '/') return name;
   std::string path;
   for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
-      const char c = static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) != kNotHexDigit && HexDigitValue(rest[i + 2]) != kNotHexDigit) {
+      const char c = static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
       if (c == '\0') return name;  // a path cannot hold it
       path += c;
       i += 2;

@@ -1,13 +1,13 @@
 #include "shell/core/InstanceProtocol.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "foundation/Errors.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -185,13 +185,12 @@ std::string InstanceFolderPath(const std::string& runtimeFolder, const std::stri
 void EnsurePrivateInstanceFolder(const std::string& folder) {
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throw EError("Cannot create folder \"" + path + "\": " + std::strerror(errno));
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) throw EError("Cannot read folder \"" + path + "\": " + std::strerror(errno));
-  if (!S_ISDIR(info.st_mode)) throw EError("\"" + path + "\" is not a folder");
-  if (info.st_uid != ::geteuid()) throw EError("Folder \"" + path + "\" belongs to another user");
-  if ((info.st_mode & 077) != 0) throw EError("Folder \"" + path + "\" is open to other users");
+  MakeNewFolder(path);
+  const std::optional<TFileInfo> info = FileSystem().Stat(path);
+  if (!info) throw EError("Cannot read folder \"" + path + "\"");
+  if (!info->IsFolder) throw EError("\"" + path + "\" is not a folder");
+  if (!info->OwnedByUser) throw EError("Folder \"" + path + "\" belongs to another user");
+  if ((info->Mode & 077) != 0) throw EError("Folder \"" + path + "\" is open to other users");
 }
 
 }  // namespace tavelmir

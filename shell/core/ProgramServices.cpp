@@ -45,8 +45,9 @@ void InstallProgramServices(TProgramServicesOptions options) {
   Installed() = true;
 }
 
-void ResetProgramServicesForTests() {
-  ResetSharedManagersForTests();
+namespace {
+
+void ResetServices() {
   InstallRtfWriter({});
   InstallDocumentLayouts({});
   InstallMessageBoxes(nullptr);
@@ -55,6 +56,19 @@ void ResetProgramServicesForTests() {
   InstallFontSystem(nullptr);
   InstallFileSystem(nullptr);
   Installed() = false;
+}
+
+}  // namespace
+
+void FreeProgramServices() {
+  if (!Installed()) return;
+  FreeSharedManagers();
+  ResetServices();
+}
+
+void ResetProgramServicesForTests() {
+  ResetSharedManagersForTests();
+  ResetServices();
 }
 
 bool ProgramServicesInstalled() { return Installed(); }

@@ -18,7 +18,8 @@ struct TProgramServicesOptions {
   unsigned UserLanguage = 1033;
 };
 
-// The one start-up wiring of the core, for the program, tvdump, the
+// The one start-up wiring of the core, for the program (the shell adds only
+// its Qt parts: drawing surfaces, dialog boxes, progress), tvdump, the
 // benchmarks and the fuzz targets: the file system, fonts, code pages and
 // the user's registry over the platform; the character tables and format
 // defaults; the line breaker and page grid every new document is laid out
@@ -26,8 +27,11 @@ struct TProgramServicesOptions {
 // default; then the shared managers. Raises EError when they are installed
 // already.
 void InstallProgramServices(TProgramServicesOptions options = {});
-// Frees the managers and puts every service back to its default, so that
-// the next test starts clean. Does nothing for what was not installed.
+// The program's shut-down: frees the managers and puts every service back to
+// its default. Does nothing for what was not installed.
+void FreeProgramServices();
+// FreeProgramServices and the managers' own state too, so that the next test
+// starts clean.
 void ResetProgramServicesForTests();
 bool ProgramServicesInstalled();
 // For the benchmarks and fuzz targets: the services once per process, over

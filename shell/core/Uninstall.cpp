@@ -1,16 +1,16 @@
 #include "shell/core/Uninstall.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <optional>
 #include <sstream>
 
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextRoutines.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "shell/core/FileAssociations.h"
-#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -34,6 +34,13 @@ bool HasDotDot(const std::string& path) {
   return false;
 }
 
+void RemoveFileQuietly(const std::string& path) {
+  try {
+    FileSystem().Remove(path);
+  } catch (const EFileError&) {
+  }
+}
+
 bool IsInside(const std::string& path, const std::string& folder) {
   const std::string f = IncludeTrailingSeparator(folder);
   return path.size() > f.size() && path.compare(0, f.size(), f) == 0;
@@ -47,9 +54,9 @@ bool HasNoLinks(const std::string& path) {
   while (std::getline(parts, part, '/')) {
     if (part.empty()) continue;
     sofar += "/" + part;
-    struct stat st {};
-    if (::lstat(sofar.c_str(), &st) != 0) return true;  // nothing further exists to follow
-    if (S_ISLNK(st.st_mode)) return false;
+    const std::optional<TFileInfo> info = FileSystem().Stat(sofar);
+    if (!info) return true;  // nothing further exists to follow
+    if (info->IsLink) return false;
   }
   return true;
 }
@@ -107,13 +114,13 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
     // running program's own file can be unlinked like any other: it stays
     // in use until the program exits.
     if (entry.Action == TLogAction::RemoveFolder) {
-      ::rmdir(entry.Path.c_str());
+      RemoveFolderIfEmpty(entry.Path);
     } else {
-      struct stat st {};
-      if (::lstat(entry.Path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.Path.c_str());
+      const std::optional<TFileInfo> info = FileSystem().Stat(entry.Path);
+      if (info && info->IsRegular) RemoveFileQuietly(entry.Path);
     }
   }
-  ::unlink(setup.LogFileName().c_str());
+  RemoveFileQuietly(setup.LogFileName());
   associations.UnassociateAll();
   associations.RemoveDesktopFiles();
   registry.DeleteKey(kUninstallKey);

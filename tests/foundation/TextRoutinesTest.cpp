@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
+#include "platform/SystemInfo.h"
 
 namespace tavelmir {
 namespace {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -267,15 +268,21 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
       return 2;
     }
   }
-  if (!script.empty()) {
-    // As in a window: the document is laid out before it is edited, which
-    // brings every run stream to normal form (notes and stories included).
-    InstallLineBreaker(document);
-    document.PaginateAll();
-    for (int32_t p = 0; p < document.ParagraphCount(); ++p)
-      if (!document.Paragraph(p).GetRunsNormalized()) document.Paragraph(p).NormalizeRuns();
-    if (!RunEditScript(document, script)) return 1;
-  }
+  // Saved as a window shows it, with or without edits, so that a save after
+  // undoing every edit equals the unedited one: laid out, which brings every
+  // run stream to normal form (notes and stories included) and gives the
+  // page fields of headers and footers their results, as the window's idle
+  // update does.
+  InstallLineBreaker(document);
+  document.PaginateAll();
+  for (int32_t p = 0; p < document.ParagraphCount(); ++p)
+    if (!document.Paragraph(p).GetRunsNormalized()) document.Paragraph(p).NormalizeRuns();
+  document.UpdatePageFields();
+  if (!script.empty() && !RunEditScript(document, script)) return 1;
+  // The results a header's page fields keep are those of the page the story
+  // was last laid out for; edits and undo repaginate only from the changed
+  // page on, so every page is rebuilt before the save, in both paths.
+  document.Paginate(0, INT_MAX, document.PageCount());
   AssignSaveTarget(document, outName);
   TWordWriteServices word;
   word.Fonts = &FontManager();
