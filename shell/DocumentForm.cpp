@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
 #include "foundation/EntryGuard.h"
+#include "platform/qt/QtCanvas.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -227,6 +228,8 @@ void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
   const std::int64_t step = action.ByPage ? range.LargeChange : std::int64_t{action.Lines} * range.SmallChange;
   ScrollTo({document_.ScrollPos.X, range.Limited(document_.ScrollPos.Y - action.Notches * step)});
 }
+
+TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }
 
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }
 

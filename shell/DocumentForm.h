@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "document/model/DocumentHost.h"
-#include "platform/qt/QtCanvas.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
@@ -23,6 +22,7 @@ namespace tavelmir {
 
 class TDocument;
 class TDocumentForm;
+class TQtCanvas;
 
 // QScrollBar keeps its maximum without the page and its page step as the
 // thumb; the document's range keeps the maximum with the page and the large
@@ -96,7 +96,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void MoveCaretOverlay(TPoint clientPoint) override;
   void ShowCaretWhenIdle() override;
   void DetachDocument() override;
-  TCanvas* BackingCanvas() override { return canvas_.get(); }
+  TCanvas* BackingCanvas() override;
   TRect PaintArea() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
 
  protected:
