@@ -1,0 +1,279 @@
+#include "shell/DocumentForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleHints>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "document/model/Document.h"
+#include "document/painting/WindowPaint.h"
+#include "foundation/EntryGuard.h"
+#include "platform/qt/QtCanvas.h"
+#include "shell/core/CommandManager.h"
+#include "shell/core/CommandNumbers.h"
+
+namespace tavelmir {
+namespace {
+
+void Place(QWidget* widget, bool visible, const TRect& rect) {
+  if (visible) widget->setGeometry(ToQRect(rect));
+  widget->setVisible(visible);
+}
+
+}  // namespace
+
+TDocumentWindowMetrics StyleDocumentWindowMetrics(const QWidget& widget) {
+  TDocumentWindowMetrics metrics;
+  metrics.ScrollBarExtent = widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &widget);
+  return metrics;
+}
+
+TScrollBar95::TScrollBar95(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+  setSingleStep(range_.SmallChange);
+  setFocusPolicy(Qt::NoFocus);  // the keyboard stays with the document
+}
+
+void TScrollBar95::SetDocumentRange(std::int32_t maximum, std::int32_t pageSize, std::int32_t largeChange) {
+  range_.Maximum = std::max(0, maximum);
+  range_.PageSize = std::max(1, pageSize);
+  range_.LargeChange = std::max(1, largeChange);
+  setPageStep(range_.QtPageStep());
+  setRange(range_.Minimum, range_.QtMaximum());
+}
+
+void TScrollBar95::SetDocumentPosition(std::int32_t position) {
+  range_.Position = range_.Limited(position);
+  setValue(range_.Position);
+}
+
+TDocumentTextArea::TDocumentTextArea(TDocumentForm& form) : QWidget(nullptr), form_(form) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDocumentTextArea::paintEvent(QPaintEvent* event) {
+  GuardEntry([&] {
+    QPainter painter(this);
+    // Painting is the document's, into the backing image; here it is copied.
+    if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
+    else painter.drawImage(event->rect(), form_.backing_, event->rect());
+    if (form_.CaretVisible()) form_.PaintCaret(painter);
+  });
+}
+
+void TDocumentTextArea::wheelEvent(QWheelEvent* event) {
+  GuardEntry([&] { form_.Wheel(event->angleDelta().y(), event->modifiers()); });
+  event->accept();
+}
+
+void TDocumentTextArea::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  GuardEntry([&] { form_.ShowCaretWhenIdle(); });
+}
+
+void TDocumentTextArea::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  // A pop-up menu takes the focus for a moment: the caret and the mouse
+  // action stay as they are.
+  if (event->reason() == Qt::PopupFocusReason) return;
+  GuardEntry([&] {
+    form_.HideTextCaret();
+    form_.CancelMouseTracking();
+  });
+}
+
+TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
+    : QMdiSubWindow(parent), document_(document) {
+  // The document owns its window and frees it; closing only hides it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  client_ = new QWidget(this);
+  setWidget(client_);
+  textArea_ = new TDocumentTextArea(*this);
+  textArea_->setParent(client_);
+  horBar_ = new TScrollBar95(Qt::Horizontal, client_);
+  verBar_ = new TScrollBar95(Qt::Vertical, client_);
+  pagePanel_ = new QWidget(client_);
+  pageUp_ = new QToolButton(pagePanel_);
+  pageDown_ = new QToolButton(pagePanel_);
+  pageUp_->setArrowType(Qt::UpArrow);
+  pageDown_->setArrowType(Qt::DownArrow);
+  tabs_ = new QTabBar(client_);
+  ruler_ = new QWidget(client_);     // the rulers are blank strips for now
+  verRuler_ = new QWidget(client_);
+  Metrics = StyleDocumentWindowMetrics(*this);
+  caretTimer_.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
+  connect(&caretTimer_, &QTimer::timeout, this, [this] {
+    caretBlinkOn_ = !caretBlinkOn_;
+    textArea_->update(caret_);
+  });
+  connect(verBar_, &QScrollBar::valueChanged, this, [this](int value) {
+    GuardEntry([&] {
+      if (settingBars_) return;
+      if (NeedsMorePages(value + verBar_->Range().PageSize, verBar_->Range().Maximum,
+                         document_.Switch(TDocSwitch::AllPagesBuilt))) {
+        const int32_t count = document_.PageCount();
+        document_.Paginate(count, count + PagesToAdd(count), count);
+      }
+      ScrollTo({document_.ScrollPos.X, value});
+    });
+  });
+  connect(horBar_, &QScrollBar::valueChanged, this, [this](int value) {
+    GuardEntry([&] {
+      if (!settingBars_) ScrollTo({value, document_.ScrollPos.Y});
+    });
+  });
+  const auto runCommand = [](int32_t command) {
+    GuardEntry([&] {
+      if (TCommandManager* manager = CommandManager()) manager->Execute(command);
+    });
+  };
+  connect(pageUp_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEUP); });
+  connect(pageDown_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEDOWN); });
+  setMinimumSize(kMinDocumentWindowSide, kMinDocumentWindowSide);
+}
+
+TDocumentForm::~TDocumentForm() = default;
+
+void TDocumentForm::ArrangeControls() {
+  const QRect r = client_->rect();
+  layout_ = tavelmir::ArrangeControls({0, 0, r.width(), r.height()}, View, Metrics);
+  Place(tabs_, layout_.TabsVisible, layout_.Tabs);
+  Place(horBar_, layout_.HorBarVisible, layout_.HorBar);
+  Place(verBar_, layout_.VerBarVisible, layout_.VerBar);
+  Place(pagePanel_, layout_.VerBarVisible, layout_.PagePanel);
+  pageUp_->setGeometry(ToQRect(layout_.PageUpButton));
+  pageDown_->setGeometry(ToQRect(layout_.PageDownButton));
+  Place(ruler_, layout_.RulerVisible, layout_.Ruler);
+  Place(verRuler_, layout_.VerRulerVisible, layout_.VerRuler);
+  textArea_->setGeometry(ToQRect(layout_.TextArea));
+  EnsureBacking();
+}
+
+void TDocumentForm::EnsureBacking() {
+  const QSize want(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
+  if (backing_.size() == want && canvas_) return;
+  canvas_.reset();
+  backing_ = QImage(want, QImage::Format_RGB32);
+  backing_.fill(Qt::gray);
+  canvas_ = std::make_unique<TQtCanvas>(backing_);
+}
+
+void TDocumentForm::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  GuardEntry([&] {
+    if (detached_) return;
+    ArrangeControls();
+    // The zoom is worked out again: a fit mode follows the new width.
+    document_.SetZoom(document_.Zoom);
+    Redraw();
+  });
+}
+
+void TDocumentForm::closeEvent(QCloseEvent* event) {
+  GuardEntry([&] {
+    if (OnCloseQuery && !OnCloseQuery()) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    if (OnClose) OnClose();
+  });
+}
+
+void TDocumentForm::SetScrollBars(TPoint position, int32_t extentWidth, int32_t extentHeight) {
+  settingBars_ = true;
+  horBar_->SetDocumentRange(extentWidth, ClientWidth(), ClientWidth());
+  verBar_->SetDocumentRange(extentHeight, ClientHeight(), ClientHeight());
+  horBar_->SetDocumentPosition(position.X);
+  verBar_->SetDocumentPosition(position.Y);
+  settingBars_ = false;
+}
+
+void TDocumentForm::ScrollTo(TPoint position) { document_.SetScrollPos(position); }
+
+void TDocumentForm::ScrollView(int32_t, int32_t) { Redraw(); }
+
+void TDocumentForm::Redraw() {
+  if (detached_) return;
+  EnsureBacking();
+  TWindowPainter painter(document_, *canvas_, PaintArea());
+  painter.Redraw();
+  textArea_->update();
+}
+
+void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers keys = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  // Another key held starts another kind of scrolling: no units carry over.
+  if (keys != wheelKeys_) wheel_.Reset();
+  wheelKeys_ = keys;
+  if (keys == Qt::ControlModifier) {
+    const TWheelAction zoom = WheelZoomFor(delta);
+    if (zoom.Kind == TWheelAction::TKind::Nothing) return;
+    if (TCommandManager* manager = CommandManager())
+      manager->Execute(zoom.Kind == TWheelAction::TKind::ZoomIn ? cmd::ZOOMIN10 : cmd::ZOOMOUT10);
+    return;
+  }
+  const TWheelModifiers which = keys == Qt::NoModifier      ? TWheelModifiers::None
+                                : keys == Qt::ShiftModifier ? TWheelModifiers::Shift
+                                                            : TWheelModifiers::Other;
+  if (which == TWheelModifiers::Other) return;
+  const TScrollBarRange& range = verBar_->Range();
+  const TWheelAction action =
+      WheelActionFor(which, wheel_.Add(delta), WheelLines, range.SmallChange, range.LargeChange);
+  if (action.Kind != TWheelAction::TKind::Scroll) return;
+  const std::int64_t step = action.ByPage ? range.LargeChange : std::int64_t{action.Lines} * range.SmallChange;
+  ScrollTo({document_.ScrollPos.X, range.Limited(document_.ScrollPos.Y - action.Notches * step)});
+}
+
+TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }
+
+bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }
+
+void TDocumentForm::HideTextCaret() {
+  caretShown_ = false;
+  caretTimer_.stop();
+  textArea_->update(caret_);
+}
+
+void TDocumentForm::CreateCaretOverlay(int32_t width, int32_t height, const TCaretImage*) {
+  caret_.setSize(QSize(std::max(1, width), std::max(1, height)));
+}
+
+void TDocumentForm::DestroyCaretOverlay() {
+  HideTextCaret();
+  caret_ = QRect();
+}
+
+void TDocumentForm::MoveCaretOverlay(TPoint clientPoint) {
+  textArea_->update(caret_);
+  caret_.moveTopLeft(QPoint(clientPoint.X - layout_.TextArea.Left, clientPoint.Y - layout_.TextArea.Top));
+  caretBlinkOn_ = true;
+  textArea_->update(caret_);
+}
+
+void TDocumentForm::ShowCaretWhenIdle() {
+  if (!CanShowCaret()) return;
+  caretShown_ = true;
+  caretBlinkOn_ = true;
+  caretTimer_.start();
+  textArea_->update(caret_);
+}
+
+void TDocumentForm::PaintCaret(QPainter& painter) const {
+  if (caret_.isEmpty()) return;
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter.fillRect(caret_, Qt::white);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TDocumentForm::DetachDocument() {
+  detached_ = true;
+  HideTextCaret();
+  hide();
+}
+
+}  // namespace tavelmir

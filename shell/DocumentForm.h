@@ -1,0 +1,140 @@
+// The document window: a QMdiSubWindow the document owns (no delete on
+// close), with its scroll bars, page buttons, bookmark tabs and ruler strips
+// placed by hand around the text area. The text area shows the backing image
+// the document paints into, with the caret blinking over it.
+#pragma once
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "document/model/DocumentHost.h"
+#include "shell/core/DocumentScrolling.h"
+#include "shell/core/DocumentWindowGeometry.h"
+
+class QTabBar;
+class QToolButton;
+
+namespace tavelmir {
+
+class TDocument;
+class TDocumentForm;
+class TQtCanvas;
+
+// QScrollBar keeps its maximum without the page and its page step as the
+// thumb; the document's range keeps the maximum with the page and the large
+// change apart. This bar holds the document's numbers and converts.
+class TScrollBar95 : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit TScrollBar95(Qt::Orientation orientation, QWidget* parent = nullptr);
+  void SetDocumentRange(std::int32_t maximum, std::int32_t pageSize, std::int32_t largeChange);
+  void SetDocumentPosition(std::int32_t position);
+  const TScrollBarRange& Range() const { return range_; }
+
+ private:
+  TScrollBarRange range_;
+};
+
+class TDocumentTextArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TDocumentTextArea(TDocumentForm& form);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  TDocumentForm& form_;
+};
+
+class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
+  Q_OBJECT
+ public:
+  explicit TDocumentForm(TDocument& document, QWidget* parent = nullptr);
+  ~TDocumentForm() override;
+
+  TDocument& Document() const { return document_; }
+  // The close query and the list's close; without them the window closes.
+  std::function<bool()> OnCloseQuery;
+  std::function<void()> OnClose;
+  // The view's options; ArrangeControls applies them.
+  TDocumentWindowView View;
+  TDocumentWindowMetrics Metrics;
+
+  const TDocumentWindowLayout& Layout() const { return layout_; }
+  const QImage& Backing() const { return backing_; }
+  TScrollBar95& VerBar() const { return *verBar_; }
+  TScrollBar95& HorBar() const { return *horBar_; }
+  TDocumentTextArea& TextArea() const { return *textArea_; }
+  bool CaretVisible() const { return caretShown_ && caretBlinkOn_; }
+
+  // Wheel turns with their modifiers; lines per notch from the desktop.
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers);
+  int WheelLines = 3;
+
+  // TDocumentWindow
+  int32_t ClientWidth() const override { return layout_.TextArea.Width(); }
+  int32_t ClientHeight() const override { return layout_.TextArea.Height(); }
+  bool IsViewBusy() const override { return false; }
+  void SetScrollBars(TPoint position, int32_t extentWidth, int32_t extentHeight) override;
+  void ScrollView(int32_t dx, int32_t dy) override;
+  void Redraw() override;
+  void HideTextCaret() override;
+  void RecreateCaret() override {}
+  void ArrangeControls() override;
+  bool HasFocus() const override;
+  TPoint TextAreaOrigin() const override { return {layout_.TextArea.Left, layout_.TextArea.Top}; }
+  void CreateCaretOverlay(int32_t width, int32_t height, const TCaretImage* shape) override;
+  void DestroyCaretOverlay() override;
+  void MoveCaretOverlay(TPoint clientPoint) override;
+  void ShowCaretWhenIdle() override;
+  void DetachDocument() override;
+  TCanvas* BackingCanvas() override;
+  TRect PaintArea() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class TDocumentTextArea;
+  void PaintCaret(QPainter& painter) const;
+  void ScrollTo(TPoint position);
+  void EnsureBacking();
+
+  TDocument& document_;
+  QWidget* client_ = nullptr;
+  TDocumentTextArea* textArea_ = nullptr;
+  TScrollBar95* horBar_ = nullptr;
+  TScrollBar95* verBar_ = nullptr;
+  QWidget* pagePanel_ = nullptr;
+  QToolButton* pageUp_ = nullptr;
+  QToolButton* pageDown_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QWidget* ruler_ = nullptr;
+  QWidget* verRuler_ = nullptr;
+  TDocumentWindowLayout layout_;
+  QImage backing_;
+  std::unique_ptr<TQtCanvas> canvas_;
+  QTimer caretTimer_;
+  QRect caret_;
+  bool caretShown_ = false;
+  bool caretBlinkOn_ = true;
+  bool settingBars_ = false;
+  bool detached_ = false;
+  TWheelAccumulator wheel_;
+  Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
+};
+
+// The metrics of the window's style: scroll bar extent and the fixed sizes
+// of the tabs and rulers.
+TDocumentWindowMetrics StyleDocumentWindowMetrics(const QWidget& widget);
+
+}  // namespace tavelmir

@@ -1,0 +1,181 @@
+#include "shell/DocumentForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <filesystem>
+
+#include "document/layout/LineBreaker.h"
+#include "document/layout/PageFieldResults.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "formats/LoadDocument.h"
+#include "foundation/ColorManager.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CanvasFactory.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "shell/core/ProgramServices.h"
+#include "support/TestPaths.h"
+#include "tools/mklongdoc/LongDocument.h"
+
+namespace tavelmir {
+namespace {
+
+class TFormHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
+    return std::make_unique<TDocumentForm>(document);
+  }
+};
+
+class DocumentFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InstallProgramServices();
+    InstallPageFieldResults();
+  }
+  void SetUp() override {
+    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+  }
+  void TearDown() override {
+    Doc.reset();
+    Scope.reset();
+  }
+  bool Load(const std::string& fileName, const std::string& memory = {}) {
+    Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
+    TDocOpeningOptions options;
+    if (memory.empty()) {
+      options.FileName = fileName;
+      options.Format = kDetectFormat;
+    } else {
+      options.Source = TDocOpeningOptions::FromMemory;
+      options.Data = reinterpret_cast<const uint8_t*>(memory.data());
+      options.DataSize = static_cast<int32_t>(memory.size());
+      options.Format = 0;
+    }
+    TLoadSettings settings;
+    settings.SaveCaretPos = false;
+    Doc->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    if (!LoadFrom(*Doc, options, settings)) return false;
+    SelectDocumentPalette(*Doc);
+    InstallLineBreaker(*Doc);
+    Doc->UpdatePageMetrics();
+    Doc->SetZoom(100);
+    return true;
+  }
+  TDocumentForm& Form() { return static_cast<TDocumentForm&>(*Doc->Window()); }
+  void Show(int width, int height) {
+    Form().resize(width, height);
+    Form().show();
+    QCoreApplication::processEvents();
+    Doc->Paginate(0, 2, 0);
+    Doc->SetScrollPos({0, 0});
+    Form().Redraw();
+  }
+
+  TFormHost Host;
+  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactoryScope> Scope;
+  std::unique_ptr<TDocument> Doc;
+};
+
+TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
+  TDocumentForm& form = Form();
+  form.View.Ruler = form.View.VerRuler = true;
+  Show(640, 480);
+  form.ArrangeControls();
+  const QRect client = form.widget()->rect();
+  EXPECT_EQ(form.Layout().TextArea,
+            CalcTextRect({0, 0, client.width(), client.height()}, form.View, form.Metrics));
+  EXPECT_EQ(form.TextArea().geometry().width(), form.ClientWidth());
+  EXPECT_EQ(form.Backing().width(), form.ClientWidth());
+  EXPECT_TRUE(form.VerBar().isVisibleTo(&form));
+  EXPECT_FALSE(form.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(DocumentFormTest, CloseGoesThroughTheQuery) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  TDocumentForm& form = Form();
+  Show(400, 300);
+  bool allow = false;
+  int closes = 0;
+  form.OnCloseQuery = [&] { return allow; };
+  form.OnClose = [&] { ++closes; };
+  form.close();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(closes, 0);
+  allow = true;
+  form.close();
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DocumentFormTest, WheelScrollsTheDocument) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(100)));
+  TDocumentForm& form = Form();
+  Show(700, 500);
+  form.WheelLines = 3;
+  form.Wheel(-60, Qt::NoModifier);
+  EXPECT_EQ(Doc->ScrollPos.Y, 48) << "half a notch scrolls a notch of three lines";
+  form.Wheel(-120, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Doc->ScrollPos.Y, 48);
+  form.Wheel(-120, Qt::ShiftModifier);
+  EXPECT_EQ(Doc->ScrollPos.Y, 48 + form.VerBar().Range().LargeChange);
+  form.Wheel(120, Qt::ShiftModifier);
+  form.Wheel(60, Qt::NoModifier);
+  EXPECT_EQ(Doc->ScrollPos.Y, 0);
+  // The bar's value follows through 32 bits.
+  Doc->PaginateAll();
+  Doc->SetScrollPos({0, 70'000});
+  EXPECT_EQ(form.VerBar().value(), 70'000);
+  form.VerBar().setValue(90'000);
+  EXPECT_EQ(Doc->ScrollPos.Y, 90'000);
+}
+
+// The first page in the window is the page tvdump --render paints.
+TEST_F(DocumentFormTest, FirstPageMatchesTheRenderedPage) {
+  TAVELMIR_REQUIRE_CORPUS();
+  const std::string tvdump = QCoreApplication::applicationDirPath().toStdString() + "/../tools/tvdump";
+  if (!std::filesystem::exists(tvdump)) GTEST_SKIP() << "tvdump is not built";
+  const std::string scratch = test::MakeScratchDir("document-form-pixels");
+  int compared = 0;
+  for (const char* name : {"tika_testRTF.rtf", "tika_testComment.rtf", "tika_testFontAfterBufferedText.rtf"}) {
+    const std::string file = test::CorpusDir() + "/rtf/" + name;
+    if (!std::filesystem::exists(file)) continue;
+    const std::string png = scratch + "/" + name + ".png";
+    QProcess render;
+    // The renderer's own exit code counts, not the sanitizer's view of Qt's caches.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    render.setProcessEnvironment(environment);
+    render.start(QString::fromStdString(tvdump),
+                 {"--render", "1", QString::fromStdString(png), QString::fromStdString(file)});
+    ASSERT_TRUE(render.waitForFinished(60'000)) << name;
+    ASSERT_EQ(render.exitCode(), 0) << name;
+    const QImage expected = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << name;
+
+    ASSERT_TRUE(Load(file)) << name;
+    Doc->PaginateAll();
+    Doc->UpdatePageFields();
+    Show(expected.width() + 200, expected.height() + 200);
+    TRect page;
+    Doc->GetPageRect(0, page);
+    const QRect inWindow(page.Left - Doc->ScrollPos.X, page.Top - Doc->ScrollPos.Y, page.Width(), page.Height());
+    ASSERT_TRUE(Form().Backing().rect().contains(inWindow)) << name;
+    const QImage shown = Form().Backing().copy(inWindow).convertToFormat(QImage::Format_RGB32);
+    const QImage want = expected.copy(10, 10, page.Width(), page.Height());
+    EXPECT_EQ(shown, want) << name;
+    ++compared;
+    Doc.reset();
+  }
+  if (compared == 0) GTEST_SKIP() << "no corpus RTF found";
+}
+
+}  // namespace
+}  // namespace tavelmir
