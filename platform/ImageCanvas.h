@@ -11,6 +11,7 @@
 
 class QColor;
 class QImage;
+class QRect;
 
 namespace tavelmir {
 
@@ -19,6 +20,7 @@ namespace tavelmir {
 std::unique_ptr<TCanvas> CreateImageCanvas(QImage& image);
 
 QColor ToQColor(TColor color);
+QRect ToQRect(const TRect& rect);
 // A copy of the bitmap's pixels as a 32-bit image.
 QImage ToQImage(const TBitmap& bitmap);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 // A printer as the print run needs it: a sheet set-up per page, the
 // printable area, jobs and pages whose content is drawn on a canvas.
 // platform/qt/QtPrinter implements it over QPrinter (a system printer or a
@@ -52,5 +55,12 @@ class TPrinter {
   // Ends a job without printing what remains (after a failure).
   virtual void AbortJob() = 0;
 };
+
+// The printers of this machine, implemented over Qt's print support. A system
+// printer given `outputFile` prints into that file through its own set-up.
+std::unique_ptr<TPrinter> CreateSystemPrinter(const std::string& name, int32_t resolution = 300,
+                                              const std::string& outputFile = {});
+// Printing into a PDF file, where no printer is set up.
+std::unique_ptr<TPrinter> CreatePdfFilePrinter(const std::string& fileName, int32_t resolution = 300);
 
 }  // namespace tavelmir

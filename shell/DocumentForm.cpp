@@ -12,7 +12,7 @@
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
 #include "foundation/EntryGuard.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/ImageCanvas.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -159,7 +159,7 @@ void TDocumentForm::EnsureBacking() {
   canvas_.reset();
   backing_ = QImage(want, QImage::Format_RGB32);
   backing_.fill(Qt::gray);
-  canvas_ = std::make_unique<TQtCanvas>(backing_);
+  canvas_ = CreateImageCanvas(backing_);
 }
 
 void TDocumentForm::resizeEvent(QResizeEvent* event) {

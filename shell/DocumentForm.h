@@ -22,7 +22,6 @@ namespace tavelmir {
 
 class TDocument;
 class TDocumentForm;
-class TQtCanvas;
 
 // QScrollBar keeps its maximum without the page and its page step as the
 // thumb; the document's range keeps the maximum with the page and the large
@@ -122,7 +121,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   QWidget* verRuler_ = nullptr;
   TDocumentWindowLayout layout_;
   QImage backing_;
-  std::unique_ptr<TQtCanvas> canvas_;
+  std::unique_ptr<TCanvas> canvas_;
   QTimer caretTimer_;
   QRect caret_;
   bool caretShown_ = false;

@@ -10,8 +10,8 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
-#include "platform/qt/QtCanvasFactory.h"
-#include "platform/qt/QtPrinter.h"
+#include "platform/CanvasFactory.h"
+#include "platform/Printer.h"
 
 namespace tavelmir {
 
@@ -87,15 +87,15 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     options.CutGrid = r.CutGrid;
     if (r.PerSheetChoice == 0) options.Collate = r.Collate;
 
-    std::unique_ptr<TQtPrinter> printer;
+    std::unique_ptr<TPrinter> printer;
     if (r.Printer == kPdfPrinterEntry) {
       if (r.OutputFile.empty()) {
         ShowError("Cannot initialize printer");
         return false;
       }
-      printer = TQtPrinter::PdfFile(r.OutputFile);
+      printer = CreatePdfFilePrinter(r.OutputFile);
     } else {
-      printer = TQtPrinter::SystemPrinter(r.Printer);
+      printer = CreateSystemPrinter(r.Printer);
     }
     TPrintChoices choices;
     // FIXME: printing the selection needs a scratch copy of it; until then the pages it covers print.
@@ -116,8 +116,8 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     choices.Booklet = r.Booklet;
     choices.BookletSize = r.BookletSize;
     choices.CutGrid = r.CutGrid;
-    TQtCanvasFactory surfaces;
-    TCanvasFactoryScope surfacesInstalled(surfaces);
+    const std::unique_ptr<TCanvasFactory> surfaces = CreateQtCanvasFactory();
+    TCanvasFactoryScope surfacesInstalled(*surfaces);
     TDialogPrintQuestions questions;
     TPrintRun run(document, *printer, questions, std::move(choices));
     run.Title = "Tavelmir - " + document.FileName;

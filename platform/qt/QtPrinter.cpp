@@ -183,4 +183,14 @@ void TQtPrinter::AbortJob() {
   if (printer_->outputFileName().endsWith(kPartSuffix)) QFile::remove(printer_->outputFileName());
 }
 
+std::unique_ptr<TPrinter> CreateSystemPrinter(const std::string& name, int32_t resolution, const std::string& outputFile) {
+  std::unique_ptr<TQtPrinter> printer = TQtPrinter::SystemPrinter(name, resolution);
+  if (printer && !outputFile.empty()) printer->Printer().setOutputFileName(QString::fromStdString(outputFile));
+  return printer;
+}
+
+std::unique_ptr<TPrinter> CreatePdfFilePrinter(const std::string& fileName, int32_t resolution) {
+  return TQtPrinter::PdfFile(fileName, resolution);
+}
+
 }  // namespace tavelmir

@@ -10,8 +10,8 @@
 #include "document/printing/PrintPageList.h"
 #include "document/printing/PrintRun.h"
 #include "foundation/Errors.h"
-#include "platform/qt/QtCanvasFactory.h"
-#include "platform/qt/QtPrinter.h"
+#include "platform/CanvasFactory.h"
+#include "platform/Printer.h"
 
 namespace tavelmir {
 
@@ -58,21 +58,20 @@ int PrintDocumentTo(TDocument& document, const TPrintCommand& command) {
   choices.Pages = ExpandPageList(*spans, TPrintSubset::AllPages, false);
   choices.PerSheetChoice = choice;
 
-  std::unique_ptr<TQtPrinter> printer;
+  std::unique_ptr<TPrinter> printer;
   const bool pdf = command.Printer.empty() || command.Printer == kPdfPrinterName;
   if (pdf) {
     if (command.Output == "-") {
       std::cerr << "tvdump: the PDF printer needs an output file\n";
       return 2;
     }
-    printer = TQtPrinter::PdfFile(command.Output, kPdfResolution);
+    printer = CreatePdfFilePrinter(command.Output, kPdfResolution);
   } else {
-    printer = TQtPrinter::SystemPrinter(command.Printer);
     // Print to file through the printer's own set-up, unless "-".
-    if (command.Output != "-") printer->Printer().setOutputFileName(QString::fromStdString(command.Output));
+    printer = CreateSystemPrinter(command.Printer, 300, command.Output == "-" ? std::string() : command.Output);
   }
-  TQtCanvasFactory surfaces;
-  TCanvasFactoryScope surfacesInstalled(surfaces);
+  const std::unique_ptr<TCanvasFactory> surfaces = CreateQtCanvasFactory();
+  TCanvasFactoryScope surfacesInstalled(*surfaces);
   TCommandLineQuestions questions;
   TPrintRun run(document, *printer, questions, std::move(choices));
   run.Title = "Tavelmir - " + document.FileName;
