@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commandbars/core/ClipboardManager.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "formats/RtfWriter.h"
@@ -25,6 +26,7 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
+#include "platform/Clipboard.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
@@ -146,8 +148,13 @@ class TProgramServices final : public TStartupServices {
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
         StartInstanceServer();
         break;
+      case TStartupObject::ClipboardManager:
+        InstallClipboard(CreateDesktopClipboard());
+        Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
+        InstallClipboardManager(Clipboard.get());
+        break;
       default:
-        // Sounds, clipboard manager, spelling settings, AutoCorrect options,
+        // Sounds, spelling settings, AutoCorrect options,
         // toolbars, find and replace, document list and coding manager are
         // not part of this program yet.
         break;
@@ -165,6 +172,11 @@ class TProgramServices final : public TStartupServices {
         InstallRtfWriter({});
         FreeSharedManagers();
         CanvasScope.reset();
+        break;
+      case TStartupObject::ClipboardManager:
+        InstallClipboardManager(nullptr);
+        Clipboard.reset();
+        InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
         App.OnException = nullptr;
@@ -303,6 +315,7 @@ class TProgramServices final : public TStartupServices {
   TFrameLoadSaveUi LoadSaveUi;
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
+  std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
