@@ -239,15 +239,17 @@ std::unique_ptr<TDocument> TClipboardManager::LoadPasteDocument(bool textOnly, i
                                                                 int32_t& charset, TPasteResult& result) {
   result = {};
   charset = kNoCharset;
-  int32_t format = ChooseFormat(textOnly, requestedFormat);
+  int32_t format = pasteSource_ ? pasteSource_->Format() : ChooseFormat(textOnly, requestedFormat);
   std::optional<std::string> data;
-  if (format == cf::kRichText) {
+  if (pasteSource_) {
+    data = pasteSource_->LoadData();
+  } else if (format == cf::kRichText) {
     data = GetData(cf::kRichText);
     if (!data || data->empty()) format = GetTextFormat();
   }
   int32_t loadFormat = dfRtf;
   if (format == cf::kText || format == cf::kUnicodeText) {
-    data = GetData(format);
+    if (!pasteSource_) data = GetData(format);
     if (!data) throw EAbort();
     int32_t codePage = 0;
     data = ClipboardTextToAnsi(*data, codePage);
@@ -283,6 +285,32 @@ std::unique_ptr<TDocObject> TClipboardManager::LoadPastePicture(TDocument& targe
   object->Width = target.ScreenPixelsToTwips(width);
   object->Height = target.ScreenPixelsToTwips(height);
   return object;
+}
+
+void TClipboardManager::AddToHistory(int32_t limit, bool collecting) {
+  if (limit <= 0 || collecting) return;
+  int32_t format = GetBestFormat();
+  std::optional<std::string> data = GetData(format);
+  if (!data && HasFormat(cf::kText)) {
+    format = cf::kText;
+    data = GetData(format);
+  }
+  if (!data) return;
+  const std::optional<std::string> text = HasFormat(cf::kText) ? GetData(cf::kText) : std::nullopt;
+  std::string caption = ClipCaption(text, format, history_.ClipCounter());
+  const bool inMemoryOnly = clipboard_.OwnsClipboard() && lastCopiedFormat_ == kEncryptedFormat;
+  history_.Add(std::make_unique<TClipHistoryItem>(format, *data, std::move(caption), inMemoryOnly), limit);
+}
+
+void TClipboardManager::PasteHistoryItem(size_t index, const std::function<void()>& paste) {
+  if (index >= history_.Size()) return;
+  struct TSourceScope {
+    const TClipHistoryItem*& Slot;
+    ~TSourceScope() { Slot = nullptr; }
+  } scope{pasteSource_};
+  pasteSource_ = &history_.Item(index);
+  paste();
+  history_.MoveToTop(index);
 }
 
 bool TClipboardManager::QueryClose() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commandbars/core/ClipHistory.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Clipboard.h"
 
@@ -82,6 +84,17 @@ class TClipboardManager {
   // false cancels closing.
   bool QueryClose();
 
+  // Records what the open clipboard holds as the newest clip, keeping at
+  // most `limit` (DocsToKeep); nothing while the Zadovo Rure collects or
+  // when the limit is 0. A clip this program copied from an encrypted
+  // document stays in memory.
+  void AddToHistory(int32_t limit, bool collecting);
+  // Pastes a clip of the history through `paste` (the Paste command), then
+  // makes it the newest.
+  void PasteHistoryItem(size_t index, const std::function<void()>& paste);
+  TClipHistory& History() { return history_; }
+  const TClipHistoryItem* PasteSource() const { return pasteSource_; }
+
   // The format of the document whose selection was copied last.
   int32_t LastCopiedDocumentFormat() const { return lastCopiedFormat_; }
 
@@ -97,6 +110,8 @@ class TClipboardManager {
   std::vector<std::string> mimeTypes_;  // the offered type of each format
   bool open_ = false;
   int32_t lastCopiedFormat_ = 0;
+  TClipHistory history_;
+  const TClipHistoryItem* pasteSource_ = nullptr;
 };
 
 // The program's manager; one over the installed clipboard until the main
