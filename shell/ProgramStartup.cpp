@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
@@ -139,6 +141,8 @@ class TProgramServices final : public TStartupServices {
         InstallShellServices();
         break;
       case TStartupObject::Frame:
+        // Every menu draws its items with the command glyphs; the application owns the style.
+        QApplication::setStyle(new TMenuItemStyle);
         Frame = std::make_unique<TMainForm>(Commands);
         Frame->SetSessionName(CommandLine().GetSessionName());
         Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
