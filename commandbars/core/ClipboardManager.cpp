@@ -315,18 +315,24 @@ void TClipboardManager::PasteHistoryItem(size_t index, const std::function<void(
 
 bool TClipboardManager::QueryClose() {
   if (!clipboard_.OwnsClipboard()) return true;
-  if (lastCopiedFormat_ == kEncryptedFormat) {
-    switch (ShowOptionalMessageBox(
-        "The clipboard contains portions of encrypted document. Leave that data available to other applications?",
-        mkWarning, 12)) {
+  // Whether to leave our data to other programs: Cancel stops closing, No
+  // empties the clipboard, Yes goes on.
+  auto leave = [this](const char* question, TMsgKind kind, int index) -> std::optional<bool> {
+    switch (ShowOptionalMessageBox(question, kind, index)) {
       case mrCancel:
         return false;
       case mrNo:
         clipboard_.SetItems({});
         return true;
       default:
-        break;
+        return std::nullopt;
     }
+  };
+  if (lastCopiedFormat_ == kEncryptedFormat) {
+    if (const std::optional<bool> answer = leave(
+            "The clipboard contains portions of encrypted document. Leave that data available to other applications?",
+            mkWarning, 12))
+      return *answer;
   }
   if (!Open(10000)) return true;
   int64_t total = 0;
@@ -334,17 +340,9 @@ bool TClipboardManager::QueryClose() {
     if (const std::optional<std::string> data = GetData(format)) total += static_cast<int64_t>(data->size());
   Close();
   if (total <= kLargeClipboardObject) return true;
-  switch (ShowOptionalMessageBox(
-      "Tavelmir has put a large object to the clipboard. Leave this object available to other applications?",
-      mkConfirmation, 11)) {
-    case mrCancel:
-      return false;
-    case mrNo:
-      clipboard_.SetItems({});
-      return true;
-    default:
-      return true;
-  }
+  return leave("Tavelmir has put a large object to the clipboard. Leave this object available to other applications?",
+               mkConfirmation, 11)
+      .value_or(true);
 }
 
 TClipboardManager& ClipboardManager() {

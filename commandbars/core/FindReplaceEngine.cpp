@@ -19,8 +19,6 @@ TCaretPos At(int32_t paragraph, int32_t offset) {
   return position;
 }
 
-bool Same(const TCaretPos& a, const TCaretPos& b) { return a.Paragraph == b.Paragraph && a.Offset == b.Offset; }
-
 TCaretPos RangeEndForBackward(const TDocument& document, const TDocRange& range) {
   return At(range.End.Paragraph, document.Paragraph(range.End.Paragraph).TextLength() - 2);
 }
@@ -131,8 +129,8 @@ bool TFindReplaceEngine::ReplaceNext(TDocument& document, const std::string& fin
     TTextSearcher searcher(document, pattern, Flags & ~kFindBackward);
     TDocRange found;
     const TDocRange selection = document.Selection;
-    if (searcher.Search(range, selection.Start, found) && Same(found.Start, selection.Start) &&
-        Same(found.End, selection.End) && !IsFinalMark(document, range, found)) {
+    if (searcher.Search(range, selection.Start, found) && SameRange(found, selection) &&
+        !IsFinalMark(document, range, found)) {
       const std::string replacement = ParseReplaceText(replaceText);
       Replace(document, found, replacement, caption::kReplaceText);
       if (replacement.find('\r') == std::string::npos) {
@@ -194,9 +192,7 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
     for (;;) {
       TDocRange found;
       if (!searcher.Search(range, start, found) || IsFinalMark(document, range, found)) break;
-      if (!backward && restarted &&
-          (found.End.Paragraph > origin.Paragraph ||
-           (found.End.Paragraph == origin.Paragraph && found.End.Offset > origin.Offset))) {
+      if (!backward && restarted && CompareDocPos(found.End, origin) > 0) {
         reachedOrigin = true;
         break;
       }
