@@ -17,6 +17,17 @@ void PushCurrentFolder();
 void PopCurrentFolder();
 
 bool FolderExists(const std::string& folder);
+
+// One entry of a folder, as the entry itself is (a link is never followed to
+// a folder): a link to a folder counts as neither folder nor file.
+struct TFolderEntry {
+  std::string Name;
+  bool IsFolder = false;
+  bool IsFile = false;  // a regular file, or a link to one
+  int64_t ModifiedNs = 0;  // last write, nanoseconds since the epoch
+};
+// The entries of a folder without "." and ".."; empty when it cannot be read.
+std::vector<TFolderEntry> ListFolderEntries(const std::string& folder);
 bool FileExists(const std::string& fileName);
 // True also when the folder cannot be read.
 bool IsFolderEmpty(const std::string& folder);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "commandbars/core/ClipboardManager.h"
 #include "document/model/Document.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadDocument.h"
@@ -77,6 +78,14 @@ TCommandDocument* TFrameEnvironment::DocumentAt(int index) {
   return gMainForm ? gMainForm->DocumentAt(index) : nullptr;
 }
 bool TFrameEnvironment::IsFrameEnabled() const { return !gMainForm || gMainForm->IsFrameEnabled(); }
+std::optional<bool> TFrameEnvironment::ClipboardCanPaste() {
+  TClipboardManager& clipboard = ClipboardManager();
+  if (!clipboard.Open(0)) return std::nullopt;
+  const bool canPaste = clipboard.CanPaste();
+  clipboard.Close();
+  return canPaste;
+}
+bool TFrameEnvironment::HoldsOwnClipboardData() const { return SystemClipboard().OwnsClipboard(); }
 bool TFrameEnvironment::IsOverwriteMode() const { return gMainForm && gMainForm->IsOverwriteMode(); }
 void TFrameEnvironment::CancelStatusMessage() {
   if (gMainForm) gMainForm->CancelStatusMessage();
@@ -578,6 +587,13 @@ void TMainForm::AfterStartup() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // The clipboard's questions (large or encrypted data left to others) first.
+  bool clipboardAgrees = true;
+  Guarded([&] { clipboardAgrees = ClipboardManager().QueryClose(); });
+  if (!clipboardAgrees) {
+    event->ignore();
+    return;
+  }
   State |= mfsClosing;
   // Each document window asks about its own unsaved changes.
   Mdi->closeAllSubWindows();

@@ -240,6 +240,8 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void CancelStatusMessage() override;
   void RequestInterfaceUpdate() override;
   void ShowStatusMessage(const std::string& text) override;
+  std::optional<bool> ClipboardCanPaste() override;
+  bool HoldsOwnClipboardData() const override;
 };
 
 }  // namespace tavelmir

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,9 @@
 #include <iostream>
 #include <memory>
 
+#include "commandbars/MenuItemStyle.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Errors.h"
@@ -23,7 +27,9 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
+#include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "platform/qt/QtCanvasFactory.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
@@ -122,6 +128,8 @@ class TProgramServices final : public TStartupServices {
         InstallCoreServices();
         break;
       case TStartupObject::Frame:
+        // Every menu draws its items with the command glyphs; the application owns the style.
+        QApplication::setStyle(new TMenuItemStyle);
         Frame = std::make_unique<TMainForm>(Commands);
         Frame->SetSessionName(CommandLine().GetSessionName());
         Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
@@ -131,8 +139,13 @@ class TProgramServices final : public TStartupServices {
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
         StartInstanceServer();
         break;
+      case TStartupObject::ClipboardManager:
+        InstallClipboard(CreateDesktopClipboard());
+        Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
+        InstallClipboardManager(Clipboard.get());
+        break;
       default:
-        // Sounds, clipboard manager, spelling settings, AutoCorrect options,
+        // Sounds, spelling settings, AutoCorrect options,
         // toolbars, find and replace, document list and coding manager are
         // not part of this program yet.
         break;
@@ -150,6 +163,11 @@ class TProgramServices final : public TStartupServices {
         FreeProgramServices();
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         CanvasScope.reset();
+        break;
+      case TStartupObject::ClipboardManager:
+        InstallClipboardManager(nullptr);
+        Clipboard.reset();
+        InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
         App.OnException = nullptr;
@@ -303,6 +321,7 @@ class TProgramServices final : public TStartupServices {
   TFrameLoadSaveUi LoadSaveUi;
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
+  std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

@@ -333,3 +333,39 @@ std::string UserHomeFolder() {
 bool IsFolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 }  // namespace tavelmir
+
+namespace tavelmir {
+
+std::vector<TFolderEntry> ListFolderEntries(const std::string& folder) {
+  std::vector<TFolderEntry> entries;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return entries;
+  }
+  while (const dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat own {};
+    if (fstatat(fd, e->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    TFolderEntry entry;
+    entry.Name = e->d_name;
+    struct stat shown = own;
+    if (S_ISLNK(own.st_mode)) {
+      // A link to a file is that file; a link to a folder is not walked,
+      // so a loop of links cannot make the walk endless.
+      if (fstatat(fd, e->d_name, &shown, 0) != 0 || !S_ISREG(shown.st_mode)) continue;
+      entry.IsFile = true;
+    } else {
+      entry.IsFolder = S_ISDIR(own.st_mode);
+      entry.IsFile = S_ISREG(own.st_mode);
+    }
+    entry.ModifiedNs = static_cast<int64_t>(shown.st_mtim.tv_sec) * 1000000000 + shown.st_mtim.tv_nsec;
+    entries.push_back(std::move(entry));
+  }
+  closedir(dir);
+  return entries;
+}
+
+}  // namespace tavelmir

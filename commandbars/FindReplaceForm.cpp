@@ -1,0 +1,164 @@
+#include "commandbars/FindReplaceForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "foundation/EntryGuard.h"
+
+namespace tavelmir {
+
+namespace {
+
+// The typed texts are UTF-8 on screen and one byte per character in the document.
+std::string Typed(const QComboBox* box) { return box->currentText().toLatin1().toStdString(); }
+
+}  // namespace
+
+TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, QWidget* parent)
+    : QWidget(parent, Qt::Tool), activeDocument_(std::move(activeDocument)) {
+  setWindowTitle("Find / Replace");
+  setObjectName("FindReplaceForm");
+  auto* grid = new QGridLayout(this);
+  tabs_ = new QTabBar(this);
+  tabs_->addTab("Find");
+  tabs_->addTab("Replace");
+  grid->addWidget(tabs_, 0, 0, 1, 3);
+  auto* findLabel = new QLabel("&Find:", this);
+  findBox_ = new QComboBox(this);
+  findBox_->setEditable(true);
+  findLabel->setBuddy(findBox_);
+  grid->addWidget(findLabel, 1, 0);
+  grid->addWidget(findBox_, 1, 1);
+  replaceLabel_ = new QLabel("&Replace with:", this);
+  replaceBox_ = new QComboBox(this);
+  replaceBox_->setEditable(true);
+  replaceLabel_->setBuddy(replaceBox_);
+  grid->addWidget(replaceLabel_, 2, 0);
+  grid->addWidget(replaceBox_, 2, 1);
+  caseBox_ = new QCheckBox("&Case sensitive", this);
+  wholeBox_ = new QCheckBox("&Whole words only", this);
+  directionBox_ = new QComboBox(this);
+  directionBox_->addItems({"Backward", "Forward"});
+  auto* directionLabel = new QLabel("Search &direction:", this);
+  directionLabel->setBuddy(directionBox_);
+  grid->addWidget(caseBox_, 3, 0, 1, 2);
+  grid->addWidget(wholeBox_, 4, 0, 1, 2);
+  grid->addWidget(directionLabel, 5, 0);
+  grid->addWidget(directionBox_, 5, 1);
+  auto* findButton = new QPushButton("Find &Next", this);
+  replaceButton_ = new QPushButton("Re&place", this);
+  replaceAllButton_ = new QPushButton("Replace &All", this);
+  auto* closeButton = new QPushButton("Close", this);
+  findButton->setDefault(true);
+  grid->addWidget(findButton, 1, 2);
+  grid->addWidget(replaceButton_, 2, 2);
+  grid->addWidget(replaceAllButton_, 3, 2);
+  grid->addWidget(closeButton, 4, 2);
+
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int page) { GuardEntry([&] { SetPage(page); }); });
+  for (QCheckBox* box : {caseBox_, wholeBox_})
+    connect(box, &QCheckBox::toggled, this, [this] { GuardEntry([&] { ReadOptions(); }); });
+  connect(directionBox_, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { ReadOptions(); }); });
+  connect(findButton, &QPushButton::clicked, this, [this] { GuardEntry([&] { FindNext(); }); });
+  connect(replaceButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceNext(); }); });
+  connect(replaceAllButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceAll(); }); });
+  connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
+  SetPage(0);
+}
+
+void TFindReplaceForm::SetPage(int page) {
+  loading_ = true;
+  tabs_->setCurrentIndex(page);
+  const bool replace = page == 1;
+  replaceLabel_->setVisible(replace);
+  replaceBox_->setVisible(replace);
+  replaceButton_->setVisible(replace);
+  replaceAllButton_->setVisible(replace);
+  caseBox_->setChecked(engine_.Flags & kFindCaseSensitive);
+  wholeBox_->setChecked(engine_.Flags & kFindWholeWords);
+  directionBox_->setCurrentIndex((engine_.Flags & kFindBackward) ? 0 : 1);
+  loading_ = false;
+}
+
+void TFindReplaceForm::ReadOptions() {
+  if (loading_) return;
+  uint8_t flags = 0;
+  if (caseBox_->isChecked()) flags |= kFindCaseSensitive;
+  if (wholeBox_->isChecked()) flags |= kFindWholeWords;
+  if (directionBox_->currentIndex() == 0) flags |= kFindBackward;
+  engine_.Flags = flags;
+}
+
+void TFindReplaceForm::ShowPage(int page) {
+  SetPage(page);
+  show();
+  raise();
+  findBox_->setFocus();
+}
+
+void TFindReplaceForm::FillHistory(QComboBox* box, const TFindHistory& history) {
+  const QString text = box->currentText();
+  box->clear();
+  for (const std::string& entry : history.Entries()) box->addItem(QString::fromLatin1(entry.c_str()));
+  box->setCurrentText(text);
+}
+
+void TFindReplaceForm::FindNext() {
+  TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
+  if (!document) return;
+  if (findBox_->currentText().isEmpty()) ShowPage(tabs_->currentIndex());
+  engine_.FindNext(*document, Typed(findBox_));
+  FillHistory(findBox_, engine_.FindHistory);
+}
+
+void TFindReplaceForm::ReplaceNext() {
+  TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
+  if (!document) return;
+  engine_.ReplaceNext(*document, Typed(findBox_), Typed(replaceBox_));
+  FillHistory(findBox_, engine_.FindHistory);
+  FillHistory(replaceBox_, engine_.ReplaceHistory);
+}
+
+void TFindReplaceForm::ReplaceAll() {
+  TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
+  if (!document) return;
+  const bool wasVisible = isVisible();
+  hide();
+  engine_.ReplaceAll(*document, Typed(findBox_), Typed(replaceBox_));
+  FillHistory(findBox_, engine_.FindHistory);
+  FillHistory(replaceBox_, engine_.ReplaceHistory);
+  if (wasVisible) show();
+}
+
+void TFindReplaceForm::RepeatSearch(int kind) {
+  switch (kind) {
+    case 0:
+      engine_.FindUsed ? FindNext() : ShowPage(0);
+      break;
+    case 1:
+      engine_.ReplaceUsed ? ReplaceNext() : ShowPage(1);
+      break;
+    case 3:
+      engine_.ReplaceUsed ? ReplaceAll() : ShowPage(1);
+      break;
+    default:
+      if (engine_.LastAction == TFindReplaceEngine::faReplace) ReplaceNext();
+      else if (engine_.LastAction == TFindReplaceEngine::faReplaceAll) ReplaceAll();
+      else FindNext();
+      break;
+  }
+}
+
+void TFindReplaceForm::closeEvent(QCloseEvent* event) {
+  // Hidden, never freed: the texts and options last the whole run.
+  event->ignore();
+  hide();
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "commandbars/core/FindReplaceEngine.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace tavelmir {
+
+class TDocument;
+
+// The modeless "Find / Replace" window: a Find and a Replace page over one
+// engine. One instance for the run; closing hides it.
+class TFindReplaceForm final : public QWidget {
+ public:
+  explicit TFindReplaceForm(std::function<TDocument*()> activeDocument, QWidget* parent = nullptr);
+
+  // Shows the window on page 0 (Find) or 1 (Replace).
+  void ShowPage(int page);
+  // Kinds: 0 find next, 1 replace next, 2 the last action again, 3 replace all.
+  void RepeatSearch(int kind);
+  void FindNext();
+  void ReplaceNext();
+  void ReplaceAll();
+
+  TFindReplaceEngine& Engine() { return engine_; }
+  QComboBox* FindBox() const { return findBox_; }
+  QComboBox* ReplaceBox() const { return replaceBox_; }
+
+ protected:
+  void closeEvent(class QCloseEvent* event) override;
+
+ private:
+  void SetPage(int page);
+  void ReadOptions();
+  void FillHistory(QComboBox* box, const TFindHistory& history);
+
+  std::function<TDocument*()> activeDocument_;
+  TFindReplaceEngine engine_;
+  QTabBar* tabs_;
+  QComboBox* findBox_;
+  QComboBox* replaceBox_;
+  QLabel* replaceLabel_;
+  QCheckBox* caseBox_;
+  QCheckBox* wholeBox_;
+  QComboBox* directionBox_;
+  QPushButton* replaceButton_;
+  QPushButton* replaceAllButton_;
+  bool loading_ = false;
+};
+
+}  // namespace tavelmir

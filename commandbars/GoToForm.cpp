@@ -1,0 +1,108 @@
+#include "commandbars/GoToForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "commandbars/core/GoToNumbers.h"
+#include "foundation/EntryGuard.h"
+#include "foundation/MessageBox.h"
+
+namespace tavelmir {
+
+namespace {
+
+const char* const kNumberLabels[] = {"&Enter page number:", "&Enter section number:", "&Enter paragraph number:",
+                                     "&Enter line number:"};
+
+}  // namespace
+
+TGoToForm::TGoToForm(TGoToDocument document, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), document_(std::move(document)) {
+  setWindowTitle("Go To");
+  auto* grid = new QGridLayout(this);
+  auto* targetLabel = new QLabel("G&o to:", this);
+  targets_ = new QComboBox(this);
+  targets_->addItems({"Page", "Section", "Paragraph", "Line"});
+  targetLabel->setBuddy(targets_);
+  numberLabel_ = new QLabel(kNumberLabels[0], this);
+  number_ = new QLineEdit(this);
+  numberLabel_->setBuddy(number_);
+  previous_ = new QPushButton("&Previous", this);
+  go_ = new QPushButton("&Next", this);
+  go_->setDefault(true);
+  auto* close = new QPushButton("Close", this);
+  grid->addWidget(targetLabel, 0, 0);
+  grid->addWidget(targets_, 0, 1);
+  grid->addWidget(numberLabel_, 1, 0);
+  grid->addWidget(number_, 1, 1);
+  grid->addWidget(previous_, 2, 0);
+  grid->addWidget(go_, 2, 1);
+  grid->addWidget(close, 2, 2);
+  connect(targets_, &QComboBox::currentIndexChanged, this, [this] {
+    GuardEntry([&] {
+      if (!ready_) return;
+      number_->clear();
+      UpdateControls();
+    });
+  });
+  connect(number_, &QLineEdit::textChanged, this, [this] { GuardEntry([&] { if (ready_) UpdateControls(); }); });
+  connect(go_, &QPushButton::clicked, this, [this] { GuardEntry([&] { Go(); }); });
+  connect(previous_, &QPushButton::clicked, this, [this] { GuardEntry([&] { Previous(); }); });
+  connect(close, &QPushButton::clicked, this, [this] { hide(); });
+  ready_ = true;
+  UpdateControls();
+}
+
+void TGoToForm::SelectTarget(int target) {
+  ready_ = false;
+  targets_->setCurrentIndex(target);
+  number_->clear();
+  ready_ = true;
+  UpdateControls();
+}
+
+void TGoToForm::UpdateControls() {
+  ready_ = false;
+  const int target = targets_->currentIndex();
+  numberLabel_->setText(kNumberLabels[target]);
+  const int32_t current = document_.Current ? document_.Current(target) : 1;
+  const int32_t maximum = document_.Maximum ? document_.Maximum(target) : 1;
+  const bool empty = number_->text().isEmpty();
+  previous_->setEnabled(empty && current > 1);
+  go_->setText(empty ? "&Next" : "&Go");
+  go_->setEnabled(!empty || current < maximum);
+  ready_ = true;
+}
+
+void TGoToForm::Go() {
+  const int target = targets_->currentIndex();
+  const int32_t current = document_.Current ? document_.Current(target) : 1;
+  const int32_t maximum = document_.Maximum ? document_.Maximum(target) : 1;
+  const std::optional<int32_t> number = GoToTarget(number_->text().toStdString(), current, maximum);
+  if (!number) {
+    ShowError("The number must be between 1 and " + std::to_string(maximum));
+    number_->setFocus();
+    return;
+  }
+  if (document_.MoveTo) document_.MoveTo(target, std::min(*number, maximum - 1));
+  UpdateControls();
+  number_->setFocus();
+}
+
+void TGoToForm::Previous() {
+  const int target = targets_->currentIndex();
+  const int32_t current = document_.Current ? document_.Current(target) : 1;
+  if (current > 1 && document_.MoveTo) document_.MoveTo(target, current - 2);
+  UpdateControls();
+}
+
+void TGoToForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavelmir {
+
+// What the Go To window asks of the active document for one target (0 page,
+// 1 section, 2 paragraph, 3 line): the 1-based number at the caret, the
+// largest number, and moving the caret to a 0-based number.
+struct TGoToDocument {
+  std::function<int32_t(int target)> Current;
+  std::function<int32_t(int target)> Maximum;
+  std::function<void(int target, int32_t number)> MoveTo;
+};
+
+// The "Go To" window: stays on top of the frame, hidden on close.
+class TGoToForm final : public QWidget {
+ public:
+  explicit TGoToForm(TGoToDocument document, QWidget* parent = nullptr);
+
+  void SelectTarget(int target);
+  void UpdateControls();
+  // The default button: Go with an entry, Next without.
+  void Go();
+  void Previous();
+
+  QLineEdit* NumberEdit() const { return number_; }
+  QPushButton* GoButton() const { return go_; }
+  QPushButton* PreviousButton() const { return previous_; }
+
+ protected:
+  void closeEvent(class QCloseEvent* event) override;
+
+ private:
+  TGoToDocument document_;
+  QComboBox* targets_;
+  QLabel* numberLabel_;
+  QLineEdit* number_;
+  QPushButton* previous_;
+  QPushButton* go_;
+  bool ready_ = false;
+};
+
+}  // namespace tavelmir

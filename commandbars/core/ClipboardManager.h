@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commandbars/core/ClipHistory.h"
+#include "foundation/FormatRecords.h"
+#include "platform/Clipboard.h"
+
+namespace tavelmir {
+
+class TDocument;
+class TDocObject;
+
+// What a paste would bring in.
+enum TPasteKind : uint8_t { pkNothing = 0, pkText = 1, pkRichText = 2, pkPicture = 3 };
+
+// Copy flags: the markers put beside the copied data.
+inline constexpr uint8_t kCopyRectangular = 1;
+inline constexpr uint8_t kCopyNotWholeWords = 2;
+
+// What a paste read, for the paste worker.
+struct TPasteResult {
+  int32_t ParagraphCount = 0;  // paragraphs of the scratch document; 0 for a picture
+  int32_t Format = 0;          // the clipboard format read
+};
+
+// The clipboard's contents above this many bytes, put there by this program,
+// are a large object the user is asked about at exit.
+inline constexpr int64_t kLargeClipboardObject = 131072;
+
+// The one object that talks to the clipboard and to a drop's data. Open takes
+// a snapshot of what the clipboard offers (there is nothing to hold open);
+// while a data object is set it stands for the clipboard.
+class TClipboardManager {
+ public:
+  explicit TClipboardManager(IClipboard& clipboard);
+  ~TClipboardManager();
+  TClipboardManager(const TClipboardManager&) = delete;
+  TClipboardManager& operator=(const TClipboardManager&) = delete;
+
+  // Takes the snapshot, once: an open manager answers true at once. Never
+  // waits: a clipboard that cannot be read fails at once whatever the
+  // time-out, and the lists stay as they were.
+  bool Open(int32_t timeoutMs);
+  void Close();
+  bool IsOpen() const { return open_; }
+  // A drop's data (nullptr clears it); set around Open and Close.
+  void SetDataObject(IClipboardSource* source) { dataObject_ = source; }
+
+  uint8_t GetPasteKind() const;
+  bool CanPaste() const { return GetPasteKind() != pkNothing; }
+  bool HasText() const { return GetPasteKind() == pkText; }
+  bool HasFormat(int32_t format) const;
+  // The bytes of a format the snapshot lists; fetched now, not at Open.
+  std::optional<std::string> GetData(int32_t format);
+  int32_t GetTextFormat();
+  int32_t GetBestFormat();
+  static bool IsDirectPictureFormat(int32_t format);
+  const std::vector<int32_t>& AvailableFormats() const { return formats_; }
+
+  // Replaces the clipboard's contents with the range as RTF and as text (a
+  // single picture as RTF and an image, no text), plus the flags' markers.
+  // A failed save raises the silent abort and leaves the clipboard as it was.
+  void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags);
+  // The text (UTF-8) as plain text; an empty text changes nothing.
+  void CopyText(const std::string& text);
+
+  // The text route of a paste: the chosen format (the requested one when
+  // available, text only, or the best) loaded into a scratch document for
+  // the target's insertion; charset is the character set of pasted plain
+  // text (0x80000000 when none). Raises the silent abort when nothing could
+  // be read.
+  std::unique_ptr<TDocument> LoadPasteDocument(bool textOnly, int32_t requestedFormat, int32_t& charset,
+                                               TPasteResult& result);
+  // The picture route: a picture object of the target from the image.
+  std::unique_ptr<TDocObject> LoadPastePicture(TDocument& target, TPasteResult& result);
+
+  // The frame's close query: the encrypted-copy and large-object questions;
+  // false cancels closing.
+  bool QueryClose();
+
+  // Records what the open clipboard holds as the newest clip, keeping at
+  // most `limit` (DocsToKeep); nothing while the Zadovo Rure collects or
+  // when the limit is 0. A clip this program copied from an encrypted
+  // document stays in memory.
+  void AddToHistory(int32_t limit, bool collecting);
+  // Pastes a clip of the history through `paste` (the Paste command), then
+  // makes it the newest.
+  void PasteHistoryItem(size_t index, const std::function<void()>& paste);
+  TClipHistory& History() { return history_; }
+  const TClipHistoryItem* PasteSource() const { return pasteSource_; }
+
+  // The format of the document whose selection was copied last.
+  int32_t LastCopiedDocumentFormat() const { return lastCopiedFormat_; }
+
+ private:
+  bool IsPastable(int32_t format) const;
+  int32_t ChooseFormat(bool textOnly, int32_t requestedFormat);
+  std::string MimeOfAvailable(int32_t format) const;
+
+  IClipboard& clipboard_;
+  IClipboardSource* dataObject_ = nullptr;
+  std::unique_ptr<IClipboardSource> snapshot_;
+  std::vector<int32_t> formats_;
+  std::vector<std::string> mimeTypes_;  // the offered type of each format
+  bool open_ = false;
+  int32_t lastCopiedFormat_ = 0;
+  TClipHistory history_;
+  const TClipHistoryItem* pasteSource_ = nullptr;
+};
+
+// The program's manager; one over the installed clipboard until the main
+// block installs its own (nullptr goes back to it).
+TClipboardManager& ClipboardManager();
+void InstallClipboardManager(TClipboardManager* manager);
+
+// Plain text from elsewhere (UTF-8, any line ends) as the bytes of an ANSI
+// text in the code page most of its characters belong to.
+std::string ClipboardTextToAnsi(const std::string& utf8, int32_t& codePage);
+
+}  // namespace tavelmir

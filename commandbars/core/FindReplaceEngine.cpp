@@ -1,0 +1,240 @@
+#include "commandbars/core/FindReplaceEngine.h"
+
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "editing/EditEntry.h"
+#include "editing/OperationManager.h"
+#include "foundation/Memory.h"
+#include "foundation/MessageBox.h"
+#include "foundation/ProgramEvents.h"
+
+namespace tavelmir {
+
+namespace {
+
+TCaretPos At(int32_t paragraph, int32_t offset) {
+  TCaretPos position;
+  position.Paragraph = paragraph;
+  position.Offset = offset;
+  return position;
+}
+
+TCaretPos RangeEndForBackward(const TDocument& document, const TDocRange& range) {
+  return At(range.End.Paragraph, document.Paragraph(range.End.Paragraph).TextLength() - 2);
+}
+
+}  // namespace
+
+std::string NotFoundMessage(const std::string& findText) {
+  return "No (other) instance of||\"" + findText + "\"||could be found.";
+}
+
+bool TFindReplaceEngine::CheckFindText(const std::string& findText) {
+  if (!findText.empty()) return true;
+  ShowInformation("Please specify text to find.");
+  return false;
+}
+
+TCaretPos TFindReplaceEngine::SearchStart(const TDocument& document, const TDocRange& range, bool& atBoundary) const {
+  const bool backward = Flags & kFindBackward;
+  TCaretPos start;
+  if (!backward) {
+    start = document.HasSelection() ? document.Selection.End : document.Caret;
+    atBoundary = start.Paragraph == range.Start.Paragraph && start.Offset == 0;
+  } else {
+    start = document.HasSelection() ? document.Selection.Start : document.Caret;
+    if (start.Offset > 0) {
+      --start.Offset;
+    } else if (start.Paragraph > range.Start.Paragraph) {
+      --start.Paragraph;
+      start.Offset = document.Paragraph(start.Paragraph).TextLength() - 2;
+    } else {
+      start.Offset = -1;  // before the first character: nothing lies behind
+    }
+    atBoundary = start.Paragraph == range.End.Paragraph &&
+                 start.Offset >= document.Paragraph(range.End.Paragraph).TextLength() - 1;
+  }
+  return start;
+}
+
+bool TFindReplaceEngine::IsFinalMark(const TDocument& document, const TDocRange& range, const TDocRange& match) const {
+  return match.Start.Paragraph == range.End.Paragraph &&
+         match.Start.Offset >= document.Paragraph(range.End.Paragraph).TextLength() - 1;
+}
+
+bool TFindReplaceEngine::AskRestart(TDocument& document, const TDocRange& range) {
+  if (restarts_ >= kMaxRestarts) return false;
+  const bool hasText = range.End.Paragraph > range.Start.Paragraph || document.Paragraph(range.Start.Paragraph).TextLength() > 1;
+  if (!hasText) return false;
+  const bool headerFooter = document.HeaderFooterField() != nullptr;
+  const std::string text = headerFooter
+      ? "Tavelmir has reached the end of the Header/Footer.||Would you like to relaunch searching from the beginning of the Header/Footer?"
+      : "Tavelmir has reached the end of the document.||Would you like to relaunch searching from the beginning of the document?";
+  if (ShowOptionalMessageBox(text, mkConfirmation, 19) != mrYes) return false;
+  ++restarts_;
+  return true;
+}
+
+bool TFindReplaceEngine::FindNext(TDocument& document, const std::string& findText) {
+  if (!CheckFindText(findText)) return false;
+  restarts_ = 0;
+  FindHistory.Add(findText, Flags & kFindCaseSensitive);
+  FindUsed = true;
+  LastAction = faFindNext;
+  const TSearchPattern pattern = ParseSearchText(findText);
+  TTextSearcher searcher(document, pattern, Flags);
+  TDocRange range;
+  document.GetCurrentTextRange(range);
+  bool atBoundary = false;
+  TCaretPos start = SearchStart(document, range, atBoundary);
+  const bool backward = Flags & kFindBackward;
+  for (;;) {
+    TDocRange found;
+    if (searcher.Search(range, start, found)) {
+      document.SetSelection(found.Start.Paragraph, found.Start.Offset, found.End.Paragraph, found.End.Offset);
+      NotifyEvent(2500);
+      return true;
+    }
+    if (atBoundary || !AskRestart(document, range)) {
+      ShowInformation(NotFoundMessage(findText));
+      return false;
+    }
+    start = backward ? RangeEndForBackward(document, range) : At(range.Start.Paragraph, 0);
+    atBoundary = true;
+  }
+}
+
+void TFindReplaceEngine::Replace(TDocument& document, const TDocRange& match, const std::string& replacement,
+                                 uint8_t caption) {
+  TMemory stream;
+  stream.AppendBytes(replacement.data(), static_cast<int32_t>(replacement.size()));
+  TEditArgs args;
+  args.Start = {match.Start.Paragraph, match.Start.Offset};
+  args.End = {match.End.Paragraph, match.End.Offset};
+  args.Stream = &stream;
+  args.Byte1 = 0;
+  document.PendingOperationName = caption;
+  ExecuteEdit(document, eoReplace, args);
+}
+
+bool TFindReplaceEngine::ReplaceNext(TDocument& document, const std::string& findText, const std::string& replaceText) {
+  if (!CheckFindText(findText)) return false;
+  restarts_ = 0;
+  FindHistory.Add(findText, Flags & kFindCaseSensitive);
+  ReplaceHistory.Add(replaceText, Flags & kFindCaseSensitive);
+  TDocRange range;
+  document.GetCurrentTextRange(range);
+  if (document.HasSelection()) {
+    const TSearchPattern pattern = ParseSearchText(findText);
+    TTextSearcher searcher(document, pattern, Flags & ~kFindBackward);
+    TDocRange found;
+    const TDocRange selection = document.Selection;
+    if (searcher.Search(range, selection.Start, found) && SameRange(found, selection) &&
+        !IsFinalMark(document, range, found)) {
+      const std::string replacement = ParseReplaceText(replaceText);
+      Replace(document, found, replacement, caption::kReplaceText);
+      if (replacement.find('\r') == std::string::npos) {
+        const int32_t end = found.Start.Offset + static_cast<int32_t>(replacement.size());
+        const int32_t caret = (Flags & kFindBackward) ? found.Start.Offset : end;
+        document.SetSelection(found.Start.Paragraph, caret, found.Start.Paragraph, caret);
+      }
+    }
+  }
+  const bool result = FindNext(document, findText);
+  ReplaceUsed = true;
+  LastAction = faReplace;
+  return result;
+}
+
+int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& findText, const std::string& replaceText) {
+  if (!CheckFindText(findText)) return 0;
+  restarts_ = 0;
+  FindHistory.Add(findText, Flags & kFindCaseSensitive);
+  ReplaceHistory.Add(replaceText, Flags & kFindCaseSensitive);
+  const bool backward = Flags & kFindBackward;
+  TDocRange range;
+  document.GetCurrentTextRange(range);
+  if (document.HasSelection()) {
+    const TCaretPos at = backward ? document.Selection.End : document.Selection.Start;
+    document.SetSelection(at.Paragraph, at.Offset, at.Paragraph, at.Offset);
+  }
+  bool atBoundary = false;
+  const TCaretPos caret = document.Caret;
+  TCaretPos start;
+  if (!backward) {
+    start = caret;
+    atBoundary = caret.Paragraph == range.Start.Paragraph && caret.Offset == 0;
+  } else {
+    start = SearchStart(document, range, atBoundary);
+  }
+  const std::string replacement = ParseReplaceText(replaceText);
+  // Where the inserted text ends, relative to its start: the breaks it makes
+  // and the length of its last line.
+  int32_t insertedBreaks = 0;
+  size_t lastLine = 0;
+  for (size_t i = 0; i < replacement.size(); ++i)
+    if (replacement[i] == '\n') {
+      ++insertedBreaks;
+      lastLine = i + 1;
+    }
+  const auto lastLineLength = static_cast<int32_t>(replacement.size() - lastLine);
+  const TSearchPattern pattern = ParseSearchText(findText);
+  TTextSearcher searcher(document, pattern, Flags);
+  TOperationManager* manager = OperationManagerOf(document);
+  // Forward, a pass after a restart ends where the action began, so text
+  // this action inserted is never searched again.
+  TCaretPos origin = start;
+  bool restarted = false;
+  int32_t count = 0;
+  for (;;) {
+    int32_t replacedInPass = 0;
+    bool reachedOrigin = false;
+    for (;;) {
+      TDocRange found;
+      if (!searcher.Search(range, start, found) || IsFinalMark(document, range, found)) break;
+      if (!backward && restarted && CompareDocPos(found.End, origin) > 0) {
+        reachedOrigin = true;
+        break;
+      }
+      const int32_t before = manager ? manager->Count() : 0;
+      Replace(document, found, replacement, caption::kReplaceAll);
+      // Every replacement after the first undoes together with the one before.
+      if (manager && count > 0 && manager->Count() > before) manager->LastOperation()->Linked = true;
+      ++count;
+      ++replacedInPass;
+      document.GetCurrentTextRange(range);
+      const TCaretPos insertedEnd = insertedBreaks == 0
+          ? At(found.Start.Paragraph, found.Start.Offset + static_cast<int32_t>(replacement.size()))
+          : At(found.Start.Paragraph + insertedBreaks, lastLineLength);
+      if (restarted && !backward) {
+        const int32_t paragraphShift = insertedBreaks - (found.End.Paragraph - found.Start.Paragraph);
+        if (found.End.Paragraph == origin.Paragraph)
+          origin = At(insertedEnd.Paragraph, insertedEnd.Offset + (origin.Offset - found.End.Offset));
+        else
+          origin.Paragraph += paragraphShift;
+      }
+      if (backward) {
+        start = found.Start;
+        if (!document.PrevCharPos(start)) break;
+      } else {
+        start = insertedEnd;
+      }
+    }
+    if (reachedOrigin || (restarted && !backward)) break;
+    if ((atBoundary && replacedInPass == 0) || !AskRestart(document, range)) break;
+    start = backward ? RangeEndForBackward(document, range) : At(range.Start.Paragraph, 0);
+    atBoundary = true;
+    restarted = true;
+  }
+  if (count > 0) {
+    ShowInformation("Search complete. Replaced " + std::to_string(count) + " occurrences.");
+  } else {
+    document.CancelSelection();
+    ShowInformation(NotFoundMessage(findText));
+  }
+  ReplaceUsed = true;
+  LastAction = faReplaceAll;
+  return count;
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavelmir {
+
+class TDocument;
+
+// The number a Go To entry asks for: absolute ("7"), a step back ("-5") or
+// forward ("+4"), or empty for the next one. Returns the 0-based target,
+// or nullopt when the text is not an integer between 1 and `maximum` (the
+// sign taken off first). `current` is the 1-based number at the caret.
+std::optional<int32_t> GoToTarget(const std::string& entry, int32_t current, int32_t maximum);
+
+// Ordinals of paragraphs as Go To counts them: only paragraphs holding more
+// than their mark have a number.
+int32_t NonEmptyParagraphsBefore(const TDocument& document, int32_t paragraph);
+// The paragraph with the 0-based ordinal among the non-empty ones; the last
+// paragraph when the ordinal lies beyond them.
+int32_t ParagraphOfOrdinal(const TDocument& document, int32_t ordinal);
+
+}  // namespace tavelmir
