@@ -29,7 +29,6 @@
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
-#include "platform/qt/QtCanvasFactory.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"

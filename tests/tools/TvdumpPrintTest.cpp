@@ -51,6 +51,11 @@ const std::map<std::string, TOwnThreshold> kOwnThresholds = {
      {0.07, 0.20, "a page of dense small print: mean 6.4 %"}},
     {"doc/poi_ca.kwsymphony.www_education_School_Concert_Seat_Booking_Form_2011-12.doc",
      {0.06, 0.25, "a form of one-pixel rules and bold captions: a block reaches 21 %"}},
+    // The window shows header and footer stories dimmed, their pictures faded; the print at full strength.
+    {"doc/poi_53446.doc", {0.06, 0.30, "header and footer logos, faded in the window: a block reaches 29 %"}},
+    {"doc/poi_header_image.doc", {0.06, 0.66, "a header picture filling the header, faded in the window: 65 %"}},
+    {"doc/poi_20-Force-on-a-current-S00.doc",
+     {0.06, 0.24, "a metafile drawing whose lines are drawn at print resolution: a block reaches 22 %"}},
 };
 
 struct TGrey {
