@@ -21,6 +21,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/SharedManagers.h"
 #include "platform/qt/QtCanvas.h"
@@ -64,23 +65,7 @@ void EnsureGuiApplication() {
 const char* const kWords[] = {"the", "keystroke", "of", "a", "writer", "lands", "in", "one", "line",
                               "and", "only", "that", "line", "is", "painted", "again"};
 
-// The workers of typing and deleting, recording what kinds 14 and 17 will.
-void TypeAtCaret(TDocument& doc, const TEditArgs& args, TEditChangeInfo& change, TOperation& op) {
-  auto r = std::make_unique<TInsertDeleteOperation>(doc, false);
-  r->Start.Paragraph = doc.Caret.Paragraph;
-  r->Start.Offset = doc.Caret.Offset;
-  r->TextPart = tpMain;
-  if (args.Byte1 == 1) {
-    r->Stream.AppendItem(rkSpecial, tcParagraphEnd);
-    r->Stream.AppendByte(kStreamParagraphEnd);
-    r->ParagraphBreaks = 1;
-  } else {
-    r->Stream.AppendByte('x');
-  }
-  r->Redo(change);
-  op.Append(std::move(r));
-}
-
+// The worker of deleting, recording what kind 17 will; typing runs through kind 14.
 void DeleteBeforeCaret(TDocument& doc, const TEditArgs&, TEditChangeInfo& change, TOperation& op) {
   auto r = std::make_unique<TInsertDeleteOperation>(doc, true);
   r->Start.Paragraph = r->End.Paragraph = doc.Caret.Paragraph;
@@ -97,7 +82,7 @@ struct TLongDocument {
     InitializeCharacterTables(1033);
     InitFormatDefaults();
     CreateSharedManagers();
-    RegisterEditWorker(eoTypeText, TypeAtCaret);
+    RegisterTypingWorkers();
     RegisterEditWorker(eoDelete, DeleteBeforeCaret);
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
     InstallLineBreaker(*Doc);
@@ -161,8 +146,10 @@ struct TLongDocument {
 
 void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t enter) {
   TLongDocument d(static_cast<int32_t>(state.range(0)));
+  TMemory text;
+  text.AppendByte(enter ? 13 : 'x');
   TEditArgs args;
-  args.Byte1 = enter;
+  args.Stream = &text;
   const int32_t pages = d.Doc->PageCount();
   for (auto _ : state) {
     ExecuteEdit(*d.Doc, kind, args);

@@ -1,3 +1,4 @@
+#include "editing/TextInsertion.h"
 #include "shell/ProgramStartup.h"
 
 #include <time.h>
@@ -89,6 +90,7 @@ class TProgramServices final : public TStartupServices {
     TRtfWriteServices rtf;
     rtf.Fonts = &FontManager();  // the list the reader registered the file's fonts in
     InstallRtfWriter(rtf);
+    RegisterTypingWorkers();
   }
 
  public:
