@@ -21,6 +21,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/SharedManagers.h"
@@ -65,17 +66,6 @@ void EnsureGuiApplication() {
 const char* const kWords[] = {"the", "keystroke", "of", "a", "writer", "lands", "in", "one", "line",
                               "and", "only", "that", "line", "is", "painted", "again"};
 
-// The worker of deleting, recording what kind 17 will; typing runs through kind 14.
-void DeleteBeforeCaret(TDocument& doc, const TEditArgs&, TEditChangeInfo& change, TOperation& op) {
-  auto r = std::make_unique<TInsertDeleteOperation>(doc, true);
-  r->Start.Paragraph = r->End.Paragraph = doc.Caret.Paragraph;
-  r->Start.Offset = doc.Caret.Offset - 1;
-  r->End.Offset = doc.Caret.Offset;
-  r->TextPart = tpMain;
-  r->Redo(change);
-  op.Append(std::move(r));
-}
-
 struct TLongDocument {
   explicit TLongDocument(int32_t pages) {
     EnsureGuiApplication();
@@ -83,7 +73,7 @@ struct TLongDocument {
     InitFormatDefaults();
     CreateSharedManagers();
     RegisterTypingWorkers();
-    RegisterEditWorker(eoDelete, DeleteBeforeCaret);
+    RegisterDeleteWorkers();
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
     InstallLineBreaker(*Doc);
     InstallPageGrid(*Doc);
@@ -129,6 +119,8 @@ struct TLongDocument {
   ~TLongDocument() {
     RegisterEditWorker(eoTypeText, nullptr);
     RegisterEditWorker(eoDelete, nullptr);
+    RegisterEditWorker(eoReplace, nullptr);
+    RegisterEditWorker(eoMoveText, nullptr);
     Doc.reset();
     FreeSharedManagers();
   }
@@ -150,6 +142,9 @@ void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t ente
   text.AppendByte(enter ? 13 : 'x');
   TEditArgs args;
   args.Stream = &text;
+  // Backspace deletes the character before the caret.
+  MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset - 1, args.Start);
+  MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset, args.End);
   const int32_t pages = d.Doc->PageCount();
   for (auto _ : state) {
     ExecuteEdit(*d.Doc, kind, args);

@@ -9,6 +9,7 @@
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
+#include "editing/TextDeletion.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
 
@@ -196,47 +197,37 @@ TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos&
 
 namespace {
 
-// Deletes [start, end) in one paragraph as one record, the field marks kept whole around it.
-void DeleteWithinParagraph(TDocument& document, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
-                           TOperation& operation) {
-  TEditChangeInfo step;
-  document.LiftFieldMarks(start, end, step, &operation, 0);
-  MergeChangeInfo(document, change, step);
-  auto record = std::make_unique<TInsertDeleteOperation>(document, true);
-  record->Start = start;
-  record->End = end;
-  record->TextPart = document.GetTextPart(start.Paragraph);
-  step = TEditChangeInfo{};
-  record->Redo(step);
-  MergeChangeInfo(document, change, step);
-  operation.Append(std::move(record));
-  step = TEditChangeInfo{};
-  document.RestoreFieldMarks(start, start, step, &operation);
-  MergeChangeInfo(document, change, step);
+TDocPos Pos(const TCaretPos& caret) {
+  TDocPos p;
+  MakeDocPos(caret.Paragraph, caret.Offset, p);
+  return p;
 }
 
 void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (args.Stream == nullptr || args.Stream->Size == 0) return;
+  if (document.HasSelection() && document.Host().ReplaceSelection()) {
+    TDocRange range = document.Selection;
+    NormalizeRange(range);
+    ReplaceRange(document, Pos(range.Start), Pos(range.End), change, &operation, args.Byte1, *args.Stream);
+    return;
+  }
   if (document.HasSelection()) {
-    // Replacing the selection comes with the delete workers; until then the
-    // caret goes to its end and the selection is cancelled.
     document.Caret.Paragraph = document.Selection.End.Paragraph;
     document.Caret.Offset = document.Selection.End.Offset;
     document.CancelSelection();
   }
   document.UpdateTypingFormat(document.Caret, 1);
-  TDocPos at;
-  MakeDocPos(document.Caret.Paragraph, document.Caret.Offset, at);
+  const TDocPos at = Pos(document.Caret);
   const TDocPos end = InsertPlainText(document, *args.Stream, at, change, &operation, args.Byte1);
   const bool oneCharacter = args.Stream->Size == 1 && args.Stream->Data[0] >= 32;
   if (oneCharacter && document.Host().OverwriteMode() && !document.Switch(TDocSwitch::Pasting) &&
       end.Offset + 1 < document.Paragraph(end.Paragraph).TextLength()) {
     TDocPos next = end;
     ++next.Offset;
-    DeleteWithinParagraph(document, end, next, change, operation);
-    change.CaretParagraph = end.Paragraph;
-    change.CaretOffset = end.Offset;
+    TEditChangeInfo deleted;
+    DeleteRange(document, end, next, deleted, &operation, args.Byte1);
+    MergeChangeInfo(document, change, deleted);
   }
 }
 

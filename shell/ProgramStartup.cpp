@@ -1,3 +1,4 @@
+#include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "shell/ProgramStartup.h"
 
@@ -91,6 +92,7 @@ class TProgramServices final : public TStartupServices {
     rtf.Fonts = &FontManager();  // the list the reader registered the file's fonts in
     InstallRtfWriter(rtf);
     RegisterTypingWorkers();
+    RegisterDeleteWorkers();
   }
 
  public:

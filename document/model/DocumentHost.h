@@ -122,6 +122,8 @@ class TDocumentHost {
   virtual bool GroupUndo() const { return true; }
   // The frame window types over the text (the Insert key's mode).
   virtual bool OverwriteMode() const { return false; }
+  // The Edit option: typing replaces the selection.
+  virtual bool ReplaceSelection() const { return true; }
 };
 
 // A host for documents outside the program (tests, tools): no windows, no
