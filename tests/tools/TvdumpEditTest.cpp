@@ -33,7 +33,10 @@ const char* const kEdits =
 // Typing through the typing worker, paragraph breaks and a blank line among it.
 const char* const kTyping =
     "type 0 1 Typed\\nby hand\\tand\\n\\nblank\n"
-    "type 1 0 Z\n";
+    "type 1 0 Z\n"
+    "replace 0 0 0 3 Replaced\n"
+    "move-text 0 0 0 2 1 1\n"
+    "delete-text 0 1 1 2\n";
 
 class TvdumpEdit : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/EditEntry.h"
+#include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/Errors.h"
@@ -103,6 +104,27 @@ void RunLine(TDocument& d, const std::string& line) {
     TEditArgs args;
     args.Stream = &typed;
     ExecuteEdit(d, eoTypeText, args);
+  } else if (command == "delete-text" || command == "move-text" || command == "replace") {
+    // Through the workers, as the keyboard, drag and drop and find and replace edit.
+    TEditArgs args;
+    args.Start = Position(d, in, false);
+    args.End = Position(d, in, true);
+    if (CompareDocPos(args.Start, args.End) >= 0) throw TScriptError("the end is not after the start");
+    TMemory text;
+    TEditOperationKind kind = eoDelete;
+    if (command == "move-text") {
+      args.Target = Position(d, in, false);
+      kind = eoMoveText;
+    } else if (command == "replace") {
+      std::string typed;
+      std::getline(in >> std::ws, typed);
+      text.AppendBytes(typed.data(), static_cast<int32_t>(typed.size()));
+      args.Stream = &text;
+      kind = eoReplace;
+    }
+    RegisterDeleteWorkers();
+    RegisterTypingWorkers();
+    ExecuteEdit(d, kind, args);
   } else if (command == "delete") {
     const TDocPos a = Position(d, in, false);
     const TDocPos b = Position(d, in, false);
@@ -149,7 +171,7 @@ void RunLine(TDocument& d, const std::string& line) {
     throw TScriptError("unknown command \"" + command + "\"");
   }
   std::string rest;
-  if (command != "insert" && command != "type" && (in >> rest)) throw TScriptError("unexpected \"" + rest + "\"");
+  if (command != "insert" && command != "type" && command != "replace" && (in >> rest)) throw TScriptError("unexpected \"" + rest + "\"");
 }
 
 }  // namespace
