@@ -8,6 +8,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 
@@ -62,8 +63,15 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     d.EdgeFormats[1] = d.EdgeFormats[0];
     return;
   }
-  const bool replacing = d.Switch(TDocSwitch::Replacing);
   TEditChangeInfo step;
+  // The joined paragraph keeps the format of the one the deletion starts in.
+  if ((flags & kRangeKeepEndFormat) == 0 && start.Paragraph != end.Paragraph && start.Offset > 0 &&
+      end.Paragraph < d.ParagraphCount()) {
+    const TParFormat startFormat = d.Paragraph(start.Paragraph).Format;
+    FormatParagraphs(d, end.Paragraph, end.Paragraph, startFormat, step, operation);
+    MergeChangeInfo(d, change, step);
+  }
+  const bool replacing = d.Switch(TDocSwitch::Replacing);
   if (!replacing) {
     d.LiftFieldMarks(start, end, step, operation, 0);
     MergeChangeInfo(d, change, step);

@@ -1,3 +1,4 @@
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "shell/ProgramStartup.h"
@@ -93,6 +94,7 @@ class TProgramServices final : public TStartupServices {
     InstallRtfWriter(rtf);
     RegisterTypingWorkers();
     RegisterDeleteWorkers();
+    RegisterParagraphFormatWorker();
   }
 
  public:

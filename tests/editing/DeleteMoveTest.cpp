@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EditFixture.h"
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 
@@ -59,6 +60,58 @@ TEST(DeleteWorker, RangesAndTheirUndo) {
     d.Manager().RedoAll();
     EXPECT_EQ(Plain(d.Doc), c.after);
   }
+}
+
+TEST(DeleteWorker, TheJoinedParagraphKeepsTheFormatOfWhereTheDeletionStarts) {
+  TWorkers workers;
+  struct Case {
+    int32_t startOffset;
+    int32_t alignment;
+  } cases[] = {{1, paCenter}, {0, paRight}};
+  for (const Case& c : cases) {
+    TEditDocument d({"Aa", "Bb"});
+    d.Doc.Paragraph(0).Format[psAlignment] = paCenter;
+    d.Doc.Paragraph(1).Format[psAlignment] = paRight;
+    const std::string original = RunBytes(d.Doc);
+    TEditArgs args;
+    args.Start = At(0, c.startOffset);
+    args.End = At(1, 1);
+    ExecuteEdit(d.Doc, eoDelete, args);
+    ASSERT_EQ(d.Doc.ParagraphCount(), 1);
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], c.alignment) << c.startOffset;
+    d.Manager().UndoAll();
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paCenter);
+    EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paRight);
+    EXPECT_EQ(RunBytes(d.Doc), original);
+  }
+}
+
+TEST(ParagraphFormatWorker, SetsOnlyTheGivenSlotsAndUndoes) {
+  RegisterParagraphFormatWorker();
+  TEditDocument d({"a", "b", "c"});
+  d.Doc.Paragraph(1).Format[psAlignment] = paCenter;
+  TParFormat f = MixedParFormat();
+  f[psAlignment] = paRight;
+  TEditArgs args;
+  args.Range.Start.Paragraph = 0;
+  args.Range.End.Paragraph = 1;
+  args.ParFormat = &f;
+  ExecuteEdit(d.Doc, eoFormatParagraphs, args);
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paRight);
+  EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paRight);
+  EXPECT_EQ(d.Doc.Paragraph(2).Format[psAlignment], paLeft);
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    d.Manager().Undo();
+    d.Manager().Redo();
+  }
+  d.Manager().Undo();
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paLeft);
+  EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paCenter);
+  // Nothing to change: nothing recorded.
+  f[psAlignment] = paLeft;
+  args.Range.End.Paragraph = 0;
+  ExecuteEdit(d.Doc, eoFormatParagraphs, args);
+  EXPECT_FALSE(d.Manager().CanUndo());
 }
 
 TEST(ReplaceWorker, TypingOverABoldWordKeepsBoldWithTheCurrentHighlight) {
