@@ -30,10 +30,19 @@ const char* const kEdits =
     "delete 0 5 1 1\n"
     "move 0 0 0 2 0 6\n";
 
-// Typing through the typing worker, paragraph breaks and a blank line among it.
+// The workers of typing, replacing, moving and deleting. The paragraph
+// breaks are in the plain-file test only: a break repaginates, and a corpus
+// document's header page fields then save the new page count, not the one
+// read from the file (so even an undone break saves differently).
+const char* const kWorkers =
+    "type 0 1 Typed\\tby hand\n"
+    "type 0 2 Z\n"
+    "replace 0 0 0 3 Replaced\n"
+    "move-text 0 0 0 2 0 9\n"
+    "delete-text 0 1 0 4\n";
 const char* const kTyping =
     "type 0 1 Typed\\nby hand\\tand\\n\\nblank\n"
-    "type 1 0 Z\n"
+    "type 0 2 Z\n"
     "replace 0 0 0 3 Replaced\n"
     "move-text 0 0 0 2 1 1\n"
     "delete-text 0 1 1 2\n";
@@ -119,10 +128,12 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
       const std::string file = entry.path().string();
       const auto plain = SaveAfter("", file);
       if (!plain) continue;  // documents that do not open
-      const auto edited = SaveAfter(kEdits, file);
-      ASSERT_TRUE(edited) << file << ": " << lastError_;
-      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\n", file), plain) << file;
-      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\nredo-all\n", file), edited) << file;
+      for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers}) {
+        const auto edited = SaveAfter(script, file);
+        ASSERT_TRUE(edited) << file << ": " << lastError_;
+        EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+        EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+      }
       ++checked;
     }
   }
