@@ -21,6 +21,8 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/SharedManagers.h"
 #include "platform/qt/QtCanvas.h"
@@ -64,41 +66,14 @@ void EnsureGuiApplication() {
 const char* const kWords[] = {"the", "keystroke", "of", "a", "writer", "lands", "in", "one", "line",
                               "and", "only", "that", "line", "is", "painted", "again"};
 
-// The workers of typing and deleting, recording what kinds 14 and 17 will.
-void TypeAtCaret(TDocument& doc, const TEditArgs& args, TEditChangeInfo& change, TOperation& op) {
-  auto r = std::make_unique<TInsertDeleteOperation>(doc, false);
-  r->Start.Paragraph = doc.Caret.Paragraph;
-  r->Start.Offset = doc.Caret.Offset;
-  r->TextPart = tpMain;
-  if (args.Byte1 == 1) {
-    r->Stream.AppendItem(rkSpecial, tcParagraphEnd);
-    r->Stream.AppendByte(kStreamParagraphEnd);
-    r->ParagraphBreaks = 1;
-  } else {
-    r->Stream.AppendByte('x');
-  }
-  r->Redo(change);
-  op.Append(std::move(r));
-}
-
-void DeleteBeforeCaret(TDocument& doc, const TEditArgs&, TEditChangeInfo& change, TOperation& op) {
-  auto r = std::make_unique<TInsertDeleteOperation>(doc, true);
-  r->Start.Paragraph = r->End.Paragraph = doc.Caret.Paragraph;
-  r->Start.Offset = doc.Caret.Offset - 1;
-  r->End.Offset = doc.Caret.Offset;
-  r->TextPart = tpMain;
-  r->Redo(change);
-  op.Append(std::move(r));
-}
-
 struct TLongDocument {
   explicit TLongDocument(int32_t pages) {
     EnsureGuiApplication();
     InitializeCharacterTables(1033);
     InitFormatDefaults();
     CreateSharedManagers();
-    RegisterEditWorker(eoTypeText, TypeAtCaret);
-    RegisterEditWorker(eoDelete, DeleteBeforeCaret);
+    RegisterTypingWorkers();
+    RegisterDeleteWorkers();
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
     InstallLineBreaker(*Doc);
     InstallPageGrid(*Doc);
@@ -144,6 +119,8 @@ struct TLongDocument {
   ~TLongDocument() {
     RegisterEditWorker(eoTypeText, nullptr);
     RegisterEditWorker(eoDelete, nullptr);
+    RegisterEditWorker(eoReplace, nullptr);
+    RegisterEditWorker(eoMoveText, nullptr);
     Doc.reset();
     FreeSharedManagers();
   }
@@ -161,8 +138,13 @@ struct TLongDocument {
 
 void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t enter) {
   TLongDocument d(static_cast<int32_t>(state.range(0)));
+  TMemory text;
+  text.AppendByte(enter ? 13 : 'x');
   TEditArgs args;
-  args.Byte1 = enter;
+  args.Stream = &text;
+  // Backspace deletes the character before the caret.
+  MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset - 1, args.Start);
+  MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset, args.End);
   const int32_t pages = d.Doc->PageCount();
   for (auto _ : state) {
     ExecuteEdit(*d.Doc, kind, args);

@@ -1,3 +1,6 @@
+#include "editing/ParagraphFormatRecords.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 #include "shell/ProgramStartup.h"
 
 #include <time.h>

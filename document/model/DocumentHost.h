@@ -120,6 +120,10 @@ class TDocumentHost {
   virtual void RestartBackgroundSpellCheck(TDocument& /*document*/) {}
   // The option that groups consecutive typing for undo.
   virtual bool GroupUndo() const { return true; }
+  // The frame window types over the text (the Insert key's mode).
+  virtual bool OverwriteMode() const { return false; }
+  // The Edit option: typing replaces the selection.
+  virtual bool ReplaceSelection() const { return true; }
 };
 
 // A host for documents outside the program (tests, tools): no windows, no

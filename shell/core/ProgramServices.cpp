@@ -14,6 +14,11 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
+#include "editing/FieldOperations.h"
+#include "editing/FieldUpdate.h"
+#include "editing/ParagraphFormatRecords.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 
 namespace tavelmir {
 
@@ -42,6 +47,12 @@ void InstallProgramServices(TProgramServicesOptions options) {
   TRtfWriteServices rtf;
   rtf.Fonts = &FontManager();
   InstallRtfWriter(rtf);
+  // The edit kinds whose workers exist; the others record nothing.
+  RegisterTypingWorkers();
+  RegisterDeleteWorkers();
+  RegisterParagraphFormatWorker();
+  RegisterFieldEditWorkers();
+  RegisterFieldUpdateWorker();
   Installed() = true;
 }
 

@@ -30,6 +30,23 @@ const char* const kEdits =
     "delete 0 5 1 1\n"
     "move 0 0 0 2 0 6\n";
 
+// The workers of typing, replacing, moving and deleting. The paragraph
+// breaks are in the plain-file test only: a break repaginates, and a corpus
+// document's header page fields then save the new page count, not the one
+// read from the file (so even an undone break saves differently).
+const char* const kWorkers =
+    "type 0 1 Typed\\tby hand\n"
+    "type 0 2 Z\n"
+    "replace 0 0 0 3 Replaced\n"
+    "move-text 0 0 0 2 0 9\n"
+    "delete-text 0 1 0 4\n";
+const char* const kTyping =
+    "type 0 1 Typed\\nby hand\\tand\\n\\nblank\n"
+    "type 0 2 Z\n"
+    "replace 0 0 0 3 Replaced\n"
+    "move-text 0 0 0 2 1 1\n"
+    "delete-text 0 1 1 2\n";
+
 class TvdumpEdit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,6 +80,23 @@ TEST_F(TvdumpEdit, EditsUndoAndRedoOnAPlainFile) {
   EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\nredo-all\n", folder_ + "/a.txt"), edited);
   EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo\nundo\nredo\nredo\n", folder_ + "/a.txt"), edited);
   EXPECT_EQ(SaveAfter("sort 0 0\nundo\n", folder_ + "/a.txt"), plain);
+  const std::string typing = std::string(kEdits) + kTyping;
+  const auto typed = SaveAfter(typing, folder_ + "/a.txt");
+  ASSERT_TRUE(typed) << lastError_;
+  EXPECT_NE(*typed, *edited);
+  EXPECT_EQ(SaveAfter(typing + "undo-all\n", folder_ + "/a.txt"), plain);
+  EXPECT_EQ(SaveAfter(typing + "undo-all\nredo-all\n", folder_ + "/a.txt"), typed);
+}
+
+TEST_F(TvdumpEdit, TypedTextAppearsWhereItWasTyped) {
+  Put(folder_ + "/a.txt", "first line\nsecond\n");
+  ASSERT_TRUE(SaveAfter("type 1 3 TYPED\\nNEW\n", folder_ + "/a.txt")) << lastError_;
+  const TRun dump = RunTvdump(Quote(folder_ + "/out.rtf"), folder_);
+  ASSERT_EQ(dump.Status, 0) << dump.Err;
+  EXPECT_NE(dump.Out.find("secTYPED"), std::string::npos) << dump.Out;
+  EXPECT_NE(dump.Out.find("NEWond"), std::string::npos) << dump.Out;
+  EXPECT_FALSE(SaveAfter("type 0 0\n", folder_ + "/a.txt"));
+  EXPECT_NE(lastError_.find("script.txt:1: nothing to type"), std::string::npos) << lastError_;
 }
 
 TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
@@ -94,10 +128,12 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
       const std::string file = entry.path().string();
       const auto plain = SaveAfter("", file);
       if (!plain) continue;  // documents that do not open
-      const auto edited = SaveAfter(kEdits, file);
-      ASSERT_TRUE(edited) << file << ": " << lastError_;
-      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\n", file), plain) << file;
-      EXPECT_EQ(SaveAfter(std::string(kEdits) + "undo-all\nredo-all\n", file), edited) << file;
+      for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers}) {
+        const auto edited = SaveAfter(script, file);
+        ASSERT_TRUE(edited) << file << ": " << lastError_;
+        EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+        EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+      }
       ++checked;
     }
   }

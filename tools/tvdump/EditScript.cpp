@@ -10,6 +10,9 @@
 #include "document/model/Document.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/EditEntry.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/Errors.h"
 
@@ -78,6 +81,50 @@ void RunLine(TDocument& d, const std::string& line) {
     }
     if (r->Stream.Size == 0) throw TScriptError("nothing to insert");
     Perform(d, std::move(r), 15);
+  } else if (command == "type") {
+    // Typing at the caret through the edit entry: "\\n" Enter, "\\t" a tab.
+    const TDocPos at = Position(d, in, false);
+    std::string text;
+    std::getline(in >> std::ws, text);
+    TMemory typed;
+    for (size_t i = 0; i < text.size(); ++i) {
+      auto c = static_cast<uint8_t>(text[i]);
+      if (c == '\\' && i + 1 < text.size()) {
+        const char e = text[++i];
+        c = e == 'n' ? 13 : e == 't' ? 9 : static_cast<uint8_t>(e);
+      }
+      typed.AppendByte(c);
+    }
+    if (typed.Size == 0) throw TScriptError("nothing to type");
+    RegisterTypingWorkers();
+    d.CancelSelection();
+    d.Caret = TCaretPos{};
+    d.Caret.Paragraph = at.Paragraph;
+    d.Caret.Offset = at.Offset;
+    TEditArgs args;
+    args.Stream = &typed;
+    ExecuteEdit(d, eoTypeText, args);
+  } else if (command == "delete-text" || command == "move-text" || command == "replace") {
+    // Through the workers, as the keyboard, drag and drop and find and replace edit.
+    TEditArgs args;
+    args.Start = Position(d, in, false);
+    args.End = Position(d, in, true);
+    if (CompareDocPos(args.Start, args.End) >= 0) throw TScriptError("the end is not after the start");
+    TMemory text;
+    TEditOperationKind kind = eoDelete;
+    if (command == "move-text") {
+      args.Target = Position(d, in, false);
+      kind = eoMoveText;
+    } else if (command == "replace") {
+      std::string typed;
+      std::getline(in >> std::ws, typed);
+      text.AppendBytes(typed.data(), static_cast<int32_t>(typed.size()));
+      args.Stream = &text;
+      kind = eoReplace;
+    }
+    RegisterDeleteWorkers();
+    RegisterTypingWorkers();
+    ExecuteEdit(d, kind, args);
   } else if (command == "delete") {
     const TDocPos a = Position(d, in, false);
     const TDocPos b = Position(d, in, false);
@@ -124,7 +171,7 @@ void RunLine(TDocument& d, const std::string& line) {
     throw TScriptError("unknown command \"" + command + "\"");
   }
   std::string rest;
-  if (command != "insert" && (in >> rest)) throw TScriptError("unexpected \"" + rest + "\"");
+  if (command != "insert" && command != "type" && command != "replace" && (in >> rest)) throw TScriptError("unexpected \"" + rest + "\"");
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ class TDocument;
 // Runs an edit script over a document open in a headless window, one
 // command a line, positions as paragraph and offset:
 //   insert P O TEXT        TEXT to the end of the line; "\n" a paragraph break, "\\" a backslash
+//   type P O TEXT          typed at P O through the typing worker; "\\n" Enter, "\\t" a tab
+//   delete-text P1 O1 P2 O2            through the delete worker (an end may stand after a mark)
+//   replace P1 O1 P2 O2 TEXT           the text between by TEXT, through the replace worker
+//   move-text P1 O1 P2 O2 P3 O3        through the move worker
 //   delete P1 O1 P2 O2     the text between the two positions
 //   move P1 O1 P2 O2 P3 O3 the text between the first two positions to the third
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text

@@ -1,0 +1,238 @@
+#include "editing/TextInsertion.h"
+
+#include <string>
+
+#include "document/model/Document.h"
+#include "document/model/DocumentHost.h"
+#include "document/model/Paragraph.h"
+#include "document/model/RunRecords.h"
+#include "document/model/Section.h"
+#include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/TextDeletion.h"
+#include "editing/OperationManager.h"
+#include "editing/TextRecords.h"
+
+namespace tavelmir {
+
+namespace {
+
+constexpr uint8_t kCR = 13, kLF = 10, kFormFeed = 12;
+
+void AppendFormatItems(TMemory& stream, const TCharFormat& format, const TCharFormat* unless) {
+  for (int slot = 0; slot < kCharSlotCount; ++slot)
+    if (unless == nullptr || format[slot] != (*unless)[slot]) stream.AppendItem(static_cast<uint16_t>(slot), format[slot]);
+}
+
+void AppendParagraphBreak(TEncodedText& out, const TCharFormat& typing) {
+  out.Stream.AppendItem(rkSpecial, tcParagraphEnd);
+  out.Stream.AppendByte(kStreamParagraphEnd);
+  ++out.Breaks;
+  // A new paragraph starts from the default format.
+  AppendFormatItems(out.Stream, typing, &FormatDefaults().Char);
+}
+
+}  // namespace
+
+uint8_t PlainControlCode(uint8_t c) {
+  switch (c) {
+    case 9: return tcTab;
+    case 11: return tcLineBreak;
+    case 12: return tcPageBreak;
+    case 15: return tcColumnBreak;
+    case 16: return tcNonBreakingHyphen;
+    case 31: return tcOptionalHyphen;
+    case 150: return tcEnDash;
+    case 151: return tcEmDash;
+    case 160: return tcNonBreakingSpace;
+    default: return 0;
+  }
+}
+
+void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,
+                     TDocument* document, const TSection* model, TEncodedText& out) {
+  out.Stream.Clear();
+  out.Breaks = 0;
+  AppendFormatItems(out.Stream, typing, nullptr);
+  const int32_t header = out.Stream.Size;
+  for (int32_t i = 0; i < length; ++i) {
+    const uint8_t c = text[i];
+    if (c == kCR || c == kLF) {
+      AppendParagraphBreak(out, typing);
+      // CR LF, LF CR and CR CR are one break; LF LF is two (a blank line).
+      if (i + 1 < length && (text[i + 1] == kCR || (c == kCR && text[i + 1] == kLF))) ++i;
+      continue;
+    }
+    if (c == kFormFeed && i + 2 < length && text[i + 1] == 0 && document != nullptr && model != nullptr) {
+      auto section = std::make_unique<TSection>(document);
+      section->Assign(*model);
+      section->Params.BreakKind = text[i + 2] <= bkOddPage ? int32_t{text[i + 2]} : int32_t{bkNextPage};
+      out.Stream.AppendItem(rkSectionBreak, static_cast<int32_t>(section->Handle()));
+      out.Stream.AppendByte(kStreamParagraphEnd);
+      ++out.Breaks;
+      out.Sections.push_back(std::move(section));
+      AppendFormatItems(out.Stream, typing, &FormatDefaults().Char);
+      i += 2;
+      continue;
+    }
+    if (c == kStreamParagraphEnd || c == kStreamParFormat || c < 32 || PlainControlCode(c) != 0) {
+      if (const uint8_t code = PlainControlCode(c)) out.Stream.AppendItem(rkSpecial, code);
+      continue;
+    }
+    out.Stream.AppendByte(c);
+  }
+  if (out.Stream.Size == header) {
+    out.Stream.Clear();
+    return;
+  }
+  AppendFormatItems(out.Stream, after, &typing);
+}
+
+std::string DumpInsertionStream(const TMemory& s) {
+  std::string out;
+  int32_t i = 0;
+  while (i < s.Size) {
+    const uint8_t b = s.Data[i];
+    if (b == kStreamParFormat && i + 1 + kStreamParFormatBytes <= s.Size) {
+      out += "[P]";
+      i += 1 + kStreamParFormatBytes;
+    } else if (b == 0 && i + kRunRecordSize <= s.Size) {
+      out += "{" + std::to_string(ReadWordLE(s.Data + i + 1)) + ":" + std::to_string(ReadIntegerLE(s.Data + i + 3)) + "}";
+      i += kRunRecordSize;
+    } else if (b == kStreamParagraphEnd) {
+      out += '|';
+      ++i;
+    } else {
+      out += static_cast<char>(b);
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool ValidInsertionStream(const TMemory& s) {
+  int32_t i = 0;
+  bool afterBreakItem = false;
+  while (i < s.Size) {
+    const uint8_t b = s.Data[i];
+    if (b == 0) {
+      if (i + kRunRecordSize > s.Size || s.Data[i + 7] != 1) return false;
+      const uint16_t code = ReadWordLE(s.Data + i + 1);
+      if (code > rkFieldEnd || code == 25) return false;
+      afterBreakItem = (code == rkSpecial && ReadIntegerLE(s.Data + i + 3) == tcParagraphEnd) || code == rkSectionBreak;
+      i += kRunRecordSize;
+      continue;
+    }
+    if (b == kStreamParagraphEnd) {
+      if (!afterBreakItem) return false;
+    } else if (b == kStreamParFormat) {
+      if (i + 1 + kStreamParFormatBytes > s.Size) return false;
+      i += kStreamParFormatBytes;
+    } else if (b < 32) {
+      return false;
+    }
+    afterBreakItem = false;
+    ++i;
+  }
+  return true;
+}
+
+TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocPos& position, TEditChangeInfo& change,
+                            TOperation* operation, uint8_t flags, uint8_t textPart) {
+  change = TEditChangeInfo{};
+  const bool repairFields = !document.Switch(TDocSwitch::FieldRepairSuspended);
+  if (repairFields) {
+    TEditChangeInfo lifted;
+    document.LiftFieldMarks(position, position, lifted, operation, 1);
+    MergeChangeInfo(document, change, lifted);
+  }
+  if ((flags & kInsertHasOwnFormat) == 0) AppendFormatItems(text.Stream, document.FormatAfterCaret, nullptr);
+  auto record = std::make_unique<TInsertDeleteOperation>(document, false);
+  record->Start = position;
+  record->TextPart = textPart;
+  record->ParagraphBreaks = text.Breaks;
+  record->OwnsObjects = (flags & kInsertBorrowObjects) == 0;
+  record->Stream.Assign(text.Stream);
+  for (auto& section : text.Sections) record->Adopt(std::move(section));
+  text.Sections.clear();
+  TEditChangeInfo performed;
+  record->Redo(performed);
+  MergeChangeInfo(document, change, performed);
+  const TDocPos end = record->GetAffectedRange();
+  FileRecord(operation, std::move(record));
+  if (repairFields) {
+    TEditChangeInfo restored;
+    document.RestoreFieldMarks(position, end, restored, operation);
+    MergeChangeInfo(document, change, restored);
+  }
+  change.SelStartParagraph = kMixed;
+  if (flags & kInsertSelect) {
+    change.SelStartParagraph = position.Paragraph;
+    change.SelStartOffset = position.Offset;
+    change.SelEndParagraph = end.Paragraph;
+    change.SelEndOffset = end.Offset;
+  }
+  change.CaretParagraph = end.Paragraph;
+  change.CaretOffset = end.Offset;
+  change.CaretLineHint = 0;
+  return end;
+}
+
+TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
+                        TOperation* operation, uint8_t flags) {
+  TEncodedText encoded;
+  const TSection* model = position.Paragraph < document.GetPartEnd(tpMain) + 1 && document.GetTextPart(position.Paragraph) == tpMain
+                              ? &document.GetSectionOfParagraph(position.Paragraph)
+                              : nullptr;
+  EncodePlainText(text.Data, text.Size, document.TypingFormat, document.FormatAfterCaret, &document, model, encoded);
+  if (encoded.Stream.Size == 0) {
+    change = TEditChangeInfo{};
+    change.CaretParagraph = position.Paragraph;
+    change.CaretOffset = position.Offset;
+    return position;
+  }
+  return InsertFormattedText(document, encoded, position, change, operation, flags | kInsertHasOwnFormat,
+                             document.GetTextPart(position.Paragraph));
+}
+
+namespace {
+
+TDocPos Pos(const TCaretPos& caret) {
+  TDocPos p;
+  MakeDocPos(caret.Paragraph, caret.Offset, p);
+  return p;
+}
+
+void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Stream == nullptr || args.Stream->Size == 0) return;
+  if (document.HasSelection() && document.Host().ReplaceSelection()) {
+    TDocRange range = document.Selection;
+    NormalizeRange(range);
+    ReplaceRange(document, Pos(range.Start), Pos(range.End), change, &operation, args.Byte1, *args.Stream);
+    return;
+  }
+  if (document.HasSelection()) {
+    document.Caret.Paragraph = document.Selection.End.Paragraph;
+    document.Caret.Offset = document.Selection.End.Offset;
+    document.CancelSelection();
+  }
+  document.UpdateTypingFormat(document.Caret, 1);
+  const TDocPos at = Pos(document.Caret);
+  const TDocPos end = InsertPlainText(document, *args.Stream, at, change, &operation, args.Byte1);
+  const bool oneCharacter = args.Stream->Size == 1 && args.Stream->Data[0] >= 32;
+  if (oneCharacter && document.Host().OverwriteMode() && !document.Switch(TDocSwitch::Pasting) &&
+      end.Offset + 1 < document.Paragraph(end.Paragraph).TextLength()) {
+    TDocPos next = end;
+    ++next.Offset;
+    TEditChangeInfo deleted;
+    DeleteRange(document, end, next, deleted, &operation, args.Byte1);
+    MergeChangeInfo(document, change, deleted);
+  }
+}
+
+}  // namespace
+
+void RegisterTypingWorkers() { RegisterEditWorker(eoTypeText, InsertTyping); }
+
+}  // namespace tavelmir

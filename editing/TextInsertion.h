@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/model/EditChangeInfo.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/Memory.h"
+
+namespace tavelmir {
+
+class TDocument;
+class TOperation;
+class TSection;
+
+// Flags of InsertFormattedText and InsertPlainText.
+inline constexpr uint8_t kInsertHasOwnFormat = 0x01;  // the stream restores the format after it itself
+inline constexpr uint8_t kInsertSelect = 0x02;        // select the inserted text afterwards
+inline constexpr uint8_t kInsertBorrowObjects = 0x04; // the record does not own the stream's objects
+inline constexpr uint8_t kInsertSmartSpacing = 0x20;  // reserved: spacing at both ends
+
+// The one plain-text codec of insertions: records, the clipboard side and
+// AutoCorrect all turn plain text into an insertion stream here. Pairs CR
+// LF, LF CR and CR CR end one paragraph; LF LF ends two, so the blank lines
+// of text from Linux programs survive. A form feed, 0 and a type byte make a
+// section break copying Model (one new section per break, in Sections).
+struct TEncodedText {
+  TMemory Stream;
+  int32_t Breaks = 0;  // paragraph and section breaks written
+  std::vector<std::unique_ptr<TSection>> Sections;
+};
+
+void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,
+                     TDocument* document, const TSection* model, TEncodedText& out);
+
+// The text code a plain control character maps to; 0 when it is dropped.
+uint8_t PlainControlCode(uint8_t c);
+
+// A readable dump of an insertion stream, for tests and tvdump: characters as
+// they are, items as {code:value}, "|" a paragraph break, "[P]" a paragraph format.
+std::string DumpInsertionStream(const TMemory& stream);
+// True when the stream's items, breaks and formats are well formed.
+bool ValidInsertionStream(const TMemory& stream);
+
+// Inserts a stream at a position as one record filed into operation (run
+// and freed when there is none); the field marks at the position are
+// lifted before and restored after. Returns the end of the inserted text.
+TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocPos& position, TEditChangeInfo& change,
+                            TOperation* operation, uint8_t flags, uint8_t textPart);
+// Converts plain text with the typing format and inserts it.
+TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
+                        TOperation* operation, uint8_t flags);
+
+// Registers the typing worker (kind 14): args.Stream the typed text, args.Byte1 the flags.
+void RegisterTypingWorkers();
+
+}  // namespace tavelmir

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditFixture.h"
+#include "editing/ParagraphFormatRecords.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
+
+namespace tavelmir::test {
+namespace {
+
+TDocPos At(int32_t p, int32_t o) {
+  TDocPos pos;
+  MakeDocPos(p, o, pos);
+  return pos;
+}
+
+std::string RunBytes(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    const TParagraph& par = doc.Paragraph(p);
+    out.append(reinterpret_cast<const char*>(par.Runs.Data), static_cast<size_t>(par.Runs.Size));
+    out += '|';
+  }
+  return out;
+}
+
+struct TWorkers {
+  TWorkers() {
+    RegisterTypingWorkers();
+    RegisterDeleteWorkers();
+  }
+};
+
+TEST(DeleteWorker, RangesAndTheirUndo) {
+  TWorkers workers;
+  struct Case {
+    int32_t p1, o1, p2, o2;
+    std::string after;
+  } cases[] = {
+      {0, 1, 1, 1, "Ab|Cc"},          // mid-A to mid-B joins them
+      {0, 0, 1, 0, "Bb|Cc"},          // a whole paragraph with its mark
+      {0, 0, 2, 3, ""},               // select all: the final mark stays
+      {0, 0, 3, 0, ""},               // an end at the paragraph count
+      {1, 2, 2, 0, "Aa|BbCc"},        // a mark alone
+      {0, 1, 0, 1, "Aa|Bb|Cc"},       // empty: nothing
+  };
+  for (const Case& c : cases) {
+    TEditDocument d({"Aa", "Bb", "Cc"});
+    const std::string original = RunBytes(d.Doc);
+    TEditArgs args;
+    args.Start = At(c.p1, c.o1);
+    args.End = At(c.p2, c.o2);
+    ExecuteEdit(d.Doc, eoDelete, args);
+    EXPECT_EQ(Plain(d.Doc), c.after) << c.p1 << "," << c.o1 << " " << c.p2 << "," << c.o2;
+    d.Manager().UndoAll();
+    EXPECT_EQ(Plain(d.Doc), "Aa|Bb|Cc");
+    EXPECT_EQ(RunBytes(d.Doc), original);
+    d.Manager().RedoAll();
+    EXPECT_EQ(Plain(d.Doc), c.after);
+  }
+}
+
+TEST(DeleteWorker, TheJoinedParagraphKeepsTheFormatOfWhereTheDeletionStarts) {
+  TWorkers workers;
+  struct Case {
+    int32_t startOffset;
+    int32_t alignment;
+  } cases[] = {{1, paCenter}, {0, paRight}};
+  for (const Case& c : cases) {
+    TEditDocument d({"Aa", "Bb"});
+    d.Doc.Paragraph(0).Format[psAlignment] = paCenter;
+    d.Doc.Paragraph(1).Format[psAlignment] = paRight;
+    const std::string original = RunBytes(d.Doc);
+    TEditArgs args;
+    args.Start = At(0, c.startOffset);
+    args.End = At(1, 1);
+    ExecuteEdit(d.Doc, eoDelete, args);
+    ASSERT_EQ(d.Doc.ParagraphCount(), 1);
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], c.alignment) << c.startOffset;
+    d.Manager().UndoAll();
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paCenter);
+    EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paRight);
+    EXPECT_EQ(RunBytes(d.Doc), original);
+  }
+}
+
+TEST(ParagraphFormatWorker, SetsOnlyTheGivenSlotsAndUndoes) {
+  RegisterParagraphFormatWorker();
+  TEditDocument d({"a", "b", "c"});
+  d.Doc.Paragraph(1).Format[psAlignment] = paCenter;
+  TParFormat f = MixedParFormat();
+  f[psAlignment] = paRight;
+  TEditArgs args;
+  args.Range.Start.Paragraph = 0;
+  args.Range.End.Paragraph = 1;
+  args.ParFormat = &f;
+  ExecuteEdit(d.Doc, eoFormatParagraphs, args);
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paRight);
+  EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paRight);
+  EXPECT_EQ(d.Doc.Paragraph(2).Format[psAlignment], paLeft);
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    d.Manager().Undo();
+    d.Manager().Redo();
+  }
+  d.Manager().Undo();
+  EXPECT_EQ(d.Doc.Paragraph(0).Format[psAlignment], paLeft);
+  EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], paCenter);
+  // Nothing to change: nothing recorded.
+  f[psAlignment] = paLeft;
+  args.Range.End.Paragraph = 0;
+  ExecuteEdit(d.Doc, eoFormatParagraphs, args);
+  EXPECT_FALSE(d.Manager().CanUndo());
+}
+
+TEST(ReplaceWorker, TypingOverABoldWordKeepsBoldWithTheCurrentHighlight) {
+  TWorkers workers;
+  TEditDocument d({"one two"});
+  TParagraph& p = d.Doc.Paragraph(0);
+  p.ClearContent();
+  p.AppendText("one ");
+  p.AppendSlot(csBold, 1);
+  p.AppendText("two");
+  p.AppendSlot(csBold, 0);
+  p.AppendCode(tcParagraphEnd);
+  p.NormalizeRuns();
+  d.Doc.SetSelection(0, 4, 0, 7, 0);
+  d.Doc.TypingFormat[csHighlight] = 3;
+  TMemory typed;
+  typed.AppendBytes("six", 3);
+  TEditArgs args;
+  args.Stream = &typed;
+  ExecuteEdit(d.Doc, eoTypeText, args);
+  EXPECT_EQ(Plain(d.Doc), "one six");
+  TCharFormat f;
+  d.Doc.GetCharFormat(0, 5, f);
+  EXPECT_EQ(f[csBold], 1);
+  EXPECT_EQ(f[csHighlight], 3);
+  d.Doc.GetCharFormat(0, 1, f);
+  EXPECT_EQ(f[csBold], 0);
+  d.Manager().UndoAll();
+  EXPECT_EQ(Plain(d.Doc), "one two");
+}
+
+TEST(MoveWorker, MovesAndUndoes) {
+  TWorkers workers;
+  struct Case {
+    int32_t p1, o1, p2, o2, pt, ot;
+    std::string after;
+  } cases[] = {
+      {0, 0, 0, 2, 0, 5, "cde" "ab" "f|gh"},
+      {0, 3, 0, 5, 0, 1, "a" "de" "bcf|gh"},
+      {0, 0, 0, 2, 1, 1, "cdef|g" "ab" "h"},
+      {0, 0, 0, 2, 0, 2, "abcdef|gh"},  // onto its own end: nothing
+  };
+  for (const Case& c : cases) {
+    TEditDocument d({"abcdef", "gh"});
+    const std::string original = RunBytes(d.Doc);
+    TEditArgs args;
+    args.Start = At(c.p1, c.o1);
+    args.End = At(c.p2, c.o2);
+    args.Target = At(c.pt, c.ot);
+    ExecuteEdit(d.Doc, eoMoveText, args);
+    EXPECT_EQ(Plain(d.Doc), c.after);
+    d.Manager().UndoAll();
+    EXPECT_EQ(RunBytes(d.Doc), original);
+  }
+  TEditDocument d({"abcdef", "gh"});
+  TEditArgs args;
+  args.Start = At(0, 0);
+  args.End = At(0, 2);
+  args.Target = At(0, 2);
+  ExecuteEdit(d.Doc, eoMoveText, args);
+  EXPECT_FALSE(d.Manager().CanUndo());
+}
+
+}  // namespace
+}  // namespace tavelmir::test
