@@ -176,7 +176,7 @@ int32_t TFileCommands::Save(TDocument& document) {
     return result;
   }
   if (CheckSaveFormat(document, nullptr, document.Format)) {
-    const std::string renamed = RemoveFileExt(name) + document.Host().DefaultExtension(options_.DefDocFmt);
+    const std::string renamed = RemoveFileExt(name) + "." + document.Host().DefaultExtension(options_.DefDocFmt);
     const int32_t result = SaveAs(document, renamed, true, "");
     if (result == kCommandCancelled) ClearFormatLossWarning(document);
     return result;
@@ -241,7 +241,7 @@ int32_t TFileCommands::SaveAs(TDocument& document, const std::string& fileName, 
       break;
     }
     if (CheckSaveFormat(document, nullptr, format)) {
-      const std::string renamed = RemoveFileExt(target) + document.Host().DefaultExtension(options_.DefDocFmt);
+      const std::string renamed = RemoveFileExt(target) + "." + document.Host().DefaultExtension(options_.DefDocFmt);
       return SaveAs(document, renamed, true, "");
     }
   }
@@ -292,7 +292,7 @@ int32_t TFileCommands::SaveAsTemplate(TDocument& document) {
   dialog.Title = "Save Document As Template...";
   std::string name = BareName(document.FileName);
   if (document.Switch(TDocSwitch::CollectorDocument)) document.MakeNewDocumentName(name);
-  dialog.FileName = RemoveFileExt(BareName(name)) + document.Host().DefaultExtension(options_.DefDocFmt);
+  dialog.FileName = RemoveFileExt(BareName(name)) + "." + document.Host().DefaultExtension(options_.DefDocFmt);
   dialog.FilterIndex = TCodingManager::FormatToSaveFilterIndex(options_.DefDocFmt);
   dialog.InitialFolder = templates;
   for (;;) {

@@ -207,6 +207,8 @@ TEST_F(FileCommandsTest, SaveAsTemplate) {
   EXPECT_EQ(document.FileName, fixture_.Path("docs/a.rtf"));
   EXPECT_EQ(shell_.SaveDialogs[0].Title, "Save Document As Template...");
   EXPECT_EQ(shell_.SaveDialogs[0].InitialFolder, shell_.Templates);
+  // The suggested name keeps its dot before the default extension.
+  EXPECT_EQ(shell_.SaveDialogs[0].FileName, "a.rtf");
 
   // The document's own template file: as Save.
   TDocument own;
