@@ -6,14 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
 
+#include "bench/BenchView.h"
 #include "document/model/Document.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Paragraph.h"
@@ -25,43 +23,15 @@
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/SharedManagers.h"
-#include "platform/qt/QtCanvas.h"
 #include "shell/core/CharacterTables.h"
 
 namespace {
 
 using namespace tavelmir;
 
-class TBenchWindow : public TDocumentWindow {
- public:
-  int32_t ClientWidth() const override { return 1280; }
-  int32_t ClientHeight() const override { return 1024; }
-  bool IsViewBusy() const override { return false; }
-  void SetScrollBars(TPoint, int32_t, int32_t) override {}
-  void ScrollView(int32_t, int32_t) override {}
-  void Redraw() override { ++Redraws; }
-  void HideTextCaret() override {}
-  void RecreateCaret() override {}
-  void ArrangeControls() override {}
-  void DetachDocument() override {}
-  TCanvas* BackingCanvas() override { return &Canvas; }
-  TQtCanvas Canvas{TSize{1280, 1024}};
-  int Redraws = 0;
-};
-
-class TBenchHost : public TNullDocumentHost {
- public:
-  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TBenchWindow>(); }
-};
-
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tavelmir_bench";
-  static char* argv[] = {name, nullptr};
-  static auto application = std::make_unique<QGuiApplication>(argc, argv);
-}
+using bench::EnsureGuiApplication;
+using bench::TBenchHost;
+using bench::TBenchWindow;
 
 const char* const kWords[] = {"the", "keystroke", "of", "a", "writer", "lands", "in", "one", "line",
                               "and", "only", "that", "line", "is", "painted", "again"};

@@ -6,21 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <memory>
 #include <vector>
 
+#include "bench/BenchView.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
 #include "formats/LoadDocument.h"
 #include "foundation/SharedManagers.h"
-#include "platform/qt/QtCanvas.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/ProgramServices.h"
 #include "tools/mklongdoc/LongDocument.h"
@@ -29,40 +26,10 @@ namespace {
 
 using namespace tavelmir;
 
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 1024;
-
-class TScrollWindow : public TDocumentWindow {
- public:
-  int32_t ClientWidth() const override { return kWidth; }
-  int32_t ClientHeight() const override { return kHeight; }
-  bool IsViewBusy() const override { return false; }
-  void SetScrollBars(TPoint, int32_t, int32_t) override {}
-  void ScrollView(int32_t, int32_t) override {}
-  void Redraw() override {}
-  void HideTextCaret() override {}
-  void RecreateCaret() override {}
-  void ArrangeControls() override {}
-  void DetachDocument() override {}
-  TCanvas* BackingCanvas() override { return &Canvas; }
-  TQtCanvas Canvas{TSize{kWidth, kHeight}};
-};
-
-class TScrollHost : public TNullDocumentHost {
- public:
-  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override {
-    return std::make_unique<TScrollWindow>();
-  }
-};
-
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tavelmir_bench";
-  static char* argv[] = {name, nullptr};
-  static auto application = std::make_unique<QGuiApplication>(argc, argv);
-}
+using bench::EnsureGuiApplication;
+using bench::TBenchHost;
+constexpr int32_t kWidth = bench::kViewWidth;
+constexpr int32_t kHeight = bench::kViewHeight;
 
 int32_t LaidOutBottom(TDocument& doc) {
   TRect last;
@@ -74,7 +41,7 @@ void BM_ScrollLongDocument(benchmark::State& state) {
   EnsureGuiApplication();
   InstallHarnessServices();
   const std::string rtf = longdoc::MakeLongRtf(static_cast<int>(state.range(0)));
-  TScrollHost host;
+  TBenchHost host;
   std::vector<double> screens;
   int32_t pages = 0;
   for (auto _ : state) {

@@ -154,32 +154,6 @@ std::unique_ptr<TStructuredStorage> OpenStructuredStorageFromMemory(const uint8_
   return OpenOver(input, std::move(file), "The data");
 }
 
-std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& streams) {
-  InitGsfOnce();
-  GsfOutput* memory = gsf_output_memory_new();
-  GsfOutfile* file = gsf_outfile_msole_new(memory);
-  bool written = file != nullptr;
-  for (const auto& [name, bytes] : streams) {
-    if (!written) break;
-    GsfOutput* child = gsf_outfile_new_child(file, name.c_str(), FALSE);
-    written = child && gsf_output_write(child, bytes.size(), bytes.data()) && gsf_output_close(child);
-    if (child) g_object_unref(child);
-  }
-  if (file) {
-    written = gsf_output_close(GSF_OUTPUT(file)) && written;
-    g_object_unref(file);
-  }
-  std::vector<uint8_t> result;
-  if (written) {
-    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-    result.assign(data, data + gsf_output_size(memory));
-  }
-  if (!gsf_output_is_closed(memory)) gsf_output_close(memory);
-  g_object_unref(memory);
-  if (!written) throw EStorageError("The compound file cannot be built");
-  return result;
-}
-
 }  // namespace tavelmir
 
 // ---------------------------------------------------------------- creating
@@ -248,5 +222,11 @@ class TGsfStorageBuilder : public TStorageBuilder {
 }  // namespace
 
 std::unique_ptr<TStorageBuilder> CreateStructuredStorage() { return std::make_unique<TGsfStorageBuilder>(); }
+
+std::vector<uint8_t> BuildCompoundFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& streams) {
+  TGsfStorageBuilder builder;
+  for (const auto& [name, bytes] : streams) builder.AddStream(name, bytes);
+  return builder.Commit();
+}
 
 }  // namespace tavelmir

@@ -16,16 +16,6 @@ TDocPos At(int32_t p, int32_t o) {
   return pos;
 }
 
-std::string RunBytes(const TDocument& doc) {
-  std::string out;
-  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
-    const TParagraph& par = doc.Paragraph(p);
-    out.append(reinterpret_cast<const char*>(par.Runs.Data), static_cast<size_t>(par.Runs.Size));
-    out += '|';
-  }
-  return out;
-}
-
 struct TWorkers {
   TWorkers() {
     RegisterTypingWorkers();

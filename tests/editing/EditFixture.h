@@ -77,4 +77,16 @@ class TEditDocument {
   TDocument Doc;
 };
 
+// Every paragraph's run stream, each followed by "|": equal only when the
+// text and its format records are equal byte for byte.
+inline std::string RunBytes(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+    const TParagraph& par = doc.Paragraph(p);
+    out.append(reinterpret_cast<const char*>(par.Runs.Data), static_cast<size_t>(par.Runs.Size));
+    out += '|';
+  }
+  return out;
+}
+
 }  // namespace tavelmir::test

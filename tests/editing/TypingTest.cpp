@@ -96,16 +96,6 @@ struct TTyping {
   TEditDocument D;
 };
 
-std::string RunBytes(const TDocument& doc) {
-  std::string out;
-  for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
-    const TParagraph& par = doc.Paragraph(p);
-    out.append(reinterpret_cast<const char*>(par.Runs.Data), static_cast<size_t>(par.Runs.Size));
-    out += '|';
-  }
-  return out;
-}
-
 TEST(Typing, TextLandsWhereTypedAndUndoes) {
   struct Case {
     int32_t p, o;

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the view benchmarks share: a document window of a fixed 1280 x 1024
+// view painting into a real image, its host, and the offscreen Qt
+// application the image needs.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+#include "document/model/Document.h"
+#include "platform/qt/QtCanvas.h"
+
+namespace tavelmir::bench {
+
+inline constexpr int32_t kViewWidth = 1280;
+inline constexpr int32_t kViewHeight = 1024;
+
+class TBenchWindow : public TDocumentWindow {
+ public:
+  int32_t ClientWidth() const override { return kViewWidth; }
+  int32_t ClientHeight() const override { return kViewHeight; }
+  bool IsViewBusy() const override { return false; }
+  void SetScrollBars(TPoint, int32_t, int32_t) override {}
+  void ScrollView(int32_t, int32_t) override {}
+  void Redraw() override { ++Redraws; }
+  void HideTextCaret() override {}
+  void RecreateCaret() override {}
+  void ArrangeControls() override {}
+  void DetachDocument() override {}
+  TCanvas* BackingCanvas() override { return &Canvas; }
+  TQtCanvas Canvas{TSize{kViewWidth, kViewHeight}};
+  int Redraws = 0;
+};
+
+class TBenchHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TBenchWindow>(); }
+};
+
+inline void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tavelmir_bench";
+  static char* argv[] = {name, nullptr};
+  static auto application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace tavelmir::bench
