@@ -8,25 +8,56 @@
 
 namespace tavelmir {
 
+constexpr uint8_t kSigned = kWordSlotSigned;
+constexpr uint8_t kShared = kWordSlotWord6Shared;
+
 const TWordSlotOpcode kWordCharOpcodes[kCharSlotCount] = {
-    {0x4A4F, 93, 2},  {0x4A43, 99, 2},  {0x0835, 85, 1},  {0x0836, 86, 1},  {0x0837, 87, 1},  {0x2A53, 87, 1},
-    {0x2A3E, 94, 1},  {0x6877, 0, 4},   {0x083A, 90, 1},  {0x083B, 91, 1},  {0x0839, 89, 1},  {0x0838, 88, 1},
-    {0x0858, 98, 1},  {0x0854, 98, 1},  {0x2A42, 98, 1},  {0x2A0C, 0, 1},   {0x2A48, 104, 1}, {0x4852, 0, 2},
-    {0x8840, 96, 2},  {0x4845, 101, 2}, {0x484B, 107, 2}, {0x486D, 97, 2},
+    {0x4A4F, 93, 2},           {0x4A43, 99, 2},  {0x0835, 85, 1},           {0x0836, 86, 1},
+    {0x0837, 87, 1},           {0x2A53, 87, 1, kShared},                    {0x2A3E, 94, 1},
+    {0x6877, 0, 4},            {0x083A, 90, 1},  {0x083B, 91, 1},           {0x0839, 89, 1},
+    {0x0838, 88, 1},           {0x0858, 98, 1, kShared},                    {0x0854, 98, 1, kShared},
+    {0x2A42, 98, 1},           {0x2A0C, 0, 1},   {0x2A48, 104, 1},          {0x4852, 0, 2},
+    {0x8840, 96, 2, kSigned},  {0x4845, 101, 2, kSigned},                   {0x484B, 107, 2},
+    {0x486D, 97, 2},
 };
 
+// Bullets: Word 97 names the list override, Word 6/95 the list level of the
+// paragraph's own numbering.
 const TWordSlotOpcode kWordParOpcodes[kParSlotCount] = {
-    {0x8411, 19, 2}, {0x840F, 17, 2}, {0x6412, 20, 4}, {0, 0, 0},      {0x840E, 16, 2}, {0x2403, 5, 1},
-    {0x2406, 8, 1},  {0x2405, 7, 1},  {0x2407, 9, 1},  {0x2431, 51, 1}, {0x242A, 44, 1}, {0xA413, 21, 2},
-    {0xA414, 22, 2}, {0x4600, 2, 2},  {0xC60D, 15, 0}, {0x460B, 13, 2},
+    {0x8411, 19, 2, kSigned}, {0x840F, 17, 2, kSigned}, {0x6412, 20, 4}, {0, 0, 0},
+    {0x840E, 16, 2, kSigned}, {0x2403, 5, 1},           {0x2406, 8, 1},  {0x2405, 7, 1},
+    {0x2407, 9, 1},           {0x2431, 51, 1},          {0x242A, 44, 1}, {0xA413, 21, 2},
+    {0xA414, 22, 2},          {0x4600, 2, 2},           {0xC60D, 15, 0}, {0x460B, 13, 2},
 };
 
+// Negative top and bottom margins are exact margins.
 const TWordSlotOpcode kWordSectionOpcodes[kWordSectionSlotCount] = {
     {0x301D, 162, 1}, {0xB01F, 164, 2}, {0xB020, 165, 2}, {0xB021, 166, 2}, {0xB022, 167, 2},
-    {0x9023, 168, 2}, {0x9024, 169, 2}, {0xB017, 156, 2}, {0xB018, 157, 2}, {0x300A, 143, 1},
-    {0, 153, 1},      {0x500B, 144, 2}, {0x3009, 142, 1}, {0x3005, 138, 1}, {0x900C, 145, 2},
-    {0x3019, 158, 1}, {0x300E, 147, 1}, {0x501C, 161, 2}, {0x3011, 150, 1},
+    {0x9023, 168, 2, kSigned}, {0x9024, 169, 2, kSigned}, {0xB017, 156, 2}, {0xB018, 157, 2},
+    {0x300A, 143, 1}, {0, 153, 1},      {0x500B, 144, 2}, {0x3009, 142, 1}, {0x3005, 138, 1},
+    {0x900C, 145, 2}, {0x3019, 158, 1}, {0x300E, 147, 1}, {0x501C, 161, 2}, {0x3011, 150, 1},
 };
+
+int WordSlotOfOpcode(const TWordSlotOpcode* table, int count, uint16_t opcode, bool isWord97) {
+  if (opcode == 0) return -1;
+  for (int slot = 0; slot < count; ++slot) {
+    const TWordSlotOpcode& op = table[slot];
+    const bool match = isWord97 ? op.Word97 == opcode : (op.Word6 == opcode && !(op.Flags & kWordSlotWord6Shared));
+    if (match) return slot;
+  }
+  return -1;
+}
+
+int32_t DecodeWordSlotValue(const TWordSlotOpcode& op, const uint8_t* operand, int32_t length) {
+  const int32_t n = std::clamp<int32_t>(std::min<int32_t>(op.Size, length), 1, 4);
+  uint32_t value = 0;
+  for (int32_t i = 0; i < n; ++i) value |= static_cast<uint32_t>(i < length ? operand[i] : 0) << (8 * i);
+  if ((op.Flags & kWordSlotSigned) && n < 4) {
+    const int shift = 32 - 8 * n;
+    return static_cast<int32_t>(value << shift) >> shift;
+  }
+  return static_cast<int32_t>(value);
+}
 
 namespace {
 
@@ -34,10 +65,6 @@ constexpr uint16_t kSprmPDxaLeft180 = 0x8460;
 constexpr uint16_t kSprmPDxaLeft80 = 0x845E;
 constexpr uint16_t kSprmPDxaRight80 = 0x845D;
 constexpr uint16_t kSprmPJc80 = 0x2461;
-constexpr uint16_t kSprmSDxaColWidth = 0xF203;
-constexpr uint16_t kSprmSDxaColSpacing = 0xF204;
-constexpr uint8_t kSprm6SDxaColWidth = 136;
-constexpr uint8_t kSprm6SDxaColSpacing = 137;
 constexpr uint8_t kSprm6PAnld = 12;
 
 void AppendValue(std::vector<uint8_t>& out, int size, int32_t value) {

@@ -6,22 +6,30 @@
 #include "foundation/FormatRecords.h"
 #include "formats/WordProps.h"
 
-// The modifiers the MS Word writer emits for each slot of the character,
-// paragraph and section records, in both generations of the format, and the
-// encoders built on them. The reader decodes the same opcodes
-// (formats/WordModifiers.cpp); the round-trip test holds the two together.
+// The modifiers of each slot of the character, paragraph and section
+// records, in both generations of the format, and the encoders built on
+// them. The writer encodes through these tables and the reader
+// (formats/WordModifiers.cpp) decodes through them, so the two cannot
+// disagree on an opcode or an operand.
 
 namespace tavelmir {
 
 class TSection;
 
-// One slot's modifier: Word 97 opcode, Word 6/95 opcode (0: none) and the
-// operand size in bytes (1, 2 or 4).
+// One slot's modifier: Word 97 opcode, Word 6/95 opcode (0: none), the
+// operand size in bytes (1, 2 or 4; 0: an operand of its own form) and flags.
 struct TWordSlotOpcode {
   uint16_t Word97 = 0;
   uint8_t Word6 = 0;
   uint8_t Size = 0;
+  uint8_t Flags = 0;
 };
+
+// The operand is a signed number.
+inline constexpr uint8_t kWordSlotSigned = 1;
+// Word 6/95 has no modifier of its own for the slot: it is written through
+// another slot's opcode, which decodes to that other slot.
+inline constexpr uint8_t kWordSlotWord6Shared = 2;
 
 extern const TWordSlotOpcode kWordCharOpcodes[kCharSlotCount];
 extern const TWordSlotOpcode kWordParOpcodes[kParSlotCount];
@@ -38,6 +46,41 @@ inline constexpr uint16_t kSprmPIlvl = 0x260A;
 inline constexpr uint16_t kSprmPIlfo = 0x460B;
 inline constexpr uint16_t kSprmPChgTabsPapx = 0xC60D;
 inline constexpr uint8_t kSprm6PChgTabsPapx = 15;
+inline constexpr uint16_t kSprmSDxaColWidth = 0xF203;
+inline constexpr uint8_t kSprm6SDxaColWidth = 136;
+inline constexpr uint16_t kSprmSDxaColSpacing = 0xF204;
+inline constexpr uint8_t kSprm6SDxaColSpacing = 137;
+
+// The twins of the two generations among the modifiers outside the slot
+// tables: the reader takes a Word 6/95 opcode to its Word 97 twin here.
+struct TWordOpcodePair {
+  uint16_t Word97 = 0;
+  uint8_t Word6 = 0;
+};
+inline constexpr TWordOpcodePair kWordOtherOpcodes[] = {
+    {kSprmCFSpec, kSprm6CFSpec},           // fSpec
+    {kSprmCPicLocation, kSprm6CPicLocation},
+    {0x6A09, 74},                          // sprmCSymbol
+    {0x0856, 118},                         // fObj
+    {0x0806, 71},                          // fData
+    {0x080A, 75},                          // fOle2
+    {0x0800, 65},                          // revision-marked deletion
+    {0x4A30, 80},                          // character style
+    {0xC615, 23},                          // sprmPChgTabs
+    {0x2416, 24},                          // in a table
+    {0x2417, 25},                          // row end
+    {kSprmSDxaColWidth, kSprm6SDxaColWidth},
+    {kSprmSDxaColSpacing, kSprm6SDxaColSpacing},
+    {0xCE01, 120},                         // picture scale
+};
+
+// The slot of `table` (`count` entries) that modifier `opcode` of the given
+// generation sets; -1 when it sets none.
+int WordSlotOfOpcode(const TWordSlotOpcode* table, int count, uint16_t opcode, bool isWord97);
+// A slot's operand as a number: the slot's size in bytes, or fewer when the
+// operand is shorter (Word 6/95 raises in one byte), sign-extended for
+// signed slots. Bytes past `length` read as zero.
+int32_t DecodeWordSlotValue(const TWordSlotOpcode& op, const uint8_t* operand, int32_t length);
 
 // Appends one modifier: opcode (2 bytes for Word 97, 1 for Word 6/95) and
 // a little-endian operand of `size` bytes.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "document/layout/RunFontSize.h"
+#include "formats/WordModifierTable.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {
@@ -68,43 +69,19 @@ struct TOperand {
   }
 };
 
-// The opcode of every modifier in the generation-neutral form used below:
-// Word 97's opcode; Word 6/95 opcodes are translated, and those without a
-// Word 97 twin get a key above 0xFFFF.
-constexpr uint32_t kW6AnldLevel = 0x10000 | 13;   // sprmPNLvlAnm
-constexpr uint32_t kW6HeaderBits = 0x10000 | 153; // sprmSGprfIhdt
-
+// Modifiers outside the slot tables are told apart by their Word 97 opcode;
+// Word 6/95 opcodes are translated through the shared table of twins, and
+// those without a twin get a key above 0xFFFF.
 uint32_t KeyOfWord6(uint8_t op) {
-  switch (op) {
-    // characters
-    case 93: return 0x4A4F; case 99: return 0x4A43; case 85: return 0x0835; case 86: return 0x0836;
-    case 87: return 0x0837; case 94: return 0x2A3E; case 90: return 0x083A; case 91: return 0x083B;
-    case 89: return 0x0839; case 88: return 0x0838; case 98: return 0x2A42; case 104: return 0x2A48;
-    case 96: return 0x8840; case 101: return 0x4845; case 107: return 0x484B; case 97: return 0x486D;
-    case 117: return 0x0855; case 74: return 0x6A09; case 118: return 0x0856; case 71: return 0x0806;
-    case 75: return 0x080A; case 68: return 0x6A03; case 65: return 0x0800; case 80: return 0x4A30;
-    // paragraphs
-    case 19: return 0x8411; case 17: return 0x840F; case 20: return 0x6412; case 16: return 0x840E;
-    case 5: return 0x2403; case 8: return 0x2406; case 7: return 0x2405; case 9: return 0x2407;
-    case 51: return 0x2431; case 44: return 0x242A; case 21: return 0xA413; case 22: return 0xA414;
-    case 2: return 0x4600; case 15: return 0xC60D; case 23: return 0xC615; case 13: return kW6AnldLevel;
-    case 24: return 0x2416; case 25: return 0x2417;
-    // sections
-    case 162: return 0x301D; case 164: return 0xB01F; case 165: return 0xB020; case 166: return 0xB021;
-    case 167: return 0xB022; case 168: return 0x9023; case 169: return 0x9024; case 156: return 0xB017;
-    case 157: return 0xB018; case 143: return 0x300A; case 153: return kW6HeaderBits; case 144: return 0x500B;
-    case 142: return 0x3009; case 138: return 0x3005; case 145: return 0x900C; case 158: return 0x3019;
-    case 147: return 0x300E; case 161: return 0x501C; case 150: return 0x3011; case 136: return 0xF203;
-    case 137: return 0xF204;
-    // pictures
-    case 120: return 0xCE01;
-    default: return 0x20000 | op;  // known to nobody here
-  }
+  for (const TWordOpcodePair& pair : kWordOtherOpcodes)
+    if (pair.Word6 == op) return pair.Word97;
+  return 0x10000 | op;
 }
 
 struct TModifier {
-  uint32_t Key = 0;
-  TOperand Operand;  // after the size byte of variable operands
+  uint16_t Opcode = 0;  // as written, of the generation being read
+  uint32_t Key = 0;     // generation-neutral, for modifiers outside the slot tables
+  TOperand Operand;     // after the size byte of variable operands
 };
 
 // Walks a modifier list; f(modifier) for every modifier that fits whole.
@@ -122,10 +99,12 @@ void WalkModifiers(const uint8_t* grpprl, int32_t length, bool isWord97, F&& f) 
     int32_t operandAt;
     if (isWord97) {
       const uint16_t op = ReadWordLE(p);
+      m.Opcode = op;
       m.Key = op;
       if (op == kDefTable || op == kDefTable10) operandAt = 4;
       else operandAt = (op >> 13) == 6 ? 3 : 2;
     } else {
+      m.Opcode = p[0];
       m.Key = KeyOfWord6(p[0]);
       if (p[0] == kWord6DefTable) operandAt = 3;
       else operandAt = kWord6Sizes.Sizes[p[0]] == kVar ? 2 : 1;
@@ -139,41 +118,48 @@ void WalkModifiers(const uint8_t* grpprl, int32_t length, bool isWord97, F&& f) 
 
 bool IsSet(int32_t v) { return v != kMixed; }
 
+// The slot a modifier sets in `table` and its operand as a number; -1 when
+// it sets none.
+template <int N>
+int SlotOf(const TWordSlotOpcode (&table)[N], const TModifier& m, bool isWord97, int32_t& value) {
+  const int slot = WordSlotOfOpcode(table, N, m.Opcode, isWord97);
+  if (slot >= 0) value = DecodeWordSlotValue(table[slot], m.Operand.P, m.Operand.N);
+  return slot;
+}
+
 // ---- characters ----
 
+// A character slot's value as the model keeps it; false leaves the slot.
+bool CharSlotValue(int slot, int32_t raw, TWordModifierContext& context, int32_t& value) {
+  value = raw;
+  switch (slot) {
+    case csFont: {
+      int32_t font;
+      value = context.FontOfFtc(raw, font) ? font : context.DefaultFont();
+      return true;
+    }
+    case csSize: return IsStorableRunSize(raw);
+    case csDoubleStrike: value = raw != 0 ? 1 : 0; return true;
+    case csUnderline: value = IsKnownUnderlineKind(raw) ? raw : 1; return true;
+    case csUnderlineColor: value = NearestWordColor(static_cast<uint32_t>(raw)); return true;
+    case csColor: value = raw > 16 ? 0 : raw; return true;
+    case csHighlight: value = raw & 0x1F; return true;
+    case csOffset: value = raw / 2; return true;  // half-points
+    default: return true;
+  }
+}
+
 void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97, TWordModifierContext& context) {
+  int32_t raw = 0;
+  const int slot = SlotOf(kWordCharOpcodes, m, isWord97, raw);
+  if (slot >= 0) {
+    int32_t value;
+    if (CharSlotValue(slot, raw, context, value)) props[slot] = value;
+    return;
+  }
   const TOperand& o = m.Operand;
   switch (m.Key) {
-    case 0x4A4F: {
-      int32_t font;
-      props[csFont] = context.FontOfFtc(o.Word(0), font) ? font : context.DefaultFont();
-      break;
-    }
-    case 0x4A43:
-      if (IsStorableRunSize(o.Word(0))) props[csSize] = o.Word(0);
-      break;
-    case 0x0835: props[csBold] = o.Byte(0); break;
-    case 0x0836: props[csItalic] = o.Byte(0); break;
-    case 0x0837: props[csStrike] = o.Byte(0); break;
-    case 0x2A53: props[csDoubleStrike] = o.Byte(0) != 0 ? 1 : 0; break;
-    case 0x2A3E: props[csUnderline] = IsKnownUnderlineKind(o.Byte(0)) ? o.Byte(0) : 1; break;
-    case 0x6877: props[csUnderlineColor] = NearestWordColor(static_cast<uint32_t>(o.Long(0))); break;
-    case 0x083A: props[csSmallCaps] = o.Byte(0); break;
-    case 0x083B: props[csAllCaps] = o.Byte(0); break;
-    case 0x0839: props[csShadow] = o.Byte(0); break;
-    case 0x0838: props[csOutline] = o.Byte(0); break;
-    case 0x0858: props[csEmboss] = o.Byte(0); break;
-    case 0x0854: props[csEngrave] = o.Byte(0); break;
-    case 0x2A42: props[csColor] = o.Byte(0) > 16 ? 0 : o.Byte(0); break;
-    case 0x2A0C: props[csHighlight] = o.Byte(0) & 0x1F; break;
-    case 0x2A48: props[csVertical] = o.Byte(0); break;
-    case 0x4852: props[csScale] = o.Word(0); break;
-    case 0x8840: props[csSpacing] = o.Short(0); break;
-    // Word 6/95 stores the raise in one signed byte (its size table says so).
-    case 0x4845: props[csOffset] = (isWord97 ? o.Short(0) : static_cast<int8_t>(o.Byte(0))) / 2; break;
-    case 0x484B: props[csKerning] = o.Word(0); break;
-    case 0x486D: props[csLanguage] = o.Word(0); break;
-    case 0x0855: props[wcSpecial] = o.Byte(0); break;
+    case kSprmCFSpec: props[wcSpecial] = o.Byte(0); break;
     case 0x6A09: {
       const int32_t ftc = o.Word(0);
       const int32_t ch = isWord97 ? o.Word(2) : o.Byte(2);
@@ -186,7 +172,7 @@ void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97,
     case 0x0856: props[wcObject] = o.Byte(0); break;
     case 0x0806: props[wcData] = o.Byte(0); break;
     case 0x080A: props[wcOle2] = o.Byte(0); break;
-    case 0x6A03:
+    case kSprmCPicLocation:
       props[wcPicture] = o.Long(0);
       props[wcSpecial] = 1;
       break;
@@ -261,48 +247,37 @@ void ApplyParModifierList(const uint8_t* grpprl, int32_t length, TWordParProps& 
 void ApplyParModifier(const TModifier& m, TWordParProps& props, bool isWord97, TParState& state,
                       TWordModifierContext& context) {
   const TOperand& o = m.Operand;
-  switch (m.Key) {
-    case 0x8411: props[psFirstIndent] = o.Short(0); break;
-    case 0x840F: props[psLeftIndent] = o.Short(0); break;
-    case 0x6412:
-      props[psLineSpacing] = o.Short(0);
-      props[psLineMultiple] = o.Word(2);
-      break;
-    case 0x840E: props[psRightIndent] = o.Short(0); break;
-    case 0x2403: props[psAlignment] = o.Byte(0); break;
-    case 0x2406: props[psKeepNext] = o.Byte(0); break;
-    case 0x2405: props[psKeepTogether] = o.Byte(0); break;
-    case 0x2407: props[psPageBreakBefore] = o.Byte(0); break;
-    case 0x2431: props[psWidowControl] = o.Byte(0); break;
-    case 0x242A: props[psNoHyphenation] = o.Byte(0); break;
-    case 0xA413: props[psSpaceBefore] = o.Word(0); break;
-    case 0xA414: props[psSpaceAfter] = o.Word(0); break;
-    case 0x4600: {
-      const int32_t istd = o.Word(0);
+  int32_t value = 0;
+  const int slot = SlotOf(kWordParOpcodes, m, isWord97, value);
+  switch (slot) {
+    case -1: break;
+    case psLineSpacing:
+      props[psLineSpacing] = static_cast<int16_t>(value & 0xFFFF);
+      props[psLineMultiple] = (value >> 16) & 0xFFFF;
+      return;
+    case psStyle: {
       if (state.Mode->StyleSheet) {
-        props[psStyle] = istd;
-        break;
+        props[psStyle] = value;
+        return;
       }
       TParFormat style = MixedParFormat();
-      const int32_t index = context.ParagraphStyle(istd, style);
+      const int32_t index = context.ParagraphStyle(value, style);
       for (int i = 0; i < kParSlotCount; ++i)
         if (i != psBullet) props[i] = style[i];
       props[psStyle] = index;
       state.BaseTabTable = IsSet(style[psTabTable]) ? style[psTabTable] : -1;
       state.Working = context.TabTable(state.BaseTabTable);
       context.ParagraphStyleChanged(index);
-      break;
+      return;
     }
-    case 0xC60D: ApplyTabs(o, false, state, props, context); break;
-    case 0xC615: ApplyTabs(o, true, state, props, context); break;
-    case kW6AnldLevel: props[psBullet] = o.Byte(0) != 0 ? 1 : 0; break;
-    case 0x460B: {
-      const int32_t ilfo = o.Word(0);
-      props[psBullet] = ilfo != 0 ? 1 : 0;
-      if (!state.AllowLists || ilfo == 0) break;
+    case psTabTable: ApplyTabs(o, false, state, props, context); return;
+    case psBullet: {
+      // Word 6/95: the level of the paragraph's own numbering; Word 97: the list override.
+      props[psBullet] = value != 0 ? 1 : 0;
+      if (!isWord97 || !state.AllowLists || value == 0) return;
       std::vector<uint8_t> level;
       const int32_t ilvl = IsSet(props[wpListLevel]) ? props[wpListLevel] : 0;
-      if (!context.ListLevelModifiers(ilfo, ilvl, level)) break;
+      if (!context.ListLevelModifiers(value, ilvl, level)) return;
       TWordParProps scratch;
       scratch.FillUnset();
       TParState inner;
@@ -312,11 +287,15 @@ void ApplyParModifier(const TModifier& m, TWordParProps& props, bool isWord97, T
       ApplyParModifierList(level.data(), static_cast<int32_t>(level.size()), scratch, isWord97, inner, context);
       for (int i = 0; i < kParSlotCount; ++i)
         if (i != psTabTable && IsSet(scratch[i])) props[i] = scratch[i];
-      break;
+      return;
     }
+    default: props[slot] = value; return;
+  }
+  switch (m.Key) {
+    case 0xC615: ApplyTabs(o, true, state, props, context); break;
     case 0x2416: props[wpInTable] = o.Byte(0); break;
     case 0x2417: props[wpRowEnd] = o.Byte(0); break;
-    case 0x260A: props[wpListLevel] = o.Byte(0); break;
+    case kSprmPIlvl: props[wpListLevel] = o.Byte(0); break;
     default: break;
   }
 }
@@ -329,32 +308,19 @@ void ApplyParModifierList(const uint8_t* grpprl, int32_t length, TWordParProps& 
 
 // ---- sections and pictures ----
 
-void ApplySectionModifier(const TModifier& m, TWordSectionProps& props) {
+void ApplySectionModifier(const TModifier& m, TWordSectionProps& props, bool isWord97) {
+  int32_t value = 0;
+  const int slot = SlotOf(kWordSectionOpcodes, m, isWord97, value);
+  if (slot >= 0) {
+    props[slot] = slot == wsColumnCount ? value + 1 : value;
+    return;
+  }
   const TOperand& o = m.Operand;
   switch (m.Key) {
-    case 0x301D: props[wsOrientation] = o.Byte(0); break;
-    case 0xB01F: props[wsPageWidth] = o.Word(0); break;
-    case 0xB020: props[wsPageHeight] = o.Word(0); break;
-    case 0xB021: props[wsLeftMargin] = o.Word(0); break;
-    case 0xB022: props[wsRightMargin] = o.Word(0); break;
-    case 0x9023: props[wsTopMargin] = o.Short(0); break;  // negative: an exact margin
-    case 0x9024: props[wsBottomMargin] = o.Short(0); break;
-    case 0xB017: props[wsHeaderDistance] = o.Word(0); break;
-    case 0xB018: props[wsFooterDistance] = o.Word(0); break;
-    case 0x300A: props[wsTitlePage] = o.Byte(0); break;
-    case kW6HeaderBits: props[wsHeaderBits] = o.Byte(0); break;
-    case 0x500B: props[wsColumnCount] = o.Word(0) + 1; break;
-    case 0x3009: props[wsBreakCode] = o.Byte(0); break;
-    case 0x3005: props[wsEvenlySpaced] = o.Byte(0); break;
-    case 0x900C: props[wsColumnSpacing] = o.Word(0); break;
-    case 0x3019: props[wsLineBetween] = o.Byte(0); break;
-    case 0x300E: props[wsPageNumberFormat] = o.Byte(0); break;
-    case 0x501C: props[wsFirstPageNumber] = o.Word(0); break;
-    case 0x3011: props[wsRestartNumbering] = o.Byte(0); break;
-    case 0xF203:
+    case kSprmSDxaColWidth:
       if (o.Byte(0) < kMaxWordColumns) props.Columns[o.Byte(0)].Width = o.Word(1);
       break;
-    case 0xF204:
+    case kSprmSDxaColSpacing:
       if (o.Byte(0) < kMaxWordColumns) props.Columns[o.Byte(0)].SpaceAfter = o.Word(1);
       break;
     default: break;
@@ -479,7 +445,7 @@ void ApplyParModifiers(const uint8_t* grpprl, int32_t length, TWordParProps& pro
 
 void ApplySectionModifiers(const uint8_t* grpprl, int32_t length, TWordSectionProps& props, bool isWord97) {
   props.FillUnset();
-  WalkModifiers(grpprl, length, isWord97, [&](const TModifier& m) { ApplySectionModifier(m, props); });
+  WalkModifiers(grpprl, length, isWord97, [&](const TModifier& m) { ApplySectionModifier(m, props, isWord97); });
 }
 
 void ApplyPieceModifiers(const uint8_t* grpprl, int32_t length, TWordParProps& par, TWordCharProps& chr,
@@ -497,7 +463,7 @@ void ApplyPieceModifiers(const uint8_t* grpprl, int32_t length, TWordParProps& p
   WalkModifiers(grpprl, length, isWord97, [&](const TModifier& m) {
     ApplyParModifier(m, par, isWord97, state, context);
     ApplyCharModifier(m, chr, isWord97, context);
-    ApplySectionModifier(m, section);
+    ApplySectionModifier(m, section, isWord97);
     ApplyPictureModifier(m, scale);
   });
 }
