@@ -43,8 +43,11 @@ bool IsRegularFile(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(name, error);
 }
 
-std::unique_ptr<TDocument> LoadScratchDocument(const std::string& fileName, int32_t format) {
-  std::unique_ptr<TDocument> document = LoadQuietDocument(fileName, format);
+// An encrypted file's password is asked through the program's password
+// question, unless it is already known (enciphered).
+std::unique_ptr<TDocument> LoadScratchDocument(const std::string& fileName, int32_t format,
+                                               const std::string& knownPassword = {}) {
+  std::unique_ptr<TDocument> document = LoadQuietDocument(fileName, format, true, knownPassword);
   if (!document) return nullptr;
   document->SetSwitch(TDocSwitch::FileDialogPreview, true);
   InstallLineBreaker(*document);
@@ -364,7 +367,7 @@ void TFilePreviewPanel::OpenPreviewWindow() {
   }
   if (!previewDocument_) return;
   if (!fullDocument_) {
-    fullDocument_ = LoadScratchDocument(lastFileName_, documentFormat_);
+    fullDocument_ = LoadScratchDocument(lastFileName_, documentFormat_, previewDocument_->EncipheredPassword);
     if (!fullDocument_) return;
     fullDocument_->FitMode = fmNone;
     fullDocument_->SetZoom(100);

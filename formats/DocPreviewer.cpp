@@ -7,6 +7,7 @@
 #include "document/layout/Page.h"
 #include "document/painting/PagePaint.h"
 #include "document/painting/PagePaintColors.h"
+#include "formats/EncryptionManager.h"
 #include "formats/LoadDocument.h"
 #include "formats/LoadSaveUi.h"
 #include "platform/CanvasFactory.h"
@@ -17,23 +18,55 @@ namespace {
 
 constexpr int32_t kPreviewBorder = 10;
 
+// The name and enciphered password of the document whose Save As dialog is up.
+struct TSavingKey {
+  std::string FileName;
+  std::string Password;
+};
+TSavingKey& SavingKey() {
+  static TSavingKey key;
+  return key;
+}
+
 class TQuietLoadSaveUi final : public TLoadSaveUi {
  public:
+  // asker: who answers password questions; null refuses them.
+  explicit TQuietLoadSaveUi(TLoadSaveUi* asker) : asker_(asker) {}
+  bool AskPassword(TPasswordQuestion question, std::string& password) override {
+    return asker_ && asker_->AskPassword(question, password);
+  }
   void StartProgress(int64_t, const std::string&) override {}
   void StepProgress(int64_t) override {}
   void EndProgress(bool) override {}
   void SetStatusBarMode(int32_t) override {}
   TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
   std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+
+ private:
+  TLoadSaveUi* asker_;
 };
 
 }  // namespace
 
-std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format) {
+TSavingDocumentKey::TSavingDocumentKey(const std::string& fileName, const std::string& encipheredPassword) {
+  SavingKey() = {fileName, encipheredPassword};
+}
+
+TSavingDocumentKey::~TSavingDocumentKey() {
+  WipeString(SavingKey().Password);
+  SavingKey().FileName.clear();
+}
+
+std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format, bool askPassword,
+                                             const std::string& knownPassword) {
   auto document = std::make_unique<TDocument>(TDocumentKind::Background);
   document->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
   document->SetSwitch(TDocSwitch::QuietFormatTest, true);
-  TQuietLoadSaveUi ui;
+  const TSavingKey& key = SavingKey();
+  document->EncipheredPassword = knownPassword;
+  if (knownPassword.empty() && !key.FileName.empty() && key.FileName == fileName)
+    document->EncipheredPassword = key.Password;
+  TQuietLoadSaveUi ui(askPassword ? &LoadSaveUi() : nullptr);
   TScopedLoadSaveUi quiet(ui);
   TDocOpeningOptions options;
   options.FileName = fileName;

@@ -17,10 +17,25 @@ namespace tavelmir {
 
 class TDocument;
 
-// Loads a file for a preview: asks nothing, reads a file held by another
-// program from a copy, refuses a file of another format than asked, leaves
-// the status bar alone. format above 6 detects it. Null when it fails.
-std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format);
+// Loads a file for a preview: asks nothing (with askPassword, only the
+// password of an encrypted file, through the program's password question),
+// reads a file held by another program from a copy, refuses a file of
+// another format than asked, leaves the status bar alone. format above 6
+// detects it. knownPassword (enciphered) is tried before any question.
+// Null when it fails.
+std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format, bool askPassword = false,
+                                             const std::string& knownPassword = {});
+
+// While the Save As dialog of a document is up, a preview of that
+// document's own file opens it with the document's password instead of
+// asking. The key is held enciphered and wiped when the guard ends.
+class TSavingDocumentKey {
+ public:
+  TSavingDocumentKey(const std::string& fileName, const std::string& encipheredPassword);
+  ~TSavingDocumentKey();
+  TSavingDocumentKey(const TSavingDocumentKey&) = delete;
+  TSavingDocumentKey& operator=(const TSavingDocumentKey&) = delete;
+};
 
 class TDocPreviewer {
  public:

@@ -8,6 +8,7 @@ namespace tavelmir {
 
 bool TScriptedFileCommandShell::ShowSaveAsDialog(TSaveDialog& dialog) {
   SaveDialogs.push_back(dialog);
+  if (WhileSaveDialogShown) WhileSaveDialogShown(dialog);
   if (SaveAnswers.empty()) return false;
   std::optional<TSaveAnswer> answer = std::move(SaveAnswers.front());
   SaveAnswers.pop_front();
@@ -31,5 +32,10 @@ bool TScriptedFileCommandShell::IsOtherDocumentOpen(const std::string& fileName,
 }
 
 bool TScriptedFileCommandShell::EnterTemplatesFolder() { return TemplatesCreatable; }
+
+void TScriptedFileCommandShell::ReformatAll(TDocument& document) {
+  ++Reformats;
+  document.ForgetLayout();
+}
 
 }  // namespace tavelmir

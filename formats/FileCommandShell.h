@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ class TFileCommandShell {
   virtual void RequestClipLibraryRefresh() = 0;
   virtual void ExecuteCommand(int32_t command) = 0;
   virtual void BroadcastEvent(int32_t event) = 0;
+  // The sound of the event just announced is heard out: the next sound
+  // waits for it instead of cutting it off.
+  virtual void ProtectCurrentSound() = 0;
+  // The document's undo list marks its current position as the state the
+  // safe copy holds.
+  virtual void MarkAutoSaved(TDocument& document) = 0;
+  // Lays the whole document out again and redraws its window (after a
+  // change to or from a format whose layout differs).
+  virtual void ReformatAll(TDocument& document) = 0;
   // Document windows.
   virtual TDocument* ActiveDocument() const = 0;
   virtual void RestoreIfMinimised(TDocument& document) = 0;
@@ -66,6 +76,10 @@ class TScriptedFileCommandShell : public TFileCommandShell {
   void RequestClipLibraryRefresh() override { ++ClipLibraryRefreshes; }
   void ExecuteCommand(int32_t command) override { Commands.push_back(command); }
   void BroadcastEvent(int32_t event) override { Events.push_back(event); }
+  void ProtectCurrentSound() override { ++SoundProtections; }
+  void MarkAutoSaved(TDocument&) override { ++AutoSaveMarks; }
+  // Drops the layout and the pages, as the window's full relayout does.
+  void ReformatAll(TDocument& document) override;
   TDocument* ActiveDocument() const override { return Active; }
   void RestoreIfMinimised(TDocument&) override { ++Restores; }
   bool ChildWindowsMaximised() const override { return Maximised; }
@@ -89,6 +103,9 @@ class TScriptedFileCommandShell : public TFileCommandShell {
   bool Maximised = false;
   int32_t CaptionUpdates = 0, Renames = 0, InterfaceUpdates = 0, ClipLibraryRefreshes = 0;
   int32_t Restores = 0, Maximises = 0, DocumentChanges = 0;
+  int32_t SoundProtections = 0, AutoSaveMarks = 0, Reformats = 0;
+  // Called while the Save As dialog is up (a test's look at what the dialog sees).
+  std::function<void(const TSaveDialog&)> WhileSaveDialogShown;
   std::vector<int32_t> Commands;
   std::vector<int32_t> Events;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "formats/DocPreviewer.h"
 #include "formats/EncryptionManager.h"
 #include "formats/FileCommandShell.h"
 #include "formats/FileLocks.h"
@@ -48,6 +49,24 @@ std::string MakeSafeCopyName(const std::string& folder) {
     }
   }
   throw EError("No safe-copy name is free in " + folder);
+}
+
+// Makes a vanished safe copy again under its name, empty and private.
+void RecreateSafeCopy(const std::string& name) {
+  CreatePrivateFolders(FolderOfPath(name));
+  try {
+    FileSystem().CreateExclusive(name, 0600);
+  } catch (const EFileError& e) {
+    if (e.Kind != TFileErrorKind::Exists) throw;
+  }
+}
+
+// The safe copy stays open (read and write, others may read) between
+// autosaves, as the document's own file does.
+void HoldSafeCopy(TDocument& document, const std::string& name) {
+  auto held = std::make_unique<TLockedDocumentFile>(name, nullptr);
+  document.SafeCopyFile.reset();
+  if (held->Reopen()) document.SafeCopyFile = std::move(held);
 }
 
 // Swaps the document's file and name for a target during one save.
@@ -216,6 +235,8 @@ int32_t TFileCommands::SaveAs(TDocument& document, const std::string& fileName, 
     else if (options_.UseDocFolder && !options_.DocFolder.empty() && !document.Switch(TDocSwitch::RestoredMark))
       name = IncludeTrailingSeparator(options_.DocFolder) + BareName(name);
     dialog.FileName = name;
+    // The dialog's preview of the document's own file needs no password question.
+    const TSavingDocumentKey previewKey(document.FileName, document.EncipheredPassword);
     for (;;) {
       if (!shell_.ShowSaveAsDialog(dialog)) {
         shell_.UpdateDocumentCaptions();
@@ -273,7 +294,8 @@ int32_t TFileCommands::SaveAs(TDocument& document, const std::string& fileName, 
   document.Info.Created = document.Info.Modified = document.Host().Now();
   MakeBackupCopy(document, target, target);
   if (collector) document.FileName = oldName;
-  if ((oldFormat == dfWord6) != (document.Format == dfWord6)) document.SetSwitch(TDocSwitch::FullRelayout, true);
+  // Word 6/95 lays text out differently: the whole document is laid out again.
+  if ((oldFormat == dfWord6) != (document.Format == dfWord6)) shell_.ReformatAll(document);
   shell_.DocumentRenamed(document);
   shell_.UpdateDocumentCaptions();
   shell_.RequestClipLibraryRefresh();
@@ -352,18 +374,21 @@ void TFileCommands::AutoSave(TDocument& document) {
   if (document.Format == dfEncrypted && !encrypted) return;
   std::string safeCopy = document.SafeCopyPath();
   const bool fresh = safeCopy.empty();
-  if (fresh) {
-    for (;;) {
-      try {
-        safeCopy = MakeSafeCopyName(IncludeTrailingSeparator(options_.SafeCopyFolder));
-        break;
-      } catch (const EError&) {
-        if (ui_.ShowMessage({TMessageKind::Error, TMessageButtons::RetryCancel, kNotOptional,
-                             FormatMessageText("Cannot create file \"%s\"",
-                                               IncludeTrailingSeparator(options_.SafeCopyFolder) + "~Tavel.qad")}) !=
-            TMessageAnswer::Retry)
-          return;
-      }
+  const std::string folder = IncludeTrailingSeparator(options_.SafeCopyFolder);
+  for (;;) {
+    try {
+      if (fresh)
+        safeCopy = MakeSafeCopyName(folder);
+      else if (!FileIsThere(safeCopy))
+        // Gone since the last autosave: made again, private, so that the
+        // new copy renamed over it keeps mode 0600.
+        RecreateSafeCopy(safeCopy);
+      break;
+    } catch (const EError&) {
+      if (ui_.ShowMessage({TMessageKind::Error, TMessageButtons::RetryCancel, kNotOptional,
+                           FormatMessageText("Cannot create file \"%s\"", fresh ? folder + "~Tavel.qad" : safeCopy)}) !=
+          TMessageAnswer::Retry)
+        return;
     }
   }
   const int32_t format = encrypted ? dfEncrypted : dfRtf;
@@ -375,12 +400,17 @@ void TFileCommands::AutoSave(TDocument& document) {
   if (result != kCommandSaved) {
     // A first safe copy leaves nothing behind; a later one keeps the previous copy.
     if (fresh) RemoveQuietly(safeCopy);
+    else HoldSafeCopy(document, safeCopy);
     shell_.RequestInterfaceUpdate();
     return;
   }
   document.NoteSafeCopyWritten(safeCopy, encrypted);
   document.SetSwitch(TDocSwitch::ChangedSinceSafeCopy, false);
+  shell_.MarkAutoSaved(document);
   shell_.BroadcastEvent(ProgramEvent::AutoSave);
+  shell_.ProtectCurrentSound();
+  // The new copy replaced the old file: hold the new one.
+  HoldSafeCopy(document, safeCopy);
   const std::string& name = document.FileName;
   if (!document.Switch(TDocSwitch::Untitled) && !document.Switch(TDocSwitch::CopyMark) &&
       !document.Switch(TDocSwitch::ReadOnlyMark) && FileIsThere(name))

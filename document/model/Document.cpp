@@ -596,6 +596,7 @@ void TDocument::WipeSafeCopy() const {
 }
 
 void TDocument::DiscardSafeCopy() {
+  SafeCopyFile.reset();
   if (!Switch(TDocSwitch::SafeCopyExists)) return;
   // A copy that is not known to be encrypted may hold clear text of an
   // encrypted document (one left by an older run): wipe it before deleting.

@@ -464,6 +464,9 @@ class TDocument {
   // Drops every line and page, going on past a paragraph or page that fails.
   void FreeLayout();
   void ClearParagraphLayouts();
+  // Drops the paragraphs' layout and the pages: the next layout pass lays
+  // the whole document out again.
+  void ForgetLayout();
 
   // ---- Shared state (fields the other subsystems read and write)
   int32_t ViewPageCount = 0;
@@ -485,6 +488,8 @@ class TDocument {
   int32_t Zoom = 100;
   std::string FileName;
   std::unique_ptr<TDocumentFile> File;
+  // The safe copy, held open between autosaves like the document's file.
+  std::unique_ptr<TDocumentFile> SafeCopyFile;
   int32_t Format = 0;
   // The password as the encryption manager holds it: enciphered, never clear text.
   std::string EncipheredPassword;

@@ -99,10 +99,7 @@ void TWindowPainter::ReformatAll() {
   if (TDocumentWindow* window = document_.Window()) window->HideTextCaret();
   // FIXME: leave header/footer editing through the editing subsystem's toggle once it exists.
   document_.SetHeaderFooterField(nullptr);
-  document_.ClearParagraphLayouts();
-  document_.SetSwitch(TDocSwitch::FullRelayout, true);
-  document_.FreePages();
-  document_.SetSwitch(TDocSwitch::AllPagesBuilt, false);
+  document_.ForgetLayout();
   Redraw();
 }
 

@@ -167,4 +167,11 @@ void TDocument::ClearParagraphLayouts() {
   for (int32_t i = ParagraphCount() - 1; i >= 0; --i) Paragraph(i).ClearLayout();
 }
 
+void TDocument::ForgetLayout() {
+  ClearParagraphLayouts();
+  SetSwitch(TDocSwitch::FullRelayout, true);
+  FreePages();
+  SetSwitch(TDocSwitch::AllPagesBuilt, false);
+}
+
 }  // namespace tavelmir

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "formats/DocPreviewer.h"
 #include "formats/EncryptionManager.h"
 #include "formats/FileCommandShell.h"
 #include "formats/FileCommands.h"
@@ -430,6 +431,100 @@ TEST_F(FileCommandsTest, NoPasswordOrPlainTextInAnyFileAfterOpenEditAutosaveAndS
   for (const std::string& text : fixture_.Ui.ProgressMessages)
     for (const std::string& form : forms) EXPECT_EQ(text.find(form), std::string::npos);
   document.DiscardSafeCopy();
+}
+
+// The copy stays open between autosaves; one deleted meanwhile comes back private.
+TEST_F(FileCommandsTest, SafeCopyIsHeldOpenAndMadeAgainPrivateWhenGone) {
+  TDocument document;
+  Open(document, "held.rtf");
+  document.SetModified(true);
+  auto autosave = [&] {
+    document.SetSwitch(TDocSwitch::ChangedSinceSafeCopy, true);
+    commands_.AutoSave(document);
+  };
+  // What the held handle reads: the file now under the name, not one it replaced.
+  auto heldBytes = [&]() -> std::string {
+    auto* held = dynamic_cast<TLockedDocumentFile*>(document.SafeCopyFile.get());
+    if (!held || !held->File()) return "";
+    std::string bytes(static_cast<size_t>(held->File()->Size()), '\0');
+    held->File()->ReadAt(0, bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes;
+  };
+  int round = 0;
+  for (const bool removeFirst : {false, false, true}) {
+    SCOPED_TRACE(round);
+    if (removeFirst) fs::remove(document.SafeCopyPath());
+    document.Paragraph(0).AppendText(" round" + std::to_string(++round));
+    autosave();
+    const std::string copy = document.SafeCopyPath();
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(ReadBytes(copy).find("round" + std::to_string(round)), std::string::npos);
+    EXPECT_EQ(heldBytes(), ReadBytes(copy));
+  }
+  EXPECT_EQ(SafeCopies(options_.SafeCopyFolder).size(), 1u);
+  // Each autosave marks the undo list and has its sound heard out.
+  EXPECT_EQ(shell_.AutoSaveMarks, 3);
+  EXPECT_EQ(shell_.SoundProtections, 3);
+  document.DiscardSafeCopy();
+  EXPECT_EQ(document.SafeCopyFile, nullptr);
+  EXPECT_TRUE(SafeCopies(options_.SafeCopyFolder).empty());
+}
+
+TEST_F(FileCommandsTest, SaveAsToOrFromWord6LaysTheWholeDocumentOutAgain) {
+  const struct {
+    int32_t From, To;
+    int32_t Reformats;
+  } cases[] = {{dfWord6, dfRtf, 1}, {dfRtf, dfRtf, 0}, {dfWord97, dfRtf, 0}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.From);
+    shell_.Reformats = 0;
+    TDocument document;
+    Open(document, "layout" + std::to_string(n) + ".rtf");
+    document.Format = c.From;
+    document.SetSwitch(TDocSwitch::AllPagesBuilt, true);
+    AnswerSaveAs(fixture_.Path("docs/laid" + std::to_string(n++) + ".rtf"), c.To);
+    ASSERT_EQ(commands_.SaveAs(document, document.FileName, true, ""), kCommandSaved);
+    EXPECT_EQ(shell_.Reformats, c.Reformats);
+    EXPECT_EQ(document.Switch(TDocSwitch::AllPagesBuilt), c.Reformats == 0);
+  }
+}
+
+// The Save As dialog's preview opens the document's own encrypted file
+// without a password question; once the command ends the key is gone.
+TEST_F(FileCommandsTest, SaveAsPreviewOfTheOwnEncryptedFileNeedsNoPassword) {
+  TDocument document;
+  Open(document, "preview.rtf");
+  const std::string target = fixture_.Path("docs/preview.cod");
+  AnswerSaveAs(target, dfEncrypted);
+  fixture_.Ui.AnswerPassword(std::string(kPassword));
+  ASSERT_EQ(commands_.SaveAs(document, document.FileName, true, ""), kCommandSaved);
+  fixture_.Ui.PasswordQuestions.clear();
+
+  bool previewed = false;
+  shell_.WhileSaveDialogShown = [&](const TScriptedFileCommandShell::TSaveDialog&) {
+    const std::unique_ptr<TDocument> preview = LoadQuietDocument(target, kDetectFormat, true);
+    previewed = preview != nullptr;
+    if (preview) {
+      EXPECT_NE(Paragraphs(*preview).find("the secret plan."), std::string::npos);
+    }
+  };
+  shell_.SaveAnswers.push_back(std::nullopt);
+  EXPECT_EQ(commands_.SaveAs(document, document.FileName, true, ""), kCommandCancelled);
+  EXPECT_TRUE(previewed);
+  EXPECT_TRUE(fixture_.Ui.PasswordQuestions.empty());
+  // Afterwards a preview asks (here: the question is cancelled) and shows nothing.
+  EXPECT_EQ(LoadQuietDocument(target, kDetectFormat, true), nullptr);
+  EXPECT_EQ(fixture_.Ui.PasswordQuestions, std::vector<TPasswordQuestion>{TPasswordQuestion::Opening});
+  // A preview that may not ask shows nothing and asks nothing.
+  fixture_.Ui.PasswordQuestions.clear();
+  EXPECT_EQ(LoadQuietDocument(target, kDetectFormat, false), nullptr);
+  EXPECT_TRUE(fixture_.Ui.PasswordQuestions.empty());
+  // The password typed into the question opens it.
+  fixture_.Ui.AnswerPassword(std::string(kPassword));
+  EXPECT_NE(LoadQuietDocument(target, kDetectFormat, true), nullptr);
 }
 
 }  // namespace
