@@ -1,7 +1,9 @@
 #include "dialogs/SaveAsWebForm.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
@@ -9,13 +11,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "dialogs/core/WebExportPictures.h"
 #include "document/model/Document.h"
 #include "foundation/ColorManager.h"
+#include "foundation/DrawingRoutines.h"
 #include "foundation/Options.h"
 #include "foundation/UiTexts.h"
+#include "formats/LoadSaveUi.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -31,6 +37,27 @@ std::string BareName(const std::string& path) {
 }
 
 constexpr int kOtherColour = 17;
+// The page width the background picture is scaled against: a letter page.
+constexpr int kLetterWidthTwips = 12240;
+
+// 0x00BBGGRR and Qt's colours.
+QColor ToQt(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+uint32_t FromQt(const QColor& c) {
+  return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+         (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+bool HasColour(const QVariant& data) { return data.isValid() && data.toLongLong() != kMixed; }
+
+// A swatch as tall as an item less 2 pixels, in a black frame.
+QIcon Swatch(uint32_t colour, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(ToQt(colour));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::black);
+  painter.drawRect(0, 0, size - 1, size - 1);
+  return QIcon(pixmap);
+}
 
 }  // namespace
 
@@ -87,11 +114,20 @@ TSaveAsWebForm::TSaveAsWebForm(TDocument& document, TWebExportPictures& pictures
   BrowsePictBtn->setGeometry(278, 50, 60, 22);
   ClearPictBtn = new QPushButton("Cl&ear", BackgroundGroup);
   ClearPictBtn->setGeometry(344, 50, 60, 22);
+  BkPreview = new QLabel(BackgroundGroup);
+  BkPreview->setGeometry(244, 16, 160, 30);
 
   ImagesGroup = new QGroupBox("Images", this);
   ImagesGroup->setGeometry(8, 236, 414, 200);
   ImgLstBx = new QListWidget(ImagesGroup);
-  ImgLstBx->setGeometry(8, 20, 398, 80);
+  ImgLstBx->setGeometry(8, 20, 300, 80);
+  ImgPreviewPaintBx = new QLabel(ImagesGroup);
+  ImgPreviewPaintBx->setGeometry(314, 20, 68, 62);
+  ImgPreviewPaintBx->setAlignment(Qt::AlignCenter);
+  ImgPreviewPaintBx->installEventFilter(this);
+  ImgPreviewSpdBtn = new QToolButton(ImagesGroup);
+  ImgPreviewSpdBtn->setGeometry(386, 20, 20, 20);
+  ImgPreviewSpdBtn->setIcon(QIcon::fromTheme("zoom-in"));
   ImgFileNameEdit = edit(130, 106, 150, ImagesGroup);
   label("Image file&name", 8, 106, ImgFileNameEdit, ImagesGroup);
   ImgNumChkBx = new QCheckBox("Start image n&umbering from 1", ImagesGroup);
@@ -121,8 +157,8 @@ TSaveAsWebForm::TSaveAsWebForm(TDocument& document, TWebExportPictures& pictures
     for (QPushButton* b : {PagePreviewBtn, SaveBtn, CancelBtn}) b->move(b->x(), b->y() - shift);
     setFixedSize(width(), height() - shift);
   } else {
-    ImgLstBx->setToolTip("Preview");
-    pictures_.SelectAll(options_.DefImgFmt);
+    ImgPreviewSpdBtn->setToolTip("Preview");
+    SelectAllPictures();
     RefreshList();
     ImgLstBx->setCurrentRow(0);
   }
@@ -137,6 +173,8 @@ TSaveAsWebForm::TSaveAsWebForm(TDocument& document, TWebExportPictures& pictures
   connect(ImgNumChkBx, &QCheckBox::clicked, this, &TSaveAsWebForm::ImgNumChkBxClick);
   connect(ImgFmtCmbBx, qOverload<int>(&QComboBox::activated), this, &TSaveAsWebForm::ImgFmtCmbBxClick);
   connect(DefImgFmtCmbBx, qOverload<int>(&QComboBox::activated), this, &TSaveAsWebForm::DefImgFmtCmbBxClick);
+  connect(ImgPreviewSpdBtn, &QToolButton::clicked, this, &TSaveAsWebForm::ImgPreviewSpdBtnClick);
+  connect(ImgLstBx, &QListWidget::itemDoubleClicked, this, &TSaveAsWebForm::ImgPreviewSpdBtnClick);
   connect(PagePreviewBtn, &QPushButton::clicked, this, &TSaveAsWebForm::PagePreviewBtnClick);
   connect(SaveBtn, &QPushButton::clicked, this, &TSaveAsWebForm::SaveBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, [this] {
@@ -180,7 +218,98 @@ void TSaveAsWebForm::RefreshImageControls() {
   ImgNumChkBx->setChecked(pictures_.NumberingChecked());
   ImgNumChkBx->setEnabled(pictures_.NumberingEnabled());
   DefImgFmtCmbBx->setCurrentIndex(options_.DefImgFmt <= wfOptimal ? options_.DefImgFmt : uint8_t{wfOptimal});
+  PaintPicturePreview();
   active_ = was;
+}
+
+void TSaveAsWebForm::SelectAllPictures() {
+  TLoadSaveUi& ui = LoadSaveUi();
+  ui.StartProgress(static_cast<int64_t>(pictures_.Images.size()), "Creating HTML pictures...");
+  pictures_.SelectAll(options_.DefImgFmt,
+                      [&ui](size_t done, size_t) { ui.StepProgress(static_cast<int64_t>(done)); });
+  ui.EndProgress(true);
+}
+
+static const TImageInfo* SelectedImage(const QListWidget& list, const TWebExportPictures& pictures) {
+  const int row = list.currentRow();
+  if (row < 0 || row >= static_cast<int>(pictures.Images.size())) return nullptr;
+  return pictures.Images[static_cast<size_t>(row)].get();
+}
+
+void TSaveAsWebForm::PaintPicturePreview() {
+  const TImageInfo* info = SelectedImage(*ImgLstBx, pictures_);
+  const QImage image = info && !info->ChosenFile().empty() ? QImage(Q(info->ChosenFile())) : QImage();
+  if (image.isNull()) {
+    ImgPreviewPaintBx->setPixmap(QPixmap());
+    return;
+  }
+  // Fitted into the box, never enlarged.
+  const QSize box = ImgPreviewPaintBx->size() - QSize(2, 2);
+  const QImage fitted = image.width() > box.width() || image.height() > box.height()
+                            ? image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            : image;
+  ImgPreviewPaintBx->setPixmap(QPixmap::fromImage(fitted));
+}
+
+void TSaveAsWebForm::ImgPreviewSpdBtnClick() {
+  const TImageInfo* info = SelectedImage(*ImgLstBx, pictures_);
+  if (info && !info->ChosenFile().empty() && ShowPicture) ShowPicture(info->ChosenFile());
+}
+
+bool TSaveAsWebForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImgPreviewPaintBx && event->type() == QEvent::MouseButtonDblClick) {
+    ImgPreviewSpdBtnClick();
+    return true;
+  }
+  return TTavelmirForm::eventFilter(watched, event);
+}
+
+void TSaveAsWebForm::RefreshSwatches() {
+  const int size = std::max(BkColorComboBx->iconSize().height(), 8);
+  for (int i = 1; i <= kOtherColour; ++i) {
+    const QVariant data = BkColorComboBx->itemData(i);
+    BkColorComboBx->setItemIcon(i, HasColour(data) ? Swatch(static_cast<uint32_t>(data.toLongLong()), size) : QIcon());
+  }
+}
+
+void TSaveAsWebForm::PaintBackgroundPreview() {
+  const QSize size = BkPreview->size();
+  QImage preview(size, QImage::Format_RGB32);
+  const bool coloured = options_.BkClr != kMixed;
+  const QColor fill = coloured ? ToQt(static_cast<uint32_t>(options_.BkClr)) : palette().color(QPalette::Base);
+  preview.fill(fill);
+  QPainter painter(&preview);
+  bool pictured = false;
+  if (!options_.BkImg.empty() && FileSystem().Stat(options_.BkImg)) {
+    QImage picture(Q(options_.BkImg));
+    if (!picture.isNull()) {
+      QImage flat(picture.size(), QImage::Format_RGB32);
+      flat.fill(fill);
+      QPainter(&flat).drawImage(0, 0, picture);
+      // At the scale the page would show it: the preview stands for a letter page's width.
+      const double pagePixels = kLetterWidthTwips * logicalDpiX() / 1440.0;
+      const double factor = size.width() / pagePixels;
+      const QSize tile(std::max(2, static_cast<int>(std::lround(flat.width() * factor))),
+                       std::max(2, static_cast<int>(std::lround(flat.height() * factor))));
+      painter.fillRect(preview.rect(), QBrush(flat.scaled(tile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+      pictured = true;
+    }
+  }
+  const QColor windowText = palette().color(QPalette::Text);
+  const QColor text = pictured ? windowText
+                               : ToQt(AdaptColorToBackground(FromQt(windowText), FromQt(fill)));
+  QFont font("Arial");
+  font.setPointSize(8);
+  painter.setFont(font);
+  painter.setPen(text);
+  const int height = painter.fontMetrics().height();
+  const int width = painter.fontMetrics().horizontalAdvance("Preview");
+  for (int row = 0; row < 6; ++row)
+    painter.drawText((size.width() - width) / 2 + (row % 2 ? 5 : 0), 5 + row * height + painter.fontMetrics().ascent(),
+                     "Preview");
+  painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+  painter.end();
+  BkPreview->setPixmap(QPixmap::fromImage(preview));
 }
 
 void TSaveAsWebForm::RefreshBackgroundControls() {
@@ -193,6 +322,8 @@ void TSaveAsWebForm::RefreshBackgroundControls() {
   BkColorComboBx->setCurrentIndex(item);
   PictureLabel->setText(options_.BkImg.empty() ? "(None)" : Q(options_.BkImg));
   ClearPictBtn->setEnabled(!options_.BkImg.empty());
+  RefreshSwatches();
+  PaintBackgroundPreview();
   active_ = was;
 }
 
@@ -213,7 +344,24 @@ void TSaveAsWebForm::SepFldrChkBxClick() {
 
 void TSaveAsWebForm::BkColorComboBxChange() {
   if (!active_) return;
-  options_.BkClr = static_cast<int32_t>(BkColorComboBx->currentData().toLongLong());
+  if (BkColorComboBx->currentIndex() == kOtherColour) {
+    const QVariant carried = BkColorComboBx->itemData(kOtherColour);
+    uint32_t colour = HasColour(carried) ? static_cast<uint32_t>(carried.toLongLong()) : 0xFFFFFFu;
+    bool chosen;
+    if (AskColour) {
+      chosen = AskColour(colour);
+    } else {
+      const QColor picked = QColorDialog::getColor(ToQt(colour), this);
+      chosen = picked.isValid();
+      if (chosen) colour = FromQt(picked);
+    }
+    if (chosen) {
+      options_.BkClr = static_cast<int32_t>(colour & 0xFFFFFFu);
+      BkColorComboBx->setItemData(kOtherColour, QVariant::fromValue<qlonglong>(options_.BkClr));
+    }
+  } else {
+    options_.BkClr = static_cast<int32_t>(BkColorComboBx->currentData().toLongLong());
+  }
   RefreshBackgroundControls();
 }
 
@@ -262,7 +410,7 @@ void TSaveAsWebForm::ImgFmtCmbBxClick() {
 void TSaveAsWebForm::DefImgFmtCmbBxClick() {
   if (!active_) return;
   options_.DefImgFmt = static_cast<uint8_t>(DefImgFmtCmbBx->currentIndex());
-  pictures_.SelectAll(options_.DefImgFmt);
+  SelectAllPictures();
   RefreshList();
   RefreshImageControls();
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 namespace tavelmir {
 
@@ -35,6 +36,11 @@ class TSaveAsWebForm : public TTavelmirForm {
   std::function<bool(std::string& fileName)> AskPictureFile;
   std::function<void(const std::string& fileName)> PreviewInBrowser;
   std::function<void(const std::string& message)> ShowWarning;
+  // The colour dialog of "Other...", preset with `colour` (0x00BBGGRR);
+  // false on Cancel. None: Qt's colour dialog.
+  std::function<bool(uint32_t& colour)> AskColour;
+  // The zoomable preview window of a picture file.
+  std::function<void(const std::string& fileName)> ShowPicture;
 
   std::string FileName() const;
 
@@ -49,12 +55,15 @@ class TSaveAsWebForm : public TTavelmirForm {
   QLabel* PictureLabel = nullptr;
   QPushButton* BrowsePictBtn = nullptr;
   QPushButton* ClearPictBtn = nullptr;
+  QLabel* BkPreview = nullptr;
   QGroupBox* ImagesGroup = nullptr;
   QListWidget* ImgLstBx = nullptr;
   QLineEdit* ImgFileNameEdit = nullptr;
   QCheckBox* ImgNumChkBx = nullptr;
   QComboBox* ImgFmtCmbBx = nullptr;
   QComboBox* DefImgFmtCmbBx = nullptr;
+  QLabel* ImgPreviewPaintBx = nullptr;
+  QToolButton* ImgPreviewSpdBtn = nullptr;
   QPushButton* PagePreviewBtn = nullptr;
   QPushButton* SaveBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
@@ -70,6 +79,7 @@ class TSaveAsWebForm : public TTavelmirForm {
   void ImgNumChkBxClick();
   void ImgFmtCmbBxClick();
   void DefImgFmtCmbBxClick();
+  void ImgPreviewSpdBtnClick();
   void PagePreviewBtnClick();
   void SaveBtnClick();
 
@@ -78,6 +88,12 @@ class TSaveAsWebForm : public TTavelmirForm {
   void RefreshImageControls();
   void RefreshBackgroundControls();
   void RefreshList();
+  void RefreshSwatches();
+  void PaintBackgroundPreview();
+  void PaintPicturePreview();
+  // SelectAll with the status bar's "Creating HTML pictures..." progress.
+  void SelectAllPictures();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TDocument& document_;
   TWebExportPictures& pictures_;

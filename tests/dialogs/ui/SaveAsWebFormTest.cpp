@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "foundation/Options.h"
+#include "formats/LoadSaveUi.h"
 #include "tests/support/TestPaths.h"
 
 namespace tavelmir {
@@ -152,6 +154,103 @@ TEST_F(SaveAsWebFormTest, TheBackgroundColourBox) {
   EXPECT_EQ(options.BkClr, static_cast<int32_t>(form.BkColorComboBx->itemData(2).toLongLong()));
   EXPECT_EQ(form.PictureLabel->text().toStdString(), "(None)");
   EXPECT_FALSE(form.ClearPictBtn->isEnabled());
+}
+
+// The colour under a point of a label's pixmap.
+QColor PixelOf(const QLabel& label, QPoint at) { return label.pixmap(Qt::ReturnByValue).toImage().pixelColor(at); }
+
+TEST_F(SaveAsWebFormTest, OtherColourAsksPresetAndKeepsTheColourOnlyOnOk) {
+  options.BkClr = 0x123456;  // no standard colour: "Other..." carries it
+  TWebExportPictures pictures(options, index, page);
+  TSaveAsWebForm form(document, pictures, options, page);
+  std::vector<uint32_t> presets;
+  const struct {
+    bool Ok;
+    uint32_t Chosen;
+    int32_t Expected;
+  } answers[] = {{false, 0x0000FF, 0x123456}, {true, 0x00FF00, 0x00FF00}, {true, 0x0A0B0C, 0x0A0B0C}};
+  size_t next = 0;
+  form.AskColour = [&](uint32_t& colour) {
+    presets.push_back(colour);
+    colour = answers[next].Chosen;
+    return answers[next++].Ok;
+  };
+  form.show();
+  EXPECT_EQ(form.BkColorComboBx->currentIndex(), 17);
+  for (const auto& a : answers) {
+    form.BkColorComboBx->setCurrentIndex(17);
+    form.BkColorComboBxChange();
+    EXPECT_EQ(options.BkClr, a.Expected);
+  }
+  // Each question starts from the colour the item carries.
+  EXPECT_EQ(presets, (std::vector<uint32_t>{0x123456, 0x123456, 0x00FF00}));
+  // A standard colour chosen as "Other..." selects its own item.
+  options.BkClr = static_cast<int32_t>(form.BkColorComboBx->itemData(2).toLongLong());
+  form.ClearPictBtnClick();
+  EXPECT_EQ(form.BkColorComboBx->currentIndex(), 2);
+}
+
+TEST_F(SaveAsWebFormTest, SwatchesAndTheBackgroundPreview) {
+  options.BkClr = kMixed;
+  TWebExportPictures pictures(options, index, page);
+  TSaveAsWebForm form(document, pictures, options, page);
+  form.show();
+  // "(None)" and an empty "Other..." show only text; the colours a swatch of their colour.
+  EXPECT_TRUE(form.BkColorComboBx->itemIcon(0).isNull());
+  EXPECT_TRUE(form.BkColorComboBx->itemIcon(17).isNull());
+  for (int i = 1; i < 17; ++i) {
+    const QImage swatch = form.BkColorComboBx->itemIcon(i).pixmap(16, 16).toImage();
+    const auto c = static_cast<uint32_t>(form.BkColorComboBx->itemData(i).toLongLong());
+    EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << i;
+    EXPECT_EQ(swatch.pixelColor(0, 0), QColor(Qt::black)) << i;
+  }
+  const QPoint inside(2, 2);  // inside the frame, above the first "Preview"
+  EXPECT_EQ(PixelOf(*form.BkPreview, inside), form.palette().color(QPalette::Base));
+  options.BkClr = 0x0000FF;  // red
+  form.ClearPictBtnClick();
+  EXPECT_EQ(PixelOf(*form.BkPreview, inside), QColor(255, 0, 0));
+  // A picture is tiled over the colour.
+  QImage green(40, 40, QImage::Format_RGB32);
+  green.fill(QColor(0, 255, 0));
+  const std::string picture = dir + "/green.png";
+  ASSERT_TRUE(green.save(QString::fromStdString(picture)));
+  options.BkImg = picture;
+  form.BkColorComboBxChange();
+  form.BrowsePictBtnClick();  // no dialog: refreshes
+  EXPECT_EQ(PixelOf(*form.BkPreview, inside), QColor(0, 255, 0));
+  EXPECT_TRUE(form.ClearPictBtn->isEnabled());
+}
+
+TEST_F(SaveAsWebFormTest, PicturePreviewProgressAndThePreviewWindow) {
+  TScriptedLoadSaveUi ui;
+  TScopedLoadSaveUi scope(ui);
+  options.DefImgFmt = wfPng;
+  AddPictures(2);
+  TWebExportPictures pictures(options, index, page);
+  pictures.Collect(document);
+  TSaveAsWebForm form(document, pictures, options, page);
+  std::vector<std::string> shown;
+  form.ShowPicture = [&](const std::string& file) { shown.push_back(file); };
+  form.show();
+  EXPECT_EQ(ui.ProgressMessages, std::vector<std::string>{"Creating HTML pictures..."});
+  EXPECT_EQ(ui.ProgressTotal, 2);
+  EXPECT_EQ(ui.ProgressDone, 2);
+  const QPixmap preview = form.ImgPreviewPaintBx->pixmap(Qt::ReturnByValue);
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_LE(preview.width(), form.ImgPreviewPaintBx->width());
+  EXPECT_LE(preview.height(), form.ImgPreviewPaintBx->height());
+  EXPECT_EQ(form.ImgPreviewSpdBtn->toolTip().toStdString(), "Preview");
+  form.ImgLstBx->setCurrentRow(1);
+  QTest::mouseClick(form.ImgPreviewSpdBtn, Qt::LeftButton);
+  QTest::mouseDClick(form.ImgPreviewPaintBx, Qt::LeftButton);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], pictures.Images[1]->ChosenFile());
+  EXPECT_EQ(shown[1], shown[0]);
+  // Another default format writes the pictures again under the same progress.
+  form.DefImgFmtCmbBx->setCurrentIndex(2);
+  form.DefImgFmtCmbBxClick();
+  EXPECT_EQ(ui.ProgressMessages.size(), 2u);
+  EXPECT_EQ(fs::path(pictures.Images[0]->ChosenFile()).extension(), ".jpg");
 }
 
 }  // namespace
