@@ -464,8 +464,9 @@ class TDocument {
   // Drops every line and page, going on past a paragraph or page that fails.
   void FreeLayout();
   void ClearParagraphLayouts();
-  // Drops the paragraphs' layout and the pages: the next layout pass lays
-  // the whole document out again.
+  // Drops the paragraphs' layout and the pages (and leaves header/footer
+  // editing, caret hidden): the next layout pass lays the whole document
+  // out again. The window painter's ReformatAll is this and a redraw.
   void ForgetLayout();
 
   // ---- Shared state (fields the other subsystems read and write)

@@ -96,9 +96,6 @@ void TWindowPainter::PaintFramedPage(TPagePainter& painter, int32_t pageIndex, c
 }
 
 void TWindowPainter::ReformatAll() {
-  if (TDocumentWindow* window = document_.Window()) window->HideTextCaret();
-  // FIXME: leave header/footer editing through the editing subsystem's toggle once it exists.
-  document_.SetHeaderFooterField(nullptr);
   document_.ForgetLayout();
   Redraw();
 }

@@ -168,6 +168,9 @@ void TDocument::ClearParagraphLayouts() {
 }
 
 void TDocument::ForgetLayout() {
+  if (TDocumentWindow* window = Window()) window->HideTextCaret();
+  // FIXME: leave header/footer editing through the editing subsystem's toggle once it exists.
+  SetHeaderFooterField(nullptr);
   ClearParagraphLayouts();
   SetSwitch(TDocSwitch::FullRelayout, true);
   FreePages();
