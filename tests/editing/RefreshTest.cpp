@@ -54,11 +54,7 @@ class Refresh : public ::testing::Test {
       p.AppendText("words on a line of the text " + std::to_string(i));
       p.EnsureParagraphMark();
     }
-    doc.UpdateSectionPixelMetrics();
-    doc.UpdatePageMetrics();
-    doc.FreePages();
-    doc.Paginate(0, INT32_MAX, 0);
-    doc.ViewLayout().LayoutPageGrid(doc);
+    test::PaginateWhole(doc);
     ASSERT_GE(doc.PageCount(), 2);
     doc.Caret.Paragraph = 1;
     doc.Caret.Offset = 3;
