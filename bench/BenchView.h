@@ -7,7 +7,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "document/model/Document.h"
 #include "platform/qt/QtCanvas.h"
@@ -46,6 +50,14 @@ inline void EnsureGuiApplication() {
   static char name[] = "tavelmir_bench";
   static char* argv[] = {name, nullptr};
   static auto application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Per-step times in milliseconds: their median and the worst, as counters.
+inline void ReportMedianAndWorst(benchmark::State& state, std::vector<double> times) {
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["worst_ms"] = times.back();
 }
 
 }  // namespace tavelmir::bench

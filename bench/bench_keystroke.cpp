@@ -2,14 +2,17 @@
 // the caret on a page in the middle, through the edit entry and the undo
 // list's after-change step, painted into a real image the size of a
 // 1280 x 1024 view. Two lengths show that the cost does not grow with the
-// document. Typing and Backspace should stay under 2 ms, Enter under 5 ms.
+// document. Typing and Backspace should stay under 2 ms, Enter under 5 ms;
+// the median and the worst keystroke are reported.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchView.h"
 #include "document/model/Document.h"
@@ -116,14 +119,18 @@ void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t ente
   MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset - 1, args.Start);
   MakeDocPos(d.Doc->Caret.Paragraph, d.Doc->Caret.Offset, args.End);
   const int32_t pages = d.Doc->PageCount();
+  std::vector<double> times;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ExecuteEdit(*d.Doc, kind, args);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     d.TakeBack();
     state.ResumeTiming();
   }
   state.counters["pages"] = pages;
   state.counters["full_redraws"] = d.Window().Redraws;
+  bench::ReportMedianAndWorst(state, std::move(times));
 }
 
 void BM_TypeCharacter(benchmark::State& state) { RunKeystroke(state, eoTypeText, 0); }

@@ -75,12 +75,8 @@ void BM_ScrollLongDocument(benchmark::State& state) {
     }
     pages = doc.PageCount();
   }
-  std::sort(screens.begin(), screens.end());
-  if (!screens.empty()) {
-    state.counters["screens"] = static_cast<double>(screens.size());
-    state.counters["median_ms"] = screens[screens.size() / 2];
-    state.counters["worst_ms"] = screens.back();
-  }
+  state.counters["screens"] = static_cast<double>(screens.size());
+  bench::ReportMedianAndWorst(state, std::move(screens));
   state.counters["pages"] = pages;
 }
 

@@ -2,10 +2,15 @@
 // and screen up to date after an edit, undo or redo.
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
+#include "document/layout/ParLine.h"
 #include "document/model/Document.h"
+#include "document/painting/PagePaint.h"
 #include "document/painting/WindowPaint.h"
 #include "editing/OperationManager.h"
+#include "foundation/DrawingRoutines.h"
 
 namespace tavelmir {
 
@@ -41,6 +46,107 @@ TDocRange CutBefore(const TDocument& document, const TDocRange& range, int32_t f
     cut.End.Offset = document.Paragraph(first - 1).TextLength();
   }
   return cut;
+}
+
+// A body line in view: the line object, its serial, its strip in the window.
+struct TShownLine {
+  const TParLine* Line;
+  uint64_t Serial;
+  TRect Rect;
+};
+
+// The body lines of the visible pages in page order; false where the view
+// holds what moving strips of lines cannot carry: columns, notes, ink
+// reaching outside a line, pages of different sizes.
+bool CollectShownLines(TDocument& d, TCanvas& canvas, const TRect& area, std::vector<TShownLine>& out) {
+  out.clear();
+  if (d.HasMixedPageSizes()) return false;
+  const int32_t last = std::min(d.GetLastVisiblePage(), d.PageCount() - 1);
+  TPagePainter painter(d, canvas);
+  for (int32_t i = std::max(0, d.GetFirstVisiblePage()); i <= last; ++i) {
+    TPage& page = *d.Pages[static_cast<size_t>(i)];
+    TRect rect;
+    d.GetPageRect(i, rect);
+    const int32_t x = area.Left + rect.Left - d.ScrollPos.X, y = area.Top + rect.Top - d.ScrollPos.Y;
+    for (const TParLine* line : page.Lines) {
+      if (!line || !line->Paragraph || d.GetTextPart(line->Paragraph->Index) == tpHeadersFooters) continue;
+      if (line->Column >= 0 || line->Overflows || line->Footnote != THandleTable::kNull ||
+          line->Endnote != THandleTable::kNull)
+        return false;
+      out.push_back({line, line->Serial, painter.LineRect(page, *line, x, y, false)});
+    }
+  }
+  return true;
+}
+
+// Lines after the changed paragraphs that were in view and only moved are
+// the same line objects with the same text: their pixels are copied to where
+// the lines stand now, strip by strip. Returns the window area so filled,
+// which needs no painting.
+TRegion MoveShownLines(TDocument& d, TCanvas& canvas, const TRect& area, const std::vector<TShownLine>& before,
+                       int32_t firstParagraph) {
+  TRegion kept;
+  std::vector<TShownLine> now;
+  if (before.empty() || !CollectShownLines(d, canvas, area, now)) return kept;
+  std::unordered_map<const TParLine*, size_t> old;
+  for (size_t i = 0; i < before.size(); ++i) old.emplace(before[i].Line, i);
+  struct TStrip {
+    TRect From, To;
+    size_t Last;
+    int32_t FirstHeight, LastHeight;
+  };
+  std::vector<TStrip> strips;
+  for (const TShownLine& line : now) {
+    if (line.Line->Paragraph->Index <= firstParagraph) continue;
+    const auto it = old.find(line.Line);
+    if (it == old.end()) continue;
+    const TShownLine& was = before[it->second];
+    if (was.Serial != line.Serial || was.Rect.Left != line.Rect.Left || was.Rect.Right != line.Rect.Right ||
+        was.Rect.Height() != line.Rect.Height())
+      continue;
+    if (!strips.empty()) {
+      TStrip& s = strips.back();
+      if (s.Last + 1 == it->second && s.From.Bottom == was.Rect.Top && s.To.Bottom == line.Rect.Top &&
+          s.To.Top - s.From.Top == line.Rect.Top - was.Rect.Top) {
+        s.From.Bottom = was.Rect.Bottom;
+        s.To.Bottom = line.Rect.Bottom;
+        s.Last = it->second;
+        s.LastHeight = line.Rect.Height();
+        continue;
+      }
+    }
+    strips.push_back({was.Rect, line.Rect, it->second, line.Rect.Height(), line.Rect.Height()});
+  }
+  // Strips moving down are copied bottom first, up top first, so none reads
+  // pixels another has overwritten.
+  std::stable_sort(strips.begin(), strips.end(), [](const TStrip& a, const TStrip& b) {
+    const int32_t da = a.To.Top - a.From.Top, db = b.To.Top - b.From.Top;
+    if ((da > 0) != (db > 0)) return da < db;
+    return da > 0 ? a.To.Top > b.To.Top : a.To.Top < b.To.Top;
+  });
+  TCanvasStateGuard guard(canvas);
+  canvas.SetClipRegion(TRegion(area));
+  for (const TStrip& s : strips) {
+    const int32_t dy = s.To.Top - s.From.Top;
+    // A strip's first and last lines are painted again, and the rows of the
+    // moved lines next to them: a line's ink reaches a row or two across its
+    // box (round letters, accents), and a line painted again gets its
+    // neighbours' ink only from neighbours painted with it.
+    constexpr int32_t kInkRows = 2;
+    const TRect inner{s.To.Left, s.To.Top + s.FirstHeight + kInkRows, s.To.Right,
+                      s.To.Bottom - s.LastHeight - kInkRows};
+    if (inner.IsEmpty()) continue;
+    // Only what was in view is there to copy, and only into the view.
+    const TRect to = IntersectRects(IntersectRects(inner, area), IntersectRects(inner.Offset(0, -dy), area).Offset(0, dy));
+    if (to.IsEmpty()) continue;
+    const TRect from = to.Offset(0, -dy);
+    if (dy != 0) {
+      if (kept.Meets(from)) continue;  // a strip copied before has replaced these pixels
+      canvas.CopyFrom({to.Left, to.Top}, canvas, from);
+    }
+    kept = kept.United(TRegion(to));
+  }
+  return kept;
 }
 
 }  // namespace
@@ -85,7 +191,7 @@ void TOperationManager::RepaintLines() {
   }
 }
 
-void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph) {
+void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph, const TRegion& kept) {
   TDocumentWindow* window = document_.Window();
   if (!window) return;
   window->HideTextCaret();
@@ -110,7 +216,7 @@ void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_
   const TRect region{area.Left, std::max(area.Top, top - document_.ScrollPos.Y + area.Top), area.Right,
                      std::min(area.Bottom, last.Bottom - document_.ScrollPos.Y + area.Top + 6)};
   TWindowPainter painter(document_, *canvas, area);
-  painter.SetUpdateRegion(region);
+  painter.SetUpdateRegion(TRegion(region).Subtracted(kept));
   painter.PaintView();
   if (document_.Switch(TDocSwitch::ViewLive)) window->ShowCaretWhenIdle();
 }
@@ -131,6 +237,13 @@ void TOperationManager::UpdateAfterChange(TDocument& d, TEditChangeInfo& change)
   if (oldLast < d.PageCount()) d.GetPageRect(oldLast, oldLastRect);
   const int32_t oldZoom = d.Zoom;
   d.Host().BeginStatusSave();
+  // The lines in view before the change, for moving those that only move.
+  std::vector<TShownLine> shown;
+  TCanvas* backing = window ? window->BackingCanvas() : nullptr;
+  if (backing && !change.FullRefresh && change.FirstParagraph != kMixed && !d.HeaderFooterField() &&
+      !d.Switch(TDocSwitch::SectionBoundsStale) && IsRangeEmpty(d.Selection) &&
+      !CollectShownLines(d, *backing, window->PaintArea(), shown))
+    shown.clear();
 
   // Layout.
   if (change.FirstParagraph != kMixed && change.FirstParagraph < d.ParagraphCount()) {
@@ -259,7 +372,10 @@ void TOperationManager::UpdateAfterChange(TDocument& d, TEditChangeInfo& change)
         if (d.GetTextPart(change.FirstParagraph) == tpMain && first.IsOnPage() &&
             first.Lines.front()->Page->PageIndex < from)
           from = first.Lines.front()->Page->PageIndex;
-        RepaintPages(std::max(from, 0), newLast, change.FirstParagraph);
+        TRegion kept;
+        if (backing && IsRangeEmpty(oldSelection) && IsRangeEmpty(d.Selection) && d.Zoom == oldZoom)
+          kept = MoveShownLines(d, *backing, window->PaintArea(), shown, change.FirstParagraph);
+        RepaintPages(std::max(from, 0), newLast, change.FirstParagraph, kept);
       } else if (window) {
         window->Redraw();
       }

@@ -6,6 +6,7 @@
 
 #include "document/model/EditChangeInfo.h"
 #include "editing/Operation.h"
+#include "platform/CanvasRegion.h"
 
 namespace tavelmir {
 
@@ -64,7 +65,9 @@ class TOperationManager : public TAfterChangeProcessor {
   // what the change record names.
   void UpdateAfterChange(TDocument& document, TEditChangeInfo& change) override;
   void UpdateAfterChange(TEditChangeInfo& change) { UpdateAfterChange(document_, change); }
-  void RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph);
+  // Repaints from the first page's changed paragraph to the last page's end,
+  // leaving out `kept`, the window area that holds its pixels already.
+  void RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph, const TRegion& kept = {});
 
  private:
   void DropFrom(int32_t index);

@@ -17,7 +17,7 @@ class TField;
 // measurements; the queries live in LineQueries.cpp.
 class TParLine {
  public:
-  explicit TParLine(TParagraph* paragraph) : Paragraph(paragraph) {}
+  explicit TParLine(TParagraph* paragraph);
   // A line still placed on a page clears its entry in the page's line list.
   ~TParLine();
   TParLine(const TParLine&) = delete;
@@ -99,6 +99,9 @@ class TParLine {
   THandleTable::Handle Endnote = THandleTable::kNull;
   uint8_t Overflows = 0;       // ink may reach outside the line box
   uint8_t Hyphenated = 0;      // ends at an automatic hyphenation point
+  // Unique over the program's run: a line met again with its serial is the
+  // same line object, never a new one built where a freed one stood.
+  const uint64_t Serial;
 
   TField* FootnoteField() const;
   TField* EndnoteField() const;

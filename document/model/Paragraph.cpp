@@ -1,6 +1,7 @@
 #include "document/model/Paragraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "document/layout/LineLayouter.h"
@@ -428,6 +429,11 @@ bool TParagraph::IsSpellChecked(int32_t first, int32_t last) {
   RefreshSpellGeneration();
   return checkedLast_ > checkedFirst_ && first >= checkedFirst_ && last <= checkedLast_;
 }
+
+TParLine::TParLine(TParagraph* paragraph) : Paragraph(paragraph), Serial([] {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}()) {}
 
 TParLine::~TParLine() {
   if (Page && PageLineIndex >= 0 && PageLineIndex < static_cast<int32_t>(Page->Lines.size()) &&

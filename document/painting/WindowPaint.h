@@ -25,6 +25,7 @@ class TWindowPainter {
                  const TPagePaintOptions& options = {});
 
   void SetUpdateRegion(const TRect& rect) { update_ = TRegion(rect); }
+  void SetUpdateRegion(const TRegion& region) { update_ = region; }
   const TRegion& UpdateRegion() const { return update_; }
 
   // Paints the visible pages and the space around them within the update region.

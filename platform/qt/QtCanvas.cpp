@@ -1,6 +1,7 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
@@ -123,8 +124,21 @@ void TQtCanvas::Paint(F&& draw) {
   draw(painter);
 }
 
+const TQtCanvas::TQtFont& TQtCanvas::CurrentFont() {
+  if (!Font_ || !(Font_->Desc == Font())) {
+    TQtFont f{Font(), ToQFont(Font(), *Image_), {}, {}};
+    f.Raw = QRawFont::fromFont(f.Font);
+    const QFontMetricsF metrics(f.Font, Image_);
+    f.Metrics = {static_cast<std::int32_t>(std::lround(metrics.ascent())),
+                 static_cast<std::int32_t>(std::lround(metrics.descent())),
+                 static_cast<std::int32_t>(std::lround(metrics.leading()))};
+    Font_ = std::move(f);
+  }
+  return *Font_;
+}
+
 std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {
-  const QFontMetricsF metrics(ToQFont(Font(), *Image_), Image_);
+  const QFontMetricsF metrics(CurrentFont().Font, Image_);
   std::vector<std::int32_t> out;
   out.reserve(text.size());
   for (char32_t c : text) {
@@ -134,35 +148,80 @@ std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {
   return out;
 }
 
-TFontMetrics TQtCanvas::FontMetrics() {
-  const QFontMetricsF metrics(ToQFont(Font(), *Image_), Image_);
-  return {static_cast<std::int32_t>(std::lround(metrics.ascent())),
-          static_cast<std::int32_t>(std::lround(metrics.descent())),
-          static_cast<std::int32_t>(std::lround(metrics.leading()))};
+TFontMetrics TQtCanvas::FontMetrics() { return CurrentFont().Metrics; }
+
+namespace {
+
+// Characters whose single-character shaping is the face's own glyph for
+// them: no controls, format marks, combining marks, soft hyphens, nor scripts
+// whose letters change shape in context. Others take the one-by-one path.
+bool PlainGlyph(char32_t c) {
+  const bool range = (c >= 0x20 && c < 0x590) || (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) ||
+                     (c >= 0x20A0 && c < 0x20D0) || (c >= 0x2100 && c < 0x2C00);
+  if (!range || c == 0xAD) return false;
+  switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+      return false;
+    default:
+      return true;
+  }
 }
+
+}  // namespace
 
 void TQtCanvas::DrawText(TPoint origin, std::u32string_view text, std::span<const std::int32_t> advances,
                          const TRect* clip) {
-  const QFont font = ToQFont(Font(), *Image_);
-  const TFontMetrics metrics = FontMetrics();
+  const TQtFont& font = CurrentFont();
   std::optional<TRegion> savedClip;
   if (clip) {
     savedClip = ClipRegion();
     IntersectClipRect(*clip);
   }
+  // Glyph indexes of the selected face; 0 where it lacks the character.
+  QList<quint32> glyphs(static_cast<qsizetype>(text.size()), 0);
+  if (font.Raw.isValid()) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!PlainGlyph(text[i])) continue;
+      const QChar c(static_cast<char16_t>(text[i]));
+      int count = 1;
+      quint32 index = 0;
+      if (font.Raw.glyphIndexesForChars(&c, 1, &index, &count) && count == 1) glyphs[static_cast<qsizetype>(i)] = index;
+    }
+  }
   Paint([&](QPainter& painter) {
     if (BackMode() == TBackMode::Opaque) {
       const std::int32_t width = std::accumulate(advances.begin(), advances.end(), 0);
-      painter.fillRect(QRect(origin.X, origin.Y, width, metrics.Height()), ToQColor(BackColor()));
+      painter.fillRect(QRect(origin.X, origin.Y, width, font.Metrics.Height()), ToQColor(BackColor()));
     }
-    painter.setFont(font);
+    painter.setFont(font.Font);
     painter.setPen(ToQColor(TextColor()));
+    const double baseline = origin.Y + font.Metrics.Ascent;
+    QList<quint32> runGlyphs;
+    QList<QPointF> positions;
+    runGlyphs.reserve(static_cast<qsizetype>(text.size()));
+    positions.reserve(static_cast<qsizetype>(text.size()));
     double x = origin.X;
-    const double baseline = origin.Y + metrics.Ascent;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const char32_t c = text[i];
-      painter.drawText(QPointF(x, baseline), QString::fromUcs4(&c, 1));
+      const quint32 glyph = glyphs[static_cast<qsizetype>(i)];
+      if (glyph != 0) {
+        runGlyphs.push_back(glyph);
+        positions.emplace_back(x, baseline);
+      } else {
+        const char32_t c = text[i];
+        painter.drawText(QPointF(x, baseline), QString::fromUcs4(&c, 1));
+      }
       x += advances[i];
+    }
+    if (!runGlyphs.isEmpty()) {
+      QGlyphRun run;
+      run.setRawFont(font.Raw);
+      run.setGlyphIndexes(runGlyphs);
+      run.setPositions(positions);
+      painter.drawGlyphRun(QPointF(0, 0), run);
     }
   });
   if (clip) SetClipRegion(savedClip);

@@ -6,12 +6,15 @@
 // Pixel-exact primitives (one-pixel lines, inversion, XOR blits, focus rects)
 // are computed by the Qt-free geometry (CanvasLines.h, CanvasRegion.h) and set
 // pixel by pixel, so that they match the recording canvas's data exactly.
-// Text is drawn glyph by glyph at the advances given, so painted text and the
-// caret agree at any zoom.
+// Text is drawn at the advances given, so painted text and the caret agree at
+// any zoom: a run of characters the selected face holds goes out as one glyph
+// run at those positions; others are drawn one by one with font fall-back.
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRawFont>
+#include <optional>
 #include <QRect>
 #include <QRegion>
 
@@ -70,6 +73,16 @@ class TQtCanvas : public TCanvas {
   void FillPixels(const std::vector<TPoint>& pixels, TColor color);
   void XorPixel(std::int32_t x, std::int32_t y, TColor color);
   std::size_t BytesPerPixel() const;
+  // The selected font as Qt sees it, looked up once per font change.
+  struct TQtFont {
+    TFontDesc Desc;
+    QFont Font;
+    QRawFont Raw;
+    TFontMetrics Metrics;
+  };
+  const TQtFont& CurrentFont();
+
+  std::optional<TQtFont> Font_;
 
   QImage Owned_;
   QImage Wrapped_;

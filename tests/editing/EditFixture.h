@@ -1,11 +1,13 @@
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <string>
 
 #include "../document/ViewFakes.h"
 #include "document/model/Document.h"
 #include "document/model/ParagraphText.h"
+#include "document/view/ViewLayout.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -22,6 +24,15 @@ inline std::string Plain(const TDocument& doc) {
     for (int32_t i = 0; i + 1 < par.TextLength(); ++i) out += static_cast<char>(par.TextAt(i));
   }
   return out;
+}
+
+// Lays the whole document out on pages and places the pages in the view.
+inline void PaginateWhole(TDocument& doc) {
+  doc.UpdateSectionPixelMetrics();
+  doc.UpdatePageMetrics();
+  doc.FreePages();
+  doc.Paginate(0, INT32_MAX, 0);
+  doc.ViewLayout().LayoutPageGrid(doc);
 }
 
 // A windowed document without layout whose paragraphs hold the given texts.

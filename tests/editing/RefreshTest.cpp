@@ -54,11 +54,7 @@ class Refresh : public ::testing::Test {
       p.AppendText("words on a line of the text " + std::to_string(i));
       p.EnsureParagraphMark();
     }
-    doc.UpdateSectionPixelMetrics();
-    doc.UpdatePageMetrics();
-    doc.FreePages();
-    doc.Paginate(0, INT32_MAX, 0);
-    doc.ViewLayout().LayoutPageGrid(doc);
+    test::PaginateWhole(doc);
     ASSERT_GE(doc.PageCount(), 2);
     doc.Caret.Paragraph = 1;
     doc.Caret.Offset = 3;
@@ -141,6 +137,57 @@ TEST_F(Refresh, KindsThatKeepTheViewNeverScrollNorOnUndo) {
   doc.Caret.Offset = 2;
   Type(eoTypeText, "z");
   EXPECT_NE(doc.ScrollPos, top);
+}
+
+// Page settings, block format and style update keep the view like kind 6:
+// each through the entry, its undo and its redo, with the caret far below.
+TEST_F(Refresh, PageBlockAndStyleKindsRunThroughTheEntryWithoutScrolling) {
+  for (TEditOperationKind kind : {eoChangePageSettings, eoFormatBlock, eoUpdateStyle}) {
+    const TEditWorker own = EditWorker(kind);
+    RegisterEditWorker(kind, InsertAtCaret);
+    doc.Caret.Paragraph = 70;
+    doc.Caret.Offset = 2;
+    doc.LocatePosition(doc.Caret, 0);
+    const TPoint top = doc.ScrollPos;
+    const std::string original = test::RunBytes(doc);
+    TOperationManager& m = *OperationManagerOf(doc);
+    const int32_t count = m.Count();
+    Type(kind, "q");
+    EXPECT_EQ(m.Count(), count + 1) << int(kind);
+    EXPECT_EQ(doc.ScrollPos, top) << int(kind);
+    const std::string edited = test::RunBytes(doc);
+    EXPECT_NE(edited, original) << int(kind);
+    m.Undo();
+    EXPECT_EQ(doc.ScrollPos, top) << int(kind);
+    EXPECT_EQ(test::RunBytes(doc), original) << int(kind);
+    m.Redo();
+    EXPECT_EQ(doc.ScrollPos, top) << int(kind);
+    EXPECT_EQ(test::RunBytes(doc), edited) << int(kind);
+    m.Undo();
+    m.ClearRedoHistory();
+    RegisterEditWorker(kind, own);
+  }
+}
+
+// Until their workers exist these kinds record nothing: no undo step, no
+// modified flag, no switch 89, the text byte for byte as it was, no scroll.
+TEST_F(Refresh, PageBlockAndStyleKindsWithoutTheirWorkerRecordNothing) {
+  doc.Caret.Paragraph = 70;
+  doc.Caret.Offset = 2;
+  doc.LocatePosition(doc.Caret, 0);
+  const TPoint top = doc.ScrollPos;
+  const std::string original = test::RunBytes(doc);
+  for (TEditOperationKind kind : {eoChangePageSettings, eoFormatBlock, eoUpdateStyle}) {
+    if (EditWorker(kind)) continue;
+    const int redraws = host.Window->Redraws;
+    Type(kind, "q");
+    EXPECT_EQ(OperationManagerOf(doc)->Count(), 0) << int(kind);
+    EXPECT_FALSE(doc.IsModified()) << int(kind);
+    EXPECT_FALSE(doc.Switch(TDocSwitch::EditRecorded)) << int(kind);
+    EXPECT_EQ(test::RunBytes(doc), original) << int(kind);
+    EXPECT_EQ(doc.ScrollPos, top) << int(kind);
+    EXPECT_EQ(host.Window->Redraws, redraws) << int(kind);
+  }
 }
 
 TEST_F(Refresh, EnterRelaysOutTheRestAndRepaintsThePages) {

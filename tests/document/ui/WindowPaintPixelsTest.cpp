@@ -8,18 +8,12 @@
 #include "document/layout/ParLine.h"
 #include "document/painting/WindowPaint.h"
 #include "platform/qt/QtCanvas.h"
+#include "support/ImageDifference.h"
 
 namespace tavelmir {
 namespace {
 
-// The bounding box of the pixels in which two images differ.
-QRect DifferingArea(const QImage& a, const QImage& b) {
-  QRect area;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y)) area |= QRect(x, y, 1, 1);
-  return area;
-}
+using test::DifferingArea;
 
 class WindowPaintPixels : public ::testing::Test {
  protected:

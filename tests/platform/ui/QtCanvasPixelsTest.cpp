@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <string>
 #include <vector>
 
 namespace tavelmir {
@@ -69,6 +72,47 @@ TEST(QtCanvasPixels, TextLandsAtTheAdvancesGiven) {
   EXPECT_EQ(starts[2] - starts[1], 40);
   EXPECT_GE(starts[0], 10);
   EXPECT_LT(starts[0], 10 + 25);
+}
+
+// A run paints what Qt paints for its characters drawn one by one at the
+// same advances: plain letters, a character the face lacks (drawn by a
+// fall-back face), a soft hyphen and a combining mark, bold and italic.
+TEST(QtCanvasPixels, ARunPaintsWhatQtPaintsForItsCharactersOneByOne) {
+  struct {
+    std::u32string Text;
+    bool Bold, Italic;
+  } cases[] = {
+      {U"Typed by hand, 12.5%", false, false},
+      {U"caf\u00e9 \u2013 \u201cquoted\u201d", true, false},
+      {U"a\u4e2db\u00adc", false, true},
+      {U"e\u0301x\u00a0y", false, false},
+  };
+  for (const auto& c : cases) {
+    TQtCanvas canvas({400, 40});
+    TFontDesc font;
+    font.Size = 18;
+    font.Bold = c.Bold;
+    font.Italic = c.Italic;
+    canvas.SelectFont(font);
+    canvas.SetBackMode(TBackMode::Transparent);
+    std::vector<std::int32_t> advances = canvas.MeasureAdvances(c.Text);
+    for (auto& a : advances) a += 1;  // positions of our own, not the face's
+    canvas.TextOut({4, 6}, c.Text, advances);
+
+    QImage expected(400, 40, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+      QPainter painter(&expected);
+      painter.setFont(ToQFont(font, expected));
+      painter.setPen(Qt::black);
+      double x = 4;
+      for (size_t i = 0; i < c.Text.size(); ++i) {
+        painter.drawText(QPointF(x, 6 + canvas.FontMetrics().Ascent), QString::fromUcs4(&c.Text[i], 1));
+        x += advances[i];
+      }
+    }
+    EXPECT_EQ(canvas.Image(), expected) << c.Bold << c.Italic << c.Text.size();
+  }
 }
 
 TEST(QtCanvasPixels, OpaqueTextFillsItsCellWithTheBackColour) {

@@ -1,0 +1,154 @@
+// The after-change step on a real image: whatever it repaints, moves or
+// leaves, the window shows what painting it whole shows, after edits that
+// move the lines below them down or up, and after their undo and redo.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "../EditFixture.h"
+#include "document/layout/LineBreaker.h"
+#include "document/painting/WindowPaint.h"
+#include "document/view/ViewGeometry.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
+#include "foundation/FontManager.h"
+#include "platform/fake/FakeFixedFont.h"
+#include "platform/qt/QtCanvas.h"
+#include "support/ImageDifference.h"
+
+namespace tavelmir {
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 1400;
+
+class TImageWindow : public test::TFakeWindow {
+ public:
+  TImageWindow() {
+    Width = kWidth;
+    Height = kHeight;
+  }
+  TCanvas* BackingCanvas() override { return &Canvas; }
+  // As the document window does: the whole view painted again at once.
+  void Redraw() override {
+    test::TFakeWindow::Redraw();
+    if (Doc) TWindowPainter(*Doc, Canvas, PaintArea()).Redraw();
+  }
+  TQtCanvas Canvas{TSize{kWidth, kHeight}};
+  TDocument* Doc = nullptr;
+};
+
+class TImageHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
+    auto w = std::make_unique<TImageWindow>();
+    w->Doc = &document;
+    Window = w.get();
+    return w;
+  }
+  TImageWindow* Window = nullptr;
+};
+
+using test::DifferingArea;
+
+class RefreshPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitFormatDefaults();
+    RegisterTypingWorkers();
+    RegisterDeleteWorkers();
+    doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+    InstallPageGrid(doc);
+    doc.Paragraph(0).ClearContent();
+    for (int i = 0; i < 60; ++i) {
+      TParagraph& p = i == 0 ? doc.Paragraph(0) : doc.AppendParagraph(tpMain);
+      p.AppendSlot(csSize, 24 + 4 * (i % 3));
+      std::string text = "Paragraph " + std::to_string(i) + ":";
+      for (int w = 0; w < i % 7 * 4; ++w) text += " word" + std::to_string(w);
+      p.AppendText(text);
+      p.EnsureParagraphMark();
+    }
+    test::PaginateWhole(doc);
+    ASSERT_GE(doc.PageCount(), 2);
+    // The foot of page 1 and the head of page 2 in view.
+    TRect page;
+    doc.GetPageRect(0, page);
+    doc.SetScrollPos({0, page.Top + page.Height() / 2});
+    TWindowPainter(doc, host.Window->Canvas, {0, 0, kWidth, kHeight}).Redraw();
+  }
+  void TearDown() override {
+    RegisterEditWorker(eoTypeText, nullptr);
+    RegisterEditWorker(eoDelete, nullptr);
+    RegisterEditWorker(eoReplace, nullptr);
+    RegisterEditWorker(eoMoveText, nullptr);
+  }
+  QImage PaintAll() {
+    TQtCanvas canvas{TSize{kWidth, kHeight}};
+    TWindowPainter(doc, canvas, {0, 0, kWidth, kHeight}).Redraw();
+    return canvas.Image().copy();
+  }
+  // The first line of the paragraph on the first visible page.
+  int32_t VisibleParagraph() const {
+    const TPage& page = *doc.Pages[static_cast<size_t>(doc.GetFirstVisiblePage())];
+    for (const TParLine* line : page.Lines)
+      if (line && line->Paragraph && line->Page->PageIndex == page.PageIndex) {
+        TRect rect;
+        doc.GetPageRect(page.PageIndex, rect);
+        if (rect.Top + line->Top > doc.ScrollPos.Y + 40) return line->Paragraph->Index;
+      }
+    return 0;
+  }
+
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  TImageHost host;
+  TDocument doc{TDocumentKind::Windowed, host};
+};
+
+TEST_F(RefreshPixels, TheWindowShowsWhatAWholeRepaintShowsAfterEachEditItsUndoAndRedo) {
+  struct {
+    const char* Name;
+    TEditOperationKind Kind;
+    const char* Text;
+    int32_t Offset, EndParagraphs, EndOffset;  // the deleted range from the caret
+  } cases[] = {
+      {"Enter", eoTypeText, "\r", 4, 0, 0},
+      {"two paragraphs typed", eoTypeText, "one\rtwo\rthree", 2, 0, 0},
+      {"a character", eoTypeText, "x", 3, 0, 0},
+      {"Backspace joining two paragraphs", eoDelete, nullptr, 0, 1, 0},
+      {"three paragraphs deleted", eoDelete, nullptr, 3, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t paragraph = VisibleParagraph();
+    doc.Caret = TCaretPos{};
+    doc.Caret.Paragraph = paragraph;
+    doc.Caret.Offset = c.Offset;
+    doc.LocatePosition(doc.Caret, 0);
+    const TPoint scroll = doc.ScrollPos;
+    TMemory text;
+    TEditArgs args;
+    if (c.Text) {
+      text.AppendBytes(c.Text, static_cast<int32_t>(std::string(c.Text).size()));
+      args.Stream = &text;
+    } else {
+      MakeDocPos(paragraph, c.Offset, args.Start);
+      MakeDocPos(paragraph + c.EndParagraphs, c.EndOffset, args.End);
+    }
+    const int redraws = host.Window->Redraws;
+    ExecuteEdit(doc, c.Kind, args);
+    ASSERT_EQ(OperationManagerOf(doc)->Count(), 1);
+    ASSERT_EQ(doc.ScrollPos, scroll);
+    EXPECT_EQ(host.Window->Redraws, redraws);
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Redo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    OperationManagerOf(doc)->ClearRedoHistory();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+  }
+}
+
+}  // namespace
+}  // namespace tavelmir
