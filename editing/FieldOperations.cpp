@@ -5,6 +5,7 @@
 
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
 #include "document/model/FieldCodes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -100,15 +101,13 @@ TDocPos CaretDocPos(const TDocument& document) {
 
 void InsertBookmarkWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
-  auto bookmark = std::make_unique<TField>(TFieldKind::Bookmark);
-  bookmark->Code = args.Text1;
   TDocPos begin = CaretDocPos(document), end = begin;
   if (document.HasSelection()) {
     const bool forward = CompareDocPos(document.Selection.Start, document.Selection.End) <= 0;
     begin = D(forward ? document.Selection.Start : document.Selection.End);
     end = D(forward ? document.Selection.End : document.Selection.Start);
   }
-  InsertNewField(document, std::move(bookmark), begin, 0, end, kAfterAll, change, operation);
+  InsertBookmarkOver(document, args.Text1, begin, end, change, operation);
   KeepCaret(document, change);
   if (document.HasSelection()) change.SetSelection(document.Selection);
 }
@@ -117,13 +116,7 @@ void RemoveFieldObjectWorker(TDocument& document, const TEditArgs& args, TEditCh
                              TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
-  TDocRange range;
-  document.GetFieldRange(*args.Field, range);
-  auto record = std::make_unique<TInsertDeleteFieldOperation>(document, true, *args.Field);
-  record->Marks = 3;
-  record->BeginPos = D(range.Start);
-  record->EndPos = D(range.End);
-  Perform(document, std::move(record), change, operation);
+  RemoveFieldObject(document, *args.Field, change, operation);
   KeepCaret(document, change);
 }
 
@@ -231,6 +224,16 @@ bool IsQuoteChar(uint8_t c) {
 }
 
 }  // namespace
+
+TField& InsertBookmarkOver(TDocument& document, const std::string& name, const TDocPos& begin, const TDocPos& end,
+                           TEditChangeInfo& change, TOperation& operation) {
+  auto bookmark = std::make_unique<TField>(TFieldKind::Bookmark);
+  bookmark->Code = name;
+  TEditChangeInfo step;
+  TField& f = InsertNewField(document, std::move(bookmark), begin, 0, end, kAfterAll, step, operation);
+  MergeChangeInfo(document, change, step);
+  return f;
+}
 
 void RegisterFieldEditWorkers() {
   RegisterEditWorker(eoInsertBookmark, InsertBookmarkWorker);

@@ -18,6 +18,7 @@
 #include "editing/FieldUpdate.h"
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
+#include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
 
 namespace tavelmir {
@@ -53,6 +54,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterParagraphFormatWorker();
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
+  RegisterTableOfContentsWorker();
   Installed() = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "EditFixture.h"
 #include "document/model/FieldCodes.h"
+#include "editing/FieldUpdate.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -120,6 +121,24 @@ TEST_F(FieldOperations, FieldsInsertedEditedRemovedAndUndone) {
   EXPECT_EQ(Marked(d.Doc), "ab[PAGE?]PAGEcd");
   d.Manager().UndoAll();
   EXPECT_EQ(Marked(d.Doc), "abcd");
+}
+
+TEST_F(FieldOperations, AnInsertedFieldShowsItsResultAndGoesWithOneUndo) {
+  RegisterFieldUpdateWorker();
+  TEditDocument d({"abcd"});
+  Caret(d, 2);
+  TEditArgs args;
+  args.Byte1 = fieldtype::kTitle;
+  ExecuteEdit(d.Doc, eoInsertField, args);
+  EXPECT_EQ(Marked(d.Doc), "ab[TITLE(None)]TITLEcd");
+  EXPECT_EQ(d.Doc.Caret.Offset, 8);
+  d.Manager().Undo();
+  EXPECT_EQ(Marked(d.Doc), "abcd");
+  EXPECT_FALSE(d.Manager().CanUndo());
+  d.Manager().Redo();
+  EXPECT_EQ(Marked(d.Doc), "ab[TITLE(None)]TITLEcd");
+  EXPECT_EQ(d.Doc.Caret.Offset, 8);
+  RegisterEditWorker(eoUpdateFields, nullptr);
 }
 
 TEST_F(FieldOperations, HyperlinksInsertedOverSelectionTextOrNothing) {
