@@ -18,7 +18,9 @@ class TField;
 class TOperation;
 
 // Installs the workers of kinds 34 (insert bookmark), 35 and 45 (remove a
-// bookmark or field), 36 (edit a field's code), 40 (insert hyperlink), 42
+// bookmark or field), 36 (edit a field's code), 37 (remove the hyperlink at
+// the caret), 38 (the hyperlinks touching the selection), 39 (the hyperlinks
+// to missing bookmarks, after asking), 40 (insert hyperlink), 42
 // (remove a table of contents, keeping its text and the headings'
 // bookmarks) and 43 (insert field). Start-up calls it once; calling it again changes nothing.
 void RegisterFieldEditWorkers();

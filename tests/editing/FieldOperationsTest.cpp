@@ -8,6 +8,7 @@
 #include "EditFixture.h"
 #include "document/model/FieldCodes.h"
 #include "editing/FieldUpdate.h"
+#include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -42,7 +43,8 @@ class FieldOperations : public ::testing::Test {
   void SetUp() override { RegisterFieldEditWorkers(); }
   void TearDown() override {
     for (TEditOperationKind k : {eoInsertBookmark, eoDeleteBookmark, eoRemoveField, eoEditField, eoInsertHyperlink,
-                                 eoInsertField, eoRemoveTableOfContents})
+                                 eoInsertField, eoRemoveTableOfContents, eoRemoveHyperlink, eoRemoveHyperlinks,
+                                 eoDeactivateBrokenHyperlinks})
       RegisterEditWorker(k, nullptr);
   }
   void Select(TEditDocument& d, int32_t a, int32_t b) {
@@ -166,6 +168,73 @@ TEST_F(FieldOperations, HyperlinksInsertedOverSelectionTextOrNothing) {
   args.Text2.clear();
   ExecuteEdit(d.Doc, eoInsertHyperlink, args);
   EXPECT_EQ(Marked(d.Doc), "see[HYPERLINK]HYPERLINK here now");
+}
+
+TEST_F(FieldOperations, HyperlinksRemovedAtTheCaretInTheSelectionOrWhenBroken) {
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  struct TUninstall {
+    ~TUninstall() { InstallMessageBoxes(nullptr); }
+  } uninstall;
+  const std::string plain = "one two three";
+  auto build = [&](TEditDocument& d) {
+    TEditArgs args;
+    Select(d, 0, 3);
+    args.Text1 = "Here";
+    ExecuteEdit(d.Doc, eoInsertBookmark, args);
+    const struct {
+      int32_t From, To;
+      const char* Target;
+    } links[] = {{0, 3, "#Here"}, {4, 7, "#Gone"}, {8, 13, "http://example.org"}};
+    for (const auto& l : links) {
+      Select(d, l.From, l.To);
+      args.Text1 = BuildHyperlinkFieldCode(l.Target, "");
+      ExecuteEdit(d.Doc, eoInsertHyperlink, args);
+    }
+  };
+  const std::string all = "{Here[HYPERLINKone}Here]HYPERLINK [HYPERLINKtwo]HYPERLINK [HYPERLINKthree]HYPERLINK";
+  const struct {
+    const char* Name;
+    TEditOperationKind Kind;
+    int32_t From, To;  // the selection, or the caret when equal
+    int Answer;        // the button clicked when asked, -1 none asked
+    const char* After;
+  } cases[] = {
+      {"at the caret", eoRemoveHyperlink, 5, 5, -1, "{Here[HYPERLINKone}Here]HYPERLINK two [HYPERLINKthree]HYPERLINK"},
+      {"touching the selection", eoRemoveHyperlinks, 3, 5, -1, "{Hereone}Here two [HYPERLINKthree]HYPERLINK"},
+      {"broken, yes", eoDeactivateBrokenHyperlinks, 0, 0, mbYes,
+       "{Here[HYPERLINKone}Here]HYPERLINK two [HYPERLINKthree]HYPERLINK"},
+      {"broken, no", eoDeactivateBrokenHyperlinks, 0, 0, mbNo, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditDocument d({plain.c_str()});
+    build(d);
+    ASSERT_EQ(Marked(d.Doc), all);
+    dialog.Requests.clear();
+    if (c.Answer >= 0) dialog.Click(c.Answer);
+    if (c.From == c.To)
+      Caret(d, c.From);
+    else
+      Select(d, c.From, c.To);
+    ExecuteEdit(d.Doc, c.Kind);
+    EXPECT_EQ(dialog.Requests.size(), c.Answer >= 0 ? 1u : 0u);
+    EXPECT_EQ(Marked(d.Doc), c.After ? c.After : all);
+    EXPECT_EQ(Plain(d.Doc), plain);
+    if (!c.After) continue;
+    d.Manager().Undo();
+    EXPECT_EQ(Marked(d.Doc), all);
+  }
+  // Without a selection the selection command only says why.
+  TEditDocument d({plain.c_str()});
+  build(d);
+  Caret(d, 5);
+  dialog.Requests.clear();
+  ExecuteEdit(d.Doc, eoRemoveHyperlinks);
+  ASSERT_EQ(dialog.Requests.size(), 1u);
+  EXPECT_NE(dialog.Requests[0].Text.find("\"deactivate hyperlinks\" operation"), std::string::npos);
+  EXPECT_EQ(Marked(d.Doc), all);
 }
 
 TEST_F(FieldOperations, RemovingATableKeepsItsTextAndTheBookmarks) {
