@@ -10,6 +10,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/Hyperlinks.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextRoutines.h"
 #include "foundation/ProgramEvents.h"
@@ -396,6 +397,8 @@ void GoToNextBookmark(TDocument& document) {
   if (!found) found = &marks.front();
   GoTo(document, found->Range, false);
 }
+
+void TProgramHyperlinkOpener::Open(const std::string& target) { OpenHyperlink(target); }
 
 void SetHyperlinkOpener(THyperlinkOpener* opener) { gOpener = opener; }
 

@@ -63,6 +63,12 @@ class TNullHyperlinkOpener final : public THyperlinkOpener {
  public:
   void Open(const std::string&) override {}
 };
+// The program's opener: OpenHyperlink of foundation/Hyperlinks, which keeps
+// the rules above for every caller.
+class TProgramHyperlinkOpener final : public THyperlinkOpener {
+ public:
+  void Open(const std::string& target) override;
+};
 // The caller keeps an installed opener alive until it installs another (or null).
 void SetHyperlinkOpener(THyperlinkOpener* opener);
 THyperlinkOpener& HyperlinkOpener();

@@ -63,7 +63,7 @@ TTocTemplateSource& TocTemplateSource();
 // UpdateExisting) and of the default template (only what is missing), then
 // creates what is still missing. Each change of the sheet is one record.
 void ImportTocStyles(TDocument& document, const TStyleList* styleSource, const TStyleList* styleTemplate,
-                     const TStyleList* defaultTemplate, const TGenerateTOC_Options& options, TEditChangeInfo& change,
+                     const TStyleList* defaultTemplate, const TTocOptions& options, TEditChangeInfo& change,
                      TOperation& operation);
 // Gives the document the Header and Footer styles it lacks, from the default
 // template, else from the built-in list with a centre and a right tab stop.
@@ -73,7 +73,7 @@ void ImportHeaderFooterStyles(TDocument& document, TEditChangeInfo& change, TOpe
 // lead to and one starting where it starts, each once.
 std::vector<TField*> CollectTocBookmarks(TDocument& document, TField& toc);
 
-// Installs the worker of kind 41 (args.Record a TGenerateTOC_Options; nil
+// Installs the worker of kind 41 (args.Record a TTocOptions; nil
 // takes the defaults). It records nothing when no heading is found.
 void RegisterTableOfContentsWorker();
 

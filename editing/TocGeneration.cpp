@@ -144,7 +144,7 @@ int32_t TocLevelOfStyle(const TStyleList& styles, int32_t style) {
 
 // The look of the old table: its TOC Title and level styles are redefined
 // from the first paragraph of each, and the page-number settings read back.
-void KeepTocLook(TDocument& document, const TExistingToc& toc, TGenerateTOC_Options& options,
+void KeepTocLook(TDocument& document, const TExistingToc& toc, TTocOptions& options,
                  TEditChangeInfo& change, TOperation& operation) {
   std::unique_ptr<TStyleList> work = CopyStyleList(document);
   std::vector<bool> done(static_cast<size_t>(work->Count()), false);
@@ -171,7 +171,7 @@ void KeepTocLook(TDocument& document, const TExistingToc& toc, TGenerateTOC_Opti
     Merge(document, change, step);
   }
 
-  const TGenerateTOC_Options kept = options;
+  const TTocOptions kept = options;
   ParseTocFieldCode(toc.Field->Code, options);
   options.StyleSource = kept.StyleSource;
   options.StyleTemplate = kept.StyleTemplate;
@@ -332,7 +332,7 @@ void SetTocTemplateSource(TTocTemplateSource* source) { gTemplates = source ? so
 TTocTemplateSource& TocTemplateSource() { return *gTemplates; }
 
 void ImportTocStyles(TDocument& document, const TStyleList* styleSource, const TStyleList* styleTemplate,
-                     const TStyleList* defaultTemplate, const TGenerateTOC_Options& options, TEditChangeInfo& change,
+                     const TStyleList* defaultTemplate, const TTocOptions& options, TEditChangeInfo& change,
                      TOperation& operation) {
   const int32_t levels = std::clamp(options.Levels, 1, 9);
   if (styleSource)
@@ -390,8 +390,8 @@ namespace {
 void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change,
                                  TOperation& operation) {
   change = TEditChangeInfo{};
-  TGenerateTOC_Options options;
-  if (args.Record) options = *static_cast<const TGenerateTOC_Options*>(args.Record);
+  TTocOptions options;
+  if (args.Record) options = *static_cast<const TTocOptions*>(args.Record);
   options.Levels = std::clamp(options.Levels, 1, 9);
   TDocPos at = D(document.Caret);
   if (document.HasSelection()) {

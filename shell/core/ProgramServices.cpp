@@ -55,12 +55,16 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
   RegisterTableOfContentsWorker();
+  // Followed links open through the program's hyperlink rules.
+  static TProgramHyperlinkOpener links;
+  SetHyperlinkOpener(&links);
   Installed() = true;
 }
 
 namespace {
 
 void ResetServices() {
+  SetHyperlinkOpener(nullptr);
   InstallRtfWriter({});
   InstallDocumentLayouts({});
   InstallMessageBoxes(nullptr);

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "EditFixture.h"
 #include "document/model/FieldCodes.h"
 #include "editing/FieldUpdate.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "platform/fake/FakeMessageDialog.h"
+#include "platform/fake/RecordingShellOpener.h"
+#include "tests/support/TestPaths.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -368,6 +375,57 @@ TEST_F(FieldOperations, FollowedLinksGoToBookmarksOrTheOpener) {
   EXPECT_EQ(opener.Opened, expected);
   EXPECT_EQ(std::filesystem::current_path().string(), cwd);
   SetHyperlinkOpener(nullptr);
+}
+
+// Through the program's opener: web and mail addresses reach the desktop;
+// a program, a script or a desktop entry next to the document never runs.
+TEST_F(FieldOperations, FollowedLinksNeverStartAProgram) {
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  auto recording = std::make_unique<TRecordingShellOpener>();
+  TRecordingShellOpener& desktop = *recording;
+  InstallShellOpener(std::move(recording));
+  TOptions options;
+  InstallProgramOptions(&options);
+  TProgramHyperlinkOpener links;
+  SetHyperlinkOpener(&links);
+  struct TUninstall {
+    ~TUninstall() {
+      SetHyperlinkOpener(nullptr);
+      InstallProgramOptions(nullptr);
+      InstallShellOpener(nullptr);
+      InstallMessageBoxes(nullptr);
+    }
+  } uninstall;
+
+  const std::string dir = test::MakeScratchDir("followed-links");
+  auto make = [&](const char* name, const char* content, mode_t mode) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    ::chmod(path.c_str(), mode);
+  };
+  make("tool", "\x7f" "ELF....", 0755);
+  make("run.sh", "echo hi\n", 0644);
+  make("start.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", 0644);
+  TEditDocument d({"aaa bbb"});
+  d.Doc.FileName = dir + "/report.doc";
+  for (const char* target : {"tool", "run.sh", "start.desktop"}) {
+    SCOPED_TRACE(target);
+    dialog.Requests.clear();
+    dialog.Click(mbYes);  // whatever the user would answer
+    FollowHyperlink(d.Doc, BuildHyperlinkFieldCode(target, ""));
+    EXPECT_TRUE(desktop.Opened.empty());
+    ASSERT_FALSE(dialog.Requests.empty());
+    EXPECT_EQ(dialog.Requests.back().Kind, mkError);
+    dialog.Script.clear();
+  }
+  for (const char* target : {"http://example.org/a", "https://example.org/b", "someone@example.org"})
+    FollowHyperlink(d.Doc, BuildHyperlinkFieldCode(target, ""));
+  ASSERT_EQ(desktop.Opened.size(), 3u);
+  EXPECT_EQ(desktop.Opened[0], "http://example.org/a");
+  EXPECT_EQ(desktop.Opened[1], "https://example.org/b");
+  EXPECT_NE(desktop.Opened[2].find("mailto:someone@example.org"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 
 using test::Plain;
 using test::TEditDocument;
+using test::TWindowHost;
 
 class FieldUpdate : public ::testing::Test {
  protected:
@@ -90,6 +91,39 @@ TEST_F(FieldUpdate, DocumentStateResults) {
   d.Doc.GetFieldRange(d.Doc.Field(1), r);
   EXPECT_EQ(d.Doc.GetRangeText(r), "x");
   EXPECT_EQ(d.Doc.FieldCount(), 6);
+}
+
+// A host that knows the user's name.
+class TNamedHost : public TWindowHost {
+ public:
+  std::string UserName() const override { return "Ada"; }
+};
+
+TEST_F(FieldUpdate, PreviewsAndClipsShowTheUsersName) {
+  TNamedHost host;
+  TDocument doc(TDocumentKind::Background, host);
+  doc.PrepareForFilling();
+  TField& author = doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kAuthor));
+  TField& saved = doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kLastSavedBy));
+  for (TField* f : {&author, &saved}) {
+    doc.Paragraph(0).AppendFieldBegin(*f);
+    doc.Paragraph(0).AppendFieldEnd(*f);
+  }
+  doc.Paragraph(0).AppendCode(tcParagraphEnd);
+  doc.FinishFilling();
+  doc.Info.Properties.Author = "Bea";
+  doc.Info.LastSavedBy = "Cy";
+  const struct {
+    bool UseUserName;
+    const char* Author;
+    const char* LastSavedBy;
+  } cases[] = {{false, "Bea", "Cy"}, {true, "Ada", "Ada"}};
+  for (const auto& c : cases) {
+    doc.SetSwitch(TDocSwitch::FieldsUseUserName, c.UseUserName);
+    TFieldEvaluationPass pass;
+    EXPECT_EQ(EvaluateField(doc, author, pass).Text, c.Author);
+    EXPECT_EQ(EvaluateField(doc, saved, pass).Text, c.LastSavedBy);
+  }
 }
 
 TEST_F(FieldUpdate, NestedFieldGoesWithTheOuterUpdate) {

@@ -72,7 +72,7 @@ class TocGeneration : public ::testing::Test {
     d.Doc.Paginate(0, INT_MAX, 0);
   }
 
-  void Generate(TEditDocument& d, int32_t paragraph, const TGenerateTOC_Options& options) {
+  void Generate(TEditDocument& d, int32_t paragraph, const TTocOptions& options) {
     d.Doc.CancelSelection();
     d.Doc.Caret.Paragraph = paragraph;
     d.Doc.Caret.Offset = 0;
@@ -110,7 +110,7 @@ TEST_F(TocGeneration, EntriesShowTheHeadingsPagesAndOneUndoTakesAllBack) {
   TEditDocument d({"intro", "Alpha", "xxxxxxxxxxxxxxx", "Be\x07ta", "xxxxxxxxxxxxxxx", "Gamma", "end"});
   Build(d, {0, 1, 0, 2, 0, 3, 0});
   const std::string before = RunBytes(d.Doc);
-  TGenerateTOC_Options options;
+  TTocOptions options;
   options.Levels = 2;
   options.TabLeader = tlDots;
   Generate(d, 0, options);
@@ -168,7 +168,7 @@ TEST_F(TocGeneration, EntriesShowTheHeadingsPagesAndOneUndoTakesAllBack) {
 TEST_F(TocGeneration, NoHeadingRecordsNothingAndSaysWhy) {
   TEditDocument d({"intro", "body"});
   Build(d, {0, 0});
-  Generate(d, 0, TGenerateTOC_Options{});
+  Generate(d, 0, TTocOptions{});
   EXPECT_FALSE(d.Manager().CanUndo());
   EXPECT_EQ(d.Doc.ParagraphCount(), 2);
   ASSERT_EQ(dialog_.Requests.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(TocGeneration, NoHeadingRecordsNothingAndSaysWhy) {
 TEST_F(TocGeneration, RegeneratingKeepsOneEmptyParagraphAndWithUpdateExistingTheLook) {
   TEditDocument d({"intro", "Alpha", "One", "Two"});
   Build(d, {0, 1, 2, 2});
-  TGenerateTOC_Options options;
+  TTocOptions options;
   options.TabLeader = tlHyphens;
   options.HasTitle = true;
   options.Title = "Contents";
@@ -204,7 +204,7 @@ TEST_F(TocGeneration, RegeneratingKeepsOneEmptyParagraphAndWithUpdateExistingThe
   } cases[] = {{true, 1000, tlHyphens}, {false, -1, tlDots}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.UpdateExisting);
-    TGenerateTOC_Options again;  // the default leader is dots
+    TTocOptions again;  // the default leader is dots
     again.UpdateExisting = c.UpdateExisting;
     again.HasTitle = true;
     again.Title = "Contents";
@@ -235,7 +235,7 @@ TEST_F(TocGeneration, RegeneratingKeepsOneEmptyParagraphAndWithUpdateExistingThe
 TEST_F(TocGeneration, RemovalAsksOnceAboutBookmarksAndOneUndoRestoresAll) {
   TEditDocument d({"intro", "Alpha", "Beta"});
   Build(d, {0, 1, 1});
-  Generate(d, 0, TGenerateTOC_Options{});
+  Generate(d, 0, TTocOptions{});
   ASSERT_EQ(CountFields(d.Doc, TFieldKind::Bookmark, 0), 3);
   const std::string generated = RunBytes(d.Doc);
   const int32_t fields = d.Doc.FieldCount();
@@ -264,7 +264,7 @@ TEST_F(TocGeneration, MissingStylesAreMadeOneIndentStepApart) {
   Build(d, {1});
   TOperation operation(d.Doc, 0);
   TEditChangeInfo change;
-  TGenerateTOC_Options options;
+  TTocOptions options;
   options.Levels = 3;
   ImportTocStyles(d.Doc, nullptr, nullptr, nullptr, options, change, operation);
   const TStyleList& styles = d.Doc.StyleList();
