@@ -171,6 +171,40 @@ TEST_F(FieldUpdate, AFormatAfterTheEndMarkStaysWithTheNextCharacter) {
   EXPECT_NE(f[csLanguage], 2060);
 }
 
+// Undo gives every character its language back, also where the record after
+// the end mark repeats the language of the text before the field.
+TEST_F(FieldUpdate, UndoGivesTheTextAfterTheFieldItsLanguageBack) {
+  const struct {
+    int32_t Before, Result, After;
+  } cases[] = {{kMixed, kMixed, 2060}, {2060, 1024, 2060}, {1033, 1024, 2060}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Before) + " " + std::to_string(c.Result) + " " + std::to_string(c.After));
+    TEditDocument d({""});
+    TParagraph& p = d.Doc.Paragraph(0);
+    p.ClearContent();
+    if (c.Before != kMixed) p.AppendSlot(csLanguage, c.Before);
+    p.AppendText("a");
+    TField& f = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kAuthor));
+    f.Code = "AUTHOR";
+    p.AppendFieldBegin(f);
+    if (c.Result != kMixed) p.AppendSlot(csLanguage, c.Result);
+    p.AppendText("old");
+    p.AppendSlot(csLanguage, c.After);
+    p.AppendFieldEnd(f);
+    p.AppendText("b");
+    Finish(d);
+    const std::string before = test::RunBytes(d.Doc);
+    d.Doc.Info.Properties.Author = "New name";
+    Update(d, kUpdatableFieldTypes);
+    ASSERT_EQ(Plain(d.Doc), "aNew nameb");
+    d.Manager().Undo();
+    EXPECT_EQ(test::RunBytes(d.Doc), before);
+    TCharFormat format;
+    d.Doc.Paragraph(0).GetCharFormatAt(4, format);
+    EXPECT_EQ(format[csLanguage], c.After);
+  }
+}
+
 TEST_F(FieldUpdate, TheNewResultTakesTheFormatOfTheOldFirstCharacter) {
   TEditDocument d({""});
   TParagraph& p = d.Doc.Paragraph(0);
