@@ -8,7 +8,11 @@
 #include "document/model/Document.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include <climits>
+
 #include "document/layout/Page.h"
+#include "document/layout/ParLine.h"
+#include "document/layout/ReformatQueue.h"
 #include "document/model/Section.h"
 #include "editing/TableOfContents.h"
 #include "foundation/Errors.h"
@@ -109,6 +113,15 @@ void AfterTableOfContents(TDocument& document) {
   if (!document.FindField(CaretBefore(document), range, TFieldTypeSet{}, fieldtype::kToc,
                           static_cast<int>(TFieldKind::Field)))
     return;
+  // The pages from the table on are built anew: the headings moved down.
+  document.ReformatQueue().ReformatPending();
+  int32_t firstPage = 0;
+  for (int32_t p = range.Start.Paragraph - 1; p >= 0; --p)
+    if (document.Paragraph(p).IsOnPage()) {
+      firstPage = document.Paragraph(p).Lines.back()->Page->PageIndex;
+      break;
+    }
+  document.Paginate(firstPage, INT_MAX, document.PageCount());
   static constexpr TFieldTypeSet kPageReferences{fieldtype::kPageRef};
   UpdateFieldsOf(document, range, kPageReferences, caption::kTableOfContents);
 }

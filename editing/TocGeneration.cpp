@@ -517,8 +517,21 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
   AppendCharFormat(s, after);
   for (auto& f : fields) text.Fields.push_back(std::move(f));
 
+  // The table ends with a break: the bookmarks and fields that began at the
+  // insertion point begin after it, with their text.
   TEditChangeInfo step;
-  InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpMain);
+  {
+    TSwitchGuard breaking(document, TDocSwitch::InsertingBreak, TSwitchGuard::TValue::On);
+    document.LiftFieldMarks(at, at, step, &operation, 1);
+  }
+  Merge(document, change, step);
+  TDocPos end;
+  {
+    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+    end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpMain);
+  }
+  Merge(document, change, step);
+  document.RestoreFieldMarks(end, end, step, &operation);
   Merge(document, change, step);
   document.SetSwitch(TDocSwitch::FieldIndexStale, true);
 

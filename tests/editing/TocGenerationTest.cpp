@@ -20,14 +20,7 @@ namespace {
 using test::RunBytes;
 using test::TEditDocument;
 
-int32_t AddBuiltIn(TDocument& doc, int32_t number, const char* name) {
-  auto style = std::make_unique<TStyle>(&doc.StyleList());
-  style->IsBuiltIn = true;
-  style->BuiltInNumber = number;
-  style->Name = style->DisplayName = name;
-  style->BasedOn = 0;
-  return doc.StyleList().Add(std::move(style));
-}
+using test::AddBuiltInStyle;
 
 // Paragraph texts with their heading levels (0 body); every character is a
 // line and a page holds ten, so the headings fall on known pages.
@@ -63,7 +56,7 @@ class TocGeneration : public ::testing::Test {
     int32_t heading[4] = {0, 0, 0, 0};
     for (int32_t n = 1; n <= 3; ++n) {
       heading[n] = d.Doc.StyleList().IndexOfBuiltIn(n);
-      if (heading[n] < 0) heading[n] = AddBuiltIn(d.Doc, n, ("heading " + std::to_string(n)).c_str());
+      if (heading[n] < 0) heading[n] = AddBuiltInStyle(d.Doc, n, ("heading " + std::to_string(n)).c_str());
     }
     for (int32_t i = 0; i < d.Doc.ParagraphCount(); ++i) {
       TParFormat& f = d.Doc.Paragraph(i).Format;
@@ -163,6 +156,22 @@ TEST_F(TocGeneration, EntriesShowTheHeadingsPagesAndOneUndoTakesAllBack) {
   EXPECT_EQ(RunBytes(d.Doc), before);
   EXPECT_EQ(d.Doc.StyleList().IndexOfBuiltIn(kBuiltInToc1), -1);
   EXPECT_TRUE(dialog_.Requests.empty());
+}
+
+// Built at a heading itself: the heading and its bookmark move down with it.
+TEST_F(TocGeneration, ATableBuiltAtAHeadingShowsWhereTheHeadingWent) {
+  TEditDocument d({"Alpha", "xxxxxxxxxxxxxxx", "Beta"});
+  Build(d, {1, 0, 1});
+  Generate(d, 0, TTocOptions{});
+  d.Doc.PaginateAll();
+  ASSERT_EQ(d.Doc.ParagraphCount(), 6);
+  EXPECT_EQ(Text(d.Doc, 3), "Alpha");
+  for (const auto& [entry, heading] : {std::pair{0, 3}, std::pair{1, 5}}) {
+    SCOPED_TRACE(entry);
+    const std::string text = Text(d.Doc, entry);
+    EXPECT_EQ(text.substr(text.find('>') + 1), std::to_string(PageOf(d.Doc, heading)));
+  }
+  EXPECT_EQ(BuiltInOf(d.Doc, 3), kBuiltInHeading1);
 }
 
 TEST_F(TocGeneration, NoHeadingRecordsNothingAndSaysWhy) {
