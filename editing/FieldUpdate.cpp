@@ -230,6 +230,17 @@ int32_t SectionPageCount(const TDocument& document, const TSection& section) {
   return end - first;
 }
 
+// The field's end mark stands in that paragraph.
+bool EndMarkIn(const TDocument& document, const TField& field, int32_t paragraph) {
+  if (paragraph < 0 || paragraph >= document.ParagraphCount()) return false;
+  TRunWalker walker(document.Paragraph(paragraph).Runs);
+  TRunItem item;
+  while (walker.Next(item))
+    if (item.IsRecord && item.Kind == rkFieldEnd && static_cast<THandleTable::Handle>(item.Value) == field.Handle())
+      return true;
+  return false;
+}
+
 // A field end mark taken by the update, with the field.
 struct TPendingUpdate {
   TField* Field;
@@ -284,12 +295,19 @@ void UpdateFieldsWorker(TDocument& document, const TEditArgs& args, TEditChangeI
 
   const TCaretPos savedCaret = document.Caret;
   TSwitchGuard exact(document, TDocSwitch::KeepReplacedObject, TSwitchGuard::TValue::On);
+  // Updates run in paragraph order, each paragraph from its end: a range
+  // taken at evaluation time only moves up by the paragraphs that earlier
+  // results spanning paragraphs gave up.
+  int32_t shift = 0;
   for (const TPendingUpdate& u : updates) {
     TField* field = ResolveHandle<TField>(u.Field->Handle());
     if (!field) continue;  // went with an outer field's result
-    TDocRange r;
-    document.GetFieldRange(*field, r);
+    TDocRange r = u.Value.Range;
+    r.Start.Paragraph += shift;
+    r.End.Paragraph += shift;
+    if (!EndMarkIn(document, *field, r.End.Paragraph)) document.GetFieldRange(*field, r);
     const TDocPos s = D(r.Start), e = D(r.End);
+    shift -= e.Paragraph - s.Paragraph;
     TEditChangeInfo step;
     document.LiftFieldMarks(s, e, step, &operation, 0);
     MergeChangeInfo(document, change, step);
