@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
+#include "formats/LoadDocument.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir::bench {
@@ -42,6 +45,20 @@ class TBenchHost : public TNullDocumentHost {
  public:
   std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TBenchWindow>(); }
 };
+
+// Loads RTF text into a document and gives it the program's line breaker
+// and page metrics; false when the text does not load.
+inline bool LoadRtfText(TDocument& doc, const std::string& rtf) {
+  TDocOpeningOptions options;
+  options.Source = TDocOpeningOptions::FromMemory;
+  options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
+  options.DataSize = static_cast<int32_t>(rtf.size());
+  options.Format = 0;
+  if (!LoadFrom(doc, options)) return false;
+  InstallLineBreaker(doc);
+  doc.UpdatePageMetrics();
+  return true;
+}
 
 inline void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;

@@ -47,17 +47,10 @@ void BM_ScrollLongDocument(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TDocument doc(TDocumentKind::Windowed, host);
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = 0;
-    if (!LoadFrom(doc, options)) {
+    if (!bench::LoadRtfText(doc, rtf)) {
       state.SkipWithError("the long document did not load");
       return;
     }
-    InstallLineBreaker(doc);
-    doc.UpdatePageMetrics();
     doc.SetZoom(100);
     doc.Paginate(0, 8, 0);
     state.ResumeTiming();

@@ -1,11 +1,22 @@
 #include "editing/EditEntry.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include <climits>
+
+#include "document/layout/Page.h"
+#include "document/layout/ParLine.h"
+#include "document/layout/ReformatQueue.h"
+#include "document/model/Section.h"
+#include "editing/TableOfContents.h"
 #include "foundation/Errors.h"
+#include "foundation/MessageBox.h"
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
 
@@ -68,6 +79,114 @@ void RunWorker(TDocument& document, TEditOperationKind kind, const TEditArgs& ar
   worker(document, args, change, operation);
 }
 
+constexpr int kRemoveTocBookmarksMessage = 16;
+constexpr const char* kNoHeadingsMessage =
+    "Tavelmir found no paragraph associated with \"Heading\" styles in this document.||The Table Of Contents "
+    "for this document could not be created.||||Note: Tavelmir scans for \"Heading\" styles starting from "
+    "current cursor position||down to end of documents, or till another Table Of Contents is encountered.||You "
+    "might need to re-position the cursor to a proper location,||or create \"Heading\" style associations for "
+    "this document.";
+
+// A follow-up edit under the outer edit's caption, undone and redone with it.
+void RunLinkedEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& args, uint8_t caption) {
+  document.PendingOperationName = caption;
+  ExecuteEdit(document, kind, args);
+  if (!document.Switch(TDocSwitch::EditRecorded)) return;
+  if (TOperationManager* manager = OperationManagerOf(document))
+    if (TOperation* last = manager->LastOperation()) last->Linked = true;
+}
+
+TDocPos CaretBefore(const TDocument& document) {
+  return TDocPos{document.Caret.Paragraph, std::max(document.Caret.Offset - 1, 0)};
+}
+
+void UpdateFieldsOf(TDocument& document, const TDocRange& range, const TFieldTypeSet& types, uint8_t caption) {
+  TEditArgs update;
+  update.Range = range;
+  update.Record = &types;
+  RunLinkedEdit(document, eoUpdateFields, update, caption);
+}
+
+// The page numbers of a new table of contents.
+void AfterTableOfContents(TDocument& document) {
+  TDocRange range;
+  if (!document.FindField(CaretBefore(document), range, TFieldTypeSet{}, fieldtype::kToc,
+                          static_cast<int>(TFieldKind::Field)))
+    return;
+  // The pages from the table on are built anew: the headings moved down.
+  document.ReformatQueue().ReformatPending();
+  int32_t firstPage = 0;
+  for (int32_t p = range.Start.Paragraph - 1; p >= 0; --p)
+    if (document.Paragraph(p).IsOnPage()) {
+      firstPage = document.Paragraph(p).Lines.back()->Page->PageIndex;
+      break;
+    }
+  document.Paginate(firstPage, INT_MAX, document.PageCount());
+  static constexpr TFieldTypeSet kPageReferences{fieldtype::kPageRef};
+  UpdateFieldsOf(document, range, kPageReferences, caption::kTableOfContents);
+}
+
+// The result of a new field, the caret after it.
+void AfterInsertField(TDocument& document, uint8_t type) {
+  TDocRange range;
+  TField* field =
+      document.FindField(CaretBefore(document), range, TFieldTypeSet{}, type, static_cast<int>(TFieldKind::Field));
+  if (!field) return;
+  const TFieldTypeSet types{type};
+  UpdateFieldsOf(document, range, types, caption::kInsertField);
+  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
+  document.GetFieldRange(*field, range);
+  if (TOperationManager* manager = OperationManagerOf(document))
+    if (TOperation* last = manager->LastOperation()) {
+      last->CaretAfter[0] = range.End.Paragraph;
+      last->CaretAfter[1] = range.End.Offset;
+    }
+  document.MoveCaretTo(range.End.Paragraph, range.End.Offset, 0, 0);
+}
+
+// Page numbers and page references of the section whose page numbering changed.
+void AfterPageNumbers(TDocument& document) {
+  document.UpdateSectionBounds();
+  int32_t first = document.Caret.Paragraph, last = first;
+  const TSection* edited = nullptr;
+  if (document.HeaderFooterField() && document.HeaderFooterPage >= 0 &&
+      document.HeaderFooterPage < document.PageCount())
+    edited = document.Pages[static_cast<size_t>(document.HeaderFooterPage)]->GetSection();
+  if (edited) {
+    first = edited->FirstParagraph;
+    last = edited->LastParagraph;
+  } else {
+    if (document.HasSelection()) {
+      TDocRange selection = document.Selection;
+      NormalizeRange(selection);
+      first = selection.Start.Paragraph;
+      last = selection.End.Paragraph;
+    }
+    first = document.GetSectionOfParagraph(first).FirstParagraph;
+    last = document.GetSectionOfParagraph(last).LastParagraph;
+  }
+  TDocRange range;
+  range.Start.Paragraph = first;
+  range.End.Paragraph = last;
+  range.End.Offset = std::max(document.Paragraph(last).TextLength() - 1, 0);
+  static constexpr TFieldTypeSet kPageFields{fieldtype::kPage, fieldtype::kPageRef};
+  UpdateFieldsOf(document, range, kPageFields, caption::kPageNumbers);
+}
+
+// The bookmarks of a removed table go too when the user says so, each a
+// linked removal.
+void OfferTocBookmarkRemoval(TDocument& document, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  if (ShowOptionalMessageBox(OptionalMessage(kRemoveTocBookmarksMessage).Text, mkConfirmation,
+                             kRemoveTocBookmarksMessage) != mrYes)
+    return;
+  for (const std::string& name : names) {
+    TEditArgs remove;
+    remove.Text1 = name;
+    RunLinkedEdit(document, eoDeleteBookmark, remove, caption::kRemoveField);
+  }
+}
+
 void EndEdit(TDocument& document) {
   document.SetSwitch(TDocSwitch::EditInProgress, false);
   document.SetSwitch(TDocSwitch::PaintSkipped, false);
@@ -94,6 +213,13 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
 
   auto operation = std::make_unique<TOperation>(document, caption::kOperation);
   TEditChangeInfo change;
+  // The bookmarks of a table of contents about to be removed, by name.
+  std::vector<std::string> tocBookmarks;
+  if (kind == eoRemoveTableOfContents && EditWorker(kind)) {
+    TDocRange range;
+    if (TField* toc = document.FindFieldAtCaret(range, args.Byte1))
+      for (TField* f : CollectTocBookmarks(document, *toc)) tocBookmarks.push_back(f->Code);
+  }
   try {
     operation->NameIndex = CaptionOf(kind, args);
     RunWorker(document, kind, args, change, *operation);
@@ -139,8 +265,12 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
     if (kind == eoChangeDefaultLanguage || (kind == eoFormatText && args.CharFormat &&
                                             (*args.CharFormat)[csLanguage] != kMixed))
       document.RestartBackgroundSpellCheck();
+    if (kind == eoInsertTableOfContents) AfterTableOfContents(document);
+    if (kind == eoInsertField) AfterInsertField(document, args.Byte1);
+    if (kind == eoFormatPageNumbers) AfterPageNumbers(document);
     document.SetSwitch(TDocSwitch::EditRecorded, true);
   }
+  const bool recorded = document.Switch(TDocSwitch::EditRecorded);
   EndEdit(document);
   // A pending caption names the edit of this call only, recorded or not.
   document.PendingOperationName = caption::kNone;
@@ -149,6 +279,9 @@ void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& 
     window->RecreateCaret();
     document.Host().RequestInterfaceUpdate();
   }
+  if (kind == eoInsertTableOfContents && !recorded && EditWorker(kind) && manager)
+    ShowInformation(kNoHeadingsMessage);
+  if (kind == eoRemoveTableOfContents && recorded) OfferTocBookmarkRemoval(document, tocBookmarks);
   if (document.Switch(TDocSwitch::CaretLost) && window && window->CanShowCaret()) window->RecreateCaret();
   document.Host().CloseOverflowWindows();
 }

@@ -5,10 +5,14 @@
 
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
 #include "document/model/FieldCodes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/Hyperlinks.h"
+#include "foundation/MessageBox.h"
+#include "foundation/TextRoutines.h"
 #include "foundation/ProgramEvents.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "shell/core/CharacterTables.h"
@@ -20,6 +24,12 @@ namespace {
 constexpr int32_t kAfterAll = TInsertDeleteFieldOperation::kAfterAll;
 constexpr int32_t kFollowHyperlinkEvent = 10140;
 constexpr size_t kSuggestedNameLength = 32;
+constexpr uint8_t kDeactivateHyperlinksCaption = 48;
+constexpr const char* kSelectionOnlyMessage =
+    "The \"%s\" operation can only be applied to a selection of text.||Make a selection and try again.";
+constexpr const char* kBrokenHyperlinksQuestion =
+    "Some hyperlinks are referring to bookmarks no longer present in this document. Would you like to "
+    "deactivate these hyperlinks?";
 
 THyperlinkOpener* gOpener = nullptr;
 
@@ -100,15 +110,13 @@ TDocPos CaretDocPos(const TDocument& document) {
 
 void InsertBookmarkWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
-  auto bookmark = std::make_unique<TField>(TFieldKind::Bookmark);
-  bookmark->Code = args.Text1;
   TDocPos begin = CaretDocPos(document), end = begin;
   if (document.HasSelection()) {
     const bool forward = CompareDocPos(document.Selection.Start, document.Selection.End) <= 0;
     begin = D(forward ? document.Selection.Start : document.Selection.End);
     end = D(forward ? document.Selection.End : document.Selection.Start);
   }
-  InsertNewField(document, std::move(bookmark), begin, 0, end, kAfterAll, change, operation);
+  InsertBookmarkOver(document, args.Text1, begin, end, change, operation);
   KeepCaret(document, change);
   if (document.HasSelection()) change.SetSelection(document.Selection);
 }
@@ -117,13 +125,7 @@ void RemoveFieldObjectWorker(TDocument& document, const TEditArgs& args, TEditCh
                              TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
-  TDocRange range;
-  document.GetFieldRange(*args.Field, range);
-  auto record = std::make_unique<TInsertDeleteFieldOperation>(document, true, *args.Field);
-  record->Marks = 3;
-  record->BeginPos = D(range.Start);
-  record->EndPos = D(range.End);
-  Perform(document, std::move(record), change, operation);
+  RemoveFieldObject(document, *args.Field, change, operation);
   KeepCaret(document, change);
 }
 
@@ -230,7 +232,75 @@ bool IsQuoteChar(uint8_t c) {
   return c == '"' || c == '\'' || c == '`' || c == 0x84 || (c >= 0x91 && c <= 0x94) || c == 0xAB || c == 0xBB;
 }
 
+void RemoveHyperlinkWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo& change,
+                           TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (!args.Field) return;
+  RemoveHyperlink(document, *args.Field, change, operation);
+  KeepCaret(document, change);
+  change.SelStartParagraph = kMixed;
+}
+
+void RemoveHyperlinks(TDocument& document, const std::vector<TField*>& links, TEditChangeInfo& change,
+                      TOperation& operation) {
+  document.CancelSelection();
+  for (TField* link : links) {
+    TEditChangeInfo step;
+    RemoveHyperlink(document, *link, step, operation);
+    MergeChangeInfo(document, change, step);
+  }
+  KeepCaret(document, change);
+  change.SelStartParagraph = kMixed;
+}
+
+void RemoveHyperlinksInSelectionWorker(TDocument& document, const TEditArgs&, TEditChangeInfo& change,
+                                       TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (!document.HasSelection()) {
+    ShowInformation(FormatWithText(kSelectionOnlyMessage, OperationNames[kDeactivateHyperlinksCaption]));
+    return;
+  }
+  TDocRange selection = document.Selection;
+  NormalizeRange(selection);
+  document.RebuildFieldIndex();
+  std::vector<TField*> links;
+  for (int32_t i = document.FieldCount(); i-- > 0;) {
+    TField& f = document.Field(i);
+    if (f.Kind != TFieldKind::Field || f.Type != fieldtype::kHyperlink) continue;
+    TDocRange range, common;
+    document.GetFieldRange(f, range);
+    if (IntersectRanges(common, range, selection)) links.push_back(&f);
+  }
+  RemoveHyperlinks(document, links, change, operation);
+}
+
+void DeactivateBrokenHyperlinksWorker(TDocument& document, const TEditArgs&, TEditChangeInfo& change,
+                                      TOperation& operation) {
+  change = TEditChangeInfo{};
+  std::vector<TField*> broken;
+  for (int32_t i = 0; i < document.FieldCount(); ++i) {
+    TField& f = document.Field(i);
+    if (f.Kind != TFieldKind::Field || f.Type != fieldtype::kHyperlink) continue;
+    std::string target, tip;
+    ParseHyperlinkFieldCode(f.Code, target, tip);
+    if (!target.empty() && target[0] == '#' && !ContainsBookmark(document, std::string_view(target).substr(1)))
+      broken.push_back(&f);
+  }
+  if (broken.empty() || ShowMessageBox(kBrokenHyperlinksQuestion, mkConfirmation, kMsgYesNo) != mrYes) return;
+  RemoveHyperlinks(document, broken, change, operation);
+}
+
 }  // namespace
+
+TField& InsertBookmarkOver(TDocument& document, const std::string& name, const TDocPos& begin, const TDocPos& end,
+                           TEditChangeInfo& change, TOperation& operation) {
+  auto bookmark = std::make_unique<TField>(TFieldKind::Bookmark);
+  bookmark->Code = name;
+  TEditChangeInfo step;
+  TField& f = InsertNewField(document, std::move(bookmark), begin, 0, end, kAfterAll, step, operation);
+  MergeChangeInfo(document, change, step);
+  return f;
+}
 
 void RegisterFieldEditWorkers() {
   RegisterEditWorker(eoInsertBookmark, InsertBookmarkWorker);
@@ -239,6 +309,9 @@ void RegisterFieldEditWorkers() {
   RegisterEditWorker(eoEditField, EditFieldWorker);
   RegisterEditWorker(eoRemoveTableOfContents, RemoveTableOfContentsWorker);
   RegisterEditWorker(eoInsertHyperlink, InsertHyperlinkWorker);
+  RegisterEditWorker(eoRemoveHyperlink, RemoveHyperlinkWorker);
+  RegisterEditWorker(eoRemoveHyperlinks, RemoveHyperlinksInSelectionWorker);
+  RegisterEditWorker(eoDeactivateBrokenHyperlinks, DeactivateBrokenHyperlinksWorker);
   RegisterEditWorker(eoInsertField, InsertFieldWorker);
 }
 
@@ -324,6 +397,8 @@ void GoToNextBookmark(TDocument& document) {
   if (!found) found = &marks.front();
   GoTo(document, found->Range, false);
 }
+
+void TProgramHyperlinkOpener::Open(const std::string& target) { OpenHyperlink(target); }
 
 void SetHyperlinkOpener(THyperlinkOpener* opener) { gOpener = opener; }
 

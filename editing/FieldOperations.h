@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/model/EditChangeInfo.h"
 #include "foundation/FormatRecords.h"
 
 // The edit workers that create, change and remove fields, bookmarks and
@@ -14,12 +15,20 @@ namespace tavelmir {
 
 class TDocument;
 class TField;
+class TOperation;
 
 // Installs the workers of kinds 34 (insert bookmark), 35 and 45 (remove a
-// bookmark or field), 36 (edit a field's code), 40 (insert hyperlink), 42
+// bookmark or field), 36 (edit a field's code), 37 (remove the hyperlink at
+// the caret), 38 (the hyperlinks touching the selection), 39 (the hyperlinks
+// to missing bookmarks, after asking), 40 (insert hyperlink), 42
 // (remove a table of contents, keeping its text and the headings'
 // bookmarks) and 43 (insert field). Start-up calls it once; calling it again changes nothing.
 void RegisterFieldEditWorkers();
+
+// A new bookmark over [begin, end] as one record: its begin mark before the
+// marks already at begin, its end mark after those at end.
+TField& InsertBookmarkOver(TDocument& document, const std::string& name, const TDocPos& begin, const TDocPos& end,
+                           TEditChangeInfo& change, TOperation& operation);
 
 // A bookmark of that name (case ignored by the user's locale) is in the
 // document's field list or in the extra list.
@@ -53,6 +62,12 @@ class THyperlinkOpener {
 class TNullHyperlinkOpener final : public THyperlinkOpener {
  public:
   void Open(const std::string&) override {}
+};
+// The program's opener: OpenHyperlink of foundation/Hyperlinks, which keeps
+// the rules above for every caller.
+class TProgramHyperlinkOpener final : public THyperlinkOpener {
+ public:
+  void Open(const std::string& target) override;
 };
 // The caller keeps an installed opener alive until it installs another (or null).
 void SetHyperlinkOpener(THyperlinkOpener* opener);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/DocumentHost.h"
+#include "document/layout/Page.h"
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Statistics.h"
 #include "editing/EditEntry.h"
@@ -108,9 +110,48 @@ bool IsMatchingParagraph(const TDocument& document, int32_t p, int32_t style) {
   return par.Format[psStyle] == style && par.TextLength() > 1;
 }
 
+// The first matching paragraph from `from` towards `to` (either way); -1 when none.
+int32_t SearchStyle(const TDocument& document, int32_t from, int32_t to, int32_t style) {
+  const int32_t step = to >= from ? 1 : -1;
+  for (int32_t p = from; p >= 0 && p < document.ParagraphCount() && (step > 0 ? p <= to : p >= to); p += step)
+    if (IsMatchingParagraph(document, p, style)) return p;
+  return -1;
+}
+
+// The last main-text paragraph on a page; -1 when it holds none.
+int32_t LastBodyParagraph(const TDocument& document, const TPage& page) {
+  for (auto it = page.Paragraphs.rbegin(); it != page.Paragraphs.rend(); ++it)
+    if (it->Paragraph && document.GetTextPart(it->Paragraph->Index) == tpMain) return it->Paragraph->Index;
+  return -1;
+}
+
+// In a header or footer evaluated for a page: the heading of that page.
+int32_t StyleOnPage(const TDocument& document, int32_t pageNumber, bool fromBottom, int32_t style) {
+  const int32_t mainEnd = document.GetPartEnd(tpMain);
+  const int32_t index = pageNumber - 1;
+  int32_t lastBody = -1;
+  int32_t found = -1;
+  if (index >= 0 && index < document.PageCount() && !document.Pages[static_cast<size_t>(index)]->Paragraphs.empty()) {
+    const TPage& page = *document.Pages[static_cast<size_t>(index)];
+    const int32_t first = page.Paragraphs.front().Paragraph->Index;
+    lastBody = std::max(LastBodyParagraph(document, page), first);
+    found = fromBottom ? SearchStyle(document, lastBody, first, style) : SearchStyle(document, first, lastBody, style);
+    if (found < 0) found = SearchStyle(document, first - 1, 0, style);
+  } else {
+    // A page not laid out yet: upwards from the end of the page before it
+    // (or the one before that when it holds nothing).
+    for (int32_t before = std::min(index - 1, document.PageCount() - 1); before >= std::max(index - 2, 0) && lastBody < 0;
+         --before)
+      lastBody = LastBodyParagraph(document, *document.Pages[static_cast<size_t>(before)]);
+    if (lastBody >= 0) found = SearchStyle(document, lastBody, 0, style);
+  }
+  if (found < 0 && lastBody >= 0) found = SearchStyle(document, lastBody + 1, mainEnd, style);
+  return found;
+}
+
 std::string StyleReference(TDocument& document, const TField& field, const TDocRange& range, int32_t& language) {
   std::string name;
-  ParseStyleRefFieldCode(field.Code, name);
+  const bool fromBottom = ParseStyleRefFieldCode(field.Code, name);
   const TStyleList& styles = document.StyleList();
   int32_t style = styles.IndexOfName(name);
   if (style < 0) style = styles.IndexOfAltName(name);
@@ -121,10 +162,12 @@ std::string StyleReference(TDocument& document, const TField& field, const TDocR
   int32_t found = -1;
   if (style >= 0) {
     const int32_t mainEnd = document.GetPartEnd(tpMain);
-    for (int32_t p = std::min(range.Start.Paragraph, mainEnd + 1) - 1; p >= 0 && found < 0; --p)
-      if (IsMatchingParagraph(document, p, style)) found = p;
-    for (int32_t p = range.End.Paragraph + 1; p <= mainEnd && found < 0; ++p)
-      if (IsMatchingParagraph(document, p, style)) found = p;
+    if (document.Switch(TDocSwitch::UpdatingHeaderFooterFields)) {
+      found = StyleOnPage(document, document.FieldUpdatePage, fromBottom, style);
+    } else {
+      found = SearchStyle(document, std::min(range.Start.Paragraph, mainEnd + 1) - 1, 0, style);
+      if (found < 0) found = SearchStyle(document, range.End.Paragraph + 1, mainEnd, style);
+    }
   }
   if (found >= 0) {
     TTextSpan span;
@@ -187,6 +230,17 @@ int32_t SectionPageCount(const TDocument& document, const TSection& section) {
   return end - first;
 }
 
+// The field's end mark stands in that paragraph.
+bool EndMarkIn(const TDocument& document, const TField& field, int32_t paragraph) {
+  if (paragraph < 0 || paragraph >= document.ParagraphCount()) return false;
+  TRunWalker walker(document.Paragraph(paragraph).Runs);
+  TRunItem item;
+  while (walker.Next(item))
+    if (item.IsRecord && item.Kind == rkFieldEnd && static_cast<THandleTable::Handle>(item.Value) == field.Handle())
+      return true;
+  return false;
+}
+
 // A field end mark taken by the update, with the field.
 struct TPendingUpdate {
   TField* Field;
@@ -241,12 +295,19 @@ void UpdateFieldsWorker(TDocument& document, const TEditArgs& args, TEditChangeI
 
   const TCaretPos savedCaret = document.Caret;
   TSwitchGuard exact(document, TDocSwitch::KeepReplacedObject, TSwitchGuard::TValue::On);
+  // Updates run in paragraph order, each paragraph from its end: a range
+  // taken at evaluation time only moves up by the paragraphs that earlier
+  // results spanning paragraphs gave up.
+  int32_t shift = 0;
   for (const TPendingUpdate& u : updates) {
     TField* field = ResolveHandle<TField>(u.Field->Handle());
     if (!field) continue;  // went with an outer field's result
-    TDocRange r;
-    document.GetFieldRange(*field, r);
+    TDocRange r = u.Value.Range;
+    r.Start.Paragraph += shift;
+    r.End.Paragraph += shift;
+    if (!EndMarkIn(document, *field, r.End.Paragraph)) document.GetFieldRange(*field, r);
     const TDocPos s = D(r.Start), e = D(r.End);
+    shift -= e.Paragraph - s.Paragraph;
     TEditChangeInfo step;
     document.LiftFieldMarks(s, e, step, &operation, 0);
     MergeChangeInfo(document, change, step);
@@ -319,9 +380,14 @@ TFieldUpdatedValue EvaluateField(TDocument& document, TField& field, TFieldEvalu
     case fieldtype::kSubject: text = props.Subject; break;
     case fieldtype::kKeywords: text = props.Keywords; break;
     case fieldtype::kComments: text = props.Comments; break;
-    case fieldtype::kAuthor: text = props.Author; break;
+    case fieldtype::kAuthor:
+      text = document.Switch(TDocSwitch::FieldsUseUserName) ? document.Host().UserName() : props.Author;
+      break;
     case fieldtype::kLastSavedBy:
-      text = !info.LastSavedBy.empty() || document.Switch(TDocSwitch::Untitled) ? info.LastSavedBy : props.Author;
+      if (document.Switch(TDocSwitch::FieldsUseUserName))
+        text = document.Host().UserName();
+      else
+        text = !info.LastSavedBy.empty() || document.Switch(TDocSwitch::Untitled) ? info.LastSavedBy : props.Author;
       break;
     case fieldtype::kCreateDate: text = FormatDate(document, field, range, info.Created); break;
     case fieldtype::kSaveDate: text = FormatDate(document, field, range, info.Modified); break;

@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
-// Table-of-contents queries: where its headings are and what its bookmark
-// is called. The generation worker itself needs the style import and the
-// text-copy operations of editing, which are not built yet.
+// The table of contents: its headings, its bookmark, the import of the
+// styles it needs and the worker of kind 41 that builds it (TocGeneration.cpp).
+
+#include "document/model/TocOptions.h"
+#include "document/model/EditChangeInfo.h"
 
 namespace tavelmir {
 
 class TDocument;
+class TField;
+class TOperation;
 class TStyleList;
 
 // Built-in style numbers the table of contents uses.
@@ -49,6 +53,29 @@ class TNullTocTemplateSource final : public TTocTemplateSource {
   const TStyleList* LoadTemplateStyles(const std::string&) override { return nullptr; }
   const TStyleList* DefaultTemplateStyles(int32_t) override { return nullptr; }
 };
+
+// The caller keeps an installed source alive until it installs another (or null).
+void SetTocTemplateSource(TTocTemplateSource* source);
+TTocTemplateSource& TocTemplateSource();
+
+// Gives the document TOC Title and TOC 1 to TOC Levels: the whole sheet of
+// the style source, the TOC styles of the template (both overwriting unless
+// UpdateExisting) and of the default template (only what is missing), then
+// creates what is still missing. Each change of the sheet is one record.
+void ImportTocStyles(TDocument& document, const TStyleList* styleSource, const TStyleList* styleTemplate,
+                     const TStyleList* defaultTemplate, const TTocOptions& options, TEditChangeInfo& change,
+                     TOperation& operation);
+// Gives the document the Header and Footer styles it lacks, from the default
+// template, else from the built-in list with a centre and a right tab stop.
+void ImportHeaderFooterStyles(TDocument& document, TEditChangeInfo& change, TOperation& operation);
+
+// The bookmarks that belong to a table of contents: those its hyperlinks
+// lead to and one starting where it starts, each once.
+std::vector<TField*> CollectTocBookmarks(TDocument& document, TField& toc);
+
+// Installs the worker of kind 41 (args.Record a TTocOptions; nil
+// takes the defaults). It records nothing when no heading is found.
+void RegisterTableOfContentsWorker();
 
 // The built-in styles a table of contents and header/footer editing need
 // (Heading 1-9, TOC Title, TOC 1-9, Header, Footer) that a style list lacks.

@@ -155,6 +155,8 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
   record->Stream.Assign(text.Stream);
   for (auto& section : text.Sections) record->Adopt(std::move(section));
   text.Sections.clear();
+  for (auto& field : text.Fields) record->Adopt(std::move(field));
+  text.Fields.clear();
   TEditChangeInfo performed;
   record->Redo(performed);
   MergeChangeInfo(document, change, performed);

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "document/model/EditChangeInfo.h"
+#include "document/model/Field.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {
 
 class TDocument;
+class TField;
 class TOperation;
 class TSection;
 
@@ -29,6 +31,7 @@ struct TEncodedText {
   TMemory Stream;
   int32_t Breaks = 0;  // paragraph and section breaks written
   std::vector<std::unique_ptr<TSection>> Sections;
+  std::vector<std::unique_ptr<TField>> Fields;  // new fields whose marks the stream holds
 };
 
 void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,

@@ -197,6 +197,19 @@ void TInsertDeleteOperation::HandObjectsTo(TInsertDeleteOperation& other) {
   fields_.clear();
 }
 
+// A deleted stream restores the look of the text after it by itself. The
+// record that gave that text its look may stay behind, merge with an equal
+// one a later insertion brings and leave with that insertion's undo; the
+// text put back must not then lend the following text its own look.
+void TInsertDeleteOperation::AppendAfterFormat(const TParagraph& p, int32_t endOffset) {
+  if (endOffset <= 0) return;
+  TCharFormat last;
+  p.GetCharFormatAt(endOffset - 1, last);
+  const TCharFormat& after = Document().EdgeFormats[1];
+  for (int s = 0; s < kCharSlotCount; ++s)
+    if (after[s] != last[s]) Stream.AppendItem(static_cast<uint16_t>(s), after[s]);
+}
+
 void TInsertDeleteOperation::AppendEdgeItems(TMemory& target, bool startFormat) {
   TDocument& d = Document();
   const TCharFormat& a = d.EdgeFormats[startFormat ? 0 : 1];
@@ -346,6 +359,7 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
     ++kept;
   }
   Stream.AppendBytes(p.Runs.Data + from, spanEnd - from);
+  AppendAfterFormat(p, End.Offset);
   // Remove the span, then the travelling marks before it (back to front).
   p.Runs.DeleteBytes(spanStart, spanEnd - spanStart);
   for (int32_t i = spanStart - kRunRecordSize; i >= from; i -= kRunRecordSize)
@@ -511,6 +525,7 @@ void TInsertDeleteOperation::DeleteAcross(TEditChangeInfo& change) {
     TParagraph& e = d.Paragraph(E);
     const int32_t endChar = IndexOfChar(e, End.Offset);
     Stream.AppendBytes(e.Runs.Data, endChar);
+    AppendAfterFormat(e, End.Offset);
     int32_t ignored;
     const int32_t head = SkipMarks(e.Runs, IndexAfter(e, End.Offset), 0x7FFFFFFF, ignored);
     const int32_t headEnd = std::max(head, endChar);

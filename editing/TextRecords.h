@@ -76,6 +76,7 @@ class TInsertDeleteOperation : public TSubOperation {
   void DetachObjects();
   void AttachObjects();
   void AppendEdgeItems(TMemory& target, bool startFormat);
+  void AppendAfterFormat(const TParagraph& paragraph, int32_t endOffset);
   bool FastLineUpdate(int32_t paragraph, int32_t offset, int32_t bytes, int32_t chars);
 
   std::vector<std::unique_ptr<TSection>> sections_;

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(again == target && againTip == tip);
   }
 
-  TGenerateTOC_Options toc;
+  TTocOptions toc;
   ParseTocFieldCode(code, toc);
   Check(toc.Levels >= 1 && toc.Levels <= 9);
-  TGenerateTOC_Options back;
+  TTocOptions back;
   ParseTocFieldCode(BuildTocFieldCode(toc), back);
   Check(back.Levels == toc.Levels);
 

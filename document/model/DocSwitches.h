@@ -85,7 +85,7 @@ enum class TDocSwitch : uint8_t {
   FieldListUnsorted = 80,
   UpdatingHeaderFooterFields = 81,  // fields are evaluated for one page
   UseSavedFieldResults = 82,
-  FieldShadingOffscreen = 83,
+  FieldsUseUserName = 83,     // a scratch preview or clip: AUTHOR and LASTSAVEDBY show the user
   StoriesVisibleToSearch = 84,
   HeaderFooterFieldsUpdating = 85,
   CollectorDocument = 86,     // the clipboard collector's hidden document

@@ -115,7 +115,7 @@ std::string BuildHyperlinkFieldCode(std::string_view targetIn, std::string_view 
   return code;
 }
 
-std::string BuildTocFieldCode(const TGenerateTOC_Options& options) {
+std::string BuildTocFieldCode(const TTocOptions& options) {
   std::string code = "TOC \\h \\o \"1-" + std::to_string(options.Levels) + "\"";
   if (options.ShowPageNumbers) {
     if (options.RightAlignPageNumbers) code += " \\r" + std::to_string(static_cast<uint8_t>(options.TabLeader + 1));
@@ -127,7 +127,7 @@ std::string BuildTocFieldCode(const TGenerateTOC_Options& options) {
   return code;
 }
 
-void ParseTocFieldCode(std::string_view code, TGenerateTOC_Options& options) {
+void ParseTocFieldCode(std::string_view code, TTocOptions& options) {
   options.ShowPageNumbers = !Contains(code, "\\n");
 
   const size_t r = FindSwitch(code, 'r');

@@ -30,8 +30,8 @@ std::string BuildHyperlinkFieldCode(std::string_view target, std::string_view sc
 // A web prefix ("http", "ftp", "news", "www", any case) starts the target.
 bool StartsWithWebPrefix(std::string_view target);
 
-void ParseTocFieldCode(std::string_view code, TGenerateTOC_Options& options);
-std::string BuildTocFieldCode(const TGenerateTOC_Options& options);
+void ParseTocFieldCode(std::string_view code, TTocOptions& options);
+std::string BuildTocFieldCode(const TTocOptions& options);
 
 // The picture of the date picture switch (backslash-at), empty without one.
 std::string ParseDateFormatSwitch(std::string_view code);

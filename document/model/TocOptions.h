@@ -5,8 +5,10 @@
 
 namespace tavelmir {
 
-// The table-of-contents settings, kept as the last ones used.
-struct TGenerateTOC_Options {
+// The settings a table of contents is built with and its field code holds.
+// The options keep the last ones the user chose in their own stored form
+// (TGenerateTOC_Options of foundation/Options.h).
+struct TTocOptions {
   bool ShowPageNumbers = true;
   // Right-aligned numbers stand at a right tab stop after a tab; others
   // follow the entry after a blank.
@@ -20,7 +22,7 @@ struct TGenerateTOC_Options {
   std::string StyleTemplate;
   std::string StyleSource;
   bool UpdateExisting = false;
-  bool operator==(const TGenerateTOC_Options&) const = default;
+  bool operator==(const TTocOptions&) const = default;
 };
 
 }  // namespace tavelmir

@@ -18,6 +18,7 @@
 #include "editing/FieldUpdate.h"
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
+#include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
 
 namespace tavelmir {
@@ -53,12 +54,17 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterParagraphFormatWorker();
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
+  RegisterTableOfContentsWorker();
+  // Followed links open through the program's hyperlink rules.
+  static TProgramHyperlinkOpener links;
+  SetHyperlinkOpener(&links);
   Installed() = true;
 }
 
 namespace {
 
 void ResetServices() {
+  SetHyperlinkOpener(nullptr);
   InstallRtfWriter({});
   InstallDocumentLayouts({});
   InstallMessageBoxes(nullptr);

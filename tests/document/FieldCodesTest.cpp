@@ -90,13 +90,13 @@ TEST(FieldCodes, TocCodes) {
       {R"(TOC \o "1-5")", 5},  {R"(TOC \o)", 3},        {R"(TOC \o "1-)", 3},
   };
   for (const auto& c : levels) {
-    TGenerateTOC_Options o;
+    TTocOptions o;
     o.Levels = 7;
     ParseTocFieldCode(c.Code, o);
     EXPECT_EQ(o.Levels, c.Levels) << c.Code;
   }
 
-  TGenerateTOC_Options o;
+  TTocOptions o;
   o.Levels = 3;
   o.RightAlignPageNumbers = true;
   o.TabLeader = 0;
@@ -104,7 +104,7 @@ TEST(FieldCodes, TocCodes) {
   o.Title = R"(The "best" parts)";
   const std::string code = BuildTocFieldCode(o);
   EXPECT_EQ(code, R"(TOC \h \o "1-3" \r1 \e "The ""best"" parts")");
-  TGenerateTOC_Options back;
+  TTocOptions back;
   back.TabLeader = 9;
   ParseTocFieldCode(code, back);
   EXPECT_TRUE(back.ShowPageNumbers);

@@ -12,6 +12,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/Styles.h"
 
 namespace tavelmir::test {
 
@@ -87,6 +88,16 @@ class TEditDocument {
   TWindowHost Host;
   TDocument Doc;
 };
+
+// Appends a built-in style (based on the first style) to the document's list; its index.
+inline int32_t AddBuiltInStyle(TDocument& doc, int32_t number, const char* name) {
+  auto style = std::make_unique<TStyle>(&doc.StyleList());
+  style->IsBuiltIn = true;
+  style->BuiltInNumber = number;
+  style->Name = style->DisplayName = name;
+  if (doc.StyleList().Count() > 0) style->BasedOn = 0;
+  return doc.StyleList().Add(std::move(style));
+}
 
 // Every paragraph's run stream, each followed by "|": equal only when the
 // text and its format records are equal byte for byte.

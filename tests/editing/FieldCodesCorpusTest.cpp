@@ -38,7 +38,7 @@ TEST(FieldCodesCorpus, EveryFieldParsesAndHyperlinksRebuild) {
         ++fields;
         const std::vector<std::string> tokens = TokenizeFieldCode(f.Code);
         for (const std::string& t : tokens) EXPECT_FALSE(t.empty());
-        TGenerateTOC_Options toc;
+        TTocOptions toc;
         ParseTocFieldCode(f.Code, toc);
         EXPECT_GE(toc.Levels, 1);
         EXPECT_LE(toc.Levels, 9);

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "EditFixture.h"
 #include "document/model/FieldCodes.h"
+#include "editing/FieldUpdate.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "platform/fake/RecordingShellOpener.h"
+#include "tests/support/TestPaths.h"
 #include "shell/core/CharacterTables.h"
 
 namespace tavelmir {
@@ -41,7 +50,8 @@ class FieldOperations : public ::testing::Test {
   void SetUp() override { RegisterFieldEditWorkers(); }
   void TearDown() override {
     for (TEditOperationKind k : {eoInsertBookmark, eoDeleteBookmark, eoRemoveField, eoEditField, eoInsertHyperlink,
-                                 eoInsertField, eoRemoveTableOfContents})
+                                 eoInsertField, eoRemoveTableOfContents, eoRemoveHyperlink, eoRemoveHyperlinks,
+                                 eoDeactivateBrokenHyperlinks})
       RegisterEditWorker(k, nullptr);
   }
   void Select(TEditDocument& d, int32_t a, int32_t b) {
@@ -122,6 +132,24 @@ TEST_F(FieldOperations, FieldsInsertedEditedRemovedAndUndone) {
   EXPECT_EQ(Marked(d.Doc), "abcd");
 }
 
+TEST_F(FieldOperations, AnInsertedFieldShowsItsResultAndGoesWithOneUndo) {
+  RegisterFieldUpdateWorker();
+  TEditDocument d({"abcd"});
+  Caret(d, 2);
+  TEditArgs args;
+  args.Byte1 = fieldtype::kTitle;
+  ExecuteEdit(d.Doc, eoInsertField, args);
+  EXPECT_EQ(Marked(d.Doc), "ab[TITLE(None)]TITLEcd");
+  EXPECT_EQ(d.Doc.Caret.Offset, 8);
+  d.Manager().Undo();
+  EXPECT_EQ(Marked(d.Doc), "abcd");
+  EXPECT_FALSE(d.Manager().CanUndo());
+  d.Manager().Redo();
+  EXPECT_EQ(Marked(d.Doc), "ab[TITLE(None)]TITLEcd");
+  EXPECT_EQ(d.Doc.Caret.Offset, 8);
+  RegisterEditWorker(eoUpdateFields, nullptr);
+}
+
 TEST_F(FieldOperations, HyperlinksInsertedOverSelectionTextOrNothing) {
   TEditDocument d({"see here now"});
   TEditArgs args;
@@ -147,6 +175,73 @@ TEST_F(FieldOperations, HyperlinksInsertedOverSelectionTextOrNothing) {
   args.Text2.clear();
   ExecuteEdit(d.Doc, eoInsertHyperlink, args);
   EXPECT_EQ(Marked(d.Doc), "see[HYPERLINK]HYPERLINK here now");
+}
+
+TEST_F(FieldOperations, HyperlinksRemovedAtTheCaretInTheSelectionOrWhenBroken) {
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  struct TUninstall {
+    ~TUninstall() { InstallMessageBoxes(nullptr); }
+  } uninstall;
+  const std::string plain = "one two three";
+  auto build = [&](TEditDocument& d) {
+    TEditArgs args;
+    Select(d, 0, 3);
+    args.Text1 = "Here";
+    ExecuteEdit(d.Doc, eoInsertBookmark, args);
+    const struct {
+      int32_t From, To;
+      const char* Target;
+    } links[] = {{0, 3, "#Here"}, {4, 7, "#Gone"}, {8, 13, "http://example.org"}};
+    for (const auto& l : links) {
+      Select(d, l.From, l.To);
+      args.Text1 = BuildHyperlinkFieldCode(l.Target, "");
+      ExecuteEdit(d.Doc, eoInsertHyperlink, args);
+    }
+  };
+  const std::string all = "{Here[HYPERLINKone}Here]HYPERLINK [HYPERLINKtwo]HYPERLINK [HYPERLINKthree]HYPERLINK";
+  const struct {
+    const char* Name;
+    TEditOperationKind Kind;
+    int32_t From, To;  // the selection, or the caret when equal
+    int Answer;        // the button clicked when asked, -1 none asked
+    const char* After;
+  } cases[] = {
+      {"at the caret", eoRemoveHyperlink, 5, 5, -1, "{Here[HYPERLINKone}Here]HYPERLINK two [HYPERLINKthree]HYPERLINK"},
+      {"touching the selection", eoRemoveHyperlinks, 3, 5, -1, "{Hereone}Here two [HYPERLINKthree]HYPERLINK"},
+      {"broken, yes", eoDeactivateBrokenHyperlinks, 0, 0, mbYes,
+       "{Here[HYPERLINKone}Here]HYPERLINK two [HYPERLINKthree]HYPERLINK"},
+      {"broken, no", eoDeactivateBrokenHyperlinks, 0, 0, mbNo, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEditDocument d({plain.c_str()});
+    build(d);
+    ASSERT_EQ(Marked(d.Doc), all);
+    dialog.Requests.clear();
+    if (c.Answer >= 0) dialog.Click(c.Answer);
+    if (c.From == c.To)
+      Caret(d, c.From);
+    else
+      Select(d, c.From, c.To);
+    ExecuteEdit(d.Doc, c.Kind);
+    EXPECT_EQ(dialog.Requests.size(), c.Answer >= 0 ? 1u : 0u);
+    EXPECT_EQ(Marked(d.Doc), c.After ? c.After : all);
+    EXPECT_EQ(Plain(d.Doc), plain);
+    if (!c.After) continue;
+    d.Manager().Undo();
+    EXPECT_EQ(Marked(d.Doc), all);
+  }
+  // Without a selection the selection command only says why.
+  TEditDocument d({plain.c_str()});
+  build(d);
+  Caret(d, 5);
+  dialog.Requests.clear();
+  ExecuteEdit(d.Doc, eoRemoveHyperlinks);
+  ASSERT_EQ(dialog.Requests.size(), 1u);
+  EXPECT_NE(dialog.Requests[0].Text.find("\"deactivate hyperlinks\" operation"), std::string::npos);
+  EXPECT_EQ(Marked(d.Doc), all);
 }
 
 TEST_F(FieldOperations, RemovingATableKeepsItsTextAndTheBookmarks) {
@@ -280,6 +375,57 @@ TEST_F(FieldOperations, FollowedLinksGoToBookmarksOrTheOpener) {
   EXPECT_EQ(opener.Opened, expected);
   EXPECT_EQ(std::filesystem::current_path().string(), cwd);
   SetHyperlinkOpener(nullptr);
+}
+
+// Through the program's opener: web and mail addresses reach the desktop;
+// a program, a script or a desktop entry next to the document never runs.
+TEST_F(FieldOperations, FollowedLinksNeverStartAProgram) {
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  auto recording = std::make_unique<TRecordingShellOpener>();
+  TRecordingShellOpener& desktop = *recording;
+  InstallShellOpener(std::move(recording));
+  TOptions options;
+  InstallProgramOptions(&options);
+  TProgramHyperlinkOpener links;
+  SetHyperlinkOpener(&links);
+  struct TUninstall {
+    ~TUninstall() {
+      SetHyperlinkOpener(nullptr);
+      InstallProgramOptions(nullptr);
+      InstallShellOpener(nullptr);
+      InstallMessageBoxes(nullptr);
+    }
+  } uninstall;
+
+  const std::string dir = test::MakeScratchDir("followed-links");
+  auto make = [&](const char* name, const char* content, mode_t mode) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    ::chmod(path.c_str(), mode);
+  };
+  make("tool", "\x7f" "ELF....", 0755);
+  make("run.sh", "echo hi\n", 0644);
+  make("start.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", 0644);
+  TEditDocument d({"aaa bbb"});
+  d.Doc.FileName = dir + "/report.doc";
+  for (const char* target : {"tool", "run.sh", "start.desktop"}) {
+    SCOPED_TRACE(target);
+    dialog.Requests.clear();
+    dialog.Click(mbYes);  // whatever the user would answer
+    FollowHyperlink(d.Doc, BuildHyperlinkFieldCode(target, ""));
+    EXPECT_TRUE(desktop.Opened.empty());
+    ASSERT_FALSE(dialog.Requests.empty());
+    EXPECT_EQ(dialog.Requests.back().Kind, mkError);
+    dialog.Script.clear();
+  }
+  for (const char* target : {"http://example.org/a", "https://example.org/b", "someone@example.org"})
+    FollowHyperlink(d.Doc, BuildHyperlinkFieldCode(target, ""));
+  ASSERT_EQ(desktop.Opened.size(), 3u);
+  EXPECT_EQ(desktop.Opened[0], "http://example.org/a");
+  EXPECT_EQ(desktop.Opened[1], "https://example.org/b");
+  EXPECT_NE(desktop.Opened[2].find("mailto:someone@example.org"), std::string::npos);
 }
 
 }  // namespace

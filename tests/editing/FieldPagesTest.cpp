@@ -63,6 +63,55 @@ TEST_F(FieldPages, PageReferences) {
   EXPECT_EQ(Evaluate(above), "?");
 }
 
+TEST_F(FieldPages, StyleReferencesEvaluatedForAPage) {
+  int32_t heading[3] = {0, 0, 0};
+  for (int32_t n = Doc.StyleList().Count() ? 1 : 0; n <= 2; ++n) {
+    auto style = std::make_unique<TStyle>(&Doc.StyleList());
+    style->IsBuiltIn = true;
+    style->BuiltInNumber = n;
+    style->Name = style->DisplayName = n ? "heading " + std::to_string(n) : "Normal";
+    heading[n] = Doc.StyleList().Add(std::move(style));
+  }
+  // Page 1: A and the start of the x's; page 2: their end, B, C and the
+  // start of the y's; pages 3 and 4: the y's; D last, on page 4.
+  const struct {
+    const char* Text;
+    int32_t Level;
+  } paragraphs[] = {{"A", 1}, {"xxxxxxxxxx", 0}, {"B", 1}, {"C", 1}, {"yyyyyyyyyyyyyyyyyyyy", 0}, {"D", 2}};
+  TField* field = nullptr;
+  for (const auto& p : paragraphs) {
+    TParagraph& par = Par(0);
+    if (!field) field = &Field(par, fieldtype::kStyleRef, "");
+    par.AppendText(p.Text);
+    par.Format[psStyle] = heading[p.Level];
+    End(par);
+  }
+  Paginate();
+  ASSERT_EQ(Doc.PageCount(), 4);
+  Doc.SetSwitch(TDocSwitch::UpdatingHeaderFooterFields, true);
+  const struct {
+    const char* Code;
+    int32_t Page;
+    const char* Result;
+  } cases[] = {
+      {"STYLEREF \"heading 1\"", 1, "A"},
+      {"STYLEREF \"heading 1\"", 2, "B"},     // the first on the page
+      {"STYLEREF \"heading 1\" \\l", 2, "C"},  // the last on the page
+      {"STYLEREF \"heading 1\"", 3, "C"},     // none on the page: the one before
+      {"STYLEREF \"heading 1\"", 6, "C"},     // a page not laid out: before the last one
+      {"STYLEREF \"heading 2\"", 1, "D"},     // none before: the next one after
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Code) + " page " + std::to_string(c.Page));
+    field->Code = c.Code;
+    Doc.FieldUpdatePage = c.Page;
+    EXPECT_EQ(Evaluate(*field), c.Result);
+  }
+  Doc.SetSwitch(TDocSwitch::UpdatingHeaderFooterFields, false);
+  field->Code = "STYLEREF \"heading 2\"";
+  EXPECT_EQ(Evaluate(*field), "D");
+}
+
 TEST_F(FieldPages, PageNumbersFollowSectionRestartsAndFormats) {
   End(Par(12));  // the first section: pages 1 and 2
   TParagraph& second = Par(3);

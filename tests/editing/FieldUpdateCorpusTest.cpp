@@ -83,10 +83,6 @@ TEST(FieldUpdateCorpus, UpdateThenUndoGivesTheDocumentBack) {
       ++updated;
       EXPECT_NE(Snapshot(doc), before);
       manager->Undo();
-      // Open fault: here, after undo, the cell mark that follows a FILENAME
-      // field's end mark has lost the language a format record after the
-      // mark gave it (the snapshots differ there first).
-      if (entry.path().filename() == "poi_TestSectionDictionary.doc") continue;
       EXPECT_EQ(Snapshot(doc), before);
     }
   }

@@ -10,6 +10,7 @@ namespace {
 
 using test::Plain;
 using test::TEditDocument;
+using test::TWindowHost;
 
 class FieldUpdate : public ::testing::Test {
  protected:
@@ -92,6 +93,39 @@ TEST_F(FieldUpdate, DocumentStateResults) {
   EXPECT_EQ(d.Doc.FieldCount(), 6);
 }
 
+// A host that knows the user's name.
+class TNamedHost : public TWindowHost {
+ public:
+  std::string UserName() const override { return "Ada"; }
+};
+
+TEST_F(FieldUpdate, PreviewsAndClipsShowTheUsersName) {
+  TNamedHost host;
+  TDocument doc(TDocumentKind::Background, host);
+  doc.PrepareForFilling();
+  TField& author = doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kAuthor));
+  TField& saved = doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kLastSavedBy));
+  for (TField* f : {&author, &saved}) {
+    doc.Paragraph(0).AppendFieldBegin(*f);
+    doc.Paragraph(0).AppendFieldEnd(*f);
+  }
+  doc.Paragraph(0).AppendCode(tcParagraphEnd);
+  doc.FinishFilling();
+  doc.Info.Properties.Author = "Bea";
+  doc.Info.LastSavedBy = "Cy";
+  const struct {
+    bool UseUserName;
+    const char* Author;
+    const char* LastSavedBy;
+  } cases[] = {{false, "Bea", "Cy"}, {true, "Ada", "Ada"}};
+  for (const auto& c : cases) {
+    doc.SetSwitch(TDocSwitch::FieldsUseUserName, c.UseUserName);
+    TFieldEvaluationPass pass;
+    EXPECT_EQ(EvaluateField(doc, author, pass).Text, c.Author);
+    EXPECT_EQ(EvaluateField(doc, saved, pass).Text, c.LastSavedBy);
+  }
+}
+
 TEST_F(FieldUpdate, NestedFieldGoesWithTheOuterUpdate) {
   TEditDocument d({""});
   d.Doc.Paragraph(0).ClearContent();
@@ -135,6 +169,40 @@ TEST_F(FieldUpdate, AFormatAfterTheEndMarkStaysWithTheNextCharacter) {
   EXPECT_EQ(f[csLanguage], 2060);
   d.Doc.Paragraph(0).GetCharFormatAt(1, f);
   EXPECT_NE(f[csLanguage], 2060);
+}
+
+// Undo gives every character its language back, also where the record after
+// the end mark repeats the language of the text before the field.
+TEST_F(FieldUpdate, UndoGivesTheTextAfterTheFieldItsLanguageBack) {
+  const struct {
+    int32_t Before, Result, After;
+  } cases[] = {{kMixed, kMixed, 2060}, {2060, 1024, 2060}, {1033, 1024, 2060}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Before) + " " + std::to_string(c.Result) + " " + std::to_string(c.After));
+    TEditDocument d({""});
+    TParagraph& p = d.Doc.Paragraph(0);
+    p.ClearContent();
+    if (c.Before != kMixed) p.AppendSlot(csLanguage, c.Before);
+    p.AppendText("a");
+    TField& f = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Field, fieldtype::kAuthor));
+    f.Code = "AUTHOR";
+    p.AppendFieldBegin(f);
+    if (c.Result != kMixed) p.AppendSlot(csLanguage, c.Result);
+    p.AppendText("old");
+    p.AppendSlot(csLanguage, c.After);
+    p.AppendFieldEnd(f);
+    p.AppendText("b");
+    Finish(d);
+    const std::string before = test::RunBytes(d.Doc);
+    d.Doc.Info.Properties.Author = "New name";
+    Update(d, kUpdatableFieldTypes);
+    ASSERT_EQ(Plain(d.Doc), "aNew nameb");
+    d.Manager().Undo();
+    EXPECT_EQ(test::RunBytes(d.Doc), before);
+    TCharFormat format;
+    d.Doc.Paragraph(0).GetCharFormatAt(4, format);
+    EXPECT_EQ(format[csLanguage], c.After);
+  }
 }
 
 TEST_F(FieldUpdate, TheNewResultTakesTheFormatOfTheOldFirstCharacter) {

@@ -11,22 +11,16 @@ namespace {
 
 using test::TEditDocument;
 
-int32_t AddBuiltIn(TDocument& doc, int32_t number, const char* name) {
-  auto style = std::make_unique<TStyle>(&doc.StyleList());
-  style->IsBuiltIn = true;
-  style->BuiltInNumber = number;
-  style->Name = style->DisplayName = name;
-  return doc.StyleList().Add(std::move(style));
-}
+using test::AddBuiltInStyle;
 
 TEST(TableOfContents, HeadingsUpToTheLevelAndTheNextTable) {
   TEditDocument d({"intro", "One", "", "Two", "Three", "body", "toc", "Later"});
-  if (d.Doc.StyleList().IndexOfBuiltIn(kBuiltInNormal) < 0) AddBuiltIn(d.Doc, kBuiltInNormal, "Normal");
+  if (d.Doc.StyleList().IndexOfBuiltIn(kBuiltInNormal) < 0) AddBuiltInStyle(d.Doc, kBuiltInNormal, "Normal");
   for (int32_t i = 0; i < d.Doc.ParagraphCount(); ++i)
     d.Doc.Paragraph(i).Format[psStyle] = d.Doc.StyleList().IndexOfBuiltIn(kBuiltInNormal);
-  const int32_t h1 = AddBuiltIn(d.Doc, 1, "heading 1");
-  const int32_t h2 = AddBuiltIn(d.Doc, 2, "heading 2");
-  const int32_t h3 = AddBuiltIn(d.Doc, 3, "heading 3");
+  const int32_t h1 = AddBuiltInStyle(d.Doc, 1, "heading 1");
+  const int32_t h2 = AddBuiltInStyle(d.Doc, 2, "heading 2");
+  const int32_t h3 = AddBuiltInStyle(d.Doc, 3, "heading 3");
   d.Doc.Paragraph(1).Format[psStyle] = h1;
   d.Doc.Paragraph(2).Format[psStyle] = h1;  // empty: no entry
   d.Doc.Paragraph(3).Format[psStyle] = h2;
@@ -66,8 +60,8 @@ TEST(TableOfContents, BookmarkNamesAndMissingStyles) {
 
   TEditDocument s({"x"});
   const size_t before = MissingTocAndHeaderFooterStyles(s.Doc.StyleList()).size();
-  AddBuiltIn(s.Doc, kBuiltInTocTitle, "toc title");
-  AddBuiltIn(s.Doc, kBuiltInFooter, "footer");
+  AddBuiltInStyle(s.Doc, kBuiltInTocTitle, "toc title");
+  AddBuiltInStyle(s.Doc, kBuiltInFooter, "footer");
   const std::vector<int32_t> missing = MissingTocAndHeaderFooterStyles(s.Doc.StyleList());
   EXPECT_EQ(missing.size() + 2, before);
   for (int32_t n : missing) EXPECT_TRUE(n != kBuiltInTocTitle && n != kBuiltInFooter);

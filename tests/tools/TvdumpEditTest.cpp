@@ -140,4 +140,22 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
   EXPECT_GT(checked, 0);
 }
 
+// Updating every field and undoing the update saves the document as it was.
+TEST_F(TvdumpEdit, CorpusFieldUpdateUndoneSavesWhatItStartedFrom) {
+  TAVELMIR_REQUIRE_CORPUS();
+  int checked = 0;
+  for (const char* folder : {"rtf", "doc"}) {
+    const fs::path dir = fs::path(CorpusDir()) / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string file = entry.path().string();
+      const auto plain = SaveAfter("", file);
+      if (!plain) continue;
+      EXPECT_EQ(SaveAfter("update-fields\nundo-all\n", file), plain) << file;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/EditEntry.h"
+#include "editing/FieldOperations.h"
+#include "editing/FieldUpdate.h"
+#include "editing/TableOfContents.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
@@ -157,6 +160,28 @@ void RunLine(TDocument& d, const std::string& line) {
     for (int32_t p = first; p <= last; ++p)
       if (d.Paragraph(p).EndsWithSectionBreak()) throw TScriptError("paragraphs ending sections are not sorted");
     Perform(d, std::make_unique<TSortParsOperation>(d, order == "desc", first, last), 27);
+  } else if (command == "update-fields") {
+    RegisterFieldUpdateWorker();
+    TEditArgs args;
+    args.Range.End.Paragraph = d.GetPartEnd(tpMain);
+    args.Range.End.Offset = d.Paragraph(args.Range.End.Paragraph).TextLength();
+    args.Record = &kUpdatableFieldTypes;
+    ExecuteEdit(d, eoUpdateFields, args);
+  } else if (command == "toc") {
+    const TDocPos at = Position(d, in, false);
+    TTocOptions options;
+    options.Levels = Number(in, "the levels");
+    if (options.Levels < 1 || options.Levels > 9) throw TScriptError("levels are 1 to 9");
+    RegisterFieldEditWorkers();
+    RegisterFieldUpdateWorker();
+    RegisterDeleteWorkers();
+    RegisterTableOfContentsWorker();
+    d.CancelSelection();
+    d.Caret.Paragraph = at.Paragraph;
+    d.Caret.Offset = at.Offset;
+    TEditArgs args;
+    args.Record = &options;
+    ExecuteEdit(d, eoInsertTableOfContents, args);
   } else if (command == "undo") {
     if (!m.CanUndo()) throw TScriptError("nothing to undo");
     m.Undo();

@@ -16,6 +16,8 @@ class TDocument;
 //   delete P1 O1 P2 O2     the text between the two positions
 //   move P1 O1 P2 O2 P3 O3 the text between the first two positions to the third
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
+//   update-fields          every updatable field of the main text, as one edit
+//   toc P O LEVELS         a table of contents of headings 1 to LEVELS at P O
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard
