@@ -90,6 +90,9 @@ enum class TCaretMove : uint8_t {
   TextEnd,
 };
 
+// No goal column for vertical caret steps.
+inline constexpr int32_t kNoGoalX = static_cast<int32_t>(0x80000000);
+
 // Flags of TDocument::SetCaret and MoveCaretTo.
 enum : uint8_t {
   kCaretOnlyWhenMoved = 1,  // nothing further when the caret did not move and is visible
