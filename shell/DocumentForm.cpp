@@ -1,6 +1,9 @@
 #include "shell/DocumentForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
@@ -11,8 +14,10 @@
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
+#include "editing/EditEntry.h"
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
+#include "commandbars/KeyEvents.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -52,7 +57,35 @@ void TScrollBar95::SetDocumentPosition(std::int32_t position) {
 
 TDocumentTextArea::TDocumentTextArea(TDocumentForm& form) : QWidget(nullptr), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TDocumentTextArea::event(QEvent* event) {
+  // Alt+1 runs its command before the menu bar's mnemonic sees it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (GuardEntry(false, [&] { return form_.IsBoundKey(*static_cast<QKeyEvent*>(event)); })) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TDocumentTextArea::keyPressEvent(QKeyEvent* event) {
+  if (GuardEntry(false, [&] { return form_.KeyPress(*event); })) event->accept();
+  else QWidget::keyPressEvent(event);
+}
+
+void TDocumentTextArea::inputMethodEvent(QInputMethodEvent* event) {
+  GuardEntry([&] { form_.CommitText(event->commitString()); });
+  event->accept();
+}
+
+QVariant TDocumentTextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle) return form_.CaretRect();
+  if (query == Qt::ImEnabled) return true;
+  return QWidget::inputMethodQuery(query);
 }
 
 void TDocumentTextArea::paintEvent(QPaintEvent* event) {
@@ -134,6 +167,46 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   connect(pageUp_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEUP); });
   connect(pageDown_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEDOWN); });
   setMinimumSize(kMinDocumentWindowSide, kMinDocumentWindowSide);
+  keys_ = std::make_unique<TDocumentKeys>(document_, HotKeyManager());
+  keys_->CanProcessInput = [this] { return CanProcessInput(); };
+  keys_->RunCommand = [](int32_t command) {
+    if (TCommandManager* manager = CommandManager()) manager->Execute(command);
+  };
+  keys_->ShowStatus = [](const std::string& text) {
+    if (TCommandManager* manager = CommandManager()) manager->Environment().ShowStatusMessage(text);
+  };
+  keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
+}
+
+bool TDocumentForm::CanProcessInput() const { return !detached_ && QApplication::activeModalWidget() == nullptr; }
+
+bool TDocumentForm::IsBoundKey(const QKeyEvent& event) const {
+  const TKeyStroke stroke = KeyStrokeOf(event);
+  return HotKeyManager().IsBoundPress(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr);
+}
+
+bool TDocumentForm::KeyPress(const QKeyEvent& event) {
+  const TKeyStroke stroke = KeyStrokeOf(event);
+  if (stroke.VirtualKey == 0 && event.text().isEmpty()) return false;
+  TKeyPress press{stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock, event.isAutoRepeat()};
+  if (stroke.VirtualKey != 0 && keys_->KeyDown(press)) return true;
+  if (!CanProcessInput()) return false;
+  if (stroke.VirtualKey == vk::kEscape) {
+    // Esc ends a mouse action, else a mouse tool.
+    if (IsDocumentViewBusy(document_)) CancelMouseTracking();
+    else if (TCommandManager* manager = CommandManager(); manager && manager->Environment().MouseToolMode() != 0)
+      manager->Execute(cmd::TEXTTOOL);
+    ShowCaretWhenIdle();
+    return true;
+  }
+  // Ctrl without AltGr types no character: a key no command took is dropped.
+  if ((stroke.ShiftState & hotkey::kCtrl) && !stroke.AltGr) return stroke.VirtualKey != 0;
+  keys_->TypeText(event.text().toStdU32String());
+  return true;
+}
+
+void TDocumentForm::CommitText(const QString& text) {
+  if (!text.isEmpty() && CanProcessInput()) keys_->TypeText(text.toStdU32String());
 }
 
 TDocumentForm::~TDocumentForm() = default;

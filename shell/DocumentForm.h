@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "document/model/DocumentHost.h"
+#include "shell/core/DocumentKeys.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
@@ -42,12 +43,19 @@ class TDocumentTextArea : public QWidget {
   Q_OBJECT
  public:
   explicit TDocumentTextArea(TDocumentForm& form);
+  // Input methods place their window at the caret.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  // Tab and Shift+Tab are the document's keys, never focus moves.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   TDocumentForm& form_;
@@ -73,6 +81,19 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   TScrollBar95& HorBar() const { return *horBar_; }
   TDocumentTextArea& TextArea() const { return *textArea_; }
   bool CaretVisible() const { return caretShown_ && caretBlinkOn_; }
+
+  // Keys: every press passes the hot key manager once, then moves the caret
+  // or types. True when the press was the document's.
+  bool KeyPress(const QKeyEvent& event);
+  // A bound key is taken before the toolkit's shortcuts and mnemonics.
+  bool IsBoundKey(const QKeyEvent& event) const;
+  // Text committed by an input method types like keys.
+  void CommitText(const QString& text);
+  // The caret in text-area coordinates, for input methods.
+  QRect CaretRect() const { return caret_; }
+  // The window takes keys and clicks: the document is attached and no modal window is open.
+  bool CanProcessInput() const;
+  TDocumentKeys& Keys() { return *keys_; }
 
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
@@ -128,6 +149,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool caretBlinkOn_ = true;
   bool settingBars_ = false;
   bool detached_ = false;
+  std::unique_ptr<TDocumentKeys> keys_;
   TWheelAccumulator wheel_;
   Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
 };

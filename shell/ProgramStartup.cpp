@@ -20,6 +20,7 @@
 
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
@@ -32,12 +33,15 @@
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/KeyMap.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/HotKeyTarget.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
@@ -139,6 +143,7 @@ class TProgramServices final : public TStartupServices {
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
+        InstallHotKeys();
         StartInstanceServer();
         break;
       case TStartupObject::ClipboardManager:
@@ -172,6 +177,8 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        HotKeyManager().SetTarget(nullptr);
+        GlobalKeys.reset();
         App.OnException = nullptr;
         Server.reset();
         Frame.reset();
@@ -204,6 +211,7 @@ class TProgramServices final : public TStartupServices {
 
   bool LoadStartUpSettings() override {
     Options->LoadStartUpSettings(*Storage);
+    HotKeyManager().SetOverridesBlock(Options->HotKeyOverrides);
     return false;  // no splash window in this program yet
   }
   void SetApplicationTitle(const std::string& title) override {
@@ -242,14 +250,19 @@ class TProgramServices final : public TStartupServices {
     QObject::connect(&App, &QGuiApplication::commitDataRequest, Frame.get(), [this](QSessionManager& session) {
       if (!Frame->close()) session.cancel();
     });
+    if (GlobalKeys) HotKeyManager().RegisterGlobalHotKeys(*GlobalKeys);
     App.exec();
+    if (GlobalKeys) HotKeyManager().UnregisterGlobalHotKeys(*GlobalKeys);
   }
   void RemoveTrayIcon() override {
     if (Frame) Frame->RemoveTrayIcon();
   }
   void SaveSettings() override {
     try {
-      if (Options) Options->SaveSettings();
+      if (Options) {
+        Options->HotKeyOverrides = HotKeyManager().OverridesBlock();
+        Options->SaveSettings();
+      }
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
       ShowSystemErrorBox(std::string("Exception:||") + e.what());
@@ -275,6 +288,17 @@ class TProgramServices final : public TStartupServices {
     InstallLoadSaveUi(&LoadSaveUi);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
+  }
+
+  // Keys run commands through the manager; menus and hints show key texts;
+  // system-wide keys where the display has them.
+  void InstallHotKeys() {
+    HotKeyManager().SetTarget(&HotKeyTarget);
+    HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
+    HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
+    Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
+    GlobalKeys = CreateGlobalHotKeys();
+    GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
 
   void StartInstanceServer() {
@@ -325,6 +349,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
+  TProgramHotKeyTarget HotKeyTarget{Commands};
+  std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
 };

@@ -197,6 +197,12 @@ bool THotKeyManager::ProcessKey(uint8_t shiftState, uint8_t virtualKey, bool rig
   return handled;
 }
 
+bool THotKeyManager::IsBoundPress(uint8_t shiftState, uint8_t virtualKey, bool rightAltDown) const {
+  if (vk::IsModifier(virtualKey) || rightAltDown || virtualKey == 0) return false;
+  if (IsChordPrefix(pending_)) return true;
+  return KeyToCommand(hotkey::Make(shiftState & hotkey::kShiftStateMask, virtualKey)) != -1;
+}
+
 bool THotKeyManager::ExecuteKey(uint32_t key) {
   // Command handlers read the mark to tell a keyboard-started command; it
   // is cleared on every way out, so later menu commands never look keyed.

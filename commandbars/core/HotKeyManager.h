@@ -102,6 +102,9 @@ class THotKeyManager {
   // A key press: true when it was consumed. rightAltDown: AltGr is held.
   bool ProcessKey(uint8_t shiftState, uint8_t virtualKey, bool rightAltDown = false);
   bool ExecuteKey(uint32_t key);
+  // The press would run a command or complete a sequence: windows take it
+  // before the toolkit's shortcuts and mnemonics do.
+  bool IsBoundPress(uint8_t shiftState, uint8_t virtualKey, bool rightAltDown = false) const;
   // The frame's and the document window's Alt keys; numLockOn for the keypad mark.
   bool SysKeyDown(uint8_t shiftState, uint8_t virtualKey, bool rightAltDown, bool numLockOn);
   // A character typed with Alt; true when consumed. Swallowed after a

@@ -125,9 +125,14 @@ TEST_F(HotKeys, TwoKeySequences) {
   EXPECT_TRUE(Manager.ProcessKey(kCtrl, 'Y'));
   EXPECT_EQ(Target.Commands, (std::vector<int32_t>{3280, 3280}));
   EXPECT_EQ(Manager.PendingKey(), 0u);
+  // Bound presses are taken before the toolkit's shortcuts (Alt+1 before a mnemonic).
+  EXPECT_TRUE(Manager.IsBoundPress(kAlt, '1'));
+  EXPECT_FALSE(Manager.IsBoundPress(kAlt, 'J'));
+  EXPECT_FALSE(Manager.IsBoundPress(kCtrl | kAlt, 'Q', true));
   // Ctrl+K then Q: nothing runs and the Q is swallowed.
   Target.Commands.clear();
   EXPECT_TRUE(Manager.ProcessKey(kCtrl, 'K'));
+  EXPECT_TRUE(Manager.IsBoundPress(0, 'Q'));
   EXPECT_TRUE(Manager.ProcessKey(0, 'Q'));
   EXPECT_TRUE(Target.Commands.empty());
   // After it a plain Q is a plain key again.
