@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
@@ -15,6 +16,7 @@
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
 #include "editing/EditEntry.h"
+#include "formats/EncryptionManager.h"
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
@@ -75,6 +77,31 @@ bool TDocumentTextArea::event(QEvent* event) {
 void TDocumentTextArea::keyPressEvent(QKeyEvent* event) {
   if (GuardEntry(false, [&] { return form_.KeyPress(*event); })) event->accept();
   else QWidget::keyPressEvent(event);
+}
+
+void TDocumentTextArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonPress, TDocumentForm::MouseRecordOf(*event)); });
+  }
+  event->accept();
+}
+
+void TDocumentTextArea::mouseMoveEvent(QMouseEvent* event) {
+  GuardEntry([&] { form_.MouseEvent(QEvent::MouseMove, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonRelease, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonDblClick, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
 }
 
 void TDocumentTextArea::inputMethodEvent(QInputMethodEvent* event) {
@@ -176,6 +203,69 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
     if (TCommandManager* manager = CommandManager()) manager->Environment().ShowStatusMessage(text);
   };
   keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
+  hits_ = std::make_unique<TDocumentHitTester>(document_);
+  mouse_ = std::make_unique<TDocumentMouse>(document_, *hits_, SteadyTickCount,
+                                            static_cast<uint32_t>(QApplication::doubleClickInterval()));
+  mouse_->HasColumns = [this] { return document_.HasColumns(); };
+  mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
+  autoScrollTimer_.setInterval(kAutoScrollIntervalMs);
+  connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
+    GuardEntry([&] {
+      // The pointer rests outside the text area: scroll a step and track on.
+      const TPoint step = AutoScrollDelta({lastMouse_.X, lastMouse_.Y}, {0, 0, ClientWidth(), ClientHeight()});
+      TPoint target{document_.ScrollPos.X + step.X, document_.ScrollPos.Y + step.Y};
+      document_.ClampScrollPos(target);
+      if (target.X == document_.ScrollPos.X && target.Y == document_.ScrollPos.Y) return;
+      ScrollTo(target);
+      mouse_->Move(lastMouse_);
+    });
+  });
+}
+
+TMouseRecord TDocumentForm::MouseRecordOf(const QMouseEvent& event) {
+  TMouseRecord r;
+  const QPoint p = event.position().toPoint();
+  r.X = p.x();
+  r.Y = p.y();
+  const Qt::MouseButtons buttons = event.buttons() | event.button();
+  if (buttons & Qt::LeftButton) r.Keys |= mk::kLButton;
+  if (buttons & Qt::RightButton) r.Keys |= mk::kRButton;
+  if (buttons & Qt::MiddleButton) r.Keys |= mk::kMButton;
+  if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) r.Keys &= ~mk::kLButton;
+  if (event.modifiers() & Qt::ShiftModifier) r.Keys |= mk::kShift;
+  if (event.modifiers() & Qt::ControlModifier) r.Keys |= mk::kControl;
+  r.Alt = event.modifiers() & Qt::AltModifier;
+  return r;
+}
+
+void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
+  if (!CanProcessInput()) return;
+  GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.X));
+  GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.Y));
+  lastMouse_ = record;
+  switch (type) {
+    case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
+    case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
+    case QEvent::MouseButtonRelease:
+      autoScrollTimer_.stop();
+      mouse_->LeftUp(record);
+      break;
+    default: {
+      mouse_->Move(record);
+      const bool outside = record.X < 0 || record.Y < 0 || record.X >= ClientWidth() || record.Y >= ClientHeight();
+      if (mouse_->Flags() != 0 && outside) {
+        if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
+      } else {
+        autoScrollTimer_.stop();
+      }
+    }
+  }
+  keys_->GoalX = kNoGoalX;
+}
+
+void TDocumentForm::CancelMouseTracking() {
+  autoScrollTimer_.stop();
+  if (mouse_) mouse_->CancelMode();
 }
 
 bool TDocumentForm::CanProcessInput() const { return !detached_ && QApplication::activeModalWidget() == nullptr; }

@@ -4,6 +4,7 @@
 // the document paints into, with the caret blinking over it.
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -12,10 +13,14 @@
 #include <functional>
 
 #include "document/model/DocumentHost.h"
+#include "editing/EditEntry.h"
+#include "shell/core/DocumentHitTester.h"
 #include "shell/core/DocumentKeys.h"
+#include "shell/core/DocumentMouse.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
+class QMouseEvent;
 class QTabBar;
 class QToolButton;
 
@@ -54,6 +59,10 @@ class TDocumentTextArea : public QWidget {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Tab and Shift+Tab are the document's keys, never focus moves.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -94,6 +103,10 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // The window takes keys and clicks: the document is attached and no modal window is open.
   bool CanProcessInput() const;
   TDocumentKeys& Keys() { return *keys_; }
+  TDocumentMouse& Mouse() { return *mouse_; }
+  // The mouse in neutral records; drags and the auto-scroll timer replay moves.
+  void MouseEvent(QEvent::Type type, const TMouseRecord& record);
+  static TMouseRecord MouseRecordOf(const QMouseEvent& event);
 
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
@@ -102,7 +115,9 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // TDocumentWindow
   int32_t ClientWidth() const override { return layout_.TextArea.Width(); }
   int32_t ClientHeight() const override { return layout_.TextArea.Height(); }
-  bool IsViewBusy() const override { return false; }
+  bool IsViewBusy() const override { return IsDocumentViewBusy(document_); }
+  uint32_t MouseTrackingState() const override { return mouse_ ? mouse_->Flags() : 0; }
+  void CancelMouseTracking() override;
   void SetScrollBars(TPoint position, int32_t extentWidth, int32_t extentHeight) override;
   void ScrollView(int32_t dx, int32_t dy) override;
   void Redraw() override;
@@ -150,6 +165,10 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool settingBars_ = false;
   bool detached_ = false;
   std::unique_ptr<TDocumentKeys> keys_;
+  std::unique_ptr<TDocumentHitTester> hits_;
+  std::unique_ptr<TDocumentMouse> mouse_;
+  QTimer autoScrollTimer_;
+  TMouseRecord lastMouse_;
   TWheelAccumulator wheel_;
   Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
 };

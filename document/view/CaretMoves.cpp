@@ -25,8 +25,10 @@ int32_t LastCaretOffset(const TParagraph& par, const TParLine& line) {
   return end;
 }
 
+}  // namespace
+
 // The boundary of a line nearest to a layout x; a tie takes the later one.
-int32_t OffsetAtX(const TParagraph& par, const TParLine& line, int32_t x) {
+int32_t OffsetAtLayoutX(const TParagraph& par, const TParLine& line, int32_t x) {
   const int32_t last = LastCaretOffset(par, line) - line.FirstChar;
   int32_t best = 0;
   int32_t bestDistance = INT32_MAX;
@@ -40,7 +42,6 @@ int32_t OffsetAtX(const TParagraph& par, const TParLine& line, int32_t x) {
   return line.FirstChar + best;
 }
 
-}  // namespace
 
 TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
   TDocRange text;
@@ -101,7 +102,7 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
       }
       const TParagraph& target = Paragraph(p);
       const TParLine& line = *target.Lines[static_cast<size_t>(l)];
-      return At(p, OffsetAtX(target, line, goalX != kNoGoalX ? goalX : c.X), l);
+      return At(p, OffsetAtLayoutX(target, line, goalX != kNoGoalX ? goalX : c.X), l);
     }
     case TCaretMove::ParagraphUp:
       if (c.Offset > 0 || c.Paragraph <= first) return At(c.Paragraph, 0, TCaretPos::kLaterLine);

@@ -124,6 +124,24 @@ TEST_F(DocumentFormTest, KeysTypeMoveAndStayWithTheDocument) {
   EXPECT_FALSE(plain.isAccepted());
 }
 
+TEST_F(DocumentFormTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  area.setFocus();
+  Doc->MoveCaretTo(0, 6, 0, 0);
+  const QPoint at = Form().CaretRect().center() + QPoint(1, 0);
+  Doc->MoveCaretTo(0, 0, 0, 0);
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Doc->Caret.Paragraph, 0);
+  EXPECT_EQ(Doc->Caret.Offset, 6);
+  QTest::mouseDClick(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(Doc->HasSelection());
+  EXPECT_EQ(Form().MouseTrackingState(), mouseflag::kSelecting);
+  QTest::mouseRelease(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Form().MouseTrackingState(), 0u);
+}
+
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
   ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
   TDocumentForm& form = Form();
