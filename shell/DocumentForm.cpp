@@ -4,6 +4,11 @@
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -20,6 +25,10 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "platform/Clipboard.h"
+#include "shell/MainForm.h"
+#include "shell/core/ContextMenus.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -101,6 +110,37 @@ void TDocumentTextArea::mouseReleaseEvent(QMouseEvent* event) {
 void TDocumentTextArea::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton)
     GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonDblClick, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::dragEnterEvent(QDragEnterEvent* event) {
+  if (GuardEntry(false, [&] { return form_.DragEnter(*event->mimeData()); })) {
+    event->setDropAction(Qt::CopyAction);  // a source never deletes what it dropped here
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TDocumentTextArea::dragMoveEvent(QDragMoveEvent* event) {
+  GuardEntry([&] { form_.DragMove(event->position().toPoint(), event->modifiers() & Qt::ControlModifier); });
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TDocumentTextArea::dragLeaveEvent(QDragLeaveEvent* event) {
+  GuardEntry([&] { form_.CancelMouseTracking(); });
+  event->accept();
+}
+
+void TDocumentTextArea::dropEvent(QDropEvent* event) {
+  GuardEntry([&] { form_.Drop(*event->mimeData(), event->modifiers() & Qt::ControlModifier); });
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TDocumentTextArea::contextMenuEvent(QContextMenuEvent* event) {
+  GuardEntry([&] { form_.ContextMenu(event->pos(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard); });
   event->accept();
 }
 
@@ -208,6 +248,10 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
   mouse_->HasColumns = [this] { return document_.HasColumns(); };
   mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
+  fileDrops_ = std::make_unique<TNullFileDropTarget>();
+  fileDrops_->ShowStatus = keys_->ShowStatus;
+  drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
+  textArea_->setAcceptDrops(true);
   autoScrollTimer_.setInterval(kAutoScrollIntervalMs);
   connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
     GuardEntry([&] {
@@ -261,6 +305,68 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
     }
   }
   keys_->GoalX = kNoGoalX;
+}
+
+bool TDocumentForm::DragEnter(const QMimeData& data) {
+  if (!CanProcessInput()) return false;
+  const auto source = CreateDragDataSource(&data);
+  if (drops_->Judge(*source) == TDropKind::Refused) return false;
+  mouse_->BeginExternalDrag();
+  return true;
+}
+
+void TDocumentForm::DragMove(QPoint point, bool ctrl) {
+  // No moves arrive during a drag: the drag's positions are the moves.
+  TMouseRecord record;
+  record.X = point.x();
+  record.Y = point.y();
+  record.Keys = mk::kLButton | (ctrl ? mk::kControl : 0);
+  MouseEvent(QEvent::MouseMove, record);
+}
+
+void TDocumentForm::Drop(const QMimeData& data, bool ctrl) {
+  CancelMouseTracking();
+  if (!CanProcessInput()) return;
+  const auto source = CreateDragDataSource(&data);
+  drops_->Drop(*source, ctrl);
+}
+
+void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard) {
+  if (!CanProcessInput()) return;
+  CancelMouseTracking();
+  TContextPoint at;
+  if (fromKeyboard) {
+    at = ContextPointAt(document_, document_.Caret, document_.HasSelection(), false);
+    at.InSelection = document_.HasSelection();
+    // The key opens the menu a third into the window.
+    point = QPoint(ClientWidth() / 3, ClientHeight() / 3);
+    globalPoint = textArea_->mapToGlobal(point);
+  } else {
+    const TMouseHit hit = hits_->HitTest(point.x(), point.y());
+    if (!hit.IsPageArea() || !hit.Active) return;
+    if (!hit.InSelection) {
+      TSwitchGuard keep(document_, TDocSwitch::KeepView, TSwitchGuard::TValue::On);
+      if (hit.OnPicture)
+        document_.SetSelection(hit.Position.Paragraph, hit.Position.Offset, hit.Position.Paragraph, hit.Position.Offset + 1);
+      else
+        document_.MoveCaretTo(hit.Position.Paragraph, hit.Position.Offset, hit.Position.LineHint, kCaretCancelSelection);
+    }
+    at = ContextPointAt(document_, hit.Position, hit.InSelection, hit.OnPicture);
+  }
+  TMainForm* frame = MainForm();
+  if (!frame) return;
+  QMenu menu(this);
+  for (const std::string& part : ContextMenuLayout(ContextMenuParts(at))) {
+    if (part.empty()) {
+      menu.addSeparator();
+      continue;
+    }
+    if (QMenu* popup = frame->LoadPopupMenu(part)) {
+      emit popup->aboutToShow();  // its states, as when it opens alone
+      menu.addActions(popup->actions());
+    }
+  }
+  if (!menu.isEmpty()) menu.exec(globalPoint);
 }
 
 void TDocumentForm::CancelMouseTracking() {

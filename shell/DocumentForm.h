@@ -14,6 +14,7 @@
 
 #include "document/model/DocumentHost.h"
 #include "editing/EditEntry.h"
+#include "shell/core/DocumentDrops.h"
 #include "shell/core/DocumentHitTester.h"
 #include "shell/core/DocumentKeys.h"
 #include "shell/core/DocumentMouse.h"
@@ -21,6 +22,12 @@
 #include "shell/core/DocumentWindowGeometry.h"
 
 class QMouseEvent;
+class QMimeData;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
+class QDropEvent;
+class QContextMenuEvent;
 class QTabBar;
 class QToolButton;
 
@@ -63,6 +70,11 @@ class TDocumentTextArea : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   // Tab and Shift+Tab are the document's keys, never focus moves.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -107,6 +119,12 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // The mouse in neutral records; drags and the auto-scroll timer replay moves.
   void MouseEvent(QEvent::Type type, const TMouseRecord& record);
   static TMouseRecord MouseRecordOf(const QMouseEvent& event);
+  // Drops: data the clipboard manager takes, or files; never a move.
+  bool DragEnter(const QMimeData& data);
+  void DragMove(QPoint point, bool ctrl);
+  void Drop(const QMimeData& data, bool ctrl);
+  // The context menu at a text-area point; fromKeyboard: at the caret.
+  void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
 
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
@@ -167,6 +185,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   std::unique_ptr<TDocumentKeys> keys_;
   std::unique_ptr<TDocumentHitTester> hits_;
   std::unique_ptr<TDocumentMouse> mouse_;
+  std::unique_ptr<TNullFileDropTarget> fileDrops_;
+  std::unique_ptr<TDocumentDropTarget> drops_;
   QTimer autoScrollTimer_;
   TMouseRecord lastMouse_;
   TWheelAccumulator wheel_;

@@ -283,8 +283,13 @@ void TDocumentMouse::LeftDoubleClick(const TMouseRecord& r) {
   countdown_ = 3;
 }
 
+void TDocumentMouse::BeginExternalDrag() {
+  PlaceCaretQuietly(document_.Caret, true);
+  flags_ |= mouseflag::kTextDrag | mouseflag::kFromOutside;
+}
+
 void TDocumentMouse::CancelMode() {
-  flags_ &= ~(mouseflag::kTextDrag | mouseflag::kCopying | mouseflag::kSelecting | mouseflag::kBlock |
+  flags_ &= ~(mouseflag::kTextDrag | mouseflag::kCopying | mouseflag::kFromOutside | mouseflag::kSelecting | mouseflag::kBlock |
               mouseflag::kClickInSelection | mouseflag::kResizing);
 }
 

@@ -48,7 +48,7 @@ enum TMouseSelectionMode : uint8_t { msChars = 0, msSentences = 1, msLines = 2, 
 
 // Mouse actions (the window's tracking flags).
 namespace mouseflag {
-inline constexpr uint32_t kTextDrag = 0x2, kCopying = 0x4, kSelecting = 0x80, kBlock = 0x100,
+inline constexpr uint32_t kTextDrag = 0x2, kCopying = 0x4, kFromOutside = 0x8, kSelecting = 0x80, kBlock = 0x100,
                           kClickInSelection = 0x1000, kResizing = 0x2000;
 }  // namespace mouseflag
 
@@ -87,6 +87,8 @@ class TDocumentMouse {
   void LeftDoubleClick(const TMouseRecord& r);
   // Ends every mouse action.
   void CancelMode();
+  // A drag from elsewhere: the caret follows the pointer, nothing is selected.
+  void BeginExternalDrag();
 
   uint32_t Flags() const { return flags_; }
   TMouseSelectionMode Mode() const { return mode_; }

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QDragEnterEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
@@ -140,6 +142,31 @@ TEST_F(DocumentFormTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
   EXPECT_EQ(Form().MouseTrackingState(), mouseflag::kSelecting);
   QTest::mouseRelease(&area, Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(Form().MouseTrackingState(), 0u);
+}
+
+TEST_F(DocumentFormTest, DragsOfDataAreTakenAndOthersRefused) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  EXPECT_TRUE(area.acceptDrops());
+  const struct {
+    const char* Type;
+    bool Accepted;
+  } cases[] = {{"text/plain", true}, {"text/uri-list", true}, {"application/x-unknown", false}};
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setData(c.Type, "file:///tmp/x.txt");
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.Accepted) << c.Type;
+    if (c.Accepted) {
+      EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "never a move";
+      EXPECT_TRUE(Form().MouseTrackingState() & mouseflag::kFromOutside);
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(&area, &leave);
+      EXPECT_EQ(Form().MouseTrackingState(), 0u);
+    }
+  }
 }
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
