@@ -42,6 +42,7 @@
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
+#include "shell/core/WritingCommands.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
@@ -297,6 +298,11 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
+    // The writing commands of the file, edit and font groups.
+    for (TCommandGroup group : {TCommandGroup::File, TCommandGroup::Edit, TCommandGroup::Font})
+      Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, [this](const std::string& proposed) {
+                                 return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
+                               }));
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
