@@ -79,7 +79,9 @@ TEST_F(WritingCommands, BoldItalicUnderlineFlipTheAttribute) {
     Manager.Execute(c.Command);
     EXPECT_EQ(gFormatted[c.Slot], 1) << c.Command;
     for (int s = 0; s < kCharSlotCount; ++s) {
-      if (s != c.Slot) EXPECT_EQ(gFormatted[s], kMixed) << c.Command << " slot " << s;
+      if (s != c.Slot) {
+        EXPECT_EQ(gFormatted[s], kMixed) << c.Command << " slot " << s;
+      }
     }
   }
   EXPECT_EQ(gFormatCount, 3);
