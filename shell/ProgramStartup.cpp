@@ -18,6 +18,7 @@
 #include <iostream>
 #include <memory>
 
+#include "commandbars/HotKeysForm.h"
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
@@ -91,6 +92,24 @@ class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
 
  private:
   int64_t Total = 0;
+};
+
+// The file group: the writing commands, and the Hot Keys dialog.
+class TFileGroupCommands final : public TCommandGroupHandler {
+ public:
+  TFileGroupCommands(TCommandManager& manager, TWritingCommands::TAskSaveName askSaveName, std::function<void()> hotKeys)
+      : writing_(manager, std::move(askSaveName)), hotKeys_(std::move(hotKeys)) {}
+  void Execute(int32_t command) override {
+    if (command == cmd::HOTKEYS) hotKeys_();
+    else writing_.Execute(command);
+  }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument& argument) override {
+    writing_.ExecuteWithArgument(command, argument);
+  }
+
+ private:
+  TWritingCommands writing_;
+  std::function<void()> hotKeys_;
 };
 
 class TProgramServices final : public TStartupServices {
@@ -298,11 +317,15 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
-    // The writing commands of the file, edit and font groups.
-    for (TCommandGroup group : {TCommandGroup::File, TCommandGroup::Edit, TCommandGroup::Font})
-      Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, [this](const std::string& proposed) {
-                                 return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
-                               }));
+    // The writing commands of the file, edit and font groups; the Hot Keys dialog.
+    const auto askSaveName = [this](const std::string& proposed) {
+      return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
+    };
+    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
+      Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
+    Commands.SetGroupHandler(TCommandGroup::File, std::make_unique<TFileGroupCommands>(Commands, askSaveName, [this] {
+                               ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
+                             }));
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
