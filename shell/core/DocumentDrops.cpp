@@ -28,20 +28,6 @@ class TDropData {
   bool opened_ = false;
 };
 
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) != kNotHexDigit &&
-        HexDigitValue(text[i + 2]) != kNotHexDigit) {
-      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void TNullFileDropTarget::DropFiles(TDocument&, const std::vector<std::string>& files, TFileDropMode) {
