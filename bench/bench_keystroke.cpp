@@ -26,7 +26,9 @@
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 #include "foundation/SharedManagers.h"
+#include "commandbars/core/HotKeyManager.h"
 #include "shell/core/CharacterTables.h"
+#include "shell/core/DocumentKeys.h"
 
 namespace {
 
@@ -136,6 +138,30 @@ void RunKeystroke(benchmark::State& state, TEditOperationKind kind, uint8_t ente
 void BM_TypeCharacter(benchmark::State& state) { RunKeystroke(state, eoTypeText, 0); }
 void BM_Backspace(benchmark::State& state) { RunKeystroke(state, eoDelete, 0); }
 void BM_Enter(benchmark::State& state) { RunKeystroke(state, eoTypeText, 1); }
+
+// A key press through the document window's key path: the hot key manager,
+// then typing as a code page byte through the edit entry and the repaint of
+// the changed line, with the caret placed again; median and worst press.
+void BM_KeyPressToCaret(benchmark::State& state) {
+  TLongDocument d(static_cast<int32_t>(state.range(0)));
+  THotKeyManager hotKeys;
+  TDocumentKeys keys(*d.Doc, hotKeys);
+  keys.InputCodePage = 1252;
+  std::vector<double> presses;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!keys.KeyDown({0, 'X'})) keys.TypeText(U"x");
+    d.Doc->CalcCaretPoint();
+    presses.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    d.TakeBack();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = d.Doc->PageCount();
+  bench::ReportMedianAndWorst(state, std::move(presses));
+}
+
+BENCHMARK(BM_KeyPressToCaret)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 BENCHMARK(BM_TypeCharacter)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_Backspace)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -194,17 +194,7 @@ std::string TIniFile::EncodeValue(const std::string& value) {
 
 std::string TIniFile::DecodeValue(const std::string& text) {
   if (text.compare(0, 2, EncodedMark) != 0) return text;
-  std::string out;
-  for (size_t i = 2; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) != kNotHexDigit &&
-        HexDigitValue(text[i + 2]) != kNotHexDigit) {
-      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return PercentDecoded(std::string_view(text).substr(2));
 }
 
 void TIniFile::Close() {

@@ -91,6 +91,10 @@ constexpr uint8_t HexDigitValue(char c) {
   return kNotHexDigit;
 }
 
+// "%XX" escapes (two hexadecimal digits) as their bytes; anything else,
+// an incomplete escape included, as it stands.
+std::string PercentDecoded(std::string_view text);
+
 // n x percent / 100, rounded (MulDiv).
 int32_t ScalePercent(int32_t n, int32_t percent);
 // n x screen pixels per inch / 96, rounded (MulDiv).

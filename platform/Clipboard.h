@@ -48,5 +48,8 @@ IClipboard& SystemClipboard();
 void InstallClipboard(std::unique_ptr<IClipboard> clipboard);
 // The desktop's clipboard (platform/qt; needs a running QGuiApplication).
 std::unique_ptr<IClipboard> CreateDesktopClipboard();
+// The data of a drag: `toolkitData` is the toolkit's data object (a
+// QMimeData), read while the drag or drop event lasts.
+std::unique_ptr<IClipboardSource> CreateDragDataSource(const void* toolkitData);
 
 }  // namespace tavelmir

@@ -1,6 +1,15 @@
 #include "shell/DocumentForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyle>
@@ -11,8 +20,15 @@
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
+#include "editing/EditEntry.h"
+#include "formats/EncryptionManager.h"
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
+#include "commandbars/KeyEvents.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "platform/Clipboard.h"
+#include "shell/MainForm.h"
+#include "shell/core/ContextMenus.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -52,7 +68,91 @@ void TScrollBar95::SetDocumentPosition(std::int32_t position) {
 
 TDocumentTextArea::TDocumentTextArea(TDocumentForm& form) : QWidget(nullptr), form_(form) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
   setFocusPolicy(Qt::StrongFocus);
+}
+
+bool TDocumentTextArea::event(QEvent* event) {
+  // Alt+1 runs its command before the menu bar's mnemonic sees it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (GuardEntry(false, [&] { return form_.IsBoundKey(*static_cast<QKeyEvent*>(event)); })) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TDocumentTextArea::keyPressEvent(QKeyEvent* event) {
+  if (GuardEntry(false, [&] { return form_.KeyPress(*event); })) event->accept();
+  else QWidget::keyPressEvent(event);
+}
+
+void TDocumentTextArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonPress, TDocumentForm::MouseRecordOf(*event)); });
+  }
+  event->accept();
+}
+
+void TDocumentTextArea::mouseMoveEvent(QMouseEvent* event) {
+  GuardEntry([&] { form_.MouseEvent(QEvent::MouseMove, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonRelease, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonDblClick, TDocumentForm::MouseRecordOf(*event)); });
+  event->accept();
+}
+
+void TDocumentTextArea::dragEnterEvent(QDragEnterEvent* event) {
+  if (GuardEntry(false, [&] { return form_.DragEnter(*event->mimeData()); })) {
+    event->setDropAction(Qt::CopyAction);  // a source never deletes what it dropped here
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TDocumentTextArea::dragMoveEvent(QDragMoveEvent* event) {
+  GuardEntry([&] { form_.DragMove(event->position().toPoint(), event->modifiers() & Qt::ControlModifier); });
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TDocumentTextArea::dragLeaveEvent(QDragLeaveEvent* event) {
+  GuardEntry([&] { form_.CancelMouseTracking(); });
+  event->accept();
+}
+
+void TDocumentTextArea::dropEvent(QDropEvent* event) {
+  GuardEntry([&] { form_.Drop(*event->mimeData(), event->modifiers() & Qt::ControlModifier); });
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void TDocumentTextArea::contextMenuEvent(QContextMenuEvent* event) {
+  GuardEntry([&] { form_.ContextMenu(event->pos(), event->globalPos(), event->reason() == QContextMenuEvent::Keyboard); });
+  event->accept();
+}
+
+void TDocumentTextArea::inputMethodEvent(QInputMethodEvent* event) {
+  GuardEntry([&] { form_.CommitText(event->commitString()); });
+  event->accept();
+}
+
+QVariant TDocumentTextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle) return form_.CaretRect();
+  if (query == Qt::ImEnabled) return true;
+  return QWidget::inputMethodQuery(query);
 }
 
 void TDocumentTextArea::paintEvent(QPaintEvent* event) {
@@ -134,6 +234,175 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   connect(pageUp_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEUP); });
   connect(pageDown_, &QToolButton::clicked, this, [runCommand] { runCommand(cmd::SCROLLPAGEDOWN); });
   setMinimumSize(kMinDocumentWindowSide, kMinDocumentWindowSide);
+  keys_ = std::make_unique<TDocumentKeys>(document_, HotKeyManager());
+  keys_->CanProcessInput = [this] { return CanProcessInput(); };
+  keys_->RunCommand = [](int32_t command) {
+    if (TCommandManager* manager = CommandManager()) manager->Execute(command);
+  };
+  keys_->ShowStatus = [](const std::string& text) {
+    if (TCommandManager* manager = CommandManager()) manager->Environment().ShowStatusMessage(text);
+  };
+  keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
+  hits_ = std::make_unique<TDocumentHitTester>(document_);
+  mouse_ = std::make_unique<TDocumentMouse>(document_, *hits_, SteadyTickCount,
+                                            static_cast<uint32_t>(QApplication::doubleClickInterval()));
+  mouse_->HasColumns = [this] { return document_.HasColumns(); };
+  mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
+  fileDrops_ = std::make_unique<TNullFileDropTarget>();
+  fileDrops_->ShowStatus = keys_->ShowStatus;
+  drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
+  textArea_->setAcceptDrops(true);
+  autoScrollTimer_.setInterval(kAutoScrollIntervalMs);
+  connect(&autoScrollTimer_, &QTimer::timeout, this, [this] {
+    GuardEntry([&] {
+      // The pointer rests outside the text area: scroll a step and track on.
+      const TPoint step = AutoScrollDelta({lastMouse_.X, lastMouse_.Y}, {0, 0, ClientWidth(), ClientHeight()});
+      TPoint target{document_.ScrollPos.X + step.X, document_.ScrollPos.Y + step.Y};
+      document_.ClampScrollPos(target);
+      if (target.X == document_.ScrollPos.X && target.Y == document_.ScrollPos.Y) return;
+      ScrollTo(target);
+      mouse_->Move(lastMouse_);
+    });
+  });
+}
+
+TMouseRecord TDocumentForm::MouseRecordOf(const QMouseEvent& event) {
+  TMouseRecord r;
+  const QPoint p = event.position().toPoint();
+  r.X = p.x();
+  r.Y = p.y();
+  const Qt::MouseButtons buttons = event.buttons() | event.button();
+  if (buttons & Qt::LeftButton) r.Keys |= mk::kLButton;
+  if (buttons & Qt::RightButton) r.Keys |= mk::kRButton;
+  if (buttons & Qt::MiddleButton) r.Keys |= mk::kMButton;
+  if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) r.Keys &= ~mk::kLButton;
+  if (event.modifiers() & Qt::ShiftModifier) r.Keys |= mk::kShift;
+  if (event.modifiers() & Qt::ControlModifier) r.Keys |= mk::kControl;
+  r.Alt = event.modifiers() & Qt::AltModifier;
+  return r;
+}
+
+void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
+  if (!CanProcessInput()) return;
+  GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.X));
+  GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.Y));
+  lastMouse_ = record;
+  switch (type) {
+    case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
+    case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
+    case QEvent::MouseButtonRelease:
+      autoScrollTimer_.stop();
+      mouse_->LeftUp(record);
+      break;
+    default: {
+      mouse_->Move(record);
+      const bool outside = record.X < 0 || record.Y < 0 || record.X >= ClientWidth() || record.Y >= ClientHeight();
+      if (mouse_->Flags() != 0 && outside) {
+        if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
+      } else {
+        autoScrollTimer_.stop();
+      }
+    }
+  }
+  keys_->GoalX = kNoGoalX;
+}
+
+bool TDocumentForm::DragEnter(const QMimeData& data) {
+  if (!CanProcessInput()) return false;
+  const auto source = CreateDragDataSource(&data);
+  if (drops_->Judge(*source) == TDropKind::Refused) return false;
+  mouse_->BeginExternalDrag();
+  return true;
+}
+
+void TDocumentForm::DragMove(QPoint point, bool ctrl) {
+  // No moves arrive during a drag: the drag's positions are the moves.
+  TMouseRecord record;
+  record.X = point.x();
+  record.Y = point.y();
+  record.Keys = mk::kLButton | (ctrl ? mk::kControl : 0);
+  MouseEvent(QEvent::MouseMove, record);
+}
+
+void TDocumentForm::Drop(const QMimeData& data, bool ctrl) {
+  CancelMouseTracking();
+  if (!CanProcessInput()) return;
+  const auto source = CreateDragDataSource(&data);
+  drops_->Drop(*source, ctrl);
+}
+
+void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard) {
+  if (!CanProcessInput()) return;
+  CancelMouseTracking();
+  TContextPoint at;
+  if (fromKeyboard) {
+    at = ContextPointAt(document_, document_.Caret, document_.HasSelection(), false);
+    at.InSelection = document_.HasSelection();
+    // The key opens the menu a third into the window.
+    point = QPoint(ClientWidth() / 3, ClientHeight() / 3);
+    globalPoint = textArea_->mapToGlobal(point);
+  } else {
+    const TMouseHit hit = hits_->HitTest(point.x(), point.y());
+    if (!hit.IsPageArea() || !hit.Active) return;
+    if (!hit.InSelection) {
+      TSwitchGuard keep(document_, TDocSwitch::KeepView, TSwitchGuard::TValue::On);
+      if (hit.OnPicture)
+        document_.SetSelection(hit.Position.Paragraph, hit.Position.Offset, hit.Position.Paragraph, hit.Position.Offset + 1);
+      else
+        document_.MoveCaretTo(hit.Position.Paragraph, hit.Position.Offset, hit.Position.LineHint, kCaretCancelSelection);
+    }
+    at = ContextPointAt(document_, hit.Position, hit.InSelection, hit.OnPicture);
+  }
+  TMainForm* frame = MainForm();
+  if (!frame) return;
+  QMenu menu(this);
+  for (const std::string& part : ContextMenuLayout(ContextMenuParts(at))) {
+    if (part.empty()) {
+      menu.addSeparator();
+      continue;
+    }
+    if (QMenu* popup = frame->LoadPopupMenu(part)) {
+      emit popup->aboutToShow();  // its states, as when it opens alone
+      menu.addActions(popup->actions());
+    }
+  }
+  if (!menu.isEmpty()) menu.exec(globalPoint);
+}
+
+void TDocumentForm::CancelMouseTracking() {
+  autoScrollTimer_.stop();
+  if (mouse_) mouse_->CancelMode();
+}
+
+bool TDocumentForm::CanProcessInput() const { return !detached_ && QApplication::activeModalWidget() == nullptr; }
+
+bool TDocumentForm::IsBoundKey(const QKeyEvent& event) const {
+  const TKeyStroke stroke = KeyStrokeOf(event);
+  return HotKeyManager().IsBoundPress(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr);
+}
+
+bool TDocumentForm::KeyPress(const QKeyEvent& event) {
+  const TKeyStroke stroke = KeyStrokeOf(event);
+  if (stroke.VirtualKey == 0 && event.text().isEmpty()) return false;
+  TKeyPress press{stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock, event.isAutoRepeat()};
+  if (stroke.VirtualKey != 0 && keys_->KeyDown(press)) return true;
+  if (!CanProcessInput()) return false;
+  if (stroke.VirtualKey == vk::kEscape) {
+    // Esc ends a mouse action, else a mouse tool.
+    if (IsDocumentViewBusy(document_)) CancelMouseTracking();
+    else if (TCommandManager* manager = CommandManager(); manager && manager->Environment().MouseToolMode() != 0)
+      manager->Execute(cmd::TEXTTOOL);
+    ShowCaretWhenIdle();
+    return true;
+  }
+  // Ctrl without AltGr types no character: a key no command took is dropped.
+  if ((stroke.ShiftState & hotkey::kCtrl) && !stroke.AltGr) return stroke.VirtualKey != 0;
+  keys_->TypeText(event.text().toStdU32String());
+  return true;
+}
+
+void TDocumentForm::CommitText(const QString& text) {
+  if (!text.isEmpty() && CanProcessInput()) keys_->TypeText(text.toStdU32String());
 }
 
 TDocumentForm::~TDocumentForm() = default;

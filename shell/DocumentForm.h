@@ -4,6 +4,7 @@
 // the document paints into, with the caret blinking over it.
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -12,9 +13,21 @@
 #include <functional>
 
 #include "document/model/DocumentHost.h"
+#include "editing/EditEntry.h"
+#include "shell/core/DocumentDrops.h"
+#include "shell/core/DocumentHitTester.h"
+#include "shell/core/DocumentKeys.h"
+#include "shell/core/DocumentMouse.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
+class QMouseEvent;
+class QMimeData;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
+class QDropEvent;
+class QContextMenuEvent;
 class QTabBar;
 class QToolButton;
 
@@ -42,12 +55,28 @@ class TDocumentTextArea : public QWidget {
   Q_OBJECT
  public:
   explicit TDocumentTextArea(TDocumentForm& form);
+  // Input methods place their window at the caret.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // Tab and Shift+Tab are the document's keys, never focus moves.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   TDocumentForm& form_;
@@ -74,6 +103,29 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   TDocumentTextArea& TextArea() const { return *textArea_; }
   bool CaretVisible() const { return caretShown_ && caretBlinkOn_; }
 
+  // Keys: every press passes the hot key manager once, then moves the caret
+  // or types. True when the press was the document's.
+  bool KeyPress(const QKeyEvent& event);
+  // A bound key is taken before the toolkit's shortcuts and mnemonics.
+  bool IsBoundKey(const QKeyEvent& event) const;
+  // Text committed by an input method types like keys.
+  void CommitText(const QString& text);
+  // The caret in text-area coordinates, for input methods.
+  QRect CaretRect() const { return caret_; }
+  // The window takes keys and clicks: the document is attached and no modal window is open.
+  bool CanProcessInput() const;
+  TDocumentKeys& Keys() { return *keys_; }
+  TDocumentMouse& Mouse() { return *mouse_; }
+  // The mouse in neutral records; drags and the auto-scroll timer replay moves.
+  void MouseEvent(QEvent::Type type, const TMouseRecord& record);
+  static TMouseRecord MouseRecordOf(const QMouseEvent& event);
+  // Drops: data the clipboard manager takes, or files; never a move.
+  bool DragEnter(const QMimeData& data);
+  void DragMove(QPoint point, bool ctrl);
+  void Drop(const QMimeData& data, bool ctrl);
+  // The context menu at a text-area point; fromKeyboard: at the caret.
+  void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
+
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
   int WheelLines = 3;
@@ -81,7 +133,9 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // TDocumentWindow
   int32_t ClientWidth() const override { return layout_.TextArea.Width(); }
   int32_t ClientHeight() const override { return layout_.TextArea.Height(); }
-  bool IsViewBusy() const override { return false; }
+  bool IsViewBusy() const override { return IsDocumentViewBusy(document_); }
+  uint32_t MouseTrackingState() const override { return mouse_ ? mouse_->Flags() : 0; }
+  void CancelMouseTracking() override;
   void SetScrollBars(TPoint position, int32_t extentWidth, int32_t extentHeight) override;
   void ScrollView(int32_t dx, int32_t dy) override;
   void Redraw() override;
@@ -128,6 +182,13 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool caretBlinkOn_ = true;
   bool settingBars_ = false;
   bool detached_ = false;
+  std::unique_ptr<TDocumentKeys> keys_;
+  std::unique_ptr<TDocumentHitTester> hits_;
+  std::unique_ptr<TDocumentMouse> mouse_;
+  std::unique_ptr<TNullFileDropTarget> fileDrops_;
+  std::unique_ptr<TDocumentDropTarget> drops_;
+  QTimer autoScrollTimer_;
+  TMouseRecord lastMouse_;
   TWheelAccumulator wheel_;
   Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
 };

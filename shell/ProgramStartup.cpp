@@ -18,8 +18,10 @@
 #include <iostream>
 #include <memory>
 
+#include "commandbars/HotKeysForm.h"
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
@@ -32,12 +34,16 @@
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
+#include "platform/GlobalHotKeys.h"
+#include "platform/KeyMap.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/HotKeyTarget.h"
+#include "shell/core/WritingCommands.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
@@ -86,6 +92,24 @@ class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
 
  private:
   int64_t Total = 0;
+};
+
+// The file group: the writing commands, and the Hot Keys dialog.
+class TFileGroupCommands final : public TCommandGroupHandler {
+ public:
+  TFileGroupCommands(TCommandManager& manager, TWritingCommands::TAskSaveName askSaveName, std::function<void()> hotKeys)
+      : writing_(manager, std::move(askSaveName)), hotKeys_(std::move(hotKeys)) {}
+  void Execute(int32_t command) override {
+    if (command == cmd::HOTKEYS) hotKeys_();
+    else writing_.Execute(command);
+  }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument& argument) override {
+    writing_.ExecuteWithArgument(command, argument);
+  }
+
+ private:
+  TWritingCommands writing_;
+  std::function<void()> hotKeys_;
 };
 
 class TProgramServices final : public TStartupServices {
@@ -139,6 +163,7 @@ class TProgramServices final : public TStartupServices {
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
+        InstallHotKeys();
         StartInstanceServer();
         break;
       case TStartupObject::ClipboardManager:
@@ -172,6 +197,8 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        HotKeyManager().SetTarget(nullptr);
+        GlobalKeys.reset();
         App.OnException = nullptr;
         Server.reset();
         Frame.reset();
@@ -204,6 +231,7 @@ class TProgramServices final : public TStartupServices {
 
   bool LoadStartUpSettings() override {
     Options->LoadStartUpSettings(*Storage);
+    HotKeyManager().SetOverridesBlock(Options->HotKeyOverrides);
     return false;  // no splash window in this program yet
   }
   void SetApplicationTitle(const std::string& title) override {
@@ -242,14 +270,19 @@ class TProgramServices final : public TStartupServices {
     QObject::connect(&App, &QGuiApplication::commitDataRequest, Frame.get(), [this](QSessionManager& session) {
       if (!Frame->close()) session.cancel();
     });
+    if (GlobalKeys) HotKeyManager().RegisterGlobalHotKeys(*GlobalKeys);
     App.exec();
+    if (GlobalKeys) HotKeyManager().UnregisterGlobalHotKeys(*GlobalKeys);
   }
   void RemoveTrayIcon() override {
     if (Frame) Frame->RemoveTrayIcon();
   }
   void SaveSettings() override {
     try {
-      if (Options) Options->SaveSettings();
+      if (Options) {
+        Options->HotKeyOverrides = HotKeyManager().OverridesBlock();
+        Options->SaveSettings();
+      }
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
       ShowSystemErrorBox(std::string("Exception:||") + e.what());
@@ -275,6 +308,26 @@ class TProgramServices final : public TStartupServices {
     InstallLoadSaveUi(&LoadSaveUi);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
+  }
+
+  // Keys run commands through the manager; menus and hints show key texts;
+  // system-wide keys where the display has them.
+  void InstallHotKeys() {
+    HotKeyManager().SetTarget(&HotKeyTarget);
+    HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
+    HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
+    Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
+    // The writing commands of the file, edit and font groups; the Hot Keys dialog.
+    const auto askSaveName = [this](const std::string& proposed) {
+      return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
+    };
+    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
+      Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
+    Commands.SetGroupHandler(TCommandGroup::File, std::make_unique<TFileGroupCommands>(Commands, askSaveName, [this] {
+                               ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
+                             }));
+    GlobalKeys = CreateGlobalHotKeys();
+    GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
 
   void StartInstanceServer() {
@@ -325,6 +378,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
+  TProgramHotKeyTarget HotKeyTarget{Commands};
+  std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
 };

@@ -347,8 +347,9 @@ class TDocument {
   void CalcScrollToRect(const TRect& rect, uint8_t mode, TPoint& point) const;
   // Where a keyboard step takes the caret, and the step itself (with extend,
   // the selection grows from its anchor to the new caret).
-  TCaretPos GetCaretMoveTarget(TCaretMove move);
-  void MoveCaret(TCaretMove move, bool extend);
+  // goalX: the column vertical steps aim at (kNoGoalX: the caret's x).
+  TCaretPos GetCaretMoveTarget(TCaretMove move, int32_t goalX = kNoGoalX);
+  void MoveCaret(TCaretMove move, bool extend, int32_t goalX = kNoGoalX);
 
   // ---- Text units (TextUnits.cpp): words, sentences, web addresses and file
   // paths inside one paragraph's text; word stepping crosses paragraph ends.

@@ -90,6 +90,15 @@ enum class TCaretMove : uint8_t {
   TextEnd,
 };
 
+class TParagraph;
+class TParLine;
+// The caret offset of a line nearest to a layout x (a tie takes the later
+// one; never past a break or mark that ends the line).
+int32_t OffsetAtLayoutX(const TParagraph& par, const TParLine& line, int32_t x);
+
+// No goal column for vertical caret steps.
+inline constexpr int32_t kNoGoalX = static_cast<int32_t>(0x80000000);
+
 // Flags of TDocument::SetCaret and MoveCaretTo.
 enum : uint8_t {
   kCaretOnlyWhenMoved = 1,  // nothing further when the caret did not move and is visible

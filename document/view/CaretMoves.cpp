@@ -25,8 +25,10 @@ int32_t LastCaretOffset(const TParagraph& par, const TParLine& line) {
   return end;
 }
 
+}  // namespace
+
 // The boundary of a line nearest to a layout x; a tie takes the later one.
-int32_t OffsetAtX(const TParagraph& par, const TParLine& line, int32_t x) {
+int32_t OffsetAtLayoutX(const TParagraph& par, const TParLine& line, int32_t x) {
   const int32_t last = LastCaretOffset(par, line) - line.FirstChar;
   int32_t best = 0;
   int32_t bestDistance = INT32_MAX;
@@ -40,9 +42,8 @@ int32_t OffsetAtX(const TParagraph& par, const TParLine& line, int32_t x) {
   return line.FirstChar + best;
 }
 
-}  // namespace
 
-TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move) {
+TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
   TDocRange text;
   GetCurrentTextRange(text);
   const int32_t first = text.Start.Paragraph, last = text.End.Paragraph;
@@ -58,6 +59,10 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move) {
       return At(c.Paragraph - 1, Paragraph(c.Paragraph - 1).TextLength() - 1, 0);
     }
     case TCaretMove::CharRight: {
+      // Past the mark (an extended selection stops on the paragraph end
+      // itself): the next step takes the next paragraph's first character.
+      if (c.Offset > mark && c.Paragraph < last)
+        return At(c.Paragraph + 1, std::min(1, std::max(0, Paragraph(c.Paragraph + 1).TextLength() - 1)), 0);
       if (c.Offset < mark) return At(c.Paragraph, c.Offset + 1, 0);
       if (c.Paragraph >= last) return At(c.Paragraph, mark, 0);
       return At(c.Paragraph + 1, 0, TCaretPos::kLaterLine);
@@ -97,7 +102,7 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move) {
       }
       const TParagraph& target = Paragraph(p);
       const TParLine& line = *target.Lines[static_cast<size_t>(l)];
-      return At(p, OffsetAtX(target, line, c.X), l);
+      return At(p, OffsetAtLayoutX(target, line, goalX != kNoGoalX ? goalX : c.X), l);
     }
     case TCaretMove::ParagraphUp:
       if (c.Offset > 0 || c.Paragraph <= first) return At(c.Paragraph, 0, TCaretPos::kLaterLine);
@@ -140,7 +145,7 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move) {
   return c;
 }
 
-void TDocument::MoveCaret(TCaretMove move, bool extend) {
+void TDocument::MoveCaret(TCaretMove move, bool extend, int32_t goalX) {
   // Without extending, a horizontal step out of a selection lands at its edge.
   if (!extend && HasSelection() && (move == TCaretMove::CharLeft || move == TCaretMove::CharRight)) {
     const TCaretPos edge = move == TCaretMove::CharLeft ? Selection.Start : Selection.End;
@@ -149,7 +154,7 @@ void TDocument::MoveCaret(TCaretMove move, bool extend) {
     return;
   }
   const TCaretPos anchor = HasSelection() ? SelectionAnchor : Caret;
-  const TCaretPos target = GetCaretMoveTarget(move);
+  const TCaretPos target = GetCaretMoveTarget(move, goalX);
   TSwitchGuard keyboard(*this, TDocSwitch::CaretMovedByKeyboard, TSwitchGuard::TValue::On);
   if (extend) {
     SetSelection(anchor.Paragraph, anchor.Offset, target.Paragraph, target.Offset);

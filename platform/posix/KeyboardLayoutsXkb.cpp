@@ -34,7 +34,7 @@ constexpr TKeyPosition kKeys[] = {
     {51, 0xBC, ',', '<'},  {52, 0xBE, '.', '>'},  {53, 0xBF, '/', '?'},  {86, 0xE2, '\\', '|'},
     {57, 0x20, ' ', ' '},
 };
-constexpr uint32_t kEvdevOffset = 8;  // XKB key codes are evdev codes plus 8
+constexpr uint32_t kEvdevOffset = kXkbEvdevOffset;
 
 struct TLayoutLanguage {
   const char* Name;
@@ -89,6 +89,18 @@ int32_t ByteOf(char32_t c, int32_t charset) {
 }
 
 }  // namespace
+
+uint8_t VirtualKeyAtPosition(uint16_t evdev) {
+  for (const auto& key : kKeys)
+    if (key.Evdev == evdev) return key.VirtualKey;
+  return 0;
+}
+
+uint16_t PositionOfVirtualKey(uint8_t virtualKey) {
+  for (const auto& key : kKeys)
+    if (key.VirtualKey == virtualKey) return key.Evdev;
+  return 0;
+}
 
 uint16_t TXkbKeyboardLayouts::LanguageOfLayout(const std::string& name) {
   for (const auto& entry : kLayoutLanguages)

@@ -7,6 +7,12 @@
 
 namespace tavelmir::posix {
 
+// The character keys by position: the evdev key code of the key where a US
+// keyboard has a virtual key's character, and back; 0 for none.
+uint8_t VirtualKeyAtPosition(uint16_t evdev);
+uint16_t PositionOfVirtualKey(uint8_t virtualKey);
+inline constexpr uint32_t kXkbEvdevOffset = 8;  // XKB key codes are evdev codes plus 8
+
 // Layouts compiled by libxkbcommon from their names. Keys are taken by
 // position: a virtual key names the key where a US keyboard has that
 // character, so translating between layouts gives what the same key types.

@@ -44,6 +44,10 @@ std::unique_ptr<IClipboardSource> MimeDataSource(const QMimeData* data) {
   return std::make_unique<TMimeDataSource>(data);
 }
 
+std::unique_ptr<IClipboardSource> CreateDragDataSource(const void* toolkitData) {
+  return MimeDataSource(static_cast<const QMimeData*>(toolkitData));
+}
+
 std::unique_ptr<IClipboardSource> TQtClipboard::Snapshot() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return nullptr;

@@ -6,7 +6,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QDragEnterEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QProcess>
+#include <QTest>
 #include <filesystem>
 
 #include "document/layout/LineBreaker.h"
@@ -83,6 +87,87 @@ class DocumentFormTest : public ::testing::Test {
   std::unique_ptr<TCanvasFactoryScope> Scope;
   std::unique_ptr<TDocument> Doc;
 };
+
+std::string FirstParagraphText(const TDocument& doc, int32_t length) {
+  std::string text;
+  const TParagraph& par = doc.Paragraph(0);
+  for (int32_t i = 0; i < length && i < par.TextLength(); ++i) text += static_cast<char>(par.TextAt(i));
+  return text;
+}
+
+TEST_F(DocumentFormTest, KeysTypeMoveAndStayWithTheDocument) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  area.setFocus();
+  QApplication::setActiveWindow(&Form());
+  Doc->MoveCaretTo(0, 0, 0, 0);
+  QTest::keyClicks(&area, "ab");
+  EXPECT_EQ(FirstParagraphText(*Doc, 2), "ab");
+  // An input method's commit types through the same path.
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("\u00e9"));
+  QApplication::sendEvent(&area, &commit);
+  EXPECT_EQ(FirstParagraphText(*Doc, 3), "ab\xe9");
+  EXPECT_EQ(area.inputMethodQuery(Qt::ImCursorRectangle).toRect(), Form().CaretRect());
+  // Left twice and Shift+Left select the "b".
+  QTest::keyClick(&area, Qt::Key_Left);
+  QTest::keyClick(&area, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(Doc->GetRangeText(Doc->Selection), "b");
+  // Tab stays in the document window; a bound key beats the menu mnemonics.
+  QTest::keyClick(&area, Qt::Key_Tab);
+  EXPECT_TRUE(area.hasFocus());
+  QKeyEvent altOne(QEvent::ShortcutOverride, Qt::Key_1, Qt::AltModifier);
+  QApplication::sendEvent(&area, &altOne);
+  EXPECT_TRUE(altOne.isAccepted());
+  QKeyEvent plain(QEvent::ShortcutOverride, Qt::Key_Q, Qt::NoModifier);
+  plain.ignore();
+  QApplication::sendEvent(&area, &plain);
+  EXPECT_FALSE(plain.isAccepted());
+}
+
+TEST_F(DocumentFormTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  area.setFocus();
+  Doc->MoveCaretTo(0, 6, 0, 0);
+  const QPoint at = Form().CaretRect().center() + QPoint(1, 0);
+  Doc->MoveCaretTo(0, 0, 0, 0);
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Doc->Caret.Paragraph, 0);
+  EXPECT_EQ(Doc->Caret.Offset, 6);
+  QTest::mouseDClick(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(Doc->HasSelection());
+  EXPECT_EQ(Form().MouseTrackingState(), mouseflag::kSelecting);
+  QTest::mouseRelease(&area, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Form().MouseTrackingState(), 0u);
+}
+
+TEST_F(DocumentFormTest, DragsOfDataAreTakenAndOthersRefused) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  EXPECT_TRUE(area.acceptDrops());
+  const struct {
+    const char* Type;
+    bool Accepted;
+  } cases[] = {{"text/plain", true}, {"text/uri-list", true}, {"application/x-unknown", false}};
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setData(c.Type, "file:///tmp/x.txt");
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.Accepted) << c.Type;
+    if (c.Accepted) {
+      EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "never a move";
+      EXPECT_TRUE(Form().MouseTrackingState() & mouseflag::kFromOutside);
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(&area, &leave);
+      EXPECT_EQ(Form().MouseTrackingState(), 0u);
+    }
+  }
+}
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
   ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
