@@ -9,6 +9,7 @@
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
+#include "editing/SmartSpacing.h"
 #include "editing/TextDeletion.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
@@ -165,17 +166,33 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
     document.RestoreFieldMarks(position, end, restored, operation);
     MergeChangeInfo(document, change, restored);
   }
+  TDocPos start = position, last = end, caret = end;
+  if (flags & kInsertSmartSpacing) {
+    // The seams at both ends: the end first, so the start's position holds.
+    TEditChangeInfo adjusted;
+    const TSpacingCounts e = AdjustSpacingAt(document, end, adjusted, operation);
+    if (e.Inserted || e.RemovedBefore || e.RemovedAfter) MergeChangeInfo(document, change, adjusted);
+    TSpacingCounts s;
+    if (position.Paragraph != end.Paragraph || position.Offset < end.Offset - e.RemovedBefore) {
+      s = AdjustSpacingAt(document, position, adjusted, operation);
+      if (s.Inserted || s.RemovedBefore || s.RemovedAfter) MergeChangeInfo(document, change, adjusted);
+    }
+    start.Offset = position.Offset - s.RemovedBefore + s.Inserted;
+    last.Offset = end.Offset - e.RemovedBefore;
+    if (position.Paragraph == end.Paragraph) last.Offset += -s.RemovedBefore - s.RemovedAfter + s.Inserted;
+    caret.Offset = last.Offset + e.Inserted;
+  }
   change.SelStartParagraph = kMixed;
   if (flags & kInsertSelect) {
-    change.SelStartParagraph = position.Paragraph;
-    change.SelStartOffset = position.Offset;
-    change.SelEndParagraph = end.Paragraph;
-    change.SelEndOffset = end.Offset;
+    change.SelStartParagraph = start.Paragraph;
+    change.SelStartOffset = start.Offset;
+    change.SelEndParagraph = last.Paragraph;
+    change.SelEndOffset = last.Offset;
   }
-  change.CaretParagraph = end.Paragraph;
-  change.CaretOffset = end.Offset;
+  change.CaretParagraph = caret.Paragraph;
+  change.CaretOffset = caret.Offset;
   change.CaretLineHint = 0;
-  return end;
+  return last;
 }
 
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,

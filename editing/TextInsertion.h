@@ -18,7 +18,7 @@ class TSection;
 inline constexpr uint8_t kInsertHasOwnFormat = 0x01;  // the stream restores the format after it itself
 inline constexpr uint8_t kInsertSelect = 0x02;        // select the inserted text afterwards
 inline constexpr uint8_t kInsertBorrowObjects = 0x04; // the record does not own the stream's objects
-inline constexpr uint8_t kInsertSmartSpacing = 0x20;  // reserved: spacing at both ends
+inline constexpr uint8_t kInsertSmartSpacing = 0x20;  // the spaces at both ends made right (SmartSpacing.h)
 
 // The one plain-text codec of insertions: records, the clipboard side and
 // AutoCorrect all turn plain text into an insertion stream here. Pairs CR
