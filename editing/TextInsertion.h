@@ -52,6 +52,13 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
                         TOperation* operation, uint8_t flags);
 
+// The language and font variant for new text in font `font`: the current
+// format's language, or the keyboard layout's when the format has none, the
+// input language was switched, or either language is not of the Western
+// code page; the font in that language's character set. Nothing changes
+// while the typing language is kept.
+void GetTypingLanguage(TDocument& document, int32_t font, int32_t& language, int32_t& fontOut);
+
 // Registers the typing worker (kind 14): args.Stream the typed text, args.Byte1 the flags.
 void RegisterTypingWorkers();
 
