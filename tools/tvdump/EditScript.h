@@ -16,6 +16,10 @@ class TDocument;
 //   delete P1 O1 P2 O2     the text between the two positions
 //   move P1 O1 P2 O2 P3 O3 the text between the first two positions to the third
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
+//   char-format P1 O1 P2 O2 NAME=VALUE...  character format through its worker
+//                          (font size bold italic ... language, TCharFormat's slots in order)
+//   par-format P1 P2 NAME=VALUE...         paragraph format through its worker
+//                          (first left linespacing ... bullet, TParFormat's slots in order)
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard
