@@ -1,6 +1,7 @@
 #include "editing/CharacterFormatRecords.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "document/layout/ReformatQueue.h"
@@ -17,37 +18,6 @@
 namespace tavelmir {
 
 namespace {
-
-bool IsItem(const TMemory& m, int32_t i) { return i + kRunRecordSize <= m.Size && m.Data[i] == 0; }
-int32_t ElementSize(const TMemory& m, int32_t i) { return IsItem(m, i) ? kRunRecordSize : 1; }
-bool IsChar(const TMemory& m, int32_t i) { return !IsItem(m, i) || IsCharacterKind(m.Data[i + 1]); }
-bool IsSlotItem(const TMemory& m, int32_t i) { return IsItem(m, i) && IsSlotKind(m.Data[i + 1]); }
-
-// The stream index of the character at an offset (after the items before
-// it); the stream's end past the last character.
-int32_t IndexOfChar(const TMemory& runs, int32_t offset) {
-  int32_t i = 0, chars = 0;
-  while (i < runs.Size) {
-    if (IsChar(runs, i)) {
-      if (chars == offset) return i;
-      ++chars;
-    }
-    i += ElementSize(runs, i);
-  }
-  return runs.Size;
-}
-
-// The index just after the character at offset - 1 (before the items at offset).
-int32_t IndexAfter(const TMemory& runs, int32_t offset) {
-  if (offset <= 0) return 0;
-  int32_t i = 0, chars = 0;
-  while (i < runs.Size) {
-    const bool ch = IsChar(runs, i);
-    i += ElementSize(runs, i);
-    if (ch && ++chars == offset) return i;
-  }
-  return runs.Size;
-}
 
 // The part of a paragraph a record covers: from..to, the mark included at the end.
 void PieceOf(const TFormatTextOperation& r, int32_t paragraph, int32_t length, int32_t& from, int32_t& to) {
@@ -81,30 +51,92 @@ TFormatTextOperation::TFormatTextOperation(TDocument& document)
       FormatAfter(FormatDefaults().Char),
       FormatBeyond(FormatDefaults().Char) {}
 
+namespace {
+
+// The zero-width items standing before one character while a stream is
+// rewritten: marks (and anything else) in order, then at most one value per
+// slot. Written out in normal form: marks first, then the slots in slot
+// order that change the value in force.
+struct TGroup {
+  TMemory Marks;
+  int32_t Values[kCharSlotCount];
+  uint32_t Set = 0;
+  void Put(int slot, int32_t value) {
+    Values[slot] = value;
+    Set |= 1u << slot;
+  }
+  bool Has(int slot) const { return (Set >> slot) & 1u; }
+  void Flush(TMemory& out, TCharFormat& inForce) {
+    out.AppendMemory(Marks);
+    Marks.Clear();
+    for (int s = 0; s < kCharSlotCount && Set; ++s) {
+      if (!Has(s) || Values[s] == inForce[s]) continue;
+      const uint8_t item[kRunRecordSize] = {0, static_cast<uint8_t>(s), 0, 0, 0, 0, 0, 1};
+      const int32_t at = out.Size;
+      out.AppendBytes(item, kRunRecordSize);
+      WriteIntegerLE(out.Data + at + 3, Values[s]);
+      inForce[s] = Values[s];
+    }
+    Set = 0;
+  }
+};
+
+// The plain characters from stream index i, stopping before the first of
+// the offsets beyond `chars` (where items may have to stand).
+int32_t PlainRun(const TMemory& runs, int32_t i, int32_t chars, std::initializer_list<int32_t> stops) {
+  int32_t end = i;
+  while (end < runs.Size && runs.Data[end] != 0) ++end;
+  int32_t count = end - i;
+  for (int32_t stop : stops)
+    if (stop > chars && stop - chars < count) count = stop - chars;
+  return count;
+}
+
+// A buffer for a rewritten stream: the old size and room for the new items.
+TMemory OutputFor(const TMemory& runs) {
+  TMemory out;
+  out.SetSize(int64_t{runs.Size} + 32 * kRunRecordSize);
+  out.Size = 0;
+  return out;
+}
+
+}  // namespace
+
 void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
   TParagraph& p = Document().Paragraph(index);
   const int32_t length = p.TextLength();
   b = std::min(b, length);
   if (a >= b) return;
-  TCharFormat atStart;
-  p.GetCharFormatAt(a, atStart);
-  if (b < length) p.GetCharFormatAt(b, FormatBeyond);
-
-  // 1. Take the applied slots' items out of [a, b); a font item stays,
-  // rewritten to the new face in its own character set.
-  FormatAfter = FormatDefaults().Char;
-  TMemory& runs = p.Runs;
-  TMemory kept;
+  // One pass over the stream: the original format (cur) is followed to find
+  // what stood in the range and after it; the new stream is written in normal
+  // form as it goes.
+  const TMemory& runs = p.Runs;
+  TMemory out = OutputFor(runs);
+  TGroup group;
+  TCharFormat cur = FormatDefaults().Char, written = cur;
+  FormatAfter = cur;
   int32_t i = 0, chars = 0, lastOffset = -1;
   bool recorded = false;
+  auto flush = [&] {
+    if (chars == a) {
+      for (int s = 0; s < kCharSlotCount; ++s)
+        if (Format[s] != kMixed) group.Put(s, s == csFont ? FontVariantFor(Format[s], cur[csFont]) : Format[s]);
+    } else if (chars == b && b < length) {
+      // The text after the range keeps its format.
+      FormatBeyond = cur;
+      for (int s = 0; s < kCharSlotCount; ++s)
+        if (Format[s] != kMixed && !group.Has(s)) group.Put(s, FormatAfter[s]);
+    }
+    group.Flush(out, written);
+  };
   while (i < runs.Size) {
-    const int32_t size = ElementSize(runs, i);
-    if (IsSlotItem(runs, i)) {
-      if (chars >= b) break;
-      const int slot = runs.Data[i + 1];
+    if (runs.Data[i] == 0 && runs.Size - i < kRunRecordSize) break;  // a cut record ends the stream
+    const bool item = runs.Data[i] == 0;
+    const uint8_t kind = item ? runs.Data[i + 1] : 0;
+    if (item && IsSlotKind(kind)) {
       const int32_t value = ReadIntegerLE(runs.Data + i + 3);
-      FormatAfter[slot] = value;
-      if (Format[slot] != kMixed && chars >= a) {
+      cur[kind] = value;
+      if (Format[kind] != kMixed && chars >= a && chars < b) {
         if (!recorded) Replaced.AppendInteger(index);
         recorded = true;
         if (chars != lastOffset) {
@@ -112,37 +144,33 @@ void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
           Replaced.AppendInteger(chars);
           lastOffset = chars;
         }
-        Replaced.AppendInteger(slot);
+        Replaced.AppendInteger(kind);
         Replaced.AppendInteger(value);
-        if (slot == csFont) kept.InsertItem(kept.Size, csFont, FontVariantFor(Format[csFont], value));
-        i += size;
-        continue;
+        // A font inside the range becomes the new face in its own character set.
+        if (kind == csFont && chars > a) group.Put(csFont, FontVariantFor(Format[csFont], value));
+      } else {
+        group.Put(kind, value);
       }
-    } else if (IsChar(runs, i)) {
-      if (chars >= b) break;
-      ++chars;
+      i += kRunRecordSize;
+      continue;
     }
-    kept.AppendBytes(runs.Data + i, size);
+    if (item && !IsCharacterKind(kind)) {
+      group.Marks.AppendBytes(runs.Data + i, kRunRecordSize);
+      i += kRunRecordSize;
+      continue;
+    }
+    flush();
+    // Plain characters in one piece, up to the next offset that matters.
+    int32_t count = item ? 1 : PlainRun(runs, i, chars, {a, b});
+    const int32_t size = item ? kRunRecordSize : count;
+    out.AppendBytes(runs.Data + i, size);
     i += size;
+    if (chars <= b - 1 && b - 1 < chars + count) FormatAfter = cur;
+    chars += count;
   }
-  if (recorded) Replaced.AppendByte(kEntryEnd);
-  kept.AppendBytes(runs.Data + i, runs.Size - i);
-  runs.Assign(kept);
-
-  // 3. The text after the range keeps its format (inserted first: the
-  // items at a would move its index).
-  if (b < length) {
-    const int32_t at = IndexAfter(runs, b);
-    for (int s = kCharSlotCount - 1; s >= 0; --s)
-      if (Format[s] != kMixed) runs.InsertItem(at, static_cast<uint8_t>(s), FormatAfter[s]);
-  }
-  // 2. The format itself at a.
-  const int32_t at = IndexOfChar(runs, a);
-  for (int s = kCharSlotCount - 1; s >= 0; --s) {
-    if (Format[s] == kMixed) continue;
-    const int32_t value = s == csFont ? FontVariantFor(Format[s], atStart[csFont]) : Format[s];
-    runs.InsertItem(at, static_cast<uint8_t>(s), value);
-  }
+  flush();
+  out.AppendBytes(runs.Data + i, runs.Size - i);
+  p.Runs = std::move(out);
   p.NormalizeRuns();
 }
 
@@ -178,56 +206,83 @@ void TFormatTextOperation::Undo(TEditChangeInfo& change) {
   TDocument& d = Document();
   const int32_t last = std::min(EndParagraph, d.ParagraphCount() - 1);
   TOperationManager::SetChangeStart(d, change, StartParagraph);
-  // Everything of the applied slots goes from each piece...
-  for (int32_t k = StartParagraph; k <= last; ++k) {
-    TParagraph& p = d.Paragraph(k);
-    if (StartParagraph != EndParagraph) p.ClearLayout();
-    if (!p.GetRunsNormalized()) p.NormalizeRuns();
-    int32_t from, to;
-    PieceOf(*this, k, p.TextLength(), from, to);
-    if (from >= to) continue;
-    TMemory& runs = p.Runs;
-    int32_t i = 0, chars = 0;
-    while (i < runs.Size) {
-      if (IsSlotItem(runs, i) && chars >= from && chars < to && Format[runs.Data[i + 1]] != kMixed) {
-        runs.DeleteBytes(i, kRunRecordSize);
-        continue;
-      }
-      if (IsChar(runs, i) && ++chars > to) break;
-      i += ElementSize(runs, i);
-    }
-    if (k == last && to < p.TextLength()) {
-      const int32_t at = IndexOfChar(runs, to);
-      for (int s = kCharSlotCount - 1; s >= 0; --s)
-        if (Format[s] != kMixed) runs.InsertItem(at, static_cast<uint8_t>(s), FormatBeyond[s]);
-    }
-  }
-  // ... and what stood there comes back at its offsets.
-  int32_t i = 0;
-  while (i + 4 <= Replaced.Size) {
+  // What the apply run took out, in stream order: paragraph, offset, slot, value.
+  struct TTaken {
+    int32_t Paragraph, Offset, Slot, Value;
+  };
+  std::vector<TTaken> taken;
+  for (int32_t i = 0; i + 4 <= Replaced.Size;) {
     const int32_t index = ReadIntegerLE(Replaced.Data + i);
     i += 4;
-    TParagraph* p = index >= 0 && index < d.ParagraphCount() ? &d.Paragraph(index) : nullptr;
     int32_t offset = 0;
     while (i < Replaced.Size && Replaced.Data[i] != kEntryEnd) {
       if (Replaced.Data[i] == kGroup && i + 5 <= Replaced.Size) {
         offset = ReadIntegerLE(Replaced.Data + i + 1);
         i += 5;
-        continue;
-      }
-      if (i + 8 > Replaced.Size) {
+      } else if (i + 8 <= Replaced.Size) {
+        const int32_t slot = ReadIntegerLE(Replaced.Data + i);
+        if (slot >= 0 && slot < kCharSlotCount) taken.push_back({index, offset, slot, ReadIntegerLE(Replaced.Data + i + 4)});
+        i += 8;
+      } else {
         i = Replaced.Size;
-        break;
       }
-      const int32_t slot = ReadIntegerLE(Replaced.Data + i);
-      const int32_t value = ReadIntegerLE(Replaced.Data + i + 4);
-      i += 8;
-      if (p && slot >= 0 && slot < kCharSlotCount)
-        p->Runs.InsertItem(IndexOfChar(p->Runs, offset), static_cast<uint8_t>(slot), value);
     }
     ++i;
   }
-  for (int32_t k = StartParagraph; k <= last; ++k) d.Paragraph(k).NormalizeRuns();
+  size_t next = 0;
+  for (int32_t k = StartParagraph; k <= last; ++k) {
+    TParagraph& p = d.Paragraph(k);
+    if (StartParagraph != EndParagraph) p.ClearLayout();
+    int32_t from, to;
+    PieceOf(*this, k, p.TextLength(), from, to);
+    while (next < taken.size() && taken[next].Paragraph < k) ++next;
+    if (from >= to) continue;
+    const int32_t length = p.TextLength();
+    const TMemory& runs = p.Runs;
+    TMemory out = OutputFor(runs);
+    TGroup group;
+    TCharFormat written = FormatDefaults().Char;
+    int32_t i = 0, chars = 0;
+    auto flush = [&] {
+      if (chars >= from && chars < to) {
+        while (next < taken.size() && taken[next].Paragraph == k && taken[next].Offset <= chars) {
+          if (taken[next].Offset == chars) group.Put(taken[next].Slot, taken[next].Value);
+          ++next;
+        }
+      } else if (chars == to && k == last && to < length) {
+        for (int s = 0; s < kCharSlotCount; ++s)
+          if (Format[s] != kMixed) group.Put(s, FormatBeyond[s]);
+      }
+      group.Flush(out, written);
+    };
+    while (i < runs.Size) {
+      if (runs.Data[i] == 0 && runs.Size - i < kRunRecordSize) break;
+      const bool item = runs.Data[i] == 0;
+      const uint8_t kind = item ? runs.Data[i + 1] : 0;
+      if (item && IsSlotKind(kind)) {
+        if (!(Format[kind] != kMixed && chars >= from && chars < to)) group.Put(kind, ReadIntegerLE(runs.Data + i + 3));
+        i += kRunRecordSize;
+        continue;
+      }
+      if (item && !IsCharacterKind(kind)) {
+        group.Marks.AppendBytes(runs.Data + i, kRunRecordSize);
+        i += kRunRecordSize;
+        continue;
+      }
+      flush();
+      // Up to the next offset where a taken item comes back, too.
+      const int32_t back = next < taken.size() && taken[next].Paragraph == k ? taken[next].Offset : -1;
+      const int32_t count = item ? 1 : PlainRun(runs, i, chars, {from, to, back});
+      const int32_t size = item ? kRunRecordSize : count;
+      out.AppendBytes(runs.Data + i, size);
+      i += size;
+      chars += count;
+    }
+    flush();
+    out.AppendBytes(runs.Data + i, runs.Size - i);
+    p.Runs = std::move(out);
+    p.NormalizeRuns();
+  }
   if (StartParagraph == EndParagraph) {
     TEditChangeInfo reformat;
     Finish(reformat);

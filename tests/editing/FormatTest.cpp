@@ -329,6 +329,30 @@ TEST(StepIndent, ModesAndLimits) {
   }
 }
 
+TEST(StepIndent, AppliesPerSectionWithEachSectionsLimits) {
+  TWorkers workers;
+  TEditDocument d({"a", "", "c", "d"});
+  TSection& first = d.Doc.InsertSection(0);
+  TParagraph& p = d.Doc.Paragraph(1);
+  p.ClearContent();
+  p.AppendText("b");
+  p.AppendSectionBreak(first);
+  p.NormalizeRuns();
+  d.Doc.UpdateSectionBounds();
+  ASSERT_EQ(d.Doc.SectionCount(), 2);
+  d.Doc.Section(0).Page.TextWidth = 500;
+  d.Doc.Section(1).Page.TextWidth = 9000;
+  TEditArgs args;
+  args.Range = Range(0, 0, 3, 1);
+  args.Byte1 = 0;
+  args.Int1 = 720;
+  ExecuteEdit(d.Doc, eoStepIndent, args);
+  const int32_t expected[] = {500, 500, 720, 720};
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(d.Doc.Paragraph(k).Format[psLeftIndent], expected[k]) << k;
+  d.Manager().Undo();
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(d.Doc.Paragraph(k).Format[psLeftIndent], 0) << k;
+}
+
 // A windowed document laid out with the fixed-width fake font over several pages.
 class LaidOut : public ::testing::Test {
  protected:
