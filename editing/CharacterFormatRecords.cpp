@@ -1,7 +1,6 @@
 #include "editing/CharacterFormatRecords.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "document/layout/ReformatQueue.h"
@@ -81,14 +80,13 @@ struct TGroup {
   }
 };
 
-// The plain characters from stream index i, stopping before the first of
-// the offsets beyond `chars` (where items may have to stand).
-int32_t PlainRun(const TMemory& runs, int32_t i, int32_t chars, std::initializer_list<int32_t> stops) {
+// The plain characters from stream index i, stopping before offset `stop`
+// when it lies beyond `chars` (items may have to stand there).
+int32_t PlainRun(const TMemory& runs, int32_t i, int32_t chars, int32_t stop) {
   int32_t end = i;
   while (end < runs.Size && runs.Data[end] != 0) ++end;
   int32_t count = end - i;
-  for (int32_t stop : stops)
-    if (stop > chars && stop - chars < count) count = stop - chars;
+  if (stop > chars && stop - chars < count) count = stop - chars;
   return count;
 }
 
@@ -100,33 +98,20 @@ TMemory OutputFor(const TMemory& runs) {
   return out;
 }
 
-}  // namespace
-
-void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
-  TParagraph& p = Document().Paragraph(index);
-  const int32_t length = p.TextLength();
-  b = std::min(b, length);
-  if (a >= b) return;
-  // One pass over the stream: the original format (cur) is followed to find
-  // what stood in the range and after it; the new stream is written in normal
-  // form as it goes.
+// Rewrites a paragraph's stream in one pass, in normal form. slot(kind,
+// value, offset) takes each format item (it puts what stays into the group);
+// due(offset) adds the items due before the character at an offset, run
+// before every character; stop(offset) is the next offset beyond it where
+// items may be due, so that plain characters up to it are copied at once.
+template <typename Slot, typename Due, typename Stop>
+void RewriteRuns(TParagraph& p, Slot slot, Due due, Stop stop) {
   const TMemory& runs = p.Runs;
   TMemory out = OutputFor(runs);
   TGroup group;
-  TCharFormat cur = FormatDefaults().Char, written = cur;
-  FormatAfter = cur;
-  int32_t i = 0, chars = 0, lastOffset = -1;
-  bool recorded = false;
+  TCharFormat written = FormatDefaults().Char;
+  int32_t i = 0, chars = 0;
   auto flush = [&] {
-    if (chars == a) {
-      for (int s = 0; s < kCharSlotCount; ++s)
-        if (Format[s] != kMixed) group.Put(s, s == csFont ? FontVariantFor(Format[s], cur[csFont]) : Format[s]);
-    } else if (chars == b && b < length) {
-      // The text after the range keeps its format.
-      FormatBeyond = cur;
-      for (int s = 0; s < kCharSlotCount; ++s)
-        if (Format[s] != kMixed && !group.Has(s)) group.Put(s, FormatAfter[s]);
-    }
+    due(chars, group);
     group.Flush(out, written);
   };
   while (i < runs.Size) {
@@ -134,23 +119,7 @@ void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
     const bool item = runs.Data[i] == 0;
     const uint8_t kind = item ? runs.Data[i + 1] : 0;
     if (item && IsSlotKind(kind)) {
-      const int32_t value = ReadIntegerLE(runs.Data + i + 3);
-      cur[kind] = value;
-      if (Format[kind] != kMixed && chars >= a && chars < b) {
-        if (!recorded) Replaced.AppendInteger(index);
-        recorded = true;
-        if (chars != lastOffset) {
-          Replaced.AppendByte(kGroup);
-          Replaced.AppendInteger(chars);
-          lastOffset = chars;
-        }
-        Replaced.AppendInteger(kind);
-        Replaced.AppendInteger(value);
-        // A font inside the range becomes the new face in its own character set.
-        if (kind == csFont && chars > a) group.Put(csFont, FontVariantFor(Format[csFont], value));
-      } else {
-        group.Put(kind, value);
-      }
+      slot(kind, ReadIntegerLE(runs.Data + i + 3), chars, group);
       i += kRunRecordSize;
       continue;
     }
@@ -160,18 +129,62 @@ void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
       continue;
     }
     flush();
-    // Plain characters in one piece, up to the next offset that matters.
-    int32_t count = item ? 1 : PlainRun(runs, i, chars, {a, b});
+    const int32_t count = item ? 1 : PlainRun(runs, i, chars, stop(chars));
     const int32_t size = item ? kRunRecordSize : count;
     out.AppendBytes(runs.Data + i, size);
     i += size;
-    if (chars <= b - 1 && b - 1 < chars + count) FormatAfter = cur;
     chars += count;
   }
   flush();
   out.AppendBytes(runs.Data + i, runs.Size - i);
   p.Runs = std::move(out);
   p.NormalizeRuns();
+}
+
+}  // namespace
+
+void TFormatTextOperation::ApplyTo(int32_t index, int32_t a, int32_t b) {
+  TParagraph& p = Document().Paragraph(index);
+  const int32_t length = p.TextLength();
+  b = std::min(b, length);
+  if (a >= b) return;
+  // The original format (cur) is followed to find what stood in the range and after it.
+  TCharFormat cur = FormatDefaults().Char;
+  FormatAfter = cur;
+  int32_t lastOffset = -1;
+  bool recorded = false;
+  auto slot = [&](uint8_t kind, int32_t value, int32_t at, TGroup& group) {
+    cur[kind] = value;
+    if (Format[kind] == kMixed || at < a || at >= b) {
+      group.Put(kind, value);
+      return;
+    }
+    if (!recorded) Replaced.AppendInteger(index);
+    recorded = true;
+    if (at != lastOffset) {
+      Replaced.AppendByte(kGroup);
+      Replaced.AppendInteger(at);
+      lastOffset = at;
+    }
+    Replaced.AppendInteger(kind);
+    Replaced.AppendInteger(value);
+    // A font inside the range becomes the new face in its own character set.
+    if (kind == csFont && at > a) group.Put(csFont, FontVariantFor(Format[csFont], value));
+  };
+  auto due = [&](int32_t at, TGroup& group) {
+    if (at == a) {
+      for (int s = 0; s < kCharSlotCount; ++s)
+        if (Format[s] != kMixed) group.Put(s, s == csFont ? FontVariantFor(Format[s], cur[csFont]) : Format[s]);
+    } else if (at == b && b < length) {
+      // The text after the range keeps its format.
+      FormatBeyond = cur;
+      for (int s = 0; s < kCharSlotCount; ++s)
+        if (Format[s] != kMixed && !group.Has(s)) group.Put(s, FormatAfter[s]);
+    }
+    // The last character before b is reached with its own format in force.
+    if (at < b) FormatAfter = cur;
+  };
+  RewriteRuns(p, slot, due, [&](int32_t at) { return at < a ? a : b; });
 }
 
 void TFormatTextOperation::Finish(TEditChangeInfo& change) const {
@@ -238,50 +251,26 @@ void TFormatTextOperation::Undo(TEditChangeInfo& change) {
     while (next < taken.size() && taken[next].Paragraph < k) ++next;
     if (from >= to) continue;
     const int32_t length = p.TextLength();
-    const TMemory& runs = p.Runs;
-    TMemory out = OutputFor(runs);
-    TGroup group;
-    TCharFormat written = FormatDefaults().Char;
-    int32_t i = 0, chars = 0;
-    auto flush = [&] {
-      if (chars >= from && chars < to) {
-        while (next < taken.size() && taken[next].Paragraph == k && taken[next].Offset <= chars) {
-          if (taken[next].Offset == chars) group.Put(taken[next].Slot, taken[next].Value);
+    auto slot = [&](uint8_t kind, int32_t value, int32_t at, TGroup& group) {
+      if (Format[kind] == kMixed || at < from || at >= to) group.Put(kind, value);
+    };
+    auto due = [&](int32_t at, TGroup& group) {
+      if (at >= from && at < to) {
+        while (next < taken.size() && taken[next].Paragraph == k && taken[next].Offset <= at) {
+          if (taken[next].Offset == at) group.Put(taken[next].Slot, taken[next].Value);
           ++next;
         }
-      } else if (chars == to && k == last && to < length) {
+      } else if (at == to && k == last && to < length) {
         for (int s = 0; s < kCharSlotCount; ++s)
           if (Format[s] != kMixed) group.Put(s, FormatBeyond[s]);
       }
-      group.Flush(out, written);
     };
-    while (i < runs.Size) {
-      if (runs.Data[i] == 0 && runs.Size - i < kRunRecordSize) break;
-      const bool item = runs.Data[i] == 0;
-      const uint8_t kind = item ? runs.Data[i + 1] : 0;
-      if (item && IsSlotKind(kind)) {
-        if (!(Format[kind] != kMixed && chars >= from && chars < to)) group.Put(kind, ReadIntegerLE(runs.Data + i + 3));
-        i += kRunRecordSize;
-        continue;
-      }
-      if (item && !IsCharacterKind(kind)) {
-        group.Marks.AppendBytes(runs.Data + i, kRunRecordSize);
-        i += kRunRecordSize;
-        continue;
-      }
-      flush();
-      // Up to the next offset where a taken item comes back, too.
-      const int32_t back = next < taken.size() && taken[next].Paragraph == k ? taken[next].Offset : -1;
-      const int32_t count = item ? 1 : PlainRun(runs, i, chars, {from, to, back});
-      const int32_t size = item ? kRunRecordSize : count;
-      out.AppendBytes(runs.Data + i, size);
-      i += size;
-      chars += count;
-    }
-    flush();
-    out.AppendBytes(runs.Data + i, runs.Size - i);
-    p.Runs = std::move(out);
-    p.NormalizeRuns();
+    // Up to the next offset where a taken item comes back, too.
+    auto stop = [&](int32_t at) {
+      const int32_t back = next < taken.size() && taken[next].Paragraph == k ? taken[next].Offset : to;
+      return at < from ? from : std::min(back > at ? back : to, to);
+    };
+    RewriteRuns(p, slot, due, stop);
   }
   if (StartParagraph == EndParagraph) {
     TEditChangeInfo reformat;

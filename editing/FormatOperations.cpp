@@ -37,11 +37,7 @@ TDocRange Normalized(TDocRange range) {
 }
 
 TDocRange ParagraphPiece(int32_t paragraph, int32_t from, int32_t to) {
-  TDocRange r;
-  r.Start.Paragraph = r.End.Paragraph = paragraph;
-  r.Start.Offset = from;
-  r.End.Offset = to;
-  return r;
+  return MakeDocRange(paragraph, from, paragraph, to);
 }
 
 }  // namespace

@@ -64,14 +64,7 @@ std::vector<int32_t> SlotValues(const TDocument& doc, int32_t paragraph, int slo
   return out;
 }
 
-TDocRange Range(int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
-  TDocRange r;
-  r.Start.Paragraph = p1;
-  r.Start.Offset = o1;
-  r.End.Paragraph = p2;
-  r.End.Offset = o2;
-  return r;
-}
+constexpr auto Range = MakeDocRange;
 
 TCharFormat Only(int slot, int32_t value) {
   TCharFormat f = MixedCharFormat();
@@ -332,13 +325,7 @@ TEST(StepIndent, ModesAndLimits) {
 TEST(StepIndent, AppliesPerSectionWithEachSectionsLimits) {
   TWorkers workers;
   TEditDocument d({"a", "", "c", "d"});
-  TSection& first = d.Doc.InsertSection(0);
-  TParagraph& p = d.Doc.Paragraph(1);
-  p.ClearContent();
-  p.AppendText("b");
-  p.AppendSectionBreak(first);
-  p.NormalizeRuns();
-  d.Doc.UpdateSectionBounds();
+  EndWithSectionBreak(d, 1, "b");
   ASSERT_EQ(d.Doc.SectionCount(), 2);
   d.Doc.Section(0).Page.TextWidth = 500;
   d.Doc.Section(1).Page.TextWidth = 9000;
