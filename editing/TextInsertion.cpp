@@ -9,6 +9,15 @@
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
+#include "editing/SmartSpacing.h"
+#include "editing/StyleOperations.h"
+#include "editing/CharacterFormatRecords.h"
+#include "editing/ParagraphFormatRecords.h"
+#include "foundation/FontManager.h"
+#include "foundation/KeyboardLayouts.h"
+#include "foundation/SharedManagers.h"
+#include "foundation/Styles.h"
+#include "foundation/TextRoutinesLocale.h"
 #include "editing/TextDeletion.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
@@ -167,17 +176,33 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
     document.RestoreFieldMarks(position, end, restored, operation);
     MergeChangeInfo(document, change, restored);
   }
+  TDocPos start = position, last = end, caret = end;
+  if (flags & kInsertSmartSpacing) {
+    // The seams at both ends: the end first, so the start's position holds.
+    TEditChangeInfo adjusted;
+    const TSpacingCounts e = AdjustSpacingAt(document, end, adjusted, operation);
+    if (e.Inserted || e.RemovedBefore || e.RemovedAfter) MergeChangeInfo(document, change, adjusted);
+    TSpacingCounts s;
+    if (position.Paragraph != end.Paragraph || position.Offset < end.Offset - e.RemovedBefore) {
+      s = AdjustSpacingAt(document, position, adjusted, operation);
+      if (s.Inserted || s.RemovedBefore || s.RemovedAfter) MergeChangeInfo(document, change, adjusted);
+    }
+    start.Offset = position.Offset - s.RemovedBefore + s.Inserted;
+    last.Offset = end.Offset - e.RemovedBefore;
+    if (position.Paragraph == end.Paragraph) last.Offset += -s.RemovedBefore - s.RemovedAfter + s.Inserted;
+    caret.Offset = last.Offset + e.Inserted;
+  }
   change.SelStartParagraph = kMixed;
   if (flags & kInsertSelect) {
-    change.SelStartParagraph = position.Paragraph;
-    change.SelStartOffset = position.Offset;
-    change.SelEndParagraph = end.Paragraph;
-    change.SelEndOffset = end.Offset;
+    change.SelStartParagraph = start.Paragraph;
+    change.SelStartOffset = start.Offset;
+    change.SelEndParagraph = last.Paragraph;
+    change.SelEndOffset = last.Offset;
   }
-  change.CaretParagraph = end.Paragraph;
-  change.CaretOffset = end.Offset;
+  change.CaretParagraph = caret.Paragraph;
+  change.CaretOffset = caret.Offset;
   change.CaretLineHint = 0;
-  return end;
+  return last;
 }
 
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
@@ -199,11 +224,86 @@ TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos&
 
 namespace {
 
+void CaretOnlyAt(TEditChangeInfo& change, const TDocPos& pos) {
+  change = TEditChangeInfo{};
+  change.CaretParagraph = pos.Paragraph;
+  change.CaretOffset = pos.Offset;
+}
+
 TDocPos Pos(const TCaretPos& caret) {
   TDocPos p;
   MakeDocPos(caret.Paragraph, caret.Offset, p);
   return p;
 }
+
+TDocRange WholeParagraph(const TDocument& d, int32_t paragraph) {
+  TDocRange r;
+  r.Start.Paragraph = r.End.Paragraph = paragraph;
+  r.End.Offset = d.Paragraph(paragraph).TextLength();
+  return r;
+}
+
+// Enter at the end of a paragraph: the new paragraph takes the next style;
+// Enter on an empty bulleted paragraph ends the list.
+void ApplyEnterRules(TDocument& d, const TDocPos& end, const TCharFormat& caretFormat, TEditChangeInfo& change,
+                     TOperation& operation) {
+  const TParagraph& p = d.Paragraph(end.Paragraph);
+  if (end.Offset != p.TextLength() - 1) return;
+  TStyleList& styles = d.StyleList();
+  const int32_t style = p.Format[psStyle];
+  if (styles.IsValidIndex(style)) {
+    const int32_t next = styles[style].NextStyle;
+    if (styles.IsValidIndex(next) && next != style) {
+      TEditChangeInfo step;
+      ApplyStyle(d, WholeParagraph(d, end.Paragraph), next, step, operation, nullptr, nullptr, true);
+      MergeChangeInfo(d, change, step);
+      d.SetSwitch(TDocSwitch::KeepTypingFormat, false);
+    }
+  }
+  const int32_t before = end.Paragraph - 1;
+  if (before < 0 || d.Paragraph(before).TextLength() != 1 || d.Paragraph(before).Format[psBullet] != 1) return;
+  for (int32_t k : {before, end.Paragraph}) {
+    TEditChangeInfo step;
+    const int32_t own = d.Paragraph(k).Format[psStyle];
+    if (styles.IsValidIndex(own)) {
+      ApplyStyle(d, WholeParagraph(d, k), own, step, operation, nullptr, nullptr, true);
+      MergeChangeInfo(d, change, step);
+    }
+    TParFormat plain = MixedParFormat();
+    plain[psBullet] = 0;
+    FormatParagraphs(d, k, k, plain, step, &operation);
+    MergeChangeInfo(d, change, step);
+    ApplyCharFormat(d, WholeParagraph(d, k), caretFormat, step, &operation);
+    MergeChangeInfo(d, change, step);
+  }
+  d.SetSwitch(TDocSwitch::KeepTypingFormat, true);
+}
+
+}  // namespace
+
+void GetTypingLanguage(TDocument& d, int32_t font, int32_t& language, int32_t& fontOut) {
+  language = 0;
+  fontOut = font;
+  if (d.Switch(TDocSwitch::KeepTypingLanguage)) return;
+  // No clipboard locale here: text on the Linux clipboard carries none.
+  int32_t l = 0;
+  if (d.Switch(TDocSwitch::TypingLanguageFromUser)) l = UserDefaultLangId();
+  if (l == 0) {
+    const int32_t keyboard = SharedManagersCreated() ? static_cast<int32_t>(LayoutManager().GetCurrentLayout() & 0xFFFF) : 0;
+    l = d.ShownFormat[csLanguage];
+    const bool western = l != kMixed && l > 0 && GetLocaleAnsiCodePage(l) == 1252 &&
+                         (keyboard == 0 || GetLocaleAnsiCodePage(keyboard) == 1252);
+    if (keyboard != 0 && (l == kMixed || l <= 0 || d.Switch(TDocSwitch::JustOpened) || !western)) l = keyboard;
+  }
+  if (l == kMixed || l <= 0) return;
+  language = l & 0xFFFF;
+  if (!SharedManagersCreated() || font == kMixed) return;
+  TFontManager& fonts = FontManager();
+  if (font < 0 || font >= static_cast<int32_t>(fonts.RegisteredFonts.size())) return;
+  fontOut = fonts.GetCharsetVariant(fonts.RegisteredFonts[font].Id, GetLanguageCharset(language, false));
+}
+
+namespace {
 
 void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
@@ -220,6 +320,13 @@ void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& c
     document.CancelSelection();
   }
   document.UpdateTypingFormat(document.Caret, 1);
+  int32_t language, font;
+  GetTypingLanguage(document, document.TypingFormat[csFont], language, font);
+  if (language > 0) {
+    document.TypingFormat[csLanguage] = language;
+    document.TypingFormat[csFont] = font;
+  }
+  const TCharFormat caretFormat = document.TypingFormat;
   const TDocPos at = Pos(document.Caret);
   const TDocPos end = InsertPlainText(document, *args.Stream, at, change, &operation, args.Byte1);
   const bool oneCharacter = args.Stream->Size == 1 && args.Stream->Data[0] >= 32;
@@ -230,6 +337,16 @@ void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& c
     TEditChangeInfo deleted;
     DeleteRange(document, end, next, deleted, &operation, args.Byte1);
     MergeChangeInfo(document, change, deleted);
+  }
+  const uint8_t typed = args.Stream->Data[0];
+  if (args.Stream->Size == 1 && (typed == '\r' || typed == '\n') && end.Paragraph > at.Paragraph) {
+    TEditChangeInfo rules;
+    CaretOnlyAt(rules, end);
+    ApplyEnterRules(document, end, caretFormat, rules, operation);
+    const int32_t caretParagraph = change.CaretParagraph, caretOffset = change.CaretOffset;
+    MergeChangeInfo(document, change, rules);
+    change.CaretParagraph = caretParagraph;
+    change.CaretOffset = caretOffset;
   }
 }
 

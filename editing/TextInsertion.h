@@ -20,7 +20,7 @@ class TSection;
 inline constexpr uint8_t kInsertHasOwnFormat = 0x01;  // the stream restores the format after it itself
 inline constexpr uint8_t kInsertSelect = 0x02;        // select the inserted text afterwards
 inline constexpr uint8_t kInsertBorrowObjects = 0x04; // the record does not own the stream's objects
-inline constexpr uint8_t kInsertSmartSpacing = 0x20;  // reserved: spacing at both ends
+inline constexpr uint8_t kInsertSmartSpacing = 0x20;  // the spaces at both ends made right (SmartSpacing.h)
 
 // The one plain-text codec of insertions: records, the clipboard side and
 // AutoCorrect all turn plain text into an insertion stream here. Pairs CR
@@ -54,6 +54,13 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
 // Converts plain text with the typing format and inserts it.
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
                         TOperation* operation, uint8_t flags);
+
+// The language and font variant for new text in font `font`: the current
+// format's language, or the keyboard layout's when the format has none, the
+// input language was switched, or either language is not of the Western
+// code page; the font in that language's character set. Nothing changes
+// while the typing language is kept.
+void GetTypingLanguage(TDocument& document, int32_t font, int32_t& language, int32_t& fontOut);
 
 // Registers the typing worker (kind 14): args.Stream the typed text, args.Byte1 the flags.
 void RegisterTypingWorkers();

@@ -131,6 +131,14 @@ void SetFontIdResolver(TFontIdResolver resolver);
 int32_t FontIdOf(int32_t fontIndex);
 
 void MakeDocPos(int32_t paragraph, int32_t offset, TDocPos& pos);
+inline TDocRange MakeDocRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset) {
+  TDocRange r;
+  r.Start.Paragraph = startParagraph;
+  r.Start.Offset = startOffset;
+  r.End.Paragraph = endParagraph;
+  r.End.Offset = endOffset;
+  return r;
+}
 int CompareDocPos(int32_t paraA, int32_t offsetA, int32_t paraB, int32_t offsetB);
 inline int CompareDocPos(const TDocPos& a, const TDocPos& b) {
   return CompareDocPos(a.Paragraph, a.Offset, b.Paragraph, b.Offset);

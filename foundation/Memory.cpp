@@ -164,6 +164,7 @@ void TMemory::InsertItem(int32_t pos, uint8_t code, int32_t value) {
   uint8_t* p = Data + pos;
   p[0] = 0;
   p[1] = code;
+  p[2] = 0;
   WriteIntegerLE(p + 3, value);
   p[7] = 1;
 }

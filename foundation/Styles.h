@@ -134,11 +134,18 @@ void ComputeStyleAttrs(const TStyle& style, TCharFormat& charFormat, TParFormat&
 // Gives every style of the list its built-in identity by name.
 void MatchBuiltInStyleNames(TStyleList& list);
 
-// The style-list change record of the formatting operations.
+// An edited style list handed to the style-list edit: the new list (or
+// none), the old list's indexes of deleted and changed styles, the style to
+// apply afterwards (CurrentStyle, -1 none), and whether the style at the
+// selection is to be redefined from it afterwards.
 struct TFormatStyleListInfo {
   int32_t CurrentStyle = -1;
   std::unique_ptr<TStyleList> NewStyleList;
   bool ListChanged = false;
+  std::vector<int32_t> DeletedStyles;
+  std::vector<int32_t> ChangedStyles;
+  bool UpdateStyle = false;
+  bool ReapplyByNumber = false;
 };
 
 // Holds the built-in default style list that new documents start from.

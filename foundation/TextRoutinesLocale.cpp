@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/udat.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
@@ -282,6 +283,39 @@ std::string GetLanguageName(int32_t langId) {
   }
   if (U_FAILURE(status) || !icuLocale[0]) return std::string();
   return DisplayNameOfLocale(icuLocale);
+}
+
+std::string TimeSeparatorOf(int32_t langId) {
+  langId = ResolveLangId(langId);
+  const TLanguageInfo* info = FindLanguageInfo(langId);
+  char icuLocale[96] = {};
+  UErrorCode status = U_ZERO_ERROR;
+  uloc_forLanguageTag(info ? info->Tag : "en-US", icuLocale, sizeof icuLocale, nullptr, &status);
+  if (U_FAILURE(status)) return ":";
+  status = U_ZERO_ERROR;
+  UDateFormat* format = udat_open(UDAT_SHORT, UDAT_NONE, icuLocale, nullptr, 0, nullptr, 0, &status);
+  if (U_FAILURE(status) || !format) return ":";
+  UChar pattern[128];
+  const int32_t length = udat_toPattern(format, false, pattern, 128, &status);
+  udat_close(format);
+  if (U_FAILURE(status) || length <= 0 || length >= 128) return ":";
+  // The literal text between the hour field and the minute field.
+  int32_t i = 0;
+  while (i < length && pattern[i] != u'H' && pattern[i] != u'h' && pattern[i] != u'K' && pattern[i] != u'k') ++i;
+  while (i < length && (pattern[i] == u'H' || pattern[i] == u'h' || pattern[i] == u'K' || pattern[i] == u'k')) ++i;
+  std::u16string separator;
+  bool quoted = false;
+  for (; i < length && (quoted || pattern[i] != u'm'); ++i) {
+    if (pattern[i] == u'\'') {
+      quoted = !quoted;
+      continue;
+    }
+    separator += static_cast<char16_t>(pattern[i]);
+  }
+  if (separator.empty() || i >= length) return ":";
+  std::string out;
+  for (char16_t c : separator) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
 }
 
 int32_t DefaultCodePage() {

@@ -56,6 +56,10 @@ void SetFontLanguageCharset(TFontRequest& font, int32_t langId);
 // id names no language.
 std::string GetLanguageName(int32_t langId);
 
+// The separator between hours and minutes in the language's short time
+// format (ICU), in the language's ANSI code page; ":" when ICU gives none.
+std::string TimeSeparatorOf(int32_t langId);
+
 // The ANSI code page (1252 when it has none) and font character set of the
 // user's language, used wherever text is converted without a font.
 int32_t DefaultCodePage();

@@ -471,6 +471,17 @@ void TDocument::SetStyleList(std::unique_ptr<TStyleList> list) {
   styleList_ = std::move(list);
 }
 
+std::unique_ptr<TStyleList> TDocument::SwapStyleList(std::unique_ptr<TStyleList> list) {
+  std::unique_ptr<TStyleList> old = std::move(styleList_);
+  try {
+    SetStyleList(std::move(list));
+  } catch (...) {
+    styleList_ = std::move(old);
+    throw;
+  }
+  return old;
+}
+
 void TDocument::AdoptStyles(const TStyleList& source) {
   styleList_->Assign(source);
   // Tab table indexes name tables of the source's manager: register each

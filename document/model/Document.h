@@ -269,6 +269,8 @@ class TDocument {
   TStyleList& StyleList() const { return *styleList_; }
   // Replaces the style sheet (a reader's, an edit's); it must use TabManager().
   void SetStyleList(std::unique_ptr<TStyleList> list);
+  // Installs a style sheet and hands back the one it replaces (the style-list undo record).
+  std::unique_ptr<TStyleList> SwapStyleList(std::unique_ptr<TStyleList> list);
   TTabManager& TabManager() const { return *tabManager_; }
   // Takes a copy of a style sheet, registering its tab tables with this document.
   void AdoptStyles(const TStyleList& source);

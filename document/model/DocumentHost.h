@@ -124,6 +124,8 @@ class TDocumentHost {
   virtual bool OverwriteMode() const { return false; }
   // The Edit option: typing replaces the selection.
   virtual bool ReplaceSelection() const { return true; }
+  // The Edit option: formatting without a selection formats the word at the caret.
+  virtual bool FormatWithoutSelection() const { return true; }
 };
 
 // A host for documents outside the program (tests, tools): no windows, no

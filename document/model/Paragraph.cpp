@@ -229,7 +229,56 @@ TDocObject* TParagraph::GetObjectAt(int32_t offset) const {
   return nullptr;
 }
 
+namespace {
+
+// True only for a stream that is in normal form already, checked without
+// building the item list: at each position field marks before one record per
+// slot in slot order, none repeating the value in force, none trailing, and
+// nothing the full normalisation would rewrite (other kinds, a cut record).
+bool IsInNormalForm(const TMemory& runs) {
+  TCharFormat current = FormatDefaults().Char;
+  uint32_t seen = 0;
+  int lastSlot = -1;
+  bool trailingSlot = false;
+  int32_t i = 0;
+  while (i < runs.Size) {
+    if (runs.Data[i] != 0) {
+      seen = 0;
+      lastSlot = -1;
+      trailingSlot = false;
+      ++i;
+      continue;
+    }
+    if (runs.Size - i < kRunRecordSize || runs.Data[i + 7] != 1) return false;
+    const uint8_t kind = runs.Data[i + 1];
+    if (IsSlotKind(kind)) {
+      const int32_t value = ReadIntegerLE(runs.Data + i + 3);
+      if ((seen >> kind) & 1u || kind <= lastSlot || value == current[kind]) return false;
+      seen |= 1u << kind;
+      lastSlot = kind;
+      current[kind] = value;
+      trailingSlot = true;
+    } else if (IsFieldKind(kind)) {
+      if (seen != 0) return false;
+    } else if (IsCharacterKind(kind)) {
+      seen = 0;
+      lastSlot = -1;
+      trailingSlot = false;
+    } else {
+      return false;
+    }
+    i += kRunRecordSize;
+  }
+  return !trailingSlot;
+}
+
+}  // namespace
+
 void TParagraph::NormalizeRuns() {
+  if (IsInNormalForm(Runs)) {
+    runsNormalized_ = true;
+    return;
+  }
   TParsedRuns parsed = ParseRuns(Runs);
   std::vector<TRunItem>& items = parsed.Items;
 

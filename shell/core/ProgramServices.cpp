@@ -16,7 +16,9 @@
 #include "shell/core/CharacterTables.h"
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
+#include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/StyleOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
@@ -52,6 +54,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterTypingWorkers();
   RegisterDeleteWorkers();
   RegisterParagraphFormatWorker();
+  RegisterFormatWorkers();
+  RegisterStyleWorkers();
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
   RegisterTableOfContentsWorker();

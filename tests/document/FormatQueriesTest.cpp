@@ -8,14 +8,7 @@
 namespace tavelmir {
 namespace {
 
-TDocRange Range(int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
-  TDocRange r;
-  r.Start.Paragraph = p1;
-  r.Start.Offset = o1;
-  r.End.Paragraph = p2;
-  r.End.Offset = o2;
-  return r;
-}
+constexpr auto Range = MakeDocRange;
 
 class FormatQueries : public ::testing::Test {
  protected:

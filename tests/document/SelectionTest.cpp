@@ -149,14 +149,7 @@ TEST(Selection, CommonFormatsGrowAndShrinkWithTheSelection) {
 
 TEST(Selection, RangeQueries) {
   TSelectionDocument t({"plain text", "a\x07tab", "xyz"});
-  auto range = [](int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
-    TDocRange r;
-    r.Start.Paragraph = p1;
-    r.Start.Offset = o1;
-    r.End.Paragraph = p2;
-    r.End.Offset = o2;
-    return r;
-  };
+  constexpr auto range = MakeDocRange;
   EXPECT_FALSE(t.Doc.RangeHasControlChars(range(0, 0, 0, 10)));
   EXPECT_TRUE(t.Doc.RangeHasControlChars(range(1, 0, 1, 3)));
   EXPECT_TRUE(t.Doc.RangeHasControlChars(range(0, 6, 2, 1)));  // a mark is passed

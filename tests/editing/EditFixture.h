@@ -99,6 +99,19 @@ inline int32_t AddBuiltInStyle(TDocument& doc, int32_t number, const char* name)
   return doc.StyleList().Add(std::move(style));
 }
 
+// Paragraph `paragraph` becomes `text` ended by the break of a new section,
+// the one before the rest of the document.
+inline TSection& EndWithSectionBreak(TEditDocument& d, int32_t paragraph, const char* text) {
+  TSection& section = d.Doc.InsertSection(0);
+  TParagraph& p = d.Doc.Paragraph(paragraph);
+  p.ClearContent();
+  p.AppendText(text);
+  p.AppendSectionBreak(section);
+  p.NormalizeRuns();
+  d.Doc.UpdateSectionBounds();
+  return section;
+}
+
 // Every paragraph's run stream, each followed by "|": equal only when the
 // text and its format records are equal byte for byte.
 inline std::string RunBytes(const TDocument& doc) {

@@ -236,13 +236,7 @@ namespace {
 
 TEST(TextRecords, ASectionBreakDeletedTravelsWithTheTextAndComesBack) {
   test::TEditDocument d({"", "second", "third"});
-  TSection& first = d.Doc.InsertSection(0);
-  TParagraph& p = d.Doc.Paragraph(0);
-  p.ClearContent();
-  p.AppendText("first");
-  p.AppendSectionBreak(first);
-  p.NormalizeRuns();
-  d.Doc.UpdateSectionBounds();
+  TSection& first = test::EndWithSectionBreak(d, 0, "first");
   ASSERT_EQ(d.Doc.SectionCount(), 2);
   const THandleTable::Handle handle = first.Handle();
   d.Record(d.Deletion(0, 2, 1, 3));

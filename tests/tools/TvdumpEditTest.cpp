@@ -3,6 +3,8 @@
 // the edited save.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/tools/TvdumpRunner.h"
 #include "support/TestPaths.h"
 
@@ -47,6 +49,17 @@ const char* const kTyping =
     "move-text 0 0 0 2 1 1\n"
     "delete-text 0 1 1 2\n";
 
+// Character and paragraph format through their workers, in the first
+// paragraph (after kEdits a document may have no other); across a
+// paragraph's mark in the plain-file test.
+const char* const kFormats =
+    "char-format 0 0 0 4 bold=1\n"
+    "char-format 0 2 0 8 size=40 italic=1 underline=1\n"
+    "par-format 0 0 left=720 first=-360 align=1\n";
+const char* const kFormatsAcross =
+    "char-format 0 3 1 2 color=6 strike=1\n"
+    "par-format 0 1 after=120\n";
+
 class TvdumpEdit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,6 +101,27 @@ TEST_F(TvdumpEdit, EditsUndoAndRedoOnAPlainFile) {
   EXPECT_EQ(SaveAfter(typing + "undo-all\nredo-all\n", folder_ + "/a.txt"), typed);
 }
 
+TEST_F(TvdumpEdit, FormatsUndoAndRedoOnAPlainFile) {
+  Put(folder_ + "/a.txt", "first line\nsecond\n");
+  const auto plain = SaveAfter("", folder_ + "/a.txt");
+  ASSERT_TRUE(plain) << lastError_;
+  std::optional<std::string> previous = plain;
+  // Each line changes the save; undoing all of them gives the plain save back.
+  std::string script;
+  std::istringstream lines(std::string(kFormats) + kFormatsAcross);
+  for (std::string line; std::getline(lines, line);) {
+    script += line + "\n";
+    const auto formatted = SaveAfter(script, folder_ + "/a.txt");
+    ASSERT_TRUE(formatted) << line << ": " << lastError_;
+    EXPECT_NE(*formatted, *previous) << line;
+    EXPECT_EQ(SaveAfter(script + "undo-all\n", folder_ + "/a.txt"), plain) << line;
+    EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", folder_ + "/a.txt"), formatted) << line;
+    previous = formatted;
+  }
+  EXPECT_NE(previous->find("\\b"), std::string::npos);
+  EXPECT_NE(previous->find("\\li720"), std::string::npos);
+}
+
 TEST_F(TvdumpEdit, TypedTextAppearsWhereItWasTyped) {
   Put(folder_ + "/a.txt", "first line\nsecond\n");
   ASSERT_TRUE(SaveAfter("type 1 3 TYPED\\nNEW\n", folder_ + "/a.txt")) << lastError_;
@@ -111,6 +145,10 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
       {"insert 0 99 x\n", "script.txt:1: offset 99 is past paragraph 0"},
       {"undo\n", "script.txt:1: nothing to undo"},
       {"insert 0 x y\n", "script.txt:1: expected an offset"},
+      {"char-format 0 0 0 2 boldness=1\n", "script.txt:1: unknown format slot \"boldness\""},
+      {"char-format 0 0 0 2 bold=x\n", "script.txt:1: bad value for \"bold\""},
+      {"char-format 0 0 0 2\n", "script.txt:1: no format slot given"},
+      {"par-format 0 7 left=1\n", "script.txt:1: no such paragraphs to format"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
@@ -128,7 +166,8 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
       const std::string file = entry.path().string();
       const auto plain = SaveAfter("", file);
       if (!plain) continue;  // documents that do not open
-      for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers}) {
+      for (const std::string& script :
+           {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats}) {
         const auto edited = SaveAfter(script, file);
         ASSERT_TRUE(edited) << file << ": " << lastError_;
         EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;

@@ -14,6 +14,8 @@
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
 #include "editing/TableOfContents.h"
+#include "editing/FormatOperations.h"
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
@@ -46,6 +48,74 @@ TDocPos Position(const TDocument& d, std::istringstream& in, bool atMark) {
   return pos;
 }
 
+// ---- Format lines: char-format and par-format through their workers.
+
+constexpr const char* kCharSlotNames[kCharSlotCount] = {
+    "font", "size", "bold", "italic", "strike", "dstrike", "underline", "ucolor", "smallcaps", "allcaps", "shadow",
+    "outline", "emboss", "engrave", "color", "highlight", "vertical", "scale", "spacing", "offset", "kerning",
+    "language"};
+constexpr const char* kParSlotNames[kParSlotCount] = {
+    "first", "left", "linespacing", "linemultiple", "right", "align", "keepnext", "keeptogether", "pagebreak",
+    "widow", "nohyphen", "before", "after", "style", "tabs", "bullet"};
+
+// NAME=VALUE pairs to the end of the line into the slots of a format record.
+template <size_t N, typename Format>
+void ParseSlots(std::istringstream& in, const char* const (&names)[N], Format& format) {
+  std::string pair;
+  int count = 0;
+  while (in >> pair) {
+    const size_t eq = pair.find('=');
+    const std::string name = pair.substr(0, eq);
+    size_t slot = 0;
+    while (slot < N && name != names[slot]) ++slot;
+    if (eq == std::string::npos || slot == N) throw TScriptError("unknown format slot \"" + name + "\"");
+    long long v;
+    std::istringstream value(pair.substr(eq + 1));
+    if (!(value >> v) || !value.eof() || v < -0x7FFFFFFF || v > 0x7FFFFFFF)
+      throw TScriptError("bad value for \"" + name + "\"");
+    format[static_cast<int>(slot)] = static_cast<int32_t>(v);
+    ++count;
+  }
+  if (count == 0) throw TScriptError("no format slot given");
+}
+
+// False when the command is not a format line.
+bool RunFormatCommand(TDocument& d, const std::string& command, std::istringstream& in) {
+  if (command == "char-format") {
+    // char-format P1 O1 P2 O2 NAME=VALUE...
+    TEditArgs args;
+    const TDocPos a = Position(d, in, false);
+    const TDocPos b = Position(d, in, true);
+    if (CompareDocPos(a, b) >= 0) throw TScriptError("the end is not after the start");
+    args.Range.Start.Paragraph = a.Paragraph;
+    args.Range.Start.Offset = a.Offset;
+    args.Range.End.Paragraph = b.Paragraph;
+    args.Range.End.Offset = b.Offset;
+    TCharFormat format = MixedCharFormat();
+    ParseSlots(in, kCharSlotNames, format);
+    args.CharFormat = &format;
+    RegisterFormatWorkers();
+    ExecuteEdit(d, eoFormatText, args);
+    return true;
+  }
+  if (command == "par-format") {
+    // par-format P1 P2 NAME=VALUE...
+    const int32_t first = Number(in, "a paragraph number");
+    const int32_t last = Number(in, "a paragraph number");
+    if (first > last || last > d.GetPartEnd(tpMain)) throw TScriptError("no such paragraphs to format");
+    TEditArgs args;
+    args.Range.Start.Paragraph = first;
+    args.Range.End.Paragraph = last;
+    TParFormat format = MixedParFormat();
+    ParseSlots(in, kParSlotNames, format);
+    args.ParFormat = &format;
+    RegisterParagraphFormatWorker();
+    ExecuteEdit(d, eoFormatParagraphs, args);
+    return true;
+  }
+  return false;
+}
+
 void Perform(TDocument& d, std::unique_ptr<TSubOperation> record, uint8_t caption) {
   auto op = std::make_unique<TOperation>(d, caption);
   TEditChangeInfo change;
@@ -61,6 +131,7 @@ void RunLine(TDocument& d, const std::string& line) {
   std::string command;
   in >> command;
   TOperationManager& m = *OperationManagerOf(d);
+  if (RunFormatCommand(d, command, in)) return;
   if (command == "insert") {
     const TDocPos at = Position(d, in, false);
     std::string text;

@@ -18,6 +18,10 @@ class TDocument;
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
 //   update-fields          every updatable field of the main text, as one edit
 //   toc P O LEVELS         a table of contents of headings 1 to LEVELS at P O
+//   char-format P1 O1 P2 O2 NAME=VALUE...  character format through its worker
+//                          (font size bold italic ... language, TCharFormat's slots in order)
+//   par-format P1 P2 NAME=VALUE...         paragraph format through its worker
+//                          (first left linespacing ... bullet, TParFormat's slots in order)
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard
