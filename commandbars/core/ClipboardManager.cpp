@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commandbars/core/ClipboardFormats.h"
+#include "commandbars/core/ScratchDocuments.h"
+#include "document/model/DocumentHost.h"
 #include "document/model/DocObject.h"
 #include "document/model/Document.h"
 #include "formats/FormatTable.h"
@@ -33,19 +35,6 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
     }
   }
   return out;
-}
-
-// The range written by one of the document writers into memory.
-std::string SaveRange(TDocument& document, const TDocRange& range, int32_t format) {
-  TMemory memory;
-  TDocSavingOptions options;
-  options.Destination = TDocSavingOptions::ToMemory;
-  options.Memory = &memory;
-  options.Format = format;
-  options.Flags = sfCopy;
-  options.Range = range;
-  if (SaveTo(document, options) != kSaveDone) throw EAbort();
-  return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
 }
 
 // Text as other programs here read it: UTF-8, LF line ends, no closing 0.
@@ -120,6 +109,21 @@ std::string ClipboardTextToAnsi(const std::string& utf8, int32_t& codePage) {
 TClipboardManager::TClipboardManager(IClipboard& clipboard) : clipboard_(clipboard) {}
 
 TClipboardManager::~TClipboardManager() = default;
+
+TZadovoRure& TClipboardManager::GetZadovoRure() {
+  if (!zadovoRure_)
+    zadovoRure_ = std::make_unique<TZadovoRure>(
+        zadovoServices_.Host ? *zadovoServices_.Host : TNullDocumentHost::Instance(), zadovoServices_.Template);
+  return *zadovoRure_;
+}
+
+void TClipboardManager::ClipboardChanged(int32_t historyLimit, bool bankActive) {
+  if (!collecting_) {
+    AddToHistory(historyLimit, false);
+    return;
+  }
+  if (!bankActive) GetZadovoRure().AppendClipboard(*this);
+}
 
 bool TClipboardManager::Open(int32_t /*timeoutMs*/) {
   if (open_) return true;
@@ -212,11 +216,11 @@ void TClipboardManager::CopySelection(TDocument& document, const TDocRange& rang
   auto put = [&](int32_t format, std::string bytes) {
     if (!bytes.empty()) items.emplace_back(cf::MimeTypeOf(format), std::move(bytes));
   };
-  put(cf::kRichText, SaveRange(document, range, dfRtf));
+  put(cf::kRichText, SaveRangeToMemory(document, range, dfRtf));
   if (TDocObject* picture = SinglePicture(document, range)) {
     put(cf::kBitmap, PictureAsPng(*picture));
   } else {
-    put(cf::kText, AnsiToClipboardText(SaveRange(document, range, dfAnsiText)));
+    put(cf::kText, AnsiToClipboardText(SaveRangeToMemory(document, range, dfAnsiText)));
   }
   if (flags & kCopyRectangular) put(cf::kRectangularSelection, std::string(1, '\1'));
   if (flags & kCopyNotWholeWords) put(cf::kNotWholeWordsSelection, std::string(1, '\1'));
@@ -260,16 +264,9 @@ std::unique_ptr<TDocument> TClipboardManager::LoadPasteDocument(bool textOnly, i
   }
   result.Format = format;
 
-  auto scratch = std::make_unique<TDocument>();
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = reinterpret_cast<const uint8_t*>(data->data());
-  options.DataSize = static_cast<int32_t>(std::min<size_t>(data->size(), 0x7FFFFFFF));
-  options.Format = loadFormat;
-  TLoadSettings settings;
-  settings.InsertingClip = true;
-  if (!LoadFrom(*scratch, options, settings)) throw EAbort();
-  result.ParagraphCount = options.ParagraphCount;
+  if (!data) throw EAbort();
+  std::unique_ptr<TDocument> scratch = LoadScratchDocument(*data, loadFormat, &result.ParagraphCount);
+  if (!scratch) throw EAbort();
   return scratch;
 }
 
@@ -314,6 +311,19 @@ void TClipboardManager::PasteHistoryItem(size_t index, const std::function<void(
 }
 
 bool TClipboardManager::QueryClose() {
+  if (zadovoRure_ && !zadovoRure_->IsEmpty()) {
+    TDocument& bank = zadovoRure_->Bank();
+    if (zadovoServices_.Show) zadovoServices_.Show(bank);
+    switch (ShowOptionalMessageBox("The Zadovo Rure is not empty. Save its contents to a file?", mkConfirmation, 17)) {
+      case mrCancel:
+        return false;
+      case mrYes:
+        if (!zadovoServices_.Save || !zadovoServices_.Save(bank)) return false;
+        break;
+      default:
+        break;
+    }
+  }
   if (!clipboard_.OwnsClipboard()) return true;
   // Whether to leave our data to other programs: Cancel stops closing, No
   // empties the clipboard, Yes goes on.

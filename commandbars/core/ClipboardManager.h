@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commandbars/core/ClipHistory.h"
+#include "commandbars/core/ZadovoRure.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Clipboard.h"
 
@@ -95,6 +96,27 @@ class TClipboardManager {
   TClipHistory& History() { return history_; }
   const TClipHistoryItem* PasteSource() const { return pasteSource_; }
 
+  // The Zadovo Rure, made on first use over the installed services.
+  struct TZadovoRureServices {
+    TDocumentHost* Host = nullptr;  // gives the bank its window; none: a null host
+    TZadovoRure::TTemplateSource Template;
+    // Saves the bank (the Save command); true when saved.
+    std::function<bool(TDocument&)> Save;
+    // Shows the bank's window before the exit question.
+    std::function<void(TDocument&)> Show;
+  };
+  void SetZadovoRureServices(TZadovoRureServices services) { zadovoServices_ = std::move(services); }
+  bool HasZadovoRure() const { return zadovoRure_ != nullptr; }
+  TZadovoRure& GetZadovoRure();
+  // The collect flag (command 3485), kept for the run only.
+  bool Collecting() const { return collecting_; }
+  void SetCollecting(bool on) { collecting_ = on; }
+  // The idle handler's step after the clipboard changed and was opened:
+  // while collecting, the content goes to the bank; otherwise it is
+  // recorded in the history. `bankActive` tells that the change came from
+  // the bank document itself being the active document.
+  void ClipboardChanged(int32_t historyLimit, bool bankActive);
+
   // The format of the document whose selection was copied last.
   int32_t LastCopiedDocumentFormat() const { return lastCopiedFormat_; }
 
@@ -111,6 +133,9 @@ class TClipboardManager {
   bool open_ = false;
   int32_t lastCopiedFormat_ = 0;
   TClipHistory history_;
+  TZadovoRureServices zadovoServices_;
+  std::unique_ptr<TZadovoRure> zadovoRure_;
+  bool collecting_ = false;
   const TClipHistoryItem* pasteSource_ = nullptr;
 };
 

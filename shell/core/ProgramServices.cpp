@@ -1,4 +1,5 @@
 #include "shell/core/ProgramServices.h"
+#include "commandbars/core/ZadovoRure.h"
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
@@ -53,6 +54,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterParagraphFormatWorker();
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
+  RegisterZadovoRureWorker();
   Installed() = true;
 }
 
