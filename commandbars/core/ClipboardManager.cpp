@@ -265,7 +265,7 @@ std::unique_ptr<TDocument> TClipboardManager::LoadPasteDocument(bool textOnly, i
   result.Format = format;
 
   if (!data) throw EAbort();
-  std::unique_ptr<TDocument> scratch = LoadScratchDocument(*data, loadFormat, &result.ParagraphCount);
+  std::unique_ptr<TDocument> scratch = LoadClipDocument(*data, loadFormat, &result.ParagraphCount);
   if (!scratch) throw EAbort();
   return scratch;
 }

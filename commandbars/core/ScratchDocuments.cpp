@@ -78,7 +78,7 @@ std::string SaveRangeToMemory(TDocument& document, const TDocRange& range, int32
   return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
 }
 
-std::unique_ptr<TDocument> LoadScratchDocument(const std::string& bytes, int32_t format, int32_t* paragraphCount) {
+std::unique_ptr<TDocument> LoadClipDocument(const std::string& bytes, int32_t format, int32_t* paragraphCount) {
   auto scratch = std::make_unique<TDocument>();
   TDocOpeningOptions options;
   options.Source = TDocOpeningOptions::FromMemory;

@@ -19,7 +19,7 @@ std::string SaveRangeToMemory(TDocument& document, const TDocRange& range, int32
 
 // Bytes of a format loaded into a new document without a window, as a clip
 // is loaded; nullptr when they cannot be read.
-std::unique_ptr<TDocument> LoadScratchDocument(const std::string& bytes, int32_t format,
+std::unique_ptr<TDocument> LoadClipDocument(const std::string& bytes, int32_t format,
                                                int32_t* paragraphCount = nullptr);
 
 // Turns a scratch document's main text, its final mark left out, into an

@@ -101,7 +101,7 @@ void TZadovoRure::AppendSelection(TDocument& source, const TDocRange& range) {
   } catch (const EAbort&) {
     return;
   }
-  if (std::unique_ptr<TDocument> scratch = LoadScratchDocument(rtf, dfRtf)) AppendDocument(*scratch);
+  if (std::unique_ptr<TDocument> scratch = LoadClipDocument(rtf, dfRtf)) AppendDocument(*scratch);
 }
 
 void TZadovoRure::AppendClipboard(TClipboardManager& manager) {
@@ -161,7 +161,7 @@ void TZadovoRure::InsertInto(TDocument& target, TOperation& operation, TEditChan
   } catch (const EAbort&) {
     return;
   }
-  std::unique_ptr<TDocument> scratch = LoadScratchDocument(rtf, dfRtf);
+  std::unique_ptr<TDocument> scratch = LoadClipDocument(rtf, dfRtf);
   if (!scratch) return;
   TEncodedText content;
   TEditChangeInfo imported;
