@@ -7,6 +7,9 @@
 #include "document/model/DocumentHost.h"
 #include "document/model/DocObject.h"
 #include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/FieldCodes.h"
+#include "document/model/FieldTypes.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
@@ -93,6 +96,21 @@ bool PngSize(const std::string& png, int32_t& width, int32_t& height) {
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
   return true;
+}
+
+// The target of the hyperlink at the range's start, as clipboard text, when
+// the range is exactly that link or the copy-address command asks for it.
+std::optional<std::string> HyperlinkTarget(TDocument& document, const TDocRange& range, bool addressCommand) {
+  TDocPos start;
+  MakeDocPos(range.Start.Paragraph, range.Start.Offset, start);
+  TDocRange linkRange;
+  const TField* link =
+      document.FindField(start, linkRange, TFieldTypeSet{}, fieldtype::kHyperlink, static_cast<int>(TFieldKind::Field));
+  if (!link || (!addressCommand && !SameRange(range, linkRange))) return std::nullopt;
+  std::string target, screenTip;
+  ParseHyperlinkFieldCode(link->Code, target, screenTip);
+  if (target.empty()) return std::nullopt;
+  return AnsiToClipboardText(target);
 }
 
 TClipboardManager*& InstalledManager() {
@@ -216,11 +234,13 @@ void TClipboardManager::CopySelection(TDocument& document, const TDocRange& rang
   auto put = [&](int32_t format, std::string bytes) {
     if (!bytes.empty()) items.emplace_back(cf::MimeTypeOf(format), std::move(bytes));
   };
+  const std::optional<std::string> linkTarget = HyperlinkTarget(document, range, (flags & kCopyLinkAddress) != 0);
   put(cf::kRichText, SaveRangeToMemory(document, range, dfRtf));
   if (TDocObject* picture = SinglePicture(document, range)) {
     put(cf::kBitmap, PictureAsPng(*picture));
+    if (linkTarget) put(cf::kText, *linkTarget);
   } else {
-    put(cf::kText, AnsiToClipboardText(SaveRangeToMemory(document, range, dfAnsiText)));
+    put(cf::kText, linkTarget ? *linkTarget : AnsiToClipboardText(SaveRangeToMemory(document, range, dfAnsiText)));
   }
   if (flags & kCopyRectangular) put(cf::kRectangularSelection, std::string(1, '\1'));
   if (flags & kCopyNotWholeWords) put(cf::kNotWholeWordsSelection, std::string(1, '\1'));

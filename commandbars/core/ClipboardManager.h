@@ -23,6 +23,9 @@ enum TPasteKind : uint8_t { pkNothing = 0, pkText = 1, pkRichText = 2, pkPicture
 // Copy flags: the markers put beside the copied data.
 inline constexpr uint8_t kCopyRectangular = 1;
 inline constexpr uint8_t kCopyNotWholeWords = 2;
+// The command that copies a hyperlink's address runs: the text is the target
+// of the hyperlink at the range's start even when the range is not exactly it.
+inline constexpr uint8_t kCopyLinkAddress = 4;
 
 // What a paste read, for the paste worker.
 struct TPasteResult {
@@ -66,6 +69,8 @@ class TClipboardManager {
 
   // Replaces the clipboard's contents with the range as RTF and as text (a
   // single picture as RTF and an image, no text), plus the flags' markers.
+  // A range that is exactly a hyperlink gives the link's target as its text
+  // (a linked picture then has text too).
   // A failed save raises the silent abort and leaves the clipboard as it was.
   void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags);
   // The text (UTF-8) as plain text; an empty text changes nothing.

@@ -152,6 +152,37 @@ TEST_F(ClipboardManagerTest, CopiedPictureGivesRtfAndAnImageWithoutText) {
   manager.Close();
 }
 
+TEST_F(ClipboardManagerTest, ACopiedHyperlinkGivesItsTarget) {
+  TDocument source;
+  LoadRtf(source, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \"https://example.org/caf\\'e9\"}"
+                  "{\\fldrslt the site}} now\\par}");
+  TDocRange link;
+  source.Caret.Offset = 6;
+  ASSERT_NE(source.FindFieldAtCaret(link, 88), nullptr);
+  TDocRange wider = link;
+  wider.Start.Offset = 0;
+  TDocRange inside = link;
+  inside.Start.Offset += 1;
+  inside.End.Offset = inside.Start.Offset + 2;
+  const struct {
+    const char* name;
+    TDocRange range;
+    uint8_t flags;
+    std::string text;
+  } cases[] = {
+      {"exactly the link", link, 0, "https://example.org/caf\xC3\xA9"},
+      {"more than the link", wider, 0, "see the site"},
+      {"part of it", inside, 0, "he"},
+      {"the copy-address command", inside, kCopyLinkAddress, "https://example.org/caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    manager.CopySelection(source, c.range, c.flags);
+    ASSERT_NE(clipboard.Find(kUtf8), nullptr) << c.name;
+    EXPECT_EQ(*clipboard.Find(kUtf8), c.text) << c.name;
+    EXPECT_NE(clipboard.Find("text/rtf"), nullptr) << c.name;
+  }
+}
+
 TEST_F(ClipboardManagerTest, LargeObjectQuestionFromOneByteAboveTheLimit) {
   TDocument source;
   clipboard.Owned = true;
