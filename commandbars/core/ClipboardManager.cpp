@@ -13,7 +13,10 @@
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
+#include "document/model/Paragraph.h"
 #include "foundation/Errors.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Memory.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextRoutinesCodePages.h"
@@ -41,7 +44,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
 }
 
 // Text as other programs here read it: UTF-8, LF line ends, no closing 0.
-std::string AnsiToClipboardText(const std::string& ansi) {
+std::string AnsiToClipboardText(const std::string& ansi, int32_t codePage) {
   std::string lf;
   lf.reserve(ansi.size());
   for (size_t i = 0; i < ansi.size(); ++i) {
@@ -52,7 +55,65 @@ std::string AnsiToClipboardText(const std::string& ansi) {
       lf += ansi[i];
     }
   }
-  return CodePageToUtf8(lf, DefaultCodePage());
+  return CodePageToUtf8(lf, codePage);
+}
+
+// The code page of a registered font's character set; the user's for a
+// font without one.
+int32_t CodePageOfFont(int32_t font) {
+  try {
+    const std::vector<TRegisteredFont>& fonts = FontManager().RegisteredFonts;
+    if (font >= 0 && font < static_cast<int32_t>(fonts.size()))
+      if (const std::optional<int32_t> codePage = CodePageOfCharset(static_cast<uint8_t>(fonts[font].Charset)))
+        return *codePage;
+  } catch (const EError&) {
+    // No font manager: the user's code page.
+  }
+  return DefaultCodePage();
+}
+
+// The range's text, each run through the code page of its font: the range
+// is cut where a character above 127 changes code page, and each piece is
+// written by the text writer and converted with its own.
+std::string RangeAsClipboardText(TDocument& document, const TDocRange& range) {
+  std::string out;
+  TDocRange piece;
+  piece.Start = range.Start;
+  int32_t pieceCodePage = 0;  // none met yet
+  auto flush = [&](const TCaretPos& end) {
+    piece.End = end;
+    if (CompareDocPos(piece.Start, piece.End) < 0)
+      out += AnsiToClipboardText(SaveRangeToMemory(document, piece, dfAnsiText),
+                                 pieceCodePage ? pieceCodePage : DefaultCodePage());
+    piece.Start = end;
+  };
+  const int32_t last = std::min(range.End.Paragraph, document.ParagraphCount() - 1);
+  for (int32_t p = std::max(range.Start.Paragraph, 0); p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
+    const int32_t to = p == range.End.Paragraph ? range.End.Offset : paragraph.TextLength();
+    int32_t font = FormatDefaults().Char[csFont];
+    int32_t offset = 0;
+    TRunWalker walker(paragraph.Runs);
+    TRunItem item;
+    while (walker.Next(item) && offset < to) {
+      if (item.IsRecord && item.Kind == csFont) font = item.Value;
+      if (!item.OccupiesCharacter()) continue;
+      const int32_t at = offset++;
+      // ASCII and the in-text codes read alike in every code page.
+      if (at < from || item.IsRecord || item.Char < 128) continue;
+      const int32_t codePage = CodePageOfFont(font);
+      if (pieceCodePage != 0 && codePage != pieceCodePage) {
+        TCaretPos cut;
+        cut.Paragraph = p;
+        cut.Offset = at;
+        flush(cut);
+      }
+      pieceCodePage = codePage;
+    }
+  }
+  flush(range.End);
+  return out;
 }
 
 // Cut at the first 0 byte: an owner may send a C string.
@@ -110,7 +171,7 @@ std::optional<std::string> HyperlinkTarget(TDocument& document, const TDocRange&
   std::string target, screenTip;
   ParseHyperlinkFieldCode(link->Code, target, screenTip);
   if (target.empty()) return std::nullopt;
-  return AnsiToClipboardText(target);
+  return AnsiToClipboardText(target, DefaultCodePage());
 }
 
 TClipboardManager*& InstalledManager() {
@@ -240,7 +301,7 @@ void TClipboardManager::CopySelection(TDocument& document, const TDocRange& rang
     put(cf::kBitmap, PictureAsPng(*picture));
     if (linkTarget) put(cf::kText, *linkTarget);
   } else {
-    put(cf::kText, linkTarget ? *linkTarget : AnsiToClipboardText(SaveRangeToMemory(document, range, dfAnsiText)));
+    put(cf::kText, linkTarget ? *linkTarget : RangeAsClipboardText(document, range));
   }
   if (flags & kCopyRectangular) put(cf::kRectangularSelection, std::string(1, '\1'));
   if (flags & kCopyNotWholeWords) put(cf::kNotWholeWordsSelection, std::string(1, '\1'));

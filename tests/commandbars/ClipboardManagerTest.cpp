@@ -152,6 +152,22 @@ TEST_F(ClipboardManagerTest, CopiedPictureGivesRtfAndAnImageWithoutText) {
   manager.Close();
 }
 
+TEST_F(ClipboardManagerTest, CopiedTextTakesEachRunsCodePage) {
+  TDocument source;
+  // The same byte 0xE9 in a Western and in a Cyrillic font.
+  LoadRtf(source, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                  "\\f0 caf\\'e9 {\\f1 \\'e9\\'e6}\\par {\\f1 \\'e9} x\\par}");
+  manager.CopySelection(source, WholeDocumentRange(source), 0);
+  ASSERT_NE(clipboard.Find(kUtf8), nullptr);
+  EXPECT_EQ(*clipboard.Find(kUtf8), "caf\xC3\xA9 \xD0\xB9\xD0\xB6\n\xD0\xB9 x\n");
+
+  // Read back through the code page most of the characters belong to.
+  clipboard.Items = {{kUtf8, "\xD0\xB9\xD0\xB6 \xC3\xA9"}};
+  auto pasted = Paste();
+  EXPECT_EQ(Paragraphs(*pasted), "\xE9\xE6 ?");
+  EXPECT_EQ(lastCharset, 204);
+}
+
 TEST_F(ClipboardManagerTest, ACopiedHyperlinkGivesItsTarget) {
   TDocument source;
   LoadRtf(source, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \"https://example.org/caf\\'e9\"}"
