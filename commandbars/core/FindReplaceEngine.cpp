@@ -309,4 +309,33 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
   return count;
 }
 
+void LoadFindReplaceState(TFindReplaceEngine& engine, const TFindReplaceHistory& saved) {
+  engine.Flags = saved.Flags & (kFindCaseSensitive | kFindWholeWords | kFindBackward);
+  engine.FindHistory = TFindHistory();
+  engine.ReplaceHistory = TFindHistory();
+  const bool caseSensitive = engine.Flags & kFindCaseSensitive;
+  for (const std::string& text : saved.Find) engine.FindHistory.Add(text, caseSensitive);
+  for (const std::string& text : saved.Replace) engine.ReplaceHistory.Add(text, caseSensitive);
+}
+
+TFindReplaceHistory FindReplaceState(const TFindReplaceEngine& engine) {
+  TFindReplaceHistory state;
+  state.Find.assign(engine.FindHistory.Entries().rbegin(), engine.FindHistory.Entries().rend());
+  state.Replace.assign(engine.ReplaceHistory.Entries().rbegin(), engine.ReplaceHistory.Entries().rend());
+  state.Flags = engine.Flags;
+  return state;
+}
+
+const std::vector<TSpecialSymbol>& SpecialSymbols() {
+  static const std::vector<TSpecialSymbol> symbols = {
+      {"&Paragraph End Mark", 'p', true}, {"&Line Break", 'l', true},       {"Col&umn Break", 'n', true},
+      {"P&age Break", 'm', true},         {"Section &Break", 'b', false},   {"&Tab", 't', true},
+      {"Pi&cture", 'g', false},           {"&Object", 'o', false},          {"&Footnote/Endnote Mark", 'f', false},
+      {"Nonbreaking &Space", 's', true},  {"Nonbreaking &Hyphen", '~', true}, {"Optio&nal Hyphen", '-', true},
+      {"Long &Dash", '+', true},          {"Sho&rt Dash", '=', true},       {"L&id Symbol", '^', true},
+      {"An&y Character", '?', false},     {"Any Di&git", '#', false},       {"Any L&etter", '$', false},
+  };
+  return symbols;
+}
+
 }  // namespace tavelmir
