@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <string>
 
 #include "document/model/Document.h"
+#include "formats/LoadDocument.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir::bench {
@@ -38,6 +40,16 @@ class TBenchHost : public TNullDocumentHost {
  public:
   std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TBenchWindow>(); }
 };
+
+// Loads an RTF text held in memory; false when it cannot be read.
+inline bool LoadRtfFromMemory(TDocument& doc, const std::string& rtf) {
+  TDocOpeningOptions options;
+  options.Source = TDocOpeningOptions::FromMemory;
+  options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
+  options.DataSize = static_cast<int32_t>(rtf.size());
+  options.Format = 0;
+  return LoadFrom(doc, options);
+}
 
 inline void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;

@@ -47,12 +47,7 @@ void BM_ScrollLongDocument(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TDocument doc(TDocumentKind::Windowed, host);
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = 0;
-    if (!LoadFrom(doc, options)) {
+    if (!bench::LoadRtfFromMemory(doc, rtf)) {
       state.SkipWithError("the long document did not load");
       return;
     }

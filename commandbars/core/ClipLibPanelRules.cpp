@@ -3,20 +3,12 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/FileRoutines.h"
 #include "foundation/TextRoutines.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
 namespace tavelmir {
-
-namespace {
-
-std::string WithSlash(std::string path) {
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
-
-}  // namespace
 
 TClipPanelLayout LayoutClipPanel(const TClipPanelState& s) {
   TClipPanelLayout l;
@@ -91,15 +83,15 @@ TRect FindContentRect(int32_t width, int32_t height, const std::function<bool(in
 std::string RefuseClipLibraryFolder(const std::string& current, const std::string& chosen) {
   // A chosen folder comes without its separator; only the root is all separators.
   if (chosen.find_first_not_of('/') == std::string::npos) return kClipFolderAtRoot;
-  const std::string from = WithSlash(current), to = WithSlash(chosen);
-  if (to != from && to.compare(0, from.size(), from) == 0) return kClipFolderInside;
+  const std::string from = IncludeTrailingSeparator(current), to = IncludeTrailingSeparator(chosen);
+  if (!current.empty() && to != from && to.compare(0, from.size(), from) == 0) return kClipFolderInside;
   return {};
 }
 
 std::string TransferClipLibrary(const std::string& oldFolder, const std::string& newFolder,
                                 const TFolderFilesAnswer& answer) {
   if (answer.Choice != TFolderFilesChoice::Copy && answer.Choice != TFolderFilesChoice::Move) return {};
-  const std::string from = WithSlash(oldFolder), to = WithSlash(newFolder);
+  const std::string from = IncludeTrailingSeparator(oldFolder), to = IncludeTrailingSeparator(newFolder);
   if (!RefuseClipLibraryFolder(from, to).empty()) return RefuseClipLibraryFolder(from, to);
   std::vector<std::string> files;
   try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClipDocuments.h"
 #include "commandbars/core/ClipboardFormats.h"
 #include "document/model/Paragraph.h"
 #include "formats/LoadDocument.h"
@@ -25,14 +26,7 @@ class ClipboardManagerTest : public ::testing::Test {
   ClipboardManagerTest() : fixture("clipboard"), manager(clipboard), boxes(dialog) { InstallMessageBoxes(&boxes); }
   ~ClipboardManagerTest() override { InstallMessageBoxes(nullptr); }
 
-  void LoadRtf(TDocument& document, const std::string& rtf) {
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = dfRtf;
-    ASSERT_TRUE(LoadFrom(document, options));
-  }
+  void LoadRtf(TDocument& document, const std::string& rtf) { ASSERT_TRUE(test::LoadRtfText(document, rtf)); }
 
   std::unique_ptr<TDocument> Paste(bool textOnly = false, int32_t format = 0) {
     EXPECT_TRUE(manager.Open(10000));
@@ -46,9 +40,7 @@ class ClipboardManagerTest : public ::testing::Test {
   }
 
   static TCharFormat FormatAt(TDocument& document, int32_t paragraph, int32_t offset) {
-    TCharFormat format;
-    document.Paragraph(paragraph).GetCharFormatAt(offset, format);
-    return format;
+    return test::CharFormatAt(document, paragraph, offset);
   }
 
   test::TRtfWriterScope writer;

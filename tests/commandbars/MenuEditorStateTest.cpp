@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "MenuEntries.h"
+
 namespace tavelmir {
 namespace {
 
 using namespace menuedit;
 
-TMenuItem Item(const std::string& caption, int32_t command, std::vector<TMenuItem> children = {}) {
-  TMenuItem item;
-  item.Caption = caption;
-  item.Command = command;
-  item.Items = std::move(children);
-  return item;
-}
+using test::MenuEntry;
 
 // Captions of a list, "|" between them, a submenu's in braces.
 std::string Shape(const std::vector<TMenuItem>& list) {
@@ -27,8 +23,8 @@ std::string Shape(const std::vector<TMenuItem>& list) {
 }
 
 std::vector<TMenuItem> Sample() {
-  return {Item("&File", 0, {Item("&New", 100), Item("&Open", 110), Item("&More", 0, {Item("&Print", 200)})}),
-          Item("&Edit", 0, {Item("&Undo", 300), Item("&Copy", 310)})};
+  return {MenuEntry("&File", 0, {MenuEntry("&New", 100), MenuEntry("&Open", 110), MenuEntry("&More", 0, {MenuEntry("&Print", 200)})}),
+          MenuEntry("&Edit", 0, {MenuEntry("&Undo", 300), MenuEntry("&Copy", 310)})};
 }
 
 TEST(MenuEditor, SelectionButtonsAndKeys) {
@@ -83,7 +79,7 @@ TEST(MenuEditor, MovesAndTheirRefusals) {
   }
   // A submenu cannot enter one of its own children.
   TMenuEditor e;
-  e.SetMenu({Item("&A", 0, {Item("&Sub", 0, {Item("&Inner", 0, {Item("&X", 1)})})})});
+  e.SetMenu({MenuEntry("&A", 0, {MenuEntry("&Sub", 0, {MenuEntry("&Inner", 0, {MenuEntry("&X", 1)})})})});
   EXPECT_FALSE(e.MoveTo({0, 0}, {0, 0, 0}, 0));
 }
 
@@ -113,9 +109,9 @@ TEST(MenuEditor, AddDeleteRenameAndTheEmptyPlaceholder) {
 
 TEST(MenuEditor, ListsAndSubmenusHaveLimits) {
   std::vector<TMenuItem> full;
-  for (int i = 0; i < 64; ++i) full.push_back(Item("x", 1000 + i));
+  for (int i = 0; i < 64; ++i) full.push_back(MenuEntry("x", 1000 + i));
   TMenuEditor e;
-  e.SetMenu({Item("&Big", 0, full), Item("&Small", 0, {Item("&One", 1)})});
+  e.SetMenu({MenuEntry("&Big", 0, full), MenuEntry("&Small", 0, {MenuEntry("&One", 1)})});
   EXPECT_FALSE(e.CanAdd());
   EXPECT_FALSE(e.InsertAt({0}, 0, "y", 1));
   EXPECT_FALSE(e.MoveTo({1, 0}, {0}, 0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClipDocuments.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
@@ -36,12 +37,7 @@ class ZadovoRureTest : public ::testing::Test {
   // A windowed document loaded from RTF.
   std::unique_ptr<TDocument> Document(const std::string& rtf) {
     auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, host);
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = dfRtf;
-    EXPECT_TRUE(LoadFrom(*document, options));
+    EXPECT_TRUE(test::LoadRtfText(*document, rtf));
     return document;
   }
 
@@ -54,11 +50,6 @@ class ZadovoRureTest : public ::testing::Test {
     return range;
   }
 
-  static TCharFormat FormatAt(const TDocument& document, int32_t paragraph, int32_t offset) {
-    TCharFormat format;
-    document.Paragraph(paragraph).GetCharFormatAt(offset, format);
-    return format;
-  }
 
   test::TRtfWriterScope writer;
   test::TLoadSaveFixture fixture;
@@ -96,9 +87,9 @@ TEST_F(ZadovoRureTest, AppendedClipsKeepTheirFormatEachInItsParagraphAndUndoInOn
   bank.AppendSelection(*source, Range(0, 6, 0, 14));  // "bold it"
   EXPECT_FALSE(bank.IsEmpty());
   EXPECT_EQ(Paragraphs(bank.Bank()), "bold it");
-  EXPECT_EQ(FormatAt(bank.Bank(), 0, 0)[csBold], 1);
-  EXPECT_EQ(FormatAt(bank.Bank(), 0, 5)[csItalic], 1);
-  EXPECT_NE(FormatAt(bank.Bank(), 0, 5)[csBold], 1);
+  EXPECT_EQ(test::CharFormatAt(bank.Bank(), 0, 0)[csBold], 1);
+  EXPECT_EQ(test::CharFormatAt(bank.Bank(), 0, 5)[csItalic], 1);
+  EXPECT_NE(test::CharFormatAt(bank.Bank(), 0, 5)[csBold], 1);
 
   bank.AppendSelection(*source, Range(0, 0, 1, 6));  // across a paragraph end
   EXPECT_EQ(Paragraphs(bank.Bank()), "bold it|plain bold it|second");
@@ -134,8 +125,8 @@ TEST_F(ZadovoRureTest, PastingTheBankAddsNoMarkAfterTheLastClip) {
   target->Caret.Offset = 1;
   ExecuteEdit(*target, eoPasteClipCollector);
   EXPECT_EQ(Paragraphs(*target), "[alpha|beta] end");
-  EXPECT_EQ(FormatAt(*target, 1, 0)[csBold], 1);
-  EXPECT_NE(FormatAt(*target, 1, 4)[csBold], 1);  // "]" keeps the target's format
+  EXPECT_EQ(test::CharFormatAt(*target, 1, 0)[csBold], 1);
+  EXPECT_NE(test::CharFormatAt(*target, 1, 4)[csBold], 1);  // "]" keeps the target's format
   OperationManagerOf(*target)->Undo();
   EXPECT_EQ(Paragraphs(*target), "[] end");
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/commandbars/MenuEntries.h"
+
 #include "commandbars/CustomizeMenusForm.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -16,13 +18,7 @@ namespace {
 
 using menuedit::TMenuPath;
 
-TMenuItem Item(const std::string& caption, int32_t command, std::vector<TMenuItem> children = {}) {
-  TMenuItem item;
-  item.Caption = caption;
-  item.Command = command;
-  item.Items = std::move(children);
-  return item;
-}
+using test::MenuEntry;
 
 class CustomizeMenusTest : public ::testing::Test {
  protected:
@@ -30,8 +26,8 @@ class CustomizeMenusTest : public ::testing::Test {
     InstallMessageBoxes(&boxes);
     services.LoadMenu = [this] {
       return std::vector<TMenuItem>{
-          Item("&File", 0, {Item(hotKeys ? "&New\tCtrl+N" : "&New", 100), Item("&Open", 110)}),
-          Item("&Edit", 0, {Item("&Undo", 300)})};
+          MenuEntry("&File", 0, {MenuEntry(hotKeys ? "&New\tCtrl+N" : "&New", 100), MenuEntry("&Open", 110)}),
+          MenuEntry("&Edit", 0, {MenuEntry("&Undo", 300)})};
     };
     services.Commands = [](int category) {
       return category == 0 ? std::vector<int32_t>{100, 6263, 250000, 120} : std::vector<int32_t>{300};

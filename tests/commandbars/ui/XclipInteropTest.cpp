@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "commandbars/core/ClipboardManager.h"
+#include "tests/commandbars/ClipDocuments.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "formats/LoadDocument.h"
@@ -90,11 +91,6 @@ class XclipInterop : public ::testing::Test {
     return document;
   }
 
-  static TCharFormat FormatAt(const TDocument& document, int32_t paragraph, int32_t offset) {
-    TCharFormat format;
-    document.Paragraph(paragraph).GetCharFormatAt(offset, format);
-    return format;
-  }
 
   test::TRtfWriterScope writer;
   test::TLoadSaveFixture fixture;
@@ -104,13 +100,7 @@ class XclipInterop : public ::testing::Test {
 
 TEST_F(XclipInterop, CopiedRtfAndUtf8TextReadBackInXclip) {
   TDocument source;
-  const std::string rtf = "{\\rtf1\\ansi {\\b caf\\'e9} \\'80\\par}";
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-  options.DataSize = static_cast<int32_t>(rtf.size());
-  options.Format = dfRtf;
-  ASSERT_TRUE(LoadFrom(source, options));
+  ASSERT_TRUE(test::LoadRtfText(source, "{\\rtf1\\ansi {\\b caf\\'e9} \\'80\\par}"));
   TClipboardManager manager(clipboard);
   TDocRange text;  // the characters, not the paragraph mark
   text.End.Offset = 6;
@@ -126,15 +116,10 @@ TEST_F(XclipInterop, CopiedRtfAndUtf8TextReadBackInXclip) {
   }
   const std::string copied = Xclip({"-o", "-selection", "clipboard", "-t", "text/rtf"});
   TDocument back;
-  TDocOpeningOptions again;
-  again.Source = TDocOpeningOptions::FromMemory;
-  again.Data = reinterpret_cast<const uint8_t*>(copied.data());
-  again.DataSize = static_cast<int32_t>(copied.size());
-  again.Format = dfRtf;
-  ASSERT_TRUE(LoadFrom(back, again));
+  ASSERT_TRUE(test::LoadRtfText(back, copied));
   EXPECT_EQ(Paragraphs(back).substr(0, 6), "caf\xE9 \x80");
-  EXPECT_EQ(FormatAt(back, 0, 0)[csBold], 1);
-  EXPECT_NE(FormatAt(back, 0, 5)[csBold], 1);
+  EXPECT_EQ(test::CharFormatAt(back, 0, 0)[csBold], 1);
+  EXPECT_NE(test::CharFormatAt(back, 0, 5)[csBold], 1);
 }
 
 TEST_F(XclipInterop, RtfAndTextFromXclipPasteWithTheirFormatting) {
@@ -145,10 +130,10 @@ TEST_F(XclipInterop, RtfAndTextFromXclipPasteWithTheirFormatting) {
   const std::string text = Paragraphs(*rich);
   EXPECT_EQ(text.substr(0, 27), "Plain bold and italic caf\xE9 ");
   EXPECT_NE(text.find("\xE9 \x80"), std::string::npos) << text;
-  EXPECT_EQ(FormatAt(*rich, 0, 6)[csBold], 1);
-  EXPECT_NE(FormatAt(*rich, 0, 0)[csBold], 1);
-  EXPECT_EQ(FormatAt(*rich, 0, 15)[csItalic], 1);
-  EXPECT_NE(FormatAt(*rich, 0, 6)[csItalic], 1);
+  EXPECT_EQ(test::CharFormatAt(*rich, 0, 6)[csBold], 1);
+  EXPECT_NE(test::CharFormatAt(*rich, 0, 0)[csBold], 1);
+  EXPECT_EQ(test::CharFormatAt(*rich, 0, 15)[csItalic], 1);
+  EXPECT_NE(test::CharFormatAt(*rich, 0, 6)[csItalic], 1);
 
   // A LibreOffice document of the corpus, when it is there.
   if (!test::CorpusDir().empty()) {
