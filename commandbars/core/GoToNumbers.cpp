@@ -6,6 +6,7 @@
 #include "document/model/Document.h"
 #include "document/layout/Page.h"
 #include "document/layout/ParLine.h"
+#include "document/model/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "document/view/Caret.h"
@@ -131,6 +132,18 @@ void GoToNumber(TDocument& document, int target, int32_t number) {
     }
     default: MoveTo(document, ParagraphOfOrdinal(document, number), 0); return;
   }
+}
+
+std::vector<std::string> GoToBookmarkNames(TDocument& document, bool byLocation) {
+  if (byLocation) {
+    document.RebuildFieldIndexInDocumentOrder();
+  } else {
+    document.SetSwitch(TDocSwitch::FieldIndexStale, true);
+    document.RebuildFieldIndex();
+  }
+  std::vector<std::string> names;
+  for (const TBookmarkEntry& entry : document.BookmarkNames()) names.push_back(entry.Name);
+  return names;
 }
 
 }  // namespace tavelmir

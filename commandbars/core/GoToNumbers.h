@@ -29,5 +29,7 @@ int32_t ParagraphOfOrdinal(const TDocument& document, int32_t ordinal);
 int32_t GoToCurrentNumber(TDocument& document, int target);
 int32_t GoToMaximumNumber(TDocument& document, int target);
 void GoToNumber(TDocument& document, int target, int32_t number);
+// The main text's bookmark names, sorted by name or in document order.
+std::vector<std::string> GoToBookmarkNames(TDocument& document, bool byLocation);
 
 }  // namespace tavelmir

@@ -8,7 +8,9 @@
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "tests/document/ViewFakes.h"
+#include "tests/commandbars/ClipDocuments.h"
 #include "tests/editing/EditFixture.h"
+#include "tests/formats/LoadSaveTestSupport.h"
 
 namespace tavelmir {
 namespace {
@@ -95,6 +97,21 @@ TEST_F(GoToLayout, PagesLinesAndParagraphsAreNumberedAndReached) {
   EXPECT_EQ(GoToMaximumNumber(doc, 1), 1);
   GoToNumber(doc, 1, 0);
   EXPECT_EQ(doc.Caret.Paragraph, 0);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(GoToBookmarks, NamesByNameAndByLocation) {
+  test::TLoadSaveFixture fixture("gotobookmarks");
+  TDocument doc;
+  ASSERT_TRUE(test::LoadRtfText(doc, "{\\rtf1 {\\*\\bkmkstart zeta}a{\\*\\bkmkend zeta} b "
+                                     "{\\*\\bkmkstart alpha}c{\\*\\bkmkend alpha}\\par}"));
+  EXPECT_EQ(GoToBookmarkNames(doc, true), (std::vector<std::string>{"zeta", "alpha"}));
+  EXPECT_EQ(GoToBookmarkNames(doc, false), (std::vector<std::string>{"alpha", "zeta"}));
 }
 
 }  // namespace
