@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
+#include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 
 #include "foundation/EntryGuard.h"
 
@@ -41,6 +44,23 @@ TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, Q
   replaceLabel_->setBuddy(replaceBox_);
   grid->addWidget(replaceLabel_, 2, 0);
   grid->addWidget(replaceBox_, 2, 1);
+  auto symbolButton = [this] {
+    auto* button = new QToolButton(this);
+    button->setToolTip("Add special symbol");
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    button->setText("^");
+    return button;
+  };
+  findSymbols_ = symbolButton();
+  replaceSymbols_ = symbolButton();
+  grid->addWidget(findSymbols_, 1, 3);
+  grid->addWidget(replaceSymbols_, 2, 3);
+  for (int box = 0; box < 2; ++box) {
+    QToolButton* button = box == 0 ? findSymbols_ : replaceSymbols_;
+    connect(button, &QToolButton::clicked, this, [this, box, button] {
+      GuardEntry([&] { SpecialSymbolMenu(box)->popup(button->mapToGlobal(button->rect().topRight())); });
+    });
+  }
   caseBox_ = new QCheckBox("&Case sensitive", this);
   wholeBox_ = new QCheckBox("&Whole words only", this);
   directionBox_ = new QComboBox(this);
@@ -78,6 +98,7 @@ void TFindReplaceForm::SetPage(int page) {
   const bool replace = page == 1;
   replaceLabel_->setVisible(replace);
   replaceBox_->setVisible(replace);
+  replaceSymbols_->setVisible(replace);
   replaceButton_->setVisible(replace);
   replaceAllButton_->setVisible(replace);
   caseBox_->setChecked(engine_.Flags & kFindCaseSensitive);
@@ -93,6 +114,27 @@ void TFindReplaceForm::ReadOptions() {
   if (wholeBox_->isChecked()) flags |= kFindWholeWords;
   if (directionBox_->currentIndex() == 0) flags |= kFindBackward;
   engine_.Flags = flags;
+}
+
+QMenu* TFindReplaceForm::SpecialSymbolMenu(int box) {
+  QMenu*& menu = symbolMenus_[box == 0 ? 0 : 1];
+  if (menu) return menu;
+  menu = new QMenu(this);
+  QComboBox* target = box == 0 ? findBox_ : replaceBox_;
+  for (const TSpecialSymbol& symbol : SpecialSymbols()) {
+    if (box != 0 && !symbol.InReplaceMenu) continue;
+    const QString escape = QString("^") + QChar(symbol.Escape);
+    connect(menu->addAction(symbol.Caption), &QAction::triggered, this,
+            [target, escape] { GuardEntry([&] { target->lineEdit()->insert(escape); }); });
+  }
+  return menu;
+}
+
+void TFindReplaceForm::LoadState(const TFindReplaceHistory& saved) {
+  LoadFindReplaceState(engine_, saved);
+  FillHistory(findBox_, engine_.FindHistory);
+  FillHistory(replaceBox_, engine_.ReplaceHistory);
+  SetPage(tabs_->currentIndex());
 }
 
 void TFindReplaceForm::ShowPage(int page) {

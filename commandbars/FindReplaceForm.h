@@ -9,7 +9,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QMenu;
 class QTabBar;
+class QToolButton;
 
 namespace tavelmir {
 
@@ -30,6 +32,12 @@ class TFindReplaceForm final : public QWidget {
   void ReplaceAll();
 
   TFindReplaceEngine& Engine() { return engine_; }
+  // The histories and flags from the options (at start-up), and for them (at exit).
+  void LoadState(const TFindReplaceHistory& saved);
+  TFindReplaceHistory State() const { return FindReplaceState(engine_); }
+  // The special-symbol menu of a box (0 find, 1 replacement); choosing a
+  // line types its escape over the box's selection.
+  QMenu* SpecialSymbolMenu(int box);
   QComboBox* FindBox() const { return findBox_; }
   QComboBox* ReplaceBox() const { return replaceBox_; }
 
@@ -46,6 +54,9 @@ class TFindReplaceForm final : public QWidget {
   QTabBar* tabs_;
   QComboBox* findBox_;
   QComboBox* replaceBox_;
+  QToolButton* findSymbols_;
+  QToolButton* replaceSymbols_;
+  QMenu* symbolMenus_[2] = {nullptr, nullptr};
   QLabel* replaceLabel_;
   QCheckBox* caseBox_;
   QCheckBox* wholeBox_;

@@ -396,6 +396,7 @@ void TOperationManager::UpdateAfterChange(TDocument& d, TEditChangeInfo& change)
   d.SetSwitch(TDocSwitch::KeepTypingFormat, false);
   d.Host().RequestInterfaceUpdate();
   redrawLines_.clear();
+  redrawLineSet_.clear();
 }
 
 }  // namespace tavelmir

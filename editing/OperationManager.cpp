@@ -1,6 +1,7 @@
 #include "editing/OperationManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "document/model/Document.h"
 #include "document/model/MemoryBudgets.h"
@@ -231,11 +232,13 @@ void TOperationManager::ClearRedoHistory() {
 
 void TOperationManager::AddLineToRedraw(int32_t paragraph, int32_t line) {
   const std::pair<int32_t, int32_t> pair{paragraph, line};
-  if (std::find(redrawLines_.begin(), redrawLines_.end(), pair) == redrawLines_.end()) redrawLines_.push_back(pair);
+  // A long batch of edits reports many lines before one refresh.
+  if (redrawLineSet_.insert(pair).second) redrawLines_.push_back(pair);
 }
 
 void TOperationManager::RemoveRedrawLinesFrom(int32_t paragraph) {
   std::erase_if(redrawLines_, [paragraph](const auto& p) { return p.first >= paragraph; });
+  redrawLineSet_.erase(redrawLineSet_.lower_bound({paragraph, INT32_MIN}), redrawLineSet_.end());
 }
 
 TOperationManager* OperationManagerOf(TDocument& document) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "document/model/EditChangeInfo.h"
@@ -80,6 +81,7 @@ class TOperationManager : public TAfterChangeProcessor {
   TDocument& document_;
   std::vector<std::unique_ptr<TOperation>> operations_;
   std::vector<std::pair<int32_t, int32_t>> redrawLines_;
+  std::set<std::pair<int32_t, int32_t>> redrawLineSet_;  // the same lines, for the duplicate test
   int32_t current_ = -1;
   int64_t totalSize_ = 0;
 };

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "commandbars/core/ClipboardFormats.h"
+#include "commandbars/core/ScratchDocuments.h"
+#include "document/model/DocumentHost.h"
 #include "document/model/DocObject.h"
 #include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/FieldCodes.h"
+#include "document/model/FieldTypes.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
+#include "document/model/Paragraph.h"
 #include "foundation/Errors.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Memory.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TextRoutinesCodePages.h"
@@ -35,21 +43,8 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
   return out;
 }
 
-// The range written by one of the document writers into memory.
-std::string SaveRange(TDocument& document, const TDocRange& range, int32_t format) {
-  TMemory memory;
-  TDocSavingOptions options;
-  options.Destination = TDocSavingOptions::ToMemory;
-  options.Memory = &memory;
-  options.Format = format;
-  options.Flags = sfCopy;
-  options.Range = range;
-  if (SaveTo(document, options) != kSaveDone) throw EAbort();
-  return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
-}
-
 // Text as other programs here read it: UTF-8, LF line ends, no closing 0.
-std::string AnsiToClipboardText(const std::string& ansi) {
+std::string AnsiToClipboardText(const std::string& ansi, int32_t codePage) {
   std::string lf;
   lf.reserve(ansi.size());
   for (size_t i = 0; i < ansi.size(); ++i) {
@@ -60,7 +55,65 @@ std::string AnsiToClipboardText(const std::string& ansi) {
       lf += ansi[i];
     }
   }
-  return CodePageToUtf8(lf, DefaultCodePage());
+  return CodePageToUtf8(lf, codePage);
+}
+
+// The code page of a registered font's character set; the user's for a
+// font without one.
+int32_t CodePageOfFont(int32_t font) {
+  try {
+    const std::vector<TRegisteredFont>& fonts = FontManager().RegisteredFonts;
+    if (font >= 0 && font < static_cast<int32_t>(fonts.size()))
+      if (const std::optional<int32_t> codePage = CodePageOfCharset(static_cast<uint8_t>(fonts[font].Charset)))
+        return *codePage;
+  } catch (const EError&) {
+    // No font manager: the user's code page.
+  }
+  return DefaultCodePage();
+}
+
+// The range's text, each run through the code page of its font: the range
+// is cut where a character above 127 changes code page, and each piece is
+// written by the text writer and converted with its own.
+std::string RangeAsClipboardText(TDocument& document, const TDocRange& range) {
+  std::string out;
+  TDocRange piece;
+  piece.Start = range.Start;
+  int32_t pieceCodePage = 0;  // none met yet
+  auto flush = [&](const TCaretPos& end) {
+    piece.End = end;
+    if (CompareDocPos(piece.Start, piece.End) < 0)
+      out += AnsiToClipboardText(SaveRangeToMemory(document, piece, dfAnsiText),
+                                 pieceCodePage ? pieceCodePage : DefaultCodePage());
+    piece.Start = end;
+  };
+  const int32_t last = std::min(range.End.Paragraph, document.ParagraphCount() - 1);
+  for (int32_t p = std::max(range.Start.Paragraph, 0); p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    const int32_t from = p == range.Start.Paragraph ? range.Start.Offset : 0;
+    const int32_t to = p == range.End.Paragraph ? range.End.Offset : paragraph.TextLength();
+    int32_t font = FormatDefaults().Char[csFont];
+    int32_t offset = 0;
+    TRunWalker walker(paragraph.Runs);
+    TRunItem item;
+    while (walker.Next(item) && offset < to) {
+      if (item.IsRecord && item.Kind == csFont) font = item.Value;
+      if (!item.OccupiesCharacter()) continue;
+      const int32_t at = offset++;
+      // ASCII and the in-text codes read alike in every code page.
+      if (at < from || item.IsRecord || item.Char < 128) continue;
+      const int32_t codePage = CodePageOfFont(font);
+      if (pieceCodePage != 0 && codePage != pieceCodePage) {
+        TCaretPos cut;
+        cut.Paragraph = p;
+        cut.Offset = at;
+        flush(cut);
+      }
+      pieceCodePage = codePage;
+    }
+  }
+  flush(range.End);
+  return out;
 }
 
 // Cut at the first 0 byte: an owner may send a C string.
@@ -106,6 +159,21 @@ bool PngSize(const std::string& png, int32_t& width, int32_t& height) {
   return true;
 }
 
+// The target of the hyperlink at the range's start, as clipboard text, when
+// the range is exactly that link or the copy-address command asks for it.
+std::optional<std::string> HyperlinkTarget(TDocument& document, const TDocRange& range, bool addressCommand) {
+  TDocPos start;
+  MakeDocPos(range.Start.Paragraph, range.Start.Offset, start);
+  TDocRange linkRange;
+  const TField* link =
+      document.FindField(start, linkRange, TFieldTypeSet{}, fieldtype::kHyperlink, static_cast<int>(TFieldKind::Field));
+  if (!link || (!addressCommand && !SameRange(range, linkRange))) return std::nullopt;
+  std::string target, screenTip;
+  ParseHyperlinkFieldCode(link->Code, target, screenTip);
+  if (target.empty()) return std::nullopt;
+  return AnsiToClipboardText(target, DefaultCodePage());
+}
+
 TClipboardManager*& InstalledManager() {
   static TClipboardManager* manager = nullptr;
   return manager;
@@ -120,6 +188,21 @@ std::string ClipboardTextToAnsi(const std::string& utf8, int32_t& codePage) {
 TClipboardManager::TClipboardManager(IClipboard& clipboard) : clipboard_(clipboard) {}
 
 TClipboardManager::~TClipboardManager() = default;
+
+TZadovoRure& TClipboardManager::GetZadovoRure() {
+  if (!zadovoRure_)
+    zadovoRure_ = std::make_unique<TZadovoRure>(
+        zadovoServices_.Host ? *zadovoServices_.Host : TNullDocumentHost::Instance(), zadovoServices_.Template);
+  return *zadovoRure_;
+}
+
+void TClipboardManager::ClipboardChanged(int32_t historyLimit, bool bankActive) {
+  if (!collecting_) {
+    AddToHistory(historyLimit, false);
+    return;
+  }
+  if (!bankActive) GetZadovoRure().AppendClipboard(*this);
+}
 
 bool TClipboardManager::Open(int32_t /*timeoutMs*/) {
   if (open_) return true;
@@ -212,11 +295,13 @@ void TClipboardManager::CopySelection(TDocument& document, const TDocRange& rang
   auto put = [&](int32_t format, std::string bytes) {
     if (!bytes.empty()) items.emplace_back(cf::MimeTypeOf(format), std::move(bytes));
   };
-  put(cf::kRichText, SaveRange(document, range, dfRtf));
+  const std::optional<std::string> linkTarget = HyperlinkTarget(document, range, (flags & kCopyLinkAddress) != 0);
+  put(cf::kRichText, SaveRangeToMemory(document, range, dfRtf));
   if (TDocObject* picture = SinglePicture(document, range)) {
     put(cf::kBitmap, PictureAsPng(*picture));
+    if (linkTarget) put(cf::kText, *linkTarget);
   } else {
-    put(cf::kText, AnsiToClipboardText(SaveRange(document, range, dfAnsiText)));
+    put(cf::kText, linkTarget ? *linkTarget : RangeAsClipboardText(document, range));
   }
   if (flags & kCopyRectangular) put(cf::kRectangularSelection, std::string(1, '\1'));
   if (flags & kCopyNotWholeWords) put(cf::kNotWholeWordsSelection, std::string(1, '\1'));
@@ -260,16 +345,9 @@ std::unique_ptr<TDocument> TClipboardManager::LoadPasteDocument(bool textOnly, i
   }
   result.Format = format;
 
-  auto scratch = std::make_unique<TDocument>();
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = reinterpret_cast<const uint8_t*>(data->data());
-  options.DataSize = static_cast<int32_t>(std::min<size_t>(data->size(), 0x7FFFFFFF));
-  options.Format = loadFormat;
-  TLoadSettings settings;
-  settings.InsertingClip = true;
-  if (!LoadFrom(*scratch, options, settings)) throw EAbort();
-  result.ParagraphCount = options.ParagraphCount;
+  if (!data) throw EAbort();
+  std::unique_ptr<TDocument> scratch = LoadClipDocument(*data, loadFormat, &result.ParagraphCount);
+  if (!scratch) throw EAbort();
   return scratch;
 }
 
@@ -314,6 +392,19 @@ void TClipboardManager::PasteHistoryItem(size_t index, const std::function<void(
 }
 
 bool TClipboardManager::QueryClose() {
+  if (zadovoRure_ && !zadovoRure_->IsEmpty()) {
+    TDocument& bank = zadovoRure_->Bank();
+    if (zadovoServices_.Show) zadovoServices_.Show(bank);
+    switch (ShowOptionalMessageBox("The Zadovo Rure is not empty. Save its contents to a file?", mkConfirmation, 17)) {
+      case mrCancel:
+        return false;
+      case mrYes:
+        if (!zadovoServices_.Save || !zadovoServices_.Save(bank)) return false;
+        break;
+      default:
+        break;
+    }
+  }
   if (!clipboard_.OwnsClipboard()) return true;
   // Whether to leave our data to other programs: Cancel stops closing, No
   // empties the clipboard, Yes goes on.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commandbars/core/ClipHistory.h"
+#include "commandbars/core/ZadovoRure.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Clipboard.h"
 
@@ -22,6 +23,9 @@ enum TPasteKind : uint8_t { pkNothing = 0, pkText = 1, pkRichText = 2, pkPicture
 // Copy flags: the markers put beside the copied data.
 inline constexpr uint8_t kCopyRectangular = 1;
 inline constexpr uint8_t kCopyNotWholeWords = 2;
+// The command that copies a hyperlink's address runs: the text is the target
+// of the hyperlink at the range's start even when the range is not exactly it.
+inline constexpr uint8_t kCopyLinkAddress = 4;
 
 // What a paste read, for the paste worker.
 struct TPasteResult {
@@ -65,6 +69,8 @@ class TClipboardManager {
 
   // Replaces the clipboard's contents with the range as RTF and as text (a
   // single picture as RTF and an image, no text), plus the flags' markers.
+  // A range that is exactly a hyperlink gives the link's target as its text
+  // (a linked picture then has text too).
   // A failed save raises the silent abort and leaves the clipboard as it was.
   void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags);
   // The text (UTF-8) as plain text; an empty text changes nothing.
@@ -95,6 +101,27 @@ class TClipboardManager {
   TClipHistory& History() { return history_; }
   const TClipHistoryItem* PasteSource() const { return pasteSource_; }
 
+  // The Zadovo Rure, made on first use over the installed services.
+  struct TZadovoRureServices {
+    TDocumentHost* Host = nullptr;  // gives the bank its window; none: a null host
+    TZadovoRure::TTemplateSource Template;
+    // Saves the bank (the Save command); true when saved.
+    std::function<bool(TDocument&)> Save;
+    // Shows the bank's window before the exit question.
+    std::function<void(TDocument&)> Show;
+  };
+  void SetZadovoRureServices(TZadovoRureServices services) { zadovoServices_ = std::move(services); }
+  bool HasZadovoRure() const { return zadovoRure_ != nullptr; }
+  TZadovoRure& GetZadovoRure();
+  // The collect flag (command 3485), kept for the run only.
+  bool Collecting() const { return collecting_; }
+  void SetCollecting(bool on) { collecting_ = on; }
+  // The idle handler's step after the clipboard changed and was opened:
+  // while collecting, the content goes to the bank; otherwise it is
+  // recorded in the history. `bankActive` tells that the change came from
+  // the bank document itself being the active document.
+  void ClipboardChanged(int32_t historyLimit, bool bankActive);
+
   // The format of the document whose selection was copied last.
   int32_t LastCopiedDocumentFormat() const { return lastCopiedFormat_; }
 
@@ -111,6 +138,9 @@ class TClipboardManager {
   bool open_ = false;
   int32_t lastCopiedFormat_ = 0;
   TClipHistory history_;
+  TZadovoRureServices zadovoServices_;
+  std::unique_ptr<TZadovoRure> zadovoRure_;
+  bool collecting_ = false;
   const TClipHistoryItem* pasteSource_ = nullptr;
 };
 

@@ -3,8 +3,11 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/TextDeletion.h"
 #include "editing/OperationManager.h"
 #include "foundation/Memory.h"
+#include "document/model/DocumentHost.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ProgramEvents.h"
 
@@ -117,6 +120,73 @@ void TFindReplaceEngine::Replace(TDocument& document, const TDocRange& match, co
   ExecuteEdit(document, eoReplace, args);
 }
 
+namespace {
+
+// The replacements of one Replace All as one undoable operation of the
+// replace records, the screen refreshed once before a question and once at
+// the end instead of after every match. A failure takes back what was done.
+class TReplaceBatch {
+ public:
+  explicit TReplaceBatch(TDocument& document)
+      : document_(document),
+        sensitive_(document),
+        manager_(OperationManagerOf(document)),
+        operation_(std::make_unique<TOperation>(document, caption::kReplaceAll)) {
+    document_.SetSwitch(TDocSwitch::EditInProgress, true);
+    document_.SetSwitch(TDocSwitch::PaintPostponed, true);
+  }
+  ~TReplaceBatch() {
+    if (operation_ && !operation_->IsEmpty()) {
+      operation_->Rollback();
+      if (TDocumentWindow* window = document_.Window()) window->Redraw();
+    }
+    EndEdit();
+  }
+  TReplaceBatch(const TReplaceBatch&) = delete;
+  TReplaceBatch& operator=(const TReplaceBatch&) = delete;
+
+  void Replace(const TDocRange& match, const TMemory& text) {
+    TEditChangeInfo one;
+    ReplaceRange(document_, {match.Start.Paragraph, match.Start.Offset}, {match.End.Paragraph, match.End.Offset}, one,
+                 operation_.get(), 0, text);
+    MergeChangeInfo(document_, change_, one);
+    pending_ = true;
+  }
+  // Shows what was replaced so far.
+  void Refresh() {
+    if (!pending_) return;
+    document_.SetSwitch(TDocSwitch::PaintPostponed, false);
+    if (manager_) manager_->UpdateAfterChange(change_);
+    document_.SetSwitch(TDocSwitch::PaintPostponed, true);
+    change_ = TEditChangeInfo{};
+    pending_ = false;
+  }
+  void Finish() {
+    Refresh();
+    if (!operation_->IsEmpty() && manager_) {
+      manager_->AddOperation(std::move(operation_));
+      document_.SetSwitch(TDocSwitch::EditRecorded, true);
+      document_.SetSwitch(TDocSwitch::FieldIndexStale, true);
+    }
+    operation_.reset();
+  }
+
+ private:
+  void EndEdit() {
+    document_.SetSwitch(TDocSwitch::EditInProgress, false);
+    document_.SetSwitch(TDocSwitch::PaintPostponed, false);
+  }
+
+  TDocument& document_;
+  TSensitiveOperation sensitive_;
+  TOperationManager* manager_;
+  std::unique_ptr<TOperation> operation_;
+  TEditChangeInfo change_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
 bool TFindReplaceEngine::ReplaceNext(TDocument& document, const std::string& findText, const std::string& replaceText) {
   if (!CheckFindText(findText)) return false;
   restarts_ = 0;
@@ -180,7 +250,9 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
   const auto lastLineLength = static_cast<int32_t>(replacement.size() - lastLine);
   const TSearchPattern pattern = ParseSearchText(findText);
   TTextSearcher searcher(document, pattern, Flags);
-  TOperationManager* manager = OperationManagerOf(document);
+  TMemory replacementStream;
+  replacementStream.AppendBytes(replacement.data(), static_cast<int32_t>(replacement.size()));
+  TReplaceBatch batch(document);
   // Forward, a pass after a restart ends where the action began, so text
   // this action inserted is never searched again.
   TCaretPos origin = start;
@@ -196,10 +268,7 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
         reachedOrigin = true;
         break;
       }
-      const int32_t before = manager ? manager->Count() : 0;
-      Replace(document, found, replacement, caption::kReplaceAll);
-      // Every replacement after the first undoes together with the one before.
-      if (manager && count > 0 && manager->Count() > before) manager->LastOperation()->Linked = true;
+      batch.Replace(found, replacementStream);
       ++count;
       ++replacedInPass;
       document.GetCurrentTextRange(range);
@@ -221,11 +290,14 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
       }
     }
     if (reachedOrigin || (restarted && !backward)) break;
-    if ((atBoundary && replacedInPass == 0) || !AskRestart(document, range)) break;
+    if (atBoundary && replacedInPass == 0) break;
+    batch.Refresh();
+    if (!AskRestart(document, range)) break;
     start = backward ? RangeEndForBackward(document, range) : At(range.Start.Paragraph, 0);
     atBoundary = true;
     restarted = true;
   }
+  batch.Finish();
   if (count > 0) {
     ShowInformation("Search complete. Replaced " + std::to_string(count) + " occurrences.");
   } else {
@@ -235,6 +307,35 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
   ReplaceUsed = true;
   LastAction = faReplaceAll;
   return count;
+}
+
+void LoadFindReplaceState(TFindReplaceEngine& engine, const TFindReplaceHistory& saved) {
+  engine.Flags = saved.Flags & (kFindCaseSensitive | kFindWholeWords | kFindBackward);
+  engine.FindHistory = TFindHistory();
+  engine.ReplaceHistory = TFindHistory();
+  const bool caseSensitive = engine.Flags & kFindCaseSensitive;
+  for (const std::string& text : saved.Find) engine.FindHistory.Add(text, caseSensitive);
+  for (const std::string& text : saved.Replace) engine.ReplaceHistory.Add(text, caseSensitive);
+}
+
+TFindReplaceHistory FindReplaceState(const TFindReplaceEngine& engine) {
+  TFindReplaceHistory state;
+  state.Find.assign(engine.FindHistory.Entries().rbegin(), engine.FindHistory.Entries().rend());
+  state.Replace.assign(engine.ReplaceHistory.Entries().rbegin(), engine.ReplaceHistory.Entries().rend());
+  state.Flags = engine.Flags;
+  return state;
+}
+
+const std::vector<TSpecialSymbol>& SpecialSymbols() {
+  static const std::vector<TSpecialSymbol> symbols = {
+      {"&Paragraph End Mark", 'p', true}, {"&Line Break", 'l', true},       {"Col&umn Break", 'n', true},
+      {"P&age Break", 'm', true},         {"Section &Break", 'b', false},   {"&Tab", 't', true},
+      {"Pi&cture", 'g', false},           {"&Object", 'o', false},          {"&Footnote/Endnote Mark", 'f', false},
+      {"Nonbreaking &Space", 's', true},  {"Nonbreaking &Hyphen", '~', true}, {"Optio&nal Hyphen", '-', true},
+      {"Long &Dash", '+', true},          {"Sho&rt Dash", '=', true},       {"L&id Symbol", '^', true},
+      {"An&y Character", '?', false},     {"Any Di&git", '#', false},       {"Any L&etter", '$', false},
+  };
+  return symbols;
 }
 
 }  // namespace tavelmir

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "commandbars/core/TextSearch.h"
+#include "foundation/OptionsHolder.h"
 
 namespace tavelmir {
 
@@ -42,6 +44,21 @@ class TFindReplaceEngine {
 
   int32_t restarts_ = 0;
 };
+
+// The find and replacement histories and the option flags as the options
+// keep them (oldest first) and back: loading adds from the oldest up, so the
+// newest comes out on top.
+void LoadFindReplaceState(TFindReplaceEngine& engine, const TFindReplaceHistory& saved);
+TFindReplaceHistory FindReplaceState(const TFindReplaceEngine& engine);
+
+// One line of the special-symbol menu: its caption, the escape letter it
+// types after "^", and whether the replacement box's menu has it too.
+struct TSpecialSymbol {
+  const char* Caption;
+  char Escape;
+  bool InReplaceMenu;
+};
+const std::vector<TSpecialSymbol>& SpecialSymbols();
 
 // "No (other) instance of||"%s"||could be found." for the typed text.
 std::string NotFoundMessage(const std::string& findText);

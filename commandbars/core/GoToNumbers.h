@@ -22,4 +22,14 @@ int32_t NonEmptyParagraphsBefore(const TDocument& document, int32_t paragraph);
 // paragraph when the ordinal lies beyond them.
 int32_t ParagraphOfOrdinal(const TDocument& document, int32_t ordinal);
 
+// The document side of the Go To window for targets 0 page, 1 section, 2
+// paragraph and 3 line: the 1-based number at the caret, the largest
+// number, and moving the caret (selection cancelled, scrolled into view)
+// to a 0-based number. Pages and lines are counted after paginating all.
+int32_t GoToCurrentNumber(TDocument& document, int target);
+int32_t GoToMaximumNumber(TDocument& document, int target);
+void GoToNumber(TDocument& document, int target, int32_t number);
+// The main text's bookmark names, sorted by name or in document order.
+std::vector<std::string> GoToBookmarkNames(TDocument& document, bool byLocation);
+
 }  // namespace tavelmir

@@ -1,4 +1,5 @@
 #include "shell/core/ProgramServices.h"
+#include "commandbars/core/ZadovoRure.h"
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
@@ -62,6 +63,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   // Followed links open through the program's hyperlink rules.
   static TProgramHyperlinkOpener links;
   SetHyperlinkOpener(&links);
+  RegisterZadovoRureWorker();
   Installed() = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClipDocuments.h"
 #include "commandbars/core/ClipboardFormats.h"
 #include "document/model/Paragraph.h"
 #include "formats/LoadDocument.h"
@@ -25,14 +26,7 @@ class ClipboardManagerTest : public ::testing::Test {
   ClipboardManagerTest() : fixture("clipboard"), manager(clipboard), boxes(dialog) { InstallMessageBoxes(&boxes); }
   ~ClipboardManagerTest() override { InstallMessageBoxes(nullptr); }
 
-  void LoadRtf(TDocument& document, const std::string& rtf) {
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = dfRtf;
-    ASSERT_TRUE(LoadFrom(document, options));
-  }
+  void LoadRtf(TDocument& document, const std::string& rtf) { ASSERT_TRUE(test::LoadRtfText(document, rtf)); }
 
   std::unique_ptr<TDocument> Paste(bool textOnly = false, int32_t format = 0) {
     EXPECT_TRUE(manager.Open(10000));
@@ -46,9 +40,7 @@ class ClipboardManagerTest : public ::testing::Test {
   }
 
   static TCharFormat FormatAt(TDocument& document, int32_t paragraph, int32_t offset) {
-    TCharFormat format;
-    document.Paragraph(paragraph).GetCharFormatAt(offset, format);
-    return format;
+    return test::CharFormatAt(document, paragraph, offset);
   }
 
   test::TRtfWriterScope writer;
@@ -150,6 +142,53 @@ TEST_F(ClipboardManagerTest, CopiedPictureGivesRtfAndAnImageWithoutText) {
   ASSERT_TRUE(manager.Open(0));
   EXPECT_THROW(manager.LoadPastePicture(target, result), EAbort);
   manager.Close();
+}
+
+TEST_F(ClipboardManagerTest, CopiedTextTakesEachRunsCodePage) {
+  TDocument source;
+  // The same byte 0xE9 in a Western and in a Cyrillic font.
+  LoadRtf(source, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}}"
+                  "\\f0 caf\\'e9 {\\f1 \\'e9\\'e6}\\par {\\f1 \\'e9} x\\par}");
+  manager.CopySelection(source, WholeDocumentRange(source), 0);
+  ASSERT_NE(clipboard.Find(kUtf8), nullptr);
+  EXPECT_EQ(*clipboard.Find(kUtf8), "caf\xC3\xA9 \xD0\xB9\xD0\xB6\n\xD0\xB9 x\n");
+
+  // Read back through the code page most of the characters belong to.
+  clipboard.Items = {{kUtf8, "\xD0\xB9\xD0\xB6 \xC3\xA9"}};
+  auto pasted = Paste();
+  EXPECT_EQ(Paragraphs(*pasted), "\xE9\xE6 ?");
+  EXPECT_EQ(lastCharset, 204);
+}
+
+TEST_F(ClipboardManagerTest, ACopiedHyperlinkGivesItsTarget) {
+  TDocument source;
+  LoadRtf(source, "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \"https://example.org/caf\\'e9\"}"
+                  "{\\fldrslt the site}} now\\par}");
+  TDocRange link;
+  source.Caret.Offset = 6;
+  ASSERT_NE(source.FindFieldAtCaret(link, 88), nullptr);
+  TDocRange wider = link;
+  wider.Start.Offset = 0;
+  TDocRange inside = link;
+  inside.Start.Offset += 1;
+  inside.End.Offset = inside.Start.Offset + 2;
+  const struct {
+    const char* name;
+    TDocRange range;
+    uint8_t flags;
+    std::string text;
+  } cases[] = {
+      {"exactly the link", link, 0, "https://example.org/caf\xC3\xA9"},
+      {"more than the link", wider, 0, "see the site"},
+      {"part of it", inside, 0, "he"},
+      {"the copy-address command", inside, kCopyLinkAddress, "https://example.org/caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    manager.CopySelection(source, c.range, c.flags);
+    ASSERT_NE(clipboard.Find(kUtf8), nullptr) << c.name;
+    EXPECT_EQ(*clipboard.Find(kUtf8), c.text) << c.name;
+    EXPECT_NE(clipboard.Find("text/rtf"), nullptr) << c.name;
+  }
 }
 
 TEST_F(ClipboardManagerTest, LargeObjectQuestionFromOneByteAboveTheLimit) {

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "MenuEntries.h"
+
 namespace tavelmir {
 namespace {
 
 using namespace menuedit;
 
-TMenuItem Item(const std::string& caption, int32_t command, std::vector<TMenuItem> children = {}) {
-  TMenuItem item;
-  item.Caption = caption;
-  item.Command = command;
-  item.Items = std::move(children);
-  return item;
-}
+using test::MenuEntry;
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
   std::string out;
@@ -43,35 +39,35 @@ std::string Expected(std::initializer_list<std::string> parts) {
 
 TEST(MenuEditorModel, SavedMenuHasNoKeyTextAndQuestionMarksForListsAndPlaceholders) {
   const std::vector<TMenuItem> bar = {
-      Item("&File", 0, {Item("&New\tCtrl+N", 100), Item("-", 0), Item("Recent documents (list)", 1300)})};
+      MenuEntry("&File", 0, {MenuEntry("&New\tCtrl+N", 100), MenuEntry("-", 0), MenuEntry("Recent documents (list)", 1300)})};
   EXPECT_EQ(Hex(SaveMenuToMemory(bar)), Expected({"05", "\"&File\"", "00000000", "FE", "04", "\"&New\"", "64000000",
                                                   "01", "\"-\"", "00000000", "01", "\"?\"", "14050000", "FF"}));
   std::vector<TMenuItem> empty;
   FixPlaceholders(empty);
-  const std::vector<TMenuItem> withEmpty = {Item("&Sub", 0, empty)};
+  const std::vector<TMenuItem> withEmpty = {MenuEntry("&Sub", 0, empty)};
   EXPECT_EQ(Hex(SaveMenuToMemory(withEmpty)),
             Expected({"04", "\"&Sub\"", "00000000", "FE", "01", "\"?\"", "D0D19A3B", "FF"}));
 }
 
 TEST(MenuEditorModel, TakenAcceleratorMovesToTheFirstFreeLetter) {
-  std::vector<TMenuItem> list = {Item("&File", 0), Item("&Format", 0)};
+  std::vector<TMenuItem> list = {MenuEntry("&File", 0), MenuEntry("&Format", 0)};
   FixAccelerator(list, 1);
   EXPECT_EQ(list[1].Caption, "F&ormat");
-  std::vector<TMenuItem> none = {Item("&Ab", 0), Item("&Ba", 0), Item("&ab\tCtrl+A", 0)};
+  std::vector<TMenuItem> none = {MenuEntry("&Ab", 0), MenuEntry("&Ba", 0), MenuEntry("&ab\tCtrl+A", 0)};
   FixAccelerator(none, 2);
   EXPECT_EQ(none[2].Caption, "ab\tCtrl+A") << "no free letter: no accelerator";
-  std::vector<TMenuItem> amp = {Item("&Save", 0), Item("&Say && do", 0)};
+  std::vector<TMenuItem> amp = {MenuEntry("&Save", 0), MenuEntry("&Say && do", 0)};
   FixAccelerator(amp, 1);
   EXPECT_EQ(amp[1].Caption, "S&ay && do");
 }
 
 TEST(MenuEditorModel, ListLimitsAndOwnSubmenus) {
-  std::vector<TMenuItem> full(kMaxEntries, Item("x", 1));
+  std::vector<TMenuItem> full(kMaxEntries, MenuEntry("x", 1));
   EXPECT_FALSE(CanInsertInto(full));
   full.pop_back();
   EXPECT_TRUE(CanInsertInto(full));
 
-  std::vector<TMenuItem> bar = {Item("&Tools", 0, {Item("&Sub", 0, {Item("&Inner", 0, {Item("a", 5)})})})};
+  std::vector<TMenuItem> bar = {MenuEntry("&Tools", 0, {MenuEntry("&Sub", 0, {MenuEntry("&Inner", 0, {MenuEntry("a", 5)})})})};
   const TMenuItem& sub = bar[0].Items[0];
   EXPECT_FALSE(CanMoveInto(sub, sub.Items[0].Items));
   EXPECT_FALSE(CanMoveInto(sub, sub.Items));
@@ -84,11 +80,11 @@ TEST(MenuEditorModel, PlaceholdersAndRenaming) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].Caption, "(Empty)");
   EXPECT_FALSE(Rename(list, 0, "New").empty()) << "the placeholder keeps its caption";
-  list.push_back(Item("&Open", 101));
+  list.push_back(MenuEntry("&Open", 101));
   FixPlaceholders(list);
   ASSERT_EQ(list.size(), 1u);
 
-  std::vector<TMenuItem> items = {Item("&Open\tCtrl+O", 101)};
+  std::vector<TMenuItem> items = {MenuEntry("&Open\tCtrl+O", 101)};
   EXPECT_EQ(Rename(items, 0, ""), "Please specify a nonempty menu item caption.");
   EXPECT_FALSE(Rename(items, 0, std::string(254, 'a')).empty()) << "longer than the saved form holds";
   EXPECT_EQ(items[0].Caption, "&Open\tCtrl+O");

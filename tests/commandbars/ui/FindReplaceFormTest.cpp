@@ -1,6 +1,8 @@
 // The Find / Replace window driven offscreen over a document.
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,40 @@ TEST(FindReplaceForm, AToolWindowThatHidesAndFinds) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.FindBox()->currentText(), "cat") << "hidden, not freed";
   InstallMessageBoxes(nullptr);
+}
+
+TEST(FindReplaceForm, SpecialSymbolMenusTypeTheirEscapes) {
+  TFindReplaceForm form([] { return nullptr; });
+  QMenu* find = form.SpecialSymbolMenu(0);
+  QMenu* replace = form.SpecialSymbolMenu(1);
+  EXPECT_EQ(find->actions().size(), 18);
+  EXPECT_EQ(replace->actions().size(), 11) << "no picture, object, note, section or wildcards to replace with";
+  form.FindBox()->setCurrentText("ab");
+  form.FindBox()->lineEdit()->setSelection(1, 1);
+  find->actions()[0]->trigger();  // "&Paragraph End Mark" over the selected "b"
+  EXPECT_EQ(form.FindBox()->currentText(), "a^p");
+  for (QAction* action : find->actions())
+    if (action->text() == "An&y Character") action->trigger();
+  EXPECT_EQ(form.FindBox()->currentText(), "a^p^?");
+}
+
+TEST(FindReplaceForm, HistoriesAndFlagsComeFromTheOptionsAndGoBack) {
+  TFindReplaceForm form([] { return nullptr; });
+  TFindReplaceHistory saved;
+  saved.Find = {"oldest", "middle", "newest"};
+  saved.Replace = {"r"};
+  saved.Flags = kFindWholeWords | kFindBackward;
+  form.LoadState(saved);
+  ASSERT_EQ(form.FindBox()->count(), 3);
+  EXPECT_EQ(form.FindBox()->itemText(0), "newest") << "the newest on top";
+  EXPECT_EQ(form.Engine().Flags, kFindWholeWords | kFindBackward);
+  EXPECT_EQ(form.State(), saved) << "saved back oldest first";
+
+  // At most 20 entries survive.
+  for (int i = 0; i < 25; ++i) saved.Find.push_back("t" + std::to_string(i));
+  form.LoadState(saved);
+  EXPECT_EQ(form.State().Find.size(), 20u);
+  EXPECT_EQ(form.State().Find.back(), "t24");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Go To window over a document of ten pages.
 
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,35 @@ TEST(GoToForm, RelativeEntriesAndTheNextPageOnPage3Of10) {
   form.UpdateControls();
   EXPECT_FALSE(form.PreviousButton()->isEnabled());
   InstallMessageBoxes(nullptr);
+}
+
+TEST(GoToForm, BookmarksByNameOrLocation) {
+  uint8_t sort = 1;
+  std::string reached;
+  TGoToDocument document;
+  document.Current = [](int) { return 1; };
+  document.Maximum = [](int) { return 1; };
+  document.Bookmarks = [](bool byLocation) {
+    return byLocation ? std::vector<std::string>{"zeta", "alpha"} : std::vector<std::string>{"alpha", "zeta"};
+  };
+  document.GoToBookmark = [&](const std::string& name) { reached = name; };
+  TGoToForm form(document, nullptr, &sort);
+  form.SelectTarget(4);
+  ASSERT_EQ(form.BookmarkBox()->count(), 2);
+  EXPECT_EQ(form.BookmarkBox()->itemText(0), "zeta");
+  EXPECT_FALSE(form.PreviousButton()->isEnabled());
+  EXPECT_EQ(form.GoButton()->text(), "&Go");
+  form.Go();
+  EXPECT_EQ(reached, "zeta");
+
+  form.ByNameButton()->setChecked(true);
+  EXPECT_EQ(sort, 0) << "the setting follows the choice";
+  EXPECT_EQ(form.BookmarkBox()->itemText(0), "alpha");
+
+  document.Bookmarks = [](bool) { return std::vector<std::string>{}; };
+  TGoToForm none(document);
+  none.SelectTarget(4);
+  EXPECT_FALSE(none.GoButton()->isEnabled()) << "no bookmarks: nothing to go to";
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Replace All of "the" over the long test document (tools/mklongdoc, about
+// 1,800 pages) from the middle of the text: the restart question at the end
+// is answered No by a scripted message box, so the pass covers the second
+// half. One Undo must give the text back (checked after the timing). The
+// goal is under 1 s.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/BenchView.h"
+#include "commandbars/core/FindReplaceEngine.h"
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "editing/OperationManager.h"
+#include "formats/LoadDocument.h"
+#include "foundation/MessageBox.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "shell/core/ProgramServices.h"
+#include "tools/mklongdoc/LongDocument.h"
+
+namespace {
+
+using namespace tavelmir;
+
+std::string Text(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+    out.append(reinterpret_cast<const char*>(doc.Paragraph(p).Text.Data),
+               static_cast<size_t>(doc.Paragraph(p).TextLength()));
+  return out;
+}
+
+void BM_ReplaceAllInLongDocument(benchmark::State& state) {
+  bench::EnsureGuiApplication();
+  InstallHarnessServices();
+  const std::string rtf = longdoc::MakeLongRtf(static_cast<int>(state.range(0)));
+  bench::TBenchHost host;
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  int32_t replaced = 0, pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDocument doc(TDocumentKind::Windowed, host);
+    if (!bench::LoadRtfText(doc, rtf)) {
+      state.SkipWithError("the long document did not load");
+      break;
+    }
+    InstallLineBreaker(doc);
+    doc.UpdatePageMetrics();
+    doc.SetZoom(100);
+    doc.PaginateAll();
+    pages = doc.PageCount();
+    const std::string before = Text(doc);
+    const int32_t middle = doc.ParagraphCount() / 2;
+    doc.SetSelection(middle, 0, middle, 0);
+    TFindReplaceEngine engine;
+    dialog.Click(mbNo);  // no restart from the start
+    dialog.Click(mbOK);  // the count
+    state.ResumeTiming();
+    replaced = engine.ReplaceAll(doc, "the", "a");
+    state.PauseTiming();
+    OperationManagerOf(doc)->Undo();
+    if (Text(doc) != before) state.SkipWithError("one Undo did not give the text back");
+    state.ResumeTiming();
+  }
+  InstallMessageBoxes(nullptr);
+  state.counters["replaced"] = replaced;
+  state.counters["pages"] = pages;
+}
+
+BENCHMARK(BM_ReplaceAllInLongDocument)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
