@@ -17,6 +17,7 @@
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/SectionWorkers.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 
@@ -53,6 +54,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterParagraphFormatWorker();
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
+  RegisterSectionWorkers();
   Installed() = true;
 }
 
