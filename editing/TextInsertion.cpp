@@ -49,6 +49,12 @@ uint8_t PlainControlCode(uint8_t c) {
   }
 }
 
+uint8_t PlainOfTextCode(uint8_t code) {
+  for (const uint8_t c : {9, 11, 12, 15, 16, 31, 150, 151, 160})
+    if (PlainControlCode(c) == code) return c;
+  return 0;
+}
+
 void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,
                      TDocument* document, const TSection* model, TEncodedText& out) {
   out.Stream.Clear();
@@ -155,6 +161,8 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
   record->Stream.Assign(text.Stream);
   for (auto& section : text.Sections) record->Adopt(std::move(section));
   text.Sections.clear();
+  for (auto& field : text.Fields) record->Adopt(std::move(field));
+  text.Fields.clear();
   TEditChangeInfo performed;
   record->Redo(performed);
   MergeChangeInfo(document, change, performed);

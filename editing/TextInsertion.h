@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "document/model/EditChangeInfo.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 
@@ -12,6 +14,7 @@ namespace tavelmir {
 
 class TDocument;
 class TOperation;
+class TField;
 class TSection;
 
 // Flags of InsertFormattedText and InsertPlainText.
@@ -29,6 +32,7 @@ struct TEncodedText {
   TMemory Stream;
   int32_t Breaks = 0;  // paragraph and section breaks written
   std::vector<std::unique_ptr<TSection>> Sections;
+  std::vector<std::unique_ptr<TField>> Fields;  // fields whose marks the stream holds, not yet listed
 };
 
 void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,
@@ -36,6 +40,8 @@ void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typ
 
 // The text code a plain control character maps to; 0 when it is dropped.
 uint8_t PlainControlCode(uint8_t c);
+// The plain character a text code stands for; 0 for codes without one.
+uint8_t PlainOfTextCode(uint8_t code);
 
 // A readable dump of an insertion stream, for tests and tvdump: characters as
 // they are, items as {code:value}, "|" a paragraph break, "[P]" a paragraph format.

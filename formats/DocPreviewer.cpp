@@ -17,16 +17,6 @@ namespace {
 
 constexpr int32_t kPreviewBorder = 10;
 
-class TQuietLoadSaveUi final : public TLoadSaveUi {
- public:
-  void StartProgress(int64_t, const std::string&) override {}
-  void StepProgress(int64_t) override {}
-  void EndProgress(bool) override {}
-  void SetStatusBarMode(int32_t) override {}
-  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
-  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
-};
-
 }  // namespace
 
 std::unique_ptr<TDocument> LoadQuietDocument(const std::string& fileName, int32_t format) {

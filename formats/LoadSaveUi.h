@@ -85,6 +85,18 @@ class TScriptedLoadSaveUi : public TLoadSaveUi {
   int32_t StatusBarMode = 0;
 };
 
+// Shows nothing and asks nothing: every question gets the safe answer
+// (previews, copies through memory).
+class TQuietLoadSaveUi final : public TLoadSaveUi {
+ public:
+  void StartProgress(int64_t, const std::string&) override {}
+  void StepProgress(int64_t) override {}
+  void EndProgress(bool) override {}
+  void SetStatusBarMode(int32_t) override {}
+  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
+  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+};
+
 // The installed interface; a scripted one that answers nothing until the
 // shell installs its own.
 TLoadSaveUi& LoadSaveUi();

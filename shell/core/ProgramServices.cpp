@@ -18,6 +18,7 @@
 #include "editing/FieldUpdate.h"
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/SectionWorkers.h"
+#include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 
@@ -55,6 +56,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterFieldEditWorkers();
   RegisterFieldUpdateWorker();
   RegisterSectionWorkers();
+  RegisterCopyWorker();
   Installed() = true;
 }
 
