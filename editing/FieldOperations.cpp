@@ -5,6 +5,7 @@
 
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
 #include "document/model/FieldCodes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -117,14 +118,7 @@ void RemoveFieldObjectWorker(TDocument& document, const TEditArgs& args, TEditCh
                              TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
-  TDocRange range;
-  document.GetFieldRange(*args.Field, range);
-  auto record = std::make_unique<TInsertDeleteFieldOperation>(document, true, *args.Field);
-  record->Marks = 3;
-  record->BeginPos = D(range.Start);
-  record->EndPos = D(range.End);
-  Perform(document, std::move(record), change, operation);
-  KeepCaret(document, change);
+  RemoveFieldObject(document, *args.Field, change, &operation);
 }
 
 // The table's field goes, then every page reference and hyperlink that

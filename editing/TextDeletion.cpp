@@ -6,6 +6,8 @@
 #include "document/model/DocSwitches.h"
 #include "document/model/Paragraph.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
+#include "document/model/FieldTypes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/ParagraphFormatRecords.h"
@@ -101,6 +103,16 @@ void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdi
   const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
   change = TEditChangeInfo{};
   TEditChangeInfo step;
+  // Replacing exactly a hyperlink's text replaces the link too.
+  if (!d.Switch(TDocSwitch::HyperlinksSuspended) && d.FieldCount() > 0) {
+    TDocRange link;
+    if (TField* field = d.FindField(start, link, TFieldTypeSet{}, fieldtype::kHyperlink, static_cast<int>(TFieldKind::Field));
+        field != nullptr && link.Start.Paragraph == start.Paragraph && link.Start.Offset == start.Offset &&
+        link.End.Paragraph == end.Paragraph && link.End.Offset == end.Offset) {
+      RemoveHyperlink(d, *field, step, operation);
+      MergeChangeInfo(d, change, step);
+    }
+  }
   {
     TSwitchGuard replacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::On);
     const bool repair = !d.Switch(TDocSwitch::FieldRepairSuspendedByCaller);

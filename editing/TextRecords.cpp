@@ -346,6 +346,18 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
     ++kept;
   }
   Stream.AppendBytes(p.Runs.Data + from, spanEnd - from);
+  // Back in, the span must give the text after it its format again: the
+  // items that did so may be normalised away while the span is out.
+  if (End.Offset > Start.Offset) {
+    TCharFormat last;
+    {
+      TSwitchGuard plain(d, TDocSwitch::PlainFormatLookup, TSwitchGuard::TValue::On);
+      d.GetCharFormat(Start.Paragraph, End.Offset, last);
+    }
+    const TCharFormat& after = d.EdgeFormats[1];
+    for (int slot = 0; slot < kCharSlotCount; ++slot)
+      if (last[slot] != after[slot]) Stream.AppendItem(static_cast<uint16_t>(slot), after[slot]);
+  }
   // Remove the span, then the travelling marks before it (back to front).
   p.Runs.DeleteBytes(spanStart, spanEnd - spanStart);
   for (int32_t i = spanStart - kRunRecordSize; i >= from; i -= kRunRecordSize)
