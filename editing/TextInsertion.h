@@ -48,6 +48,8 @@ uint8_t PlainOfTextCode(uint8_t code);
 std::string DumpInsertionStream(const TMemory& stream);
 // True when the stream's items, breaks and formats are well formed.
 bool ValidInsertionStream(const TMemory& stream);
+// The paragraph and section breaks of a well-formed stream.
+int32_t StreamBreakCount(const TMemory& stream);
 
 // Inserts a stream at a position as one record filed into operation (run
 // and freed when there is none); the field marks at the position are
@@ -58,7 +60,10 @@ TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocP
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
                         TOperation* operation, uint8_t flags);
 
-// Registers the typing worker (kind 14): args.Stream the typed text, args.Byte1 the flags.
+// Registers the typing worker (kind 14: args.Stream the typed text,
+// args.Byte1 the flags) and the object-insertion worker (kind 13:
+// args.Stream an insertion stream whose objects the document holds,
+// args.Int1 its paragraph breaks, args.Byte1 the flags).
 void RegisterTypingWorkers();
 
 }  // namespace tavelmir

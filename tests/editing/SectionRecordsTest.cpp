@@ -6,6 +6,8 @@
 #include "document/model/SectionBreaks.h"
 #include "document/model/SectionRecords.h"
 #include "editing/SectionWorkers.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 
 namespace tavelmir::test {
 namespace {
@@ -13,7 +15,12 @@ namespace {
 // Paragraphs "S0", "S1", ... each ending a section but the last.
 class TSectionDocument : public TEditDocument {
  public:
-  explicit TSectionDocument(int sections) : TEditDocument({"S0"}) {
+  // stories: per header/footer text, its section and slot.
+  struct TStory {
+    int section, slot;
+    const char* text;
+  };
+  explicit TSectionDocument(int sections, std::initializer_list<TStory> stories = {}) : TEditDocument({"S0"}) {
     RegisterSectionWorkers();
     Doc.PrepareForFilling();
     for (int i = 0; i < sections; ++i) {
@@ -28,9 +35,38 @@ class TSectionDocument : public TEditDocument {
         p.AppendCode(tcParagraphEnd);
       }
     }
+    for (const TStory& story : stories) {
+      TParagraph& p = Doc.AppendParagraph(tpHeadersFooters);
+      TField& field = Doc.AddField(std::make_unique<TField>(TFieldKind::HeaderFooter));
+      p.AppendFieldBegin(field);
+      p.AppendText(story.text);
+      p.AppendFieldEnd(field);
+      p.AppendCode(tcParagraphEnd);
+      Doc.Section(story.section).SetHeaderFooter(story.slot, &field);
+    }
+    Doc.SetSwitch(TDocSwitch::SectionBoundsStale, true);
     Doc.FinishFilling();
     for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeRuns();
     Doc.UpdateSectionBounds();
+  }
+  // Per section, its own header and footer texts.
+  std::string Stories() {
+    std::string out;
+    for (int32_t i = 0; i < Doc.SectionCount(); ++i) {
+      out += "[";
+      for (int slot = 0; slot < kHeaderFooterSlots; ++slot) {
+        TField* f = Doc.Section(i).HeaderFooter(slot);
+        if (!f) continue;
+        TDocRange r;
+        Doc.GetFieldRange(*f, r);
+        const TParagraph& p = Doc.Paragraph(r.Start.Paragraph);
+        out += std::to_string(slot) + ":";
+        for (int32_t k = r.Start.Offset; k < r.End.Offset; ++k) out += static_cast<char>(p.TextAt(k));
+        out += " ";
+      }
+      out += "]";
+    }
+    return out;
   }
   TDocRange All() const {
     TDocRange r;
@@ -229,6 +265,31 @@ TEST(SectionRecords, PageNumberingSwapsPerSection) {
   d.Manager().Undo();
   EXPECT_EQ(d.Doc.Section(0).PageNumberFormat, pnArabic);
   EXPECT_EQ(d.Doc.Section(1).FirstPageNumber, 5);
+}
+
+TEST(DeleteWorker, AcrossASectionBreakTheSurvivorGainsTheHeadersItLackedAndUndoBringsAllBack) {
+  TSectionDocument d(2, {{0, hfHeader, "HeadA"}, {0, hfFooter, "FootA"}, {1, hfHeader, "HeadB"}});
+  RegisterDeleteWorkers();
+  RegisterTypingWorkers();
+  const std::string original = RunBytes(d.Doc);
+  const std::string stories = d.Stories();
+  ASSERT_EQ(stories, "[1:HeadA 3:FootA ][1:HeadB ]");
+  TEditArgs args;
+  args.Start.Paragraph = 0;
+  args.Start.Offset = 1;
+  args.End.Paragraph = 1;
+  args.End.Offset = 1;
+  ExecuteEdit(d.Doc, eoDelete, args);
+  ASSERT_EQ(d.Doc.SectionCount(), 1);
+  EXPECT_EQ(Plain(d.Doc).substr(0, 3), "S1|");
+  // The footer moved over; the vanished section's own header text went.
+  EXPECT_EQ(d.Stories(), "[1:HeadB 3:FootA ]");
+  EXPECT_EQ(Plain(d.Doc).find("HeadA"), std::string::npos);
+  d.Manager().UndoAll();
+  EXPECT_EQ(d.Stories(), stories);
+  EXPECT_EQ(RunBytes(d.Doc), original);
+  d.Manager().RedoAll();
+  EXPECT_EQ(d.Stories(), "[1:HeadB 3:FootA ]");
 }
 
 }  // namespace
