@@ -3,6 +3,9 @@
 // the edited save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/tools/TvdumpRunner.h"
 #include "support/TestPaths.h"
 
@@ -46,6 +49,13 @@ const char* const kTyping =
     "replace 0 0 0 3 Replaced\n"
     "move-text 0 0 0 2 1 1\n"
     "delete-text 0 1 1 2\n";
+
+// Copying, page settings and columns through their workers.
+const char* const kSectionWorkers =
+    "copy-text 0 0 0 3 0 5\n"
+    "page-margin 0 0 left 7344\n"
+    "page-turn 0 0\n"
+    "columns 0 0 2 720\n";
 
 class TvdumpEdit : public ::testing::Test {
  protected:
@@ -134,6 +144,59 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
         EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
         EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
       }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
+  Put(folder_ + "/a.txt", "first line\nsecond\n");
+  const auto plain = SaveAfter("", folder_ + "/a.txt");
+  const auto edited = SaveAfter(kSectionWorkers, folder_ + "/a.txt");
+  ASSERT_TRUE(plain && edited) << lastError_;
+  EXPECT_NE(edited->find("firstfir line"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\margl4896"), std::string::npos) << *edited;  // 60 % of the page kept to 40 %
+  EXPECT_NE(edited->find("\\paperw15840\\paperh12240"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\cols2"), std::string::npos) << *edited;
+  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\n", folder_ + "/a.txt"), plain);
+  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\nredo-all\n", folder_ + "/a.txt"), edited);
+  struct {
+    const char* Script;
+    const char* Message;
+  } cases[] = {
+      {"page-margin 0 0 middle 10\n", "script.txt:1: unknown page side \"middle\""},
+      {"columns 0 0 65 720\n", "script.txt:1: columns are 1 to 64"},
+      {"page-turn 1 0\n", "script.txt:1: no such paragraphs"},
+      {"copy-text 0 3 0 1 0 0\n", "script.txt:1: the end is not after the start"},
+      {"page-turn 0 0 extra\n", "script.txt:1: unexpected \"extra\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
+    EXPECT_NE(lastError_.find(c.Message), std::string::npos) << lastError_;
+  }
+}
+
+// Every third corpus document, to keep the run short: the copy, page and
+// column workers, then undo-all saves the unedited document, redo-all the edited one.
+TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
+  TAVELMIR_REQUIRE_CORPUS();
+  int checked = 0, index = 0;
+  const std::string script = std::string(kEdits) + kSectionWorkers;
+  for (const char* folder : {"rtf", "doc", "wri"}) {
+    const fs::path dir = fs::path(CorpusDir()) / folder;
+    if (!fs::exists(dir)) continue;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      if (index++ % 3 != 0) continue;
+      const auto plain = SaveAfter("", file);
+      if (!plain) continue;
+      const auto edited = SaveAfter(script, file);
+      ASSERT_TRUE(edited) << file << ": " << lastError_;
+      EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+      EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
       ++checked;
     }
   }

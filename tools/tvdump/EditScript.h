@@ -16,6 +16,11 @@ class TDocument;
 //   delete P1 O1 P2 O2     the text between the two positions
 //   move P1 O1 P2 O2 P3 O3 the text between the first two positions to the third
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
+//   copy-text P1 O1 P2 O2 P3 O3        through the copy worker
+//   page-margin P1 P2 SIDE TWIPS       a margin or distance (left, right, top, bottom, header, footer)
+//                                      of the sections of paragraphs P1 to P2, through the page worker
+//   page-turn P1 P2                    those sections turned between portrait and landscape
+//   columns P1 P2 COUNT SPACING        equal columns for those sections, through the section worker
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard
