@@ -174,6 +174,42 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
   change.CaretLineHint = 0;
 }
 
+namespace {
+
+// Deletes the range as a replacement does and puts in what insert gives,
+// the field marks of the range lifted around both; the caret after it.
+template <typename TInsert>
+void ReplaceWith(TDocument& d, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                 TOperation* operation, uint8_t flags, TInsert insert) {
+  TEditChangeInfo step;
+  {
+    TSwitchGuard replacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::On);
+    const bool repair = !d.Switch(TDocSwitch::FieldRepairSuspendedByCaller);
+    if (repair) {
+      d.LiftFieldMarks(start, end, step, operation, 0);
+      MergeChangeInfo(d, change, step);
+    }
+    DeleteRange(d, start, end, step, operation, flags & ~kInsertSmartSpacing);
+    MergeChangeInfo(d, change, step);
+    if (start.Offset == 0) d.FormatBeforeCaret = d.EdgeFormats[1];
+    d.FormatAfterCaret = d.EdgeFormats[1];
+    TSwitchGuard noRepair(d, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+    step = TEditChangeInfo{};
+    const TDocPos after = insert(step);
+    MergeChangeInfo(d, change, step);
+    if (repair) {
+      step = TEditChangeInfo{};
+      d.RestoreFieldMarks(start, after, step, operation);
+      MergeChangeInfo(d, change, step);
+    }
+    change.CaretParagraph = after.Paragraph;
+    change.CaretOffset = after.Offset;
+  }
+  change.SelStartParagraph = kMixed;
+}
+
+}  // namespace
+
 void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
                   TOperation* operation, uint8_t flags, const TMemory& text) {
   const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
@@ -189,66 +225,25 @@ void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdi
       MergeChangeInfo(d, change, step);
     }
   }
-  {
-    TSwitchGuard replacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::On);
-    const bool repair = !d.Switch(TDocSwitch::FieldRepairSuspendedByCaller);
-    if (repair) {
-      d.LiftFieldMarks(start, end, step, operation, 0);
-      MergeChangeInfo(d, change, step);
-    }
-    DeleteRange(d, start, end, step, operation, flags & ~kInsertSmartSpacing);
-    MergeChangeInfo(d, change, step);
+  ReplaceWith(d, start, end, change, operation, flags, [&](TEditChangeInfo& inserted) {
     // The new text takes the replaced text's look, with the user's highlight.
-    if (start.Offset == 0) d.FormatBeforeCaret = d.EdgeFormats[1];
-    d.FormatAfterCaret = d.EdgeFormats[1];
     const int32_t highlight = d.TypingFormat[csHighlight];
     d.TypingFormat = d.EdgeFormats[0];
     d.TypingFormat[csHighlight] = highlight;
-    TSwitchGuard noRepair(d, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-    const TDocPos after = InsertPlainText(d, text, start, step, operation, flags);
-    MergeChangeInfo(d, change, step);
-    if (repair) {
-      step = TEditChangeInfo{};
-      d.RestoreFieldMarks(start, after, step, operation);
-      MergeChangeInfo(d, change, step);
-    }
-    change.CaretParagraph = after.Paragraph;
-    change.CaretOffset = after.Offset;
-  }
-  change.SelStartParagraph = kMixed;
+    return InsertPlainText(d, text, start, inserted, operation, flags);
+  });
 }
 
 void ReplaceRangeWithStream(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
                             TOperation* operation, uint8_t flags, int32_t paragraphBreaks, const TMemory& stream) {
   const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
   change = TEditChangeInfo{};
-  TEditChangeInfo step;
-  {
-    TSwitchGuard replacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::On);
-    const bool repair = !d.Switch(TDocSwitch::FieldRepairSuspendedByCaller);
-    if (repair) {
-      d.LiftFieldMarks(start, end, step, operation, 0);
-      MergeChangeInfo(d, change, step);
-    }
-    DeleteRange(d, start, end, step, operation, flags & ~kInsertSmartSpacing);
-    MergeChangeInfo(d, change, step);
-    if (start.Offset == 0) d.FormatBeforeCaret = d.EdgeFormats[1];
-    d.FormatAfterCaret = d.EdgeFormats[1];
-    TSwitchGuard noRepair(d, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+  ReplaceWith(d, start, end, change, operation, flags, [&](TEditChangeInfo& inserted) {
     TEncodedText text;
     text.Stream.Assign(stream);
     text.Breaks = paragraphBreaks;
-    const TDocPos after = InsertFormattedText(d, text, start, step, operation, flags, d.GetTextPart(start.Paragraph));
-    MergeChangeInfo(d, change, step);
-    if (repair) {
-      step = TEditChangeInfo{};
-      d.RestoreFieldMarks(start, after, step, operation);
-      MergeChangeInfo(d, change, step);
-    }
-    change.CaretParagraph = after.Paragraph;
-    change.CaretOffset = after.Offset;
-  }
-  change.SelStartParagraph = kMixed;
+    return InsertFormattedText(d, text, start, inserted, operation, flags, d.GetTextPart(start.Paragraph));
+  });
 }
 
 void MoveText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,

@@ -10,12 +10,6 @@
 namespace tavelmir::test {
 namespace {
 
-TDocPos At(int32_t p, int32_t o) {
-  TDocPos pos;
-  MakeDocPos(p, o, pos);
-  return pos;
-}
-
 struct TWorkers {
   TWorkers() {
     RegisterTypingWorkers();

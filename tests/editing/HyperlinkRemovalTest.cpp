@@ -12,12 +12,6 @@
 namespace tavelmir::test {
 namespace {
 
-TDocPos At(int32_t p, int32_t o) {
-  TDocPos pos;
-  MakeDocPos(p, o, pos);
-  return pos;
-}
-
 // "go [link] on" with a hyperlink over "link", underlined and coloured.
 struct TLinkDocument : TEditDocument {
   TLinkDocument() : TEditDocument({"x"}) {
