@@ -26,16 +26,12 @@ void CopyText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditCha
   const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
   if (CompareDocPos(start, end) >= 0) return;
   TMemory saved;
-  TDocSavingOptions save;
-  save.Destination = TDocSavingOptions::ToMemory;
-  save.Memory = &saved;
-  save.Format = dfRtf;
-  save.Flags = sfCopy;
-  save.Range.Start.Paragraph = start.Paragraph;
-  save.Range.Start.Offset = start.Offset;
-  save.Range.End.Paragraph = end.Paragraph;
-  save.Range.End.Offset = end.Offset;
-  if (SaveTo(d, save) != kSaveDone) throw EAbort();
+  TDocRange range;
+  range.Start.Paragraph = start.Paragraph;
+  range.Start.Offset = start.Offset;
+  range.End.Paragraph = end.Paragraph;
+  range.End.Offset = end.Offset;
+  if (!SaveRangeToMemory(d, range, dfRtf, saved)) throw EAbort();
 
   TDocument scratch;
   TDocOpeningOptions load;

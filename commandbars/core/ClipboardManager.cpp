@@ -38,13 +38,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
 // The range written by one of the document writers into memory.
 std::string SaveRange(TDocument& document, const TDocRange& range, int32_t format) {
   TMemory memory;
-  TDocSavingOptions options;
-  options.Destination = TDocSavingOptions::ToMemory;
-  options.Memory = &memory;
-  options.Format = format;
-  options.Flags = sfCopy;
-  options.Range = range;
-  if (SaveTo(document, options) != kSaveDone) throw EAbort();
+  if (!SaveRangeToMemory(document, range, format, memory)) throw EAbort();
   return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
 }
 

@@ -57,6 +57,20 @@ const char* const kSectionWorkers =
     "page-turn 0 0\n"
     "columns 0 0 2 720\n";
 
+// The corpus documents of the three rich formats, in name order.
+std::vector<std::string> CorpusDocuments() {
+  std::vector<std::string> files;
+  for (const char* folder : {"rtf", "doc", "wri"}) {
+    const fs::path dir = fs::path(CorpusDir()) / folder;
+    if (!fs::exists(dir)) continue;
+    std::vector<std::string> inFolder;
+    for (const auto& entry : fs::directory_iterator(dir)) inFolder.push_back(entry.path().string());
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
 class TvdumpEdit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,21 +145,16 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
 TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0;
-  for (const char* folder : {"rtf", "doc", "wri"}) {
-    const fs::path dir = fs::path(CorpusDir()) / folder;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      const std::string file = entry.path().string();
-      const auto plain = SaveAfter("", file);
-      if (!plain) continue;  // documents that do not open
-      for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers}) {
-        const auto edited = SaveAfter(script, file);
-        ASSERT_TRUE(edited) << file << ": " << lastError_;
-        EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
-        EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
-      }
-      ++checked;
+  for (const std::string& file : CorpusDocuments()) {
+    const auto plain = SaveAfter("", file);
+    if (!plain) continue;  // documents that do not open
+    for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers}) {
+      const auto edited = SaveAfter(script, file);
+      ASSERT_TRUE(edited) << file << ": " << lastError_;
+      EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+      EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
     }
+    ++checked;
   }
   EXPECT_GT(checked, 0);
 }
@@ -183,22 +192,15 @@ TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0, index = 0;
   const std::string script = std::string(kEdits) + kSectionWorkers;
-  for (const char* folder : {"rtf", "doc", "wri"}) {
-    const fs::path dir = fs::path(CorpusDir()) / folder;
-    if (!fs::exists(dir)) continue;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
-      if (index++ % 3 != 0) continue;
-      const auto plain = SaveAfter("", file);
-      if (!plain) continue;
-      const auto edited = SaveAfter(script, file);
-      ASSERT_TRUE(edited) << file << ": " << lastError_;
-      EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
-      EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
-      ++checked;
-    }
+  for (const std::string& file : CorpusDocuments()) {
+    if (index++ % 3 != 0) continue;
+    const auto plain = SaveAfter("", file);
+    if (!plain) continue;
+    const auto edited = SaveAfter(script, file);
+    ASSERT_TRUE(edited) << file << ": " << lastError_;
+    EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+    EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+    ++checked;
   }
   EXPECT_GT(checked, 0);
 }
