@@ -125,7 +125,7 @@ void RemoveFieldObjectWorker(TDocument& document, const TEditArgs& args, TEditCh
                              TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
-  RemoveFieldObject(document, *args.Field, change, operation);
+  RemoveFieldObject(document, *args.Field, change, &operation);
   KeepCaret(document, change);
 }
 
@@ -236,7 +236,7 @@ void RemoveHyperlinkWorker(TDocument& document, const TEditArgs& args, TEditChan
                            TOperation& operation) {
   change = TEditChangeInfo{};
   if (!args.Field) return;
-  RemoveHyperlink(document, *args.Field, change, operation);
+  RemoveHyperlink(document, *args.Field, change, &operation);
   KeepCaret(document, change);
   change.SelStartParagraph = kMixed;
 }
@@ -246,7 +246,7 @@ void RemoveHyperlinks(TDocument& document, const std::vector<TField*>& links, TE
   document.CancelSelection();
   for (TField* link : links) {
     TEditChangeInfo step;
-    RemoveHyperlink(document, *link, step, operation);
+    RemoveHyperlink(document, *link, step, &operation);
     MergeChangeInfo(document, change, step);
   }
   KeepCaret(document, change);

@@ -9,6 +9,7 @@
 #include "document/model/Paragraph.h"
 #include "editing/CharacterFormatRecords.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/ParagraphFormatRecords.h"
@@ -405,6 +406,11 @@ void RegisterFormatWorkers() {
   RegisterEditWorker(eoFormatTabs, FormatTabsWorker);
   RegisterEditWorker(eoResetToStyle, ResetToStyleWorker);
   RegisterEditWorker(eoStepIndent, StepIndentWorker);
+  // A removed hyperlink's text takes its style's underline and colour through this worker's records.
+  SetTextFormatter([](TDocument& document, const TDocRange& range, const TCharFormat& format,
+                      TEditChangeInfo& change, TOperation* operation) {
+    ApplyCharFormat(document, range, format, change, operation);
+  });
 }
 
 }  // namespace tavelmir

@@ -3,30 +3,68 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "document/model/Field.h"
+#include "document/model/Paragraph.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/Styles.h"
 
 namespace tavelmir {
 
-void RemoveFieldObject(TDocument& document, TField& field, TEditChangeInfo& change, TOperation& operation) {
+namespace {
+
+TTextFormatter gFormatter = nullptr;
+
+TDocPos D(const TCaretPos& c) { return TDocPos{c.Paragraph, c.Offset}; }
+
+}  // namespace
+
+void SetTextFormatter(TTextFormatter formatter) { gFormatter = formatter; }
+
+void RemoveFieldObject(TDocument& d, TField& field, TEditChangeInfo& change, TOperation* operation) {
+  change = TEditChangeInfo{};
   TDocRange range;
-  document.GetFieldRange(field, range);
-  auto record = std::make_unique<TInsertDeleteFieldOperation>(document, true, field);
+  d.GetFieldRange(field, range);
+  auto record = std::make_unique<TInsertDeleteFieldOperation>(d, true, field);
   record->Marks = 3;
-  record->BeginPos = TDocPos{range.Start.Paragraph, range.Start.Offset};
-  record->EndPos = TDocPos{range.End.Paragraph, range.End.Offset};
+  record->BeginPos = D(range.Start);
+  record->EndPos = D(range.End);
   TEditChangeInfo step;
   record->Redo(step);
-  MergeChangeInfo(document, change, step);
-  operation.Append(std::move(record));
+  MergeChangeInfo(d, change, step);
+  FileRecord(operation, std::move(record));
+  change.SetCaret(d.Caret, d.Caret.LineHint);
 }
 
-void RemoveHyperlink(TDocument& document, TField& field, TEditChangeInfo& change, TOperation& operation) {
-  // Hyperlinks are inserted without a look of their own here, so taking
-  // the field away leaves the text as it was.
-  RemoveFieldObject(document, field, change, operation);
-  change.SelStartParagraph = kMixed;
+void RemoveHyperlink(TDocument& d, TField& field, TEditChangeInfo& change, TOperation* operation) {
+  change = TEditChangeInfo{};
+  TDocRange range;
+  d.GetFieldRange(field, range);
+  // The style's underline and colour, every other slot left alone.
+  TCharFormat look;
+  look.Slots.fill(kMixed);
+  const int32_t styleIndex = d.Paragraph(range.Start.Paragraph).Format[psStyle];
+  if (d.StyleList().IsValidIndex(styleIndex)) {
+    TCharFormat styleChar;
+    TParFormat stylePar;
+    ComputeStyleAttrs(d.StyleList()[styleIndex], styleChar, stylePar, 0);
+    look[csUnderline] = styleChar[csUnderline];
+    look[csColor] = styleChar[csColor];
+  } else {
+    look[csUnderline] = FormatDefaults().Char[csUnderline];
+    look[csColor] = FormatDefaults().Char[csColor];
+  }
+  TEditChangeInfo step;
+  RemoveFieldObject(d, field, step, operation);
+  MergeChangeInfo(d, change, step);
+  if (gFormatter != nullptr && CompareDocPos(range.Start, range.End) < 0) {
+    step = TEditChangeInfo{};
+    gFormatter(d, range, look, step, operation);
+    MergeChangeInfo(d, change, step);
+  }
+  change.SetSelection(TDocRange{d.Caret, d.Caret});
+  change.SetCaret(d.Caret, d.Caret.LineHint);
 }
 
 }  // namespace tavelmir

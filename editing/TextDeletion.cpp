@@ -1,11 +1,16 @@
 #include "editing/TextDeletion.h"
 
 #include <memory>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "document/model/DocSwitches.h"
+#include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "document/model/Paragraph.h"
 #include "editing/EditEntry.h"
+#include "editing/HyperlinkRemoval.h"
+#include "document/model/FieldTypes.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/ParagraphFormatRecords.h"
@@ -27,6 +32,71 @@ void PartBounds(const TDocument& d, int32_t paragraph, int32_t& first, int32_t& 
   const uint8_t part = d.GetTextPart(paragraph);
   first = part == 0 ? 0 : d.GetPartEnd(part - 1) + 1;
   last = d.GetPartEnd(part);
+}
+
+using TReferences = THandleTable::Handle[kHeaderFooterSlots];
+
+void ReferencesOf(const TSection& section, TReferences& refs) {
+  for (int i = 0; i < kHeaderFooterSlots; ++i) {
+    const TField* f = section.HeaderFooter(i);
+    refs[i] = f ? f->Handle() : THandleTable::kNull;
+  }
+}
+
+// Across a section break the surviving section (the end's) takes every
+// header and footer the vanishing one has and it lacks.
+void MoveMissingHeaders(TDocument& d, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                        TOperation* operation) {
+  if (d.GetTextPart(start.Paragraph) != tpMain || end.Paragraph > d.GetPartEnd(tpMain)) return;
+  TSection& from = d.GetSectionOfParagraph(start.Paragraph);
+  TSection& to = d.GetSectionOfParagraph(end.Paragraph);
+  if (&from == &to) return;
+  TSection& fromPage = d.GetPageSectionOf(from);
+  TSection& toPage = d.GetPageSectionOf(to);
+  TReferences a, b;
+  ReferencesOf(fromPage, a);
+  ReferencesOf(toPage, b);
+  bool moved = false;
+  for (int i = 0; i < kHeaderFooterSlots; ++i) {
+    if (a[i] == THandleTable::kNull || b[i] != THandleTable::kNull) continue;
+    b[i] = a[i];
+    a[i] = THandleTable::kNull;
+    moved = true;
+  }
+  if (!moved) return;
+  TEditChangeInfo step;
+  d.ChangeSectionHeaders(from, a, step, operation);
+  MergeChangeInfo(d, change, step);
+  d.ChangeSectionHeaders(to, b, step, operation);
+  MergeChangeInfo(d, change, step);
+}
+
+// The header and footer texts only vanished sections named go with them.
+void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& before, TEditChangeInfo& change,
+                           TOperation* operation) {
+  std::vector<TField*> stories;
+  for (const TSection* s : before) {
+    bool listed = false;
+    for (int32_t i = 0; i < d.SectionCount() && !listed; ++i) listed = &d.Section(i) == s;
+    if (listed) continue;
+    for (int slot = 0; slot < kHeaderFooterSlots; ++slot)
+      if (TField* f = s->HeaderFooter(slot)) stories.push_back(f);
+  }
+  for (TField* story : stories) {
+    bool named = false;
+    for (int32_t i = 0; i < d.SectionCount() && !named; ++i)
+      for (int slot = 0; slot < kHeaderFooterSlots && !named; ++slot) named = d.Section(i).HeaderFooter(slot) == story;
+    if (named || ResolveHandle<TField>(story->Handle()) == nullptr) continue;
+    TDocRange range;
+    d.GetFieldRange(*story, range);
+    if (range.Start.Paragraph < 0 || range.End.Paragraph >= d.ParagraphCount() ||
+        d.GetTextPart(range.Start.Paragraph) != tpHeadersFooters)
+      continue;
+    TEditChangeInfo step;
+    DeleteRange(d, Pos(range.Start.Paragraph, 0), Pos(range.End.Paragraph, d.Paragraph(range.End.Paragraph).TextLength()),
+                step, operation, kRangeNoOrphanCleanup);
+    MergeChangeInfo(d, change, step);
+  }
 }
 
 }  // namespace
@@ -71,6 +141,9 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     FormatParagraphs(d, end.Paragraph, end.Paragraph, startFormat, step, operation);
     MergeChangeInfo(d, change, step);
   }
+  MoveMissingHeaders(d, start, end, change, operation);
+  std::vector<const TSection*> sectionsBefore;
+  for (int32_t i = 0; i < d.SectionCount(); ++i) sectionsBefore.push_back(&d.Section(i));
   const bool replacing = d.Switch(TDocSwitch::Replacing);
   if (!replacing) {
     d.LiftFieldMarks(start, end, step, operation, 0);
@@ -90,16 +163,24 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     d.RestoreFieldMarks(start, start, step, operation);
     MergeChangeInfo(d, change, step);
   }
+  if ((flags & kRangeNoOrphanCleanup) == 0 && d.GetTextPart(start.Paragraph) == tpMain &&
+      static_cast<int32_t>(sectionsBefore.size()) > d.SectionCount()) {
+    TSwitchGuard notReplacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::Off);
+    DeleteOrphanedStories(d, sectionsBefore, change, operation);
+  }
   change.SelStartParagraph = kMixed;
   change.CaretParagraph = start.Paragraph;
   change.CaretOffset = start.Offset;
   change.CaretLineHint = 0;
 }
 
-void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
-                  TOperation* operation, uint8_t flags, const TMemory& text) {
-  const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
-  change = TEditChangeInfo{};
+namespace {
+
+// Deletes the range as a replacement does and puts in what insert gives,
+// the field marks of the range lifted around both; the caret after it.
+template <typename TInsert>
+void ReplaceWith(TDocument& d, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                 TOperation* operation, uint8_t flags, TInsert insert) {
   TEditChangeInfo step;
   {
     TSwitchGuard replacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::On);
@@ -110,14 +191,11 @@ void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdi
     }
     DeleteRange(d, start, end, step, operation, flags & ~kInsertSmartSpacing);
     MergeChangeInfo(d, change, step);
-    // The new text takes the replaced text's look, with the user's highlight.
     if (start.Offset == 0) d.FormatBeforeCaret = d.EdgeFormats[1];
     d.FormatAfterCaret = d.EdgeFormats[1];
-    const int32_t highlight = d.TypingFormat[csHighlight];
-    d.TypingFormat = d.EdgeFormats[0];
-    d.TypingFormat[csHighlight] = highlight;
     TSwitchGuard noRepair(d, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-    const TDocPos after = InsertPlainText(d, text, start, step, operation, flags);
+    step = TEditChangeInfo{};
+    const TDocPos after = insert(step);
     MergeChangeInfo(d, change, step);
     if (repair) {
       step = TEditChangeInfo{};
@@ -128,6 +206,44 @@ void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdi
     change.CaretOffset = after.Offset;
   }
   change.SelStartParagraph = kMixed;
+}
+
+}  // namespace
+
+void ReplaceRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
+                  TOperation* operation, uint8_t flags, const TMemory& text) {
+  const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
+  change = TEditChangeInfo{};
+  TEditChangeInfo step;
+  // Replacing exactly a hyperlink's text replaces the link too.
+  if (!d.Switch(TDocSwitch::HyperlinksSuspended) && d.FieldCount() > 0) {
+    TDocRange link;
+    if (TField* field = d.FindField(start, link, TFieldTypeSet{}, fieldtype::kHyperlink, static_cast<int>(TFieldKind::Field));
+        field != nullptr && link.Start.Paragraph == start.Paragraph && link.Start.Offset == start.Offset &&
+        link.End.Paragraph == end.Paragraph && link.End.Offset == end.Offset) {
+      RemoveHyperlink(d, *field, step, operation);
+      MergeChangeInfo(d, change, step);
+    }
+  }
+  ReplaceWith(d, start, end, change, operation, flags, [&](TEditChangeInfo& inserted) {
+    // The new text takes the replaced text's look, with the user's highlight.
+    const int32_t highlight = d.TypingFormat[csHighlight];
+    d.TypingFormat = d.EdgeFormats[0];
+    d.TypingFormat[csHighlight] = highlight;
+    return InsertPlainText(d, text, start, inserted, operation, flags);
+  });
+}
+
+void ReplaceRangeWithStream(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
+                            TOperation* operation, uint8_t flags, int32_t paragraphBreaks, const TMemory& stream) {
+  const TDocPos end = AdjustRangeEnd(d, start, endIn, flags, false);
+  change = TEditChangeInfo{};
+  ReplaceWith(d, start, end, change, operation, flags, [&](TEditChangeInfo& inserted) {
+    TEncodedText text;
+    text.Stream.Assign(stream);
+    text.Breaks = paragraphBreaks;
+    return InsertFormattedText(d, text, start, inserted, operation, flags, d.GetTextPart(start.Paragraph));
+  });
 }
 
 void MoveText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,

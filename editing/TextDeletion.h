@@ -29,6 +29,10 @@ void DeleteRange(TDocument& document, const TDocPos& start, const TDocPos& end, 
 // Deletes the range and inserts plain text in its place with its look.
 void ReplaceRange(TDocument& document, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
                   TOperation* operation, uint8_t flags, const TMemory& text);
+// Deletes the range and inserts an insertion stream holding paragraphBreaks
+// breaks in its place; the stream carries its own format.
+void ReplaceRangeWithStream(TDocument& document, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
+                            TOperation* operation, uint8_t flags, int32_t paragraphBreaks, const TMemory& stream);
 // Moves [start, end) to target as one record; moving onto its own end changes nothing.
 void MoveText(TDocument& document, const TDocPos& start, const TDocPos& end, TEditChangeInfo& change,
               TOperation* operation, uint8_t flags, const TDocPos& target);

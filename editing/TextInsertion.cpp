@@ -58,6 +58,12 @@ uint8_t PlainControlCode(uint8_t c) {
   }
 }
 
+uint8_t PlainOfTextCode(uint8_t code) {
+  for (const uint8_t c : {9, 11, 12, 15, 16, 31, 150, 151, 160})
+    if (PlainControlCode(c) == code) return c;
+  return 0;
+}
+
 void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typing, const TCharFormat& after,
                      TDocument* document, const TSection* model, TEncodedText& out) {
   out.Stream.Clear();
@@ -117,6 +123,22 @@ std::string DumpInsertionStream(const TMemory& s) {
     }
   }
   return out;
+}
+
+int32_t StreamBreakCount(const TMemory& s) {
+  int32_t breaks = 0, i = 0;
+  while (i < s.Size) {
+    const uint8_t b = s.Data[i];
+    if (b == kStreamParFormat) {
+      i += 1 + kStreamParFormatBytes;
+    } else if (b == 0) {
+      i += kRunRecordSize;
+    } else {
+      breaks += b == kStreamParagraphEnd ? 1 : 0;
+      ++i;
+    }
+  }
+  return breaks;
 }
 
 bool ValidInsertionStream(const TMemory& s) {
@@ -350,8 +372,36 @@ void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& c
   }
 }
 
+// An insertion stream at the caret, over the selection when typing replaces it.
+void InsertObjectAtCaret(TDocument& document, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Stream == nullptr || args.Stream->Size == 0 || !ValidInsertionStream(*args.Stream) ||
+      StreamBreakCount(*args.Stream) != args.Int1)
+    return;
+  if (document.HasSelection() && document.Host().ReplaceSelection()) {
+    TDocRange range = document.Selection;
+    NormalizeRange(range);
+    ReplaceRangeWithStream(document, Pos(range.Start), Pos(range.End), change, &operation, args.Byte1, args.Int1,
+                           *args.Stream);
+    return;
+  }
+  if (document.HasSelection()) {
+    document.Caret.Paragraph = document.Selection.End.Paragraph;
+    document.Caret.Offset = document.Selection.End.Offset;
+    document.CancelSelection();
+  }
+  TEncodedText text;
+  text.Stream.Assign(*args.Stream);
+  text.Breaks = args.Int1;
+  const TDocPos at = Pos(document.Caret);
+  InsertFormattedText(document, text, at, change, &operation, args.Byte1, document.GetTextPart(at.Paragraph));
+}
+
 }  // namespace
 
-void RegisterTypingWorkers() { RegisterEditWorker(eoTypeText, InsertTyping); }
+void RegisterTypingWorkers() {
+  RegisterEditWorker(eoTypeText, InsertTyping);
+  RegisterEditWorker(eoInsertObject, InsertObjectAtCaret);
+}
 
 }  // namespace tavelmir

@@ -6,6 +6,7 @@
 
 #include "document/model/EditChangeInfo.h"
 #include "document/model/Field.h"
+#include "document/model/Section.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 
@@ -39,12 +40,16 @@ void EncodePlainText(const uint8_t* text, int32_t length, const TCharFormat& typ
 
 // The text code a plain control character maps to; 0 when it is dropped.
 uint8_t PlainControlCode(uint8_t c);
+// The plain character a text code stands for; 0 for codes without one.
+uint8_t PlainOfTextCode(uint8_t code);
 
 // A readable dump of an insertion stream, for tests and tvdump: characters as
 // they are, items as {code:value}, "|" a paragraph break, "[P]" a paragraph format.
 std::string DumpInsertionStream(const TMemory& stream);
 // True when the stream's items, breaks and formats are well formed.
 bool ValidInsertionStream(const TMemory& stream);
+// The paragraph and section breaks of a well-formed stream.
+int32_t StreamBreakCount(const TMemory& stream);
 
 // Inserts a stream at a position as one record filed into operation (run
 // and freed when there is none); the field marks at the position are
@@ -62,7 +67,10 @@ TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos&
 // while the typing language is kept.
 void GetTypingLanguage(TDocument& document, int32_t font, int32_t& language, int32_t& fontOut);
 
-// Registers the typing worker (kind 14): args.Stream the typed text, args.Byte1 the flags.
+// Registers the typing worker (kind 14: args.Stream the typed text,
+// args.Byte1 the flags) and the object-insertion worker (kind 13:
+// args.Stream an insertion stream whose objects the document holds,
+// args.Int1 its paragraph breaks, args.Byte1 the flags).
 void RegisterTypingWorkers();
 
 }  // namespace tavelmir

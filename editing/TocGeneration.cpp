@@ -412,7 +412,7 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
     oldCode = old.Field->Code;
     if (options.UpdateExisting) KeepTocLook(document, old, options, change, operation);
     TEditChangeInfo step;
-    RemoveFieldObject(document, *old.Field, step, operation);
+    RemoveFieldObject(document, *old.Field, step, &operation);
     Merge(document, change, step);
     const TDocPos from{old.First, 0};
     const TDocPos to = old.Last + 1 < document.ParagraphCount() ? TDocPos{old.Last + 1, 0}

@@ -28,24 +28,6 @@ TSavingKey& SavingKey() {
   return key;
 }
 
-class TQuietLoadSaveUi final : public TLoadSaveUi {
- public:
-  // asker: who answers password questions; null refuses them.
-  explicit TQuietLoadSaveUi(TLoadSaveUi* asker) : asker_(asker) {}
-  bool AskPassword(TPasswordQuestion question, std::string& password) override {
-    return asker_ && asker_->AskPassword(question, password);
-  }
-  void StartProgress(int64_t, const std::string&) override {}
-  void StepProgress(int64_t) override {}
-  void EndProgress(bool) override {}
-  void SetStatusBarMode(int32_t) override {}
-  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
-  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
-
- private:
-  TLoadSaveUi* asker_;
-};
-
 }  // namespace
 
 TSavingDocumentKey::TSavingDocumentKey(const std::string& fileName, const std::string& encipheredPassword) {

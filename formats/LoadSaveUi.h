@@ -85,6 +85,25 @@ class TScriptedLoadSaveUi : public TLoadSaveUi {
   int32_t StatusBarMode = 0;
 };
 
+// Shows nothing: every message gets the safe answer (previews, copies
+// through memory); password questions go to `asker`, refused without one.
+class TQuietLoadSaveUi final : public TLoadSaveUi {
+ public:
+  explicit TQuietLoadSaveUi(TLoadSaveUi* asker = nullptr) : asker_(asker) {}
+  bool AskPassword(TPasswordQuestion question, std::string& password) override {
+    return asker_ && asker_->AskPassword(question, password);
+  }
+  void StartProgress(int64_t, const std::string&) override {}
+  void StepProgress(int64_t) override {}
+  void EndProgress(bool) override {}
+  void SetStatusBarMode(int32_t) override {}
+  TMessageAnswer ShowMessage(const TLoadSaveMessage& message) override { return SafeAnswer(message.Buttons); }
+  std::string ShortenPathForDisplay(const std::string& path, int32_t) override { return path; }
+
+ private:
+  TLoadSaveUi* asker_;
+};
+
 // The installed interface; a scripted one that answers nothing until the
 // shell installs its own.
 TLoadSaveUi& LoadSaveUi();

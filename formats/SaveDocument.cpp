@@ -166,4 +166,14 @@ int32_t SaveTo(TDocument& document, const TDocSavingOptions& options) {
   return result;
 }
 
+bool SaveRangeToMemory(TDocument& document, const TDocRange& range, int32_t format, TMemory& memory) {
+  TDocSavingOptions options;
+  options.Destination = TDocSavingOptions::ToMemory;
+  options.Memory = &memory;
+  options.Format = format;
+  options.Flags = sfCopy;
+  options.Range = range;
+  return SaveTo(document, options) == kSaveDone;
+}
+
 }  // namespace tavelmir

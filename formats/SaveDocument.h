@@ -14,6 +14,10 @@ class TDocument;
 // 0 saved, 2 failed.
 int32_t SaveTo(TDocument& document, const TDocSavingOptions& options);
 
+// A range copied into memory in a format without changing the document's
+// state (the clipboard, duplicating text); false when the writer failed.
+bool SaveRangeToMemory(TDocument& document, const TDocRange& range, int32_t format, TMemory& memory);
+
 // The whole document as a range: from the start to the end of the main text.
 TDocRange WholeDocumentRange(const TDocument& document);
 

@@ -68,13 +68,7 @@ int32_t IndexOfMark(const TParagraph& paragraph) {
 
 std::string SaveRangeToMemory(TDocument& document, const TDocRange& range, int32_t format) {
   TMemory memory;
-  TDocSavingOptions options;
-  options.Destination = TDocSavingOptions::ToMemory;
-  options.Memory = &memory;
-  options.Format = format;
-  options.Flags = sfCopy;
-  options.Range = range;
-  if (SaveTo(document, options) != kSaveDone) throw EAbort();
+  if (!SaveRangeToMemory(document, range, format, memory)) throw EAbort();
   return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
 }
 

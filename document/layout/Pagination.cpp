@@ -50,8 +50,11 @@ int32_t BreakKindOfLine(const TParLine& line) {
 }
 
 // The first line not yet on a page: placed lines are always a prefix.
-int32_t FirstUnplacedLine(const TParagraph& p) {
-  int32_t i = 0;
+int32_t FirstUnplacedLine(const TParagraph& p, int32_t from = 0) {
+  // Lines are placed from the first on: a placed line before `from` means
+  // every line before it is placed too, so a long paragraph is not walked
+  // from its start for each of its pages.
+  int32_t i = from > 0 && from <= p.GetLineCount() && p.Lines[from - 1]->Page != nullptr ? from : 0;
   while (i < p.GetLineCount() && p.Lines[i]->Page != nullptr) ++i;
   return i;
 }
@@ -137,6 +140,8 @@ class TPaginator {
   int32_t countBefore_;
   int32_t lastMain_ = 0;
   int32_t para_ = 0;
+  // The first unplaced line of paragraph hintParagraph_ when it was last placed.
+  int32_t hintParagraph_ = -1, hintLine_ = 0;
   TSection* pageSection_ = nullptr;
   int32_t textHeight_ = 0;
   int32_t topMargin_ = 0;
@@ -512,7 +517,10 @@ int TPaginator::PlaceColumn(int32_t column, int32_t width, int32_t available) {
     if (!p.GetLaidOut()) p.BuildLines(width);
     const TNoteCounters before = counters_;
     const size_t linesBefore = page.Lines.size();
-    const int r = PlaceLines(p, FirstUnplacedLine(p), page, width, available);
+    const int32_t firstLine = FirstUnplacedLine(p, hintParagraph_ == para_ ? hintLine_ : 0);
+    const int r = PlaceLines(p, firstLine, page, width, available);
+    hintParagraph_ = para_;
+    hintLine_ = firstLine + static_cast<int32_t>(page.Lines.size() - linesBefore);
     if (r == lrBlankPage) {
       page.Full = 1;
       blankPage_ = true;
@@ -622,7 +630,12 @@ int TPaginator::PlaceLines(TParagraph& p, int32_t firstLine, TPage& column, int3
     doc_.LineLayouter().LayoutLines(p, firstLine, lineWidth);
   } else {
     const int32_t units = TwipsToLineUnits(lineWidth);
-    for (int32_t i = firstLine; i < p.GetLineCount(); ++i) {
+    // Only the lines this column can take need the width now; the rest are
+    // checked when their column comes, so a long paragraph is not walked
+    // to its end for each of its pages.
+    int64_t height = 0;
+    for (int32_t i = firstLine; i < p.GetLineCount() && height <= available; ++i) {
+      height += std::max(p.Lines[i]->GetNaturalHeight(), 1);
       if (p.Lines[i]->AvailableWidth == units) continue;
       doc_.LineLayouter().LayoutLines(p, i, lineWidth);
       break;

@@ -80,6 +80,16 @@ void TObjectManager::RemoveObject(const TDocObject* object) {
   objects_.erase(it);
 }
 
+std::unique_ptr<TDocObject> TObjectManager::DetachObject(const TDocObject* object) {
+  auto it = std::find_if(objects_.begin(), objects_.end(),
+                         [object](const std::unique_ptr<TDocObject>& o) { return o.get() == object; });
+  if (it == objects_.end()) return nullptr;
+  if (!(*it)->Image.IsPacked()) TPictureCache::Instance().NotePacked((*it)->Image.UnpackedSize);
+  std::unique_ptr<TDocObject> detached = std::move(*it);
+  objects_.erase(it);
+  return detached;
+}
+
 TDocObject* TObjectManager::FindLeastRecentlyUsed(const TDocObject* except) const {
   TDocObject* best = nullptr;
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {

@@ -92,6 +92,9 @@ class TObjectManager {
   TDocObject& AddObject(std::unique_ptr<TDocObject> object);
   // Frees the object; records that still name it resolve to null.
   void RemoveObject(const TDocObject* object);
+  // Takes an object out of the list without freeing it (it moves to another
+  // document, handle unchanged); nil when not listed.
+  std::unique_ptr<TDocObject> DetachObject(const TDocObject* object);
   // The unpacked object drawn least often, other than `except`; on equal
   // counts the one nearest the end of the list.
   TDocObject* FindLeastRecentlyUsed(const TDocObject* except) const;

@@ -194,6 +194,20 @@ class TDocument {
   // Returns the kind when the break has it already (nothing recorded), else 0.
   int32_t ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change, TSubOperationSink* operation);
   void ToggleSameAsPrevious(TSubOperationSink* operation, TEditChangeInfo& change);
+  // Gives a section six new header/footer references as one record (SectionBreaks.cpp).
+  void ChangeSectionHeaders(const TSection& section, const THandleTable::Handle (&references)[kHeaderFooterSlots],
+                            TEditChangeInfo& change, TSubOperationSink* operation);
+  // The section and page records (SectionRecords.cpp), performed and filed
+  // into operation (none: the change stays but cannot be undone).
+  // Column and break settings over the sections of a range (TFormatSectionOperation).
+  void FormatSections(const TDocRange& range, const TSectionParams& settings, TEditChangeInfo& change,
+                      TSubOperationSink* operation);
+  // Page settings over the sections of a range: kMixed leaves a value as it
+  // is. All four margins set: the whole block; else the first set of left,
+  // right, top, bottom margin, header and footer distance, at most 40 % of
+  // the page; none set: the page turns between portrait and landscape.
+  void ChangePageSettings(const TDocRange& range, const TPageParams& settings, TEditChangeInfo& change,
+                          TSubOperationSink* operation);
   void EditDocumentProperties();
 
   // ---- Page metrics

@@ -72,6 +72,19 @@ int32_t GetColumnGeometry(const TSectionParams& columns, const TPageParams& page
   return half;
 }
 
+void SetEqualColumnWidths(TSectionParams& columns, const TPageParams& page) {
+  const int32_t n = ColumnCountOf(columns);
+  if (n < 2) return;
+  TSectionParams equal = columns;
+  equal.EqualWidth = 1;
+  for (int32_t k = 0; k < n; ++k) {
+    TColumnInfo info;
+    GetColumnGeometry(equal, page, k, info);
+    columns.Columns[k].Width = info.Width;
+    columns.Columns[k].Spacing = info.Spacing;
+  }
+}
+
 void FitColumnWidthsToText(TSectionParams& columns, const TPageParams& page) {
   const int32_t n = ColumnCountOf(columns);
   if (n < 2 || columns.EqualWidth != 0) return;

@@ -86,6 +86,10 @@ struct TColumnInfo {
 int32_t GetColumnGeometry(const TSectionParams& columns, const TPageParams& page, int32_t index,
                           TColumnInfo& info);
 
+// For two or more columns, gives every column entry the width and spacing
+// of equal columns on this page; the equal-width flag stays as it is.
+void SetEqualColumnWidths(TSectionParams& columns, const TPageParams& page);
+
 // Makes unequal column widths add up to the text width.
 void FitColumnWidthsToText(TSectionParams& columns, const TPageParams& page);
 

@@ -26,22 +26,45 @@ struct TParsedRuns {
   std::vector<uint8_t> Tail;
 };
 
+// Records one by one; each run of plain characters as one item (not a
+// record, StreamIndex its first byte, Value its length), so that a long
+// paragraph of plain text costs one item, not one per character.
 TParsedRuns ParseRuns(const TMemory& runs) {
   TParsedRuns parsed;
-  TRunWalker walker(runs);
-  TRunItem item;
-  while (walker.Next(item)) parsed.Items.push_back(item);
-  for (int32_t i = walker.Position(); i < runs.Size; ++i) parsed.Tail.push_back(runs.Data[i]);
+  const uint8_t* data = runs.Data;
+  const int32_t size = runs.Size;
+  int32_t pos = 0;
+  while (pos < size) {
+    if (data[pos] != 0) {
+      TRunItem chunk;
+      chunk.StreamIndex = pos;
+      chunk.Char = data[pos];
+      while (pos < size && data[pos] != 0) ++pos;
+      chunk.Value = pos - chunk.StreamIndex;
+      parsed.Items.push_back(chunk);
+      continue;
+    }
+    if (size - pos < kRunRecordSize) break;
+    TRunItem item;
+    item.StreamIndex = pos;
+    item.IsRecord = true;
+    item.Kind = data[pos + 1];
+    item.Extra = data[pos + 2];
+    item.Value = ReadIntegerLE(data + pos + 3);
+    parsed.Items.push_back(item);
+    pos += kRunRecordSize;
+  }
+  for (int32_t i = pos; i < size; ++i) parsed.Tail.push_back(data[i]);
   return parsed;
 }
 
-void WriteRuns(const TParsedRuns& parsed, const std::vector<bool>& deleted, TMemory& runs) {
+int32_t ItemSize(const TRunItem& it) { return it.IsRecord ? kRunRecordSize : it.Value; }
+
+void WriteRuns(const TParsedRuns& parsed, const TMemory& source, TMemory& runs) {
   TMemory out;
-  for (size_t i = 0; i < parsed.Items.size(); ++i) {
-    if (deleted[i]) continue;
-    const TRunItem& it = parsed.Items[i];
+  for (const TRunItem& it : parsed.Items) {
     if (!it.IsRecord) {
-      out.AppendByte(it.Char);
+      out.AppendBytes(source.Data + it.StreamIndex, it.Value);
       continue;
     }
     uint8_t rec[kRunRecordSize] = {0, it.Kind, it.Extra, 0, 0, 0, 0, 1};
@@ -327,7 +350,7 @@ void TParagraph::NormalizeRuns() {
   if (parsed.Tail.empty()) {
     int32_t size = 0;
     for (size_t i = 0; i < items.size(); ++i)
-      if (!deleted[i]) size += items[i].IsRecord ? kRunRecordSize : 1;
+      if (!deleted[i]) size += ItemSize(items[i]);
     for (size_t i = items.size(); i > 0 && size > 15; --i) {
       if (deleted[i - 1]) continue;
       if (!items[i - 1].IsRecord || !IsSlotKind(items[i - 1].Kind)) break;
@@ -351,7 +374,7 @@ void TParagraph::NormalizeRuns() {
                        [](const TRunItem& a, const TRunItem& b) { return a.Kind < b.Kind; });
     i = j == i ? i + 1 : j;
   }
-  WriteRuns(kept, std::vector<bool>(kept.Items.size(), false), Runs);
+  WriteRuns(kept, Runs, Runs);
   runsNormalized_ = true;
 }
 

@@ -8,39 +8,50 @@
 
 namespace tavelmir {
 
-TChangeSectionBreakOperation::TChangeSectionBreakOperation(TDocument& document, int32_t kind, int32_t paragraph)
-    : TSubOperation(document), section_(document.GetSectionOfParagraph(paragraph).Handle()), kind_(kind) {}
-
 void TChangeSectionBreakOperation::Undo(TEditChangeInfo& change) {
   TDocument& document = Document();
   change = TEditChangeInfo{};
   change.SetCaret(document.Caret, document.Caret.LineHint);
-  TSection* section = ResolveHandle<TSection>(section_);
-  if (!section) return;
-  std::swap(section->Params.BreakKind, kind_);
+  if (Paragraph < 0 || Paragraph > document.GetPartEnd(tpMain)) return;
+  document.UpdateSectionBounds();
+  TSection& section = document.GetSectionOfParagraph(Paragraph);
+  std::swap(section.Params.BreakKind, BreakKind);
   // The break kinds decide which section sets the format of each page.
   document.UpdateLargestPage();
+  document.SetSwitch(TDocSwitch::SectionBoundsStale, true);
+  change.FirstParagraph = Paragraph;
   change.FullRefresh = true;
 }
 
 TChangeSectionHeadersOperation::TChangeSectionHeadersOperation(
-    TDocument& document, const TSection& section, const THandleTable::Handle (&slots)[kHeaderFooterSlots])
-    : TSubOperation(document), section_(section.Handle()) {
-  for (int i = 0; i < kHeaderFooterSlots; ++i) slots_[i] = slots[i];
+    TDocument& document, const TSection& section, const THandleTable::Handle (&references)[kHeaderFooterSlots])
+    : TSubOperation(document), Section(section.Handle()) {
+  for (int i = 0; i < kHeaderFooterSlots; ++i) References[i] = references[i];
 }
 
 void TChangeSectionHeadersOperation::Undo(TEditChangeInfo& change) {
   change = TEditChangeInfo{};
   change.SetCaret(Document().Caret, Document().Caret.LineHint);
-  TSection* section = ResolveHandle<TSection>(section_);
+  TSection* section = ResolveHandle<TSection>(Section);
   if (!section) return;
   for (int i = 0; i < kHeaderFooterSlots; ++i) {
     TField* current = section->HeaderFooter(i);
     const THandleTable::Handle was = current ? current->Handle() : THandleTable::kNull;
-    section->SetHeaderFooter(i, ResolveHandle<TField>(slots_[i]));
-    slots_[i] = was;
+    section->SetHeaderFooter(i, ResolveHandle<TField>(References[i]));
+    References[i] = was;
   }
+  if (Document().Switch(TDocSwitch::SectionBoundsStale)) Document().UpdateSectionBounds();
+  change.FirstParagraph = section->FirstParagraph;
   change.FullRefresh = true;
+}
+
+void TDocument::ChangeSectionHeaders(const TSection& section,
+                                     const THandleTable::Handle (&references)[kHeaderFooterSlots],
+                                     TEditChangeInfo& change, TSubOperationSink* operation) {
+  auto step = std::make_unique<TChangeSectionHeadersOperation>(*this, section, references);
+  change = TEditChangeInfo{};
+  step->Redo(change);
+  FileRecord(operation, std::move(step));
 }
 
 int32_t TDocument::ChangeSectionBreak(int32_t paragraph, int32_t kind, TEditChangeInfo& change,
@@ -79,9 +90,7 @@ void TDocument::ToggleSameAsPrevious(TSubOperationSink* operation, TEditChangeIn
   if (section->HeaderFooter(slot) == field) {
     // Linking to the previous section: this section's own text goes.
     slots[slot] = THandleTable::kNull;
-    auto step = std::make_unique<TChangeSectionHeadersOperation>(*this, *section, slots);
-    step->Redo(change);
-    FileRecord(operation, std::move(step));
+    ChangeSectionHeaders(*section, slots, change, operation);
     services.DeleteStoryText(*this, *field, change, operation);
     next = GetHeaderFooter(section->Number - 1, slot);
   } else {
@@ -89,9 +98,7 @@ void TDocument::ToggleSameAsPrevious(TSubOperationSink* operation, TEditChangeIn
     next = services.CopyStory(*this, *field, change, operation);
     if (!next) return;
     slots[slot] = next->Handle();
-    auto step = std::make_unique<TChangeSectionHeadersOperation>(*this, *section, slots);
-    step->Redo(change);
-    FileRecord(operation, std::move(step));
+    ChangeSectionHeaders(*section, slots, change, operation);
   }
   SetHeaderFooterField(next);
   TDocRange range;

@@ -20,6 +20,8 @@
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/StyleOperations.h"
+#include "editing/SectionWorkers.h"
+#include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
@@ -64,6 +66,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   static TProgramHyperlinkOpener links;
   SetHyperlinkOpener(&links);
   RegisterZadovoRureWorker();
+  RegisterSectionWorkers();
+  RegisterCopyWorker();
   Installed() = true;
 }
 

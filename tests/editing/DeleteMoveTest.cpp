@@ -10,12 +10,6 @@
 namespace tavelmir::test {
 namespace {
 
-TDocPos At(int32_t p, int32_t o) {
-  TDocPos pos;
-  MakeDocPos(p, o, pos);
-  return pos;
-}
-
 struct TWorkers {
   TWorkers() {
     RegisterTypingWorkers();
@@ -163,6 +157,41 @@ TEST(MoveWorker, MovesAndUndoes) {
   args.Target = At(0, 2);
   ExecuteEdit(d.Doc, eoMoveText, args);
   EXPECT_FALSE(d.Manager().CanUndo());
+}
+
+}  // namespace
+}  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+TEST(InsertObjectWorker, InsertsAStreamAtTheCaretOrOverTheSelectionAndRefusesAWrongBreakCount) {
+  RegisterTypingWorkers();
+  RegisterDeleteWorkers();
+  TMemory stream;
+  stream.AppendBytes("ab", 2);
+  stream.AppendItem(rkSpecial, tcParagraphEnd);
+  stream.AppendByte(kStreamParagraphEnd);
+  stream.AppendBytes("c", 1);
+  struct Case {
+    int32_t breaks;
+    bool select;
+    std::string after;
+  } cases[] = {{1, false, "Xab|cYZ"}, {1, true, "Xab|cZ"}, {0, false, "XYZ"}, {2, false, "XYZ"}};
+  for (const Case& c : cases) {
+    TEditDocument d({"XYZ"});
+    const std::string original = RunBytes(d.Doc);
+    d.Doc.Caret.Offset = 1;
+    if (c.select) d.Doc.SetSelection(0, 1, 0, 2, 0);
+    TEditArgs args;
+    args.Stream = &stream;
+    args.Int1 = c.breaks;
+    ExecuteEdit(d.Doc, eoInsertObject, args);
+    EXPECT_EQ(Plain(d.Doc), c.after) << c.breaks << c.select;
+    EXPECT_EQ(d.Manager().CanUndo(), c.after != "XYZ");
+    d.Manager().UndoAll();
+    EXPECT_EQ(RunBytes(d.Doc), original);
+  }
 }
 
 }  // namespace

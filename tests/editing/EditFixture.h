@@ -16,6 +16,12 @@
 
 namespace tavelmir::test {
 
+inline TDocPos At(int32_t paragraph, int32_t offset) {
+  TDocPos pos;
+  MakeDocPos(paragraph, offset, pos);
+  return pos;
+}
+
 // The plain text of every paragraph, paragraphs separated by "|", marks left out.
 inline std::string Plain(const TDocument& doc) {
   std::string out;

@@ -3,7 +3,9 @@
 // the edited save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "tests/tools/TvdumpRunner.h"
 #include "support/TestPaths.h"
@@ -59,6 +61,27 @@ const char* const kFormats =
 const char* const kFormatsAcross =
     "char-format 0 3 1 2 color=6 strike=1\n"
     "par-format 0 1 after=120\n";
+
+// Copying, page settings and columns through their workers.
+const char* const kSectionWorkers =
+    "copy-text 0 0 0 3 0 5\n"
+    "page-margin 0 0 left 7344\n"
+    "page-turn 0 0\n"
+    "columns 0 0 2 720\n";
+
+// The corpus documents of the three rich formats, in name order.
+std::vector<std::string> CorpusDocuments() {
+  std::vector<std::string> files;
+  for (const char* folder : {"rtf", "doc", "wri"}) {
+    const fs::path dir = fs::path(CorpusDir()) / folder;
+    if (!fs::exists(dir)) continue;
+    std::vector<std::string> inFolder;
+    for (const auto& entry : fs::directory_iterator(dir)) inFolder.push_back(entry.path().string());
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
 
 class TvdumpEdit : public ::testing::Test {
  protected:
@@ -159,22 +182,62 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
 TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0;
-  for (const char* folder : {"rtf", "doc", "wri"}) {
-    const fs::path dir = fs::path(CorpusDir()) / folder;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      const std::string file = entry.path().string();
-      const auto plain = SaveAfter("", file);
-      if (!plain) continue;  // documents that do not open
-      for (const std::string& script :
-           {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats}) {
-        const auto edited = SaveAfter(script, file);
-        ASSERT_TRUE(edited) << file << ": " << lastError_;
-        EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
-        EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
-      }
-      ++checked;
+  for (const std::string& file : CorpusDocuments()) {
+    const auto plain = SaveAfter("", file);
+    if (!plain) continue;  // documents that do not open
+    for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats}) {
+      const auto edited = SaveAfter(script, file);
+      ASSERT_TRUE(edited) << file << ": " << lastError_;
+      EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+      EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
     }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
+  Put(folder_ + "/a.txt", "first line\nsecond\n");
+  const auto plain = SaveAfter("", folder_ + "/a.txt");
+  const auto edited = SaveAfter(kSectionWorkers, folder_ + "/a.txt");
+  ASSERT_TRUE(plain && edited) << lastError_;
+  EXPECT_NE(edited->find("firstfir line"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\margl4896"), std::string::npos) << *edited;  // 60 % of the page kept to 40 %
+  EXPECT_NE(edited->find("\\paperw15840\\paperh12240"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\cols2"), std::string::npos) << *edited;
+  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\n", folder_ + "/a.txt"), plain);
+  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\nredo-all\n", folder_ + "/a.txt"), edited);
+  struct {
+    const char* Script;
+    const char* Message;
+  } cases[] = {
+      {"page-margin 0 0 middle 10\n", "script.txt:1: unknown page side \"middle\""},
+      {"columns 0 0 65 720\n", "script.txt:1: columns are 1 to 64"},
+      {"page-turn 1 0\n", "script.txt:1: no such paragraphs"},
+      {"copy-text 0 3 0 1 0 0\n", "script.txt:1: the end is not after the start"},
+      {"page-turn 0 0 extra\n", "script.txt:1: unexpected \"extra\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
+    EXPECT_NE(lastError_.find(c.Message), std::string::npos) << lastError_;
+  }
+}
+
+// Every third corpus document, to keep the run short: the copy, page and
+// column workers, then undo-all saves the unedited document, redo-all the edited one.
+TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
+  TAVELMIR_REQUIRE_CORPUS();
+  int checked = 0, index = 0;
+  const std::string script = std::string(kEdits) + kSectionWorkers;
+  for (const std::string& file : CorpusDocuments()) {
+    if (index++ % 3 != 0) continue;
+    const auto plain = SaveAfter("", file);
+    if (!plain) continue;
+    const auto edited = SaveAfter(script, file);
+    ASSERT_TRUE(edited) << file << ": " << lastError_;
+    EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+    EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+    ++checked;
   }
   EXPECT_GT(checked, 0);
 }

@@ -19,6 +19,9 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
+#include "editing/SectionWorkers.h"
+#include "editing/TextCopy.h"
+#include "document/model/SectionRecords.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {
@@ -126,10 +129,72 @@ void Perform(TDocument& d, std::unique_ptr<TSubOperation> record, uint8_t captio
   m.AddOperation(std::move(op));
 }
 
+// The first and last main-text paragraph of a section range.
+TDocRange ParagraphRange(const TDocument& d, std::istringstream& in) {
+  const int32_t first = Number(in, "a paragraph number");
+  const int32_t last = Number(in, "a paragraph number");
+  if (first > last || last > d.GetPartEnd(tpMain)) throw TScriptError("no such paragraphs");
+  TDocRange range;
+  range.Start.Paragraph = first;
+  range.End.Paragraph = last;
+  return range;
+}
+
+// Lines of the copy, page settings and column workers, through the edit entry:
+//   copy-text P1 O1 P2 O2 P3 O3        copies the text between to the third position
+//   page-margin P1 P2 SIDE TWIPS       SIDE left, right, top, bottom, header or footer
+//   page-turn P1 P2                    portrait to landscape and back
+//   columns P1 P2 COUNT SPACING        equal columns; a section with several keeps them equal
+// False for other lines.
+bool RunSectionAndCopyLine(TDocument& d, const std::string& command, std::istringstream& in) {
+  TEditArgs args;
+  TEditOperationKind kind;
+  TPageParams page = UnsetPageParams();
+  TSectionParams columns = UnsetSectionParams();
+  if (command == "copy-text") {
+    args.Start = Position(d, in, false);
+    args.End = Position(d, in, true);
+    args.Target = Position(d, in, false);
+    if (CompareDocPos(args.Start, args.End) >= 0) throw TScriptError("the end is not after the start");
+    RegisterCopyWorker();
+    kind = eoCopyText;
+  } else if (command == "page-margin" || command == "page-turn") {
+    args.Range = ParagraphRange(d, in);
+    if (command == "page-margin") {
+      std::string side;
+      in >> side;
+      const int32_t twips = Number(in, "a margin in twips");
+      int32_t* field = side == "left" ? &page.LeftMargin : side == "right" ? &page.RightMargin
+                     : side == "top" ? &page.TopMargin : side == "bottom" ? &page.BottomMargin
+                     : side == "header" ? &page.HeaderDistance : side == "footer" ? &page.FooterDistance : nullptr;
+      if (field == nullptr) throw TScriptError("unknown page side \"" + side + "\"");
+      *field = twips;
+    }
+    args.Record = &page;
+    kind = eoChangePageSettings;
+  } else if (command == "columns") {
+    args.Range = ParagraphRange(d, in);
+    columns.ColumnCount = Number(in, "a column count");
+    columns.ColumnSpacing = Number(in, "a spacing in twips");
+    if (columns.ColumnCount < 1 || columns.ColumnCount > kMaxColumns) throw TScriptError("columns are 1 to 64");
+    columns.EqualWidth = -1;
+    args.Record = &columns;
+    kind = eoFormatSections;
+  } else {
+    return false;
+  }
+  std::string rest;
+  if (in >> rest) throw TScriptError("unexpected \"" + rest + "\"");
+  RegisterSectionWorkers();
+  ExecuteEdit(d, kind, args);
+  return true;
+}
+
 void RunLine(TDocument& d, const std::string& line) {
   std::istringstream in(line);
   std::string command;
   in >> command;
+  if (RunSectionAndCopyLine(d, command, in)) return;
   TOperationManager& m = *OperationManagerOf(d);
   if (RunFormatCommand(d, command, in)) return;
   if (command == "insert") {

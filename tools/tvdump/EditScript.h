@@ -22,6 +22,11 @@ class TDocument;
 //                          (font size bold italic ... language, TCharFormat's slots in order)
 //   par-format P1 P2 NAME=VALUE...         paragraph format through its worker
 //                          (first left linespacing ... bullet, TParFormat's slots in order)
+//   copy-text P1 O1 P2 O2 P3 O3        through the copy worker
+//   page-margin P1 P2 SIDE TWIPS       a margin or distance (left, right, top, bottom, header, footer)
+//                                      of the sections of paragraphs P1 to P2, through the page worker
+//   page-turn P1 P2                    those sections turned between portrait and landscape
+//   columns P1 P2 COUNT SPACING        equal columns for those sections, through the section worker
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard

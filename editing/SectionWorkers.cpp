@@ -1,0 +1,46 @@
+#include "editing/SectionWorkers.h"
+
+#include "document/model/Document.h"
+#include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/OperationManager.h"
+
+namespace tavelmir {
+
+void ApplySectionSettings(TDocument& d, const TDocRange& range, const TPageParams* page,
+                          const TSectionParams* section, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  change.SetCaret(d.Caret, d.Caret.LineHint);
+  TEditChangeInfo step;
+  if (page) {
+    d.ChangePageSettings(range, *page, step, &operation);
+    MergeChangeInfo(d, change, step);
+  }
+  if (section) {
+    d.FormatSections(range, *section, step, &operation);
+    MergeChangeInfo(d, change, step);
+  }
+}
+
+namespace {
+
+void PageSettingsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Record == nullptr) return;
+  ApplySectionSettings(d, args.Range, static_cast<const TPageParams*>(args.Record), nullptr, change, operation);
+}
+
+void FormatSectionsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Record == nullptr) return;
+  ApplySectionSettings(d, args.Range, nullptr, static_cast<const TSectionParams*>(args.Record), change, operation);
+}
+
+}  // namespace
+
+void RegisterSectionWorkers() {
+  RegisterEditWorker(eoChangePageSettings, PageSettingsWorker);
+  RegisterEditWorker(eoFormatSections, FormatSectionsWorker);
+}
+
+}  // namespace tavelmir

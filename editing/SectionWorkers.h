@@ -1,0 +1,23 @@
+#pragma once
+
+#include "document/model/EditChangeInfo.h"
+#include "document/model/PageParams.h"
+#include "foundation/FormatRecords.h"
+
+namespace tavelmir {
+
+class TDocument;
+class TOperation;
+
+// Page settings and then column and break settings (either may be nil) over
+// the sections of a range, filed into an operation already under way: the
+// page format editor puts its section breaks and these settings into one
+// undoable edit.
+void ApplySectionSettings(TDocument& document, const TDocRange& range, const TPageParams* page,
+                          const TSectionParams* section, TEditChangeInfo& change, TOperation& operation);
+
+// Registers the workers of kinds 0 (page settings: Range, Record a
+// TPageParams) and 33 (section settings: Range, Record a TSectionParams).
+void RegisterSectionWorkers();
+
+}  // namespace tavelmir
