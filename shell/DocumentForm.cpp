@@ -62,6 +62,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
     else painter.drawImage(event->rect(), form_.backing_, event->rect());
     if (form_.CaretVisible()) form_.PaintCaret(painter);
+    if (form_.OnPainted) form_.OnPainted();
   });
 }
 
@@ -136,7 +137,12 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   setMinimumSize(kMinDocumentWindowSide, kMinDocumentWindowSide);
 }
 
-TDocumentForm::~TDocumentForm() = default;
+TDocumentForm::~TDocumentForm() {
+  // The controls go first: the text area's focus-out then still finds the
+  // whole form.
+  detached_ = true;
+  delete client_;
+}
 
 void TDocumentForm::ArrangeControls() {
   const QRect r = client_->rect();

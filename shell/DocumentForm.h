@@ -63,6 +63,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // The close query and the list's close; without them the window closes.
   std::function<bool()> OnCloseQuery;
   std::function<void()> OnClose;
+  // After each paint of the text area reached the screen.
+  std::function<void()> OnPainted;
   // The view's options; ArrangeControls applies them.
   TDocumentWindowView View;
   TDocumentWindowMetrics Metrics;

@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -26,7 +27,8 @@
 #include "formats/SaveDocument.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
-#include "shell/DocumentView.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameDocuments.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
@@ -53,6 +55,61 @@ class TFrameWindowCommands final : public TCommandGroupHandler {
       frame->RestoreFromTray();
     else
       NotYet.Execute(command);
+  }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+
+ private:
+  TNotYetCommandGroup NotYet;
+};
+
+// The file commands of documents in windows; the rest are not built yet.
+class TFrameFileCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameFileCommands(TCommandManager& manager) : NotYet(manager) {}
+  void Execute(int32_t command) override {
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return NotYet.Execute(command);
+    TFrameDocuments& documents = frame->Documents();
+    TFrameDocument* active = documents.Active();
+    switch (command) {
+      case cmd::NEWDOC:
+        documents.NewDocument();
+        return;
+      case cmd::OPENDOC:
+        for (const std::string& name : frame->AskOpenNames()) documents.Open(name);
+        return;
+      case cmd::EXIT:
+        // Through the frame's close query: unsaved documents are asked about.
+        frame->close();
+        return;
+      case cmd::CLOSEALLDOCS:
+        documents.CloseAll();
+        return;
+      case cmd::SAVEALLDOCS:
+        for (int i = 0; i < documents.Count(); ++i)
+          if (documents.At(i).NeedsSaving() &&
+              documents.FileCommands().Save(documents.At(i).DocumentModel()) == kCommandCancelled)
+            return;
+        return;
+      default:
+        break;
+    }
+    if (active != nullptr) {
+      switch (command) {
+        case cmd::CLOSEDOC:
+          documents.CloseThroughQuery(*active);
+          return;
+        case cmd::SAVEDOC:
+          documents.FileCommands().Save(active->DocumentModel());
+          return;
+        case cmd::SAVEDOCAS:
+          documents.FileCommands().SaveAs(active->DocumentModel(), {}, true, {});
+          return;
+        default:
+          break;
+      }
+    }
+    NotYet.Execute(command);
   }
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
 
@@ -99,6 +156,7 @@ void TFrameEnvironment::ShowStatusMessage(const std::string& text) {
 
 TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
     : Manager(&manager),
+      Docs(nullptr),
       FrameTimers(std::make_unique<TFrameTimers>(*Manager, *this, clock)),
       Binder(std::make_unique<TMenuBinder>(*Manager, MenuSources)),
       Mirror(std::make_unique<TQtMenuMirror>([this](const TMenuItem& item) { Guarded([&] { Binder->ItemClicked(item); }); },
@@ -128,6 +186,9 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   StatusBar->setFixedHeight(StatusBar->sizeHint().height());
   setCentralWidget(client);
   Manager->SetGroupHandler(TCommandGroup::Window, std::make_unique<TFrameWindowCommands>(*Manager));
+  Manager->SetGroupHandler(TCommandGroup::File, std::make_unique<TFrameFileCommands>(*Manager));
+  // Relative names of the command line are the terminal's, taken where the program started.
+  Docs = std::make_unique<TFrameDocuments>(*this, QDir::currentPath().toStdString());
   AutoSaveTimer->setObjectName("Timer9");
   connect(AutoSaveTimer, &QTimer::timeout, this, [this] { Guarded([&] { FrameTimers->OnTimer(ftAutoSave); }); });
   StatusMessageTimer->setObjectName("Timer6");
@@ -145,19 +206,15 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
   AskSaveName = [this](const std::string& proposed) { return AskSaveDocumentName(this, proposed); };
+  AskOpenNames = [this] { return AskOpenDocumentNames(this); };
   StartTimers();
 }
 
 TMainForm::~TMainForm() {
   Terminating = true;
   RemoveTrayIcon();
-  // The sub-windows and their documents go now, while the frame is whole
-  // (closed ones wait for their deferred deletion).
-  const auto windows = findChildren<TDocumentSubWindow*>();
-  for (TDocumentSubWindow* window : windows) {
-    disconnect(window, nullptr, this, nullptr);
-    delete window;
-  }
+  // The documents and their windows go now, while the frame is whole.
+  Docs.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
 
@@ -227,68 +284,29 @@ void TMainForm::HandleException(const std::string& message) {
 
 // ---- Documents
 
-TDocumentSubWindow* TMainForm::ActiveWindow() const {
-  return dynamic_cast<TDocumentSubWindow*>(Mdi->currentSubWindow());
-}
+TFrameDocument* TMainForm::ActiveWindow() const { return Docs ? Docs->Active() : nullptr; }
 
 TDocument* TMainForm::GetActiveDocument() const {
-  TDocumentSubWindow* window = ActiveWindow();
+  TFrameDocument* window = ActiveWindow();
   return window ? &window->DocumentModel() : nullptr;
 }
 
-TDocumentSubWindow* TMainForm::AddDocument(std::unique_ptr<TDocument> document) {
-  auto* window = new TDocumentSubWindow(std::move(document));
-  window->Canvas().OnFirstPaint = [this] {
-    if (!FirstPaintReported) {
-      FirstPaintReported = true;
-      if (OnFirstPaint) OnFirstPaint();
-    }
-  };
-  Mdi->addSubWindow(window);
-  connect(window, &QObject::destroyed, this, [this] { RequestInterfaceUpdate(); });
-  window->showMaximized();
-  Mdi->setActiveSubWindow(window);
-  RequestInterfaceUpdate();
-  return window;
-}
+TFrameDocument* TMainForm::NewBlankDocument() { return &Docs->NewDocument(); }
 
-TDocumentSubWindow* TMainForm::NewBlankDocument() {
-  auto document = std::make_unique<TDocument>();
-  document->InitNewDocument();
-  return AddDocument(std::move(document));
-}
-
-bool TMainForm::OpenDocumentFile(const std::string& fileName) {
-  if (fileName.empty() || DocumentCount() >= kMaxOpenDocuments) return false;
-  auto document = std::make_unique<TDocument>();
-  TDocOpeningOptions options;
-  options.FileName = fileName;
-  if (!LoadFrom(*document, options)) return false;
-  if (document->FileName.empty()) document->FileName = fileName;
-  // The untouched blank start-up document gives way to the first opened one.
-  if (OnlyUntitledDocument()) {
-    TDocumentSubWindow* blank = ActiveWindow();
-    if (blank && !blank->IsModified()) delete blank;
-  }
-  AddDocument(std::move(document));
-  if (OnDocumentOpened) OnDocumentOpened(fileName);
-  return true;
-}
+bool TMainForm::OpenDocumentFile(const std::string& fileName) { return Docs->Open(fileName); }
 
 TCommandDocument* TMainForm::ActiveDocument() { return ActiveWindow(); }
-int TMainForm::DocumentCount() const { return static_cast<int>(Mdi->subWindowList().size()); }
+int TMainForm::DocumentCount() const { return Docs ? Docs->Count() : 0; }
 TCommandDocument* TMainForm::DocumentAt(int index) {
-  const auto windows = Mdi->subWindowList();
-  return index >= 0 && index < windows.size() ? dynamic_cast<TDocumentSubWindow*>(windows[index]) : nullptr;
+  return Docs && index >= 0 && index < Docs->Count() ? &Docs->At(index) : nullptr;
 }
 
 bool TMainForm::IsFrameEnabled() const { return QApplication::activeModalWidget() == nullptr; }
 
 bool TMainForm::OnlyUntitledDocument() const {
   if (DocumentCount() != 1) return false;
-  TDocument* document = GetActiveDocument();
-  return document && !document->IsModified() && document->FileName.rfind('/') == std::string::npos &&
-         !QFileInfo::exists(QString::fromStdString(document->FileName));
+  const TFrameDocument& only = Docs->At(0);
+  return only.IsNeverSaved() && !only.IsModified();
 }
 
 // ---- Menus and refresh
@@ -549,7 +567,7 @@ bool TMainForm::AskYesNo(const std::string& message) {
 }
 
 void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposedName) {
-  auto* window = dynamic_cast<TDocumentSubWindow*>(&document);
+  auto* window = dynamic_cast<TFrameDocument*>(&document);
   if (window == nullptr) return;
   const std::string name = AskSaveName ? AskSaveName(proposedName) : std::string();
   if (name.empty()) return;
@@ -562,7 +580,7 @@ void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposed
 }
 
 void TMainForm::CloseDocument(TEmergencyDocument& document) {
-  if (auto* window = dynamic_cast<TDocumentSubWindow*>(&document)) delete window;
+  if (auto* window = dynamic_cast<TFrameDocument*>(&document)) Docs->CloseAtOnce(*window);
 }
 
 int TMainForm::WindowState() const { return isMinimized() ? 1 : isMaximized() ? 2 : 0; }
@@ -596,8 +614,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   State |= mfsClosing;
   // Each document window asks about its own unsaved changes.
-  Mdi->closeAllSubWindows();
-  const bool allClosed = Mdi->subWindowList().isEmpty();
+  const bool allClosed = Docs->CloseAll();
   State &= ~(mfsClosing | mfsEndingSession);
   if (!allClosed) {
     event->ignore();
@@ -622,10 +639,14 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  const auto urls = event->mimeData()->urls();
+  OpenDroppedFiles(*event->mimeData());
+  event->acceptProposedAction();
+}
+
+void TMainForm::OpenDroppedFiles(const QMimeData& data) {
+  const auto urls = data.urls();
   for (const QUrl& url : urls)
     if (url.isLocalFile()) Guarded([&] { OpenDocumentFile(url.toLocalFile().toStdString()); });
-  event->acceptProposedAction();
 }
 
 }  // namespace tavelmir

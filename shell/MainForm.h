@@ -21,6 +21,7 @@
 #include "shell/core/StatusProgress.h"
 
 class QMdiArea;
+class QMimeData;
 class QMenu;
 class QMdiSubWindow;
 class QSystemTrayIcon;
@@ -30,7 +31,8 @@ class QToolButton;
 namespace tavelmir {
 
 class TDocument;
-class TDocumentSubWindow;
+class TFrameDocument;
+class TFrameDocuments;
 class TFrameStatusBar;
 class TQtMenuMirror;
 
@@ -67,13 +69,16 @@ class TMainForm : public QMainWindow,
 
   // The document of the current sub-window (activeSubWindow() is null while
   // a tool window is active); null when none.
-  TDocumentSubWindow* ActiveWindow() const;
+  TFrameDocument* ActiveWindow() const;
   TDocument* GetActiveDocument() const;
-  TDocumentSubWindow* AddDocument(std::unique_ptr<TDocument> document);
-  // The blank start-up document.
-  TDocumentSubWindow* NewBlankDocument();
+  // The open documents in their windows, in the document list.
+  TFrameDocuments& Documents() const { return *Docs; }
+  // A new empty document (the blank start-up document too).
+  TFrameDocument* NewBlankDocument();
   // Opens a file in a new window; false (the user told) when it cannot.
   bool OpenDocumentFile(const std::string& fileName);
+  // What a drop onto the frame carries: its local files open, other addresses are left.
+  void OpenDroppedFiles(const QMimeData& data);
 
   // From the user's customised layout (written back when new commands were
   // added to it), else from "MAIN".
@@ -131,8 +136,10 @@ class TMainForm : public QMainWindow,
   std::function<void()> OnFirstPaint;
   // The document of a running sensitive operation (the document list's); none until it is there.
   std::function<TEmergencyDocument*()> SensitiveOperationDocument;
-  // The save dialog of the emergency save (tests answer it).
+  // The save dialog of Save As and of the emergency save, and the open
+  // dialog (tests answer them).
   std::function<std::string(const std::string& proposed)> AskSaveName;
+  std::function<std::vector<std::string>()> AskOpenNames;
   // The options the frame reads, until the options holder is wired in.
   bool NewDocAtStartUpOption = true;
   bool AdviseAtStartUpOption = false;
@@ -194,6 +201,7 @@ class TMainForm : public QMainWindow,
   void ClipboardChanged();
 
   TCommandManager* Manager;
+  std::unique_ptr<TFrameDocuments> Docs;
   std::unique_ptr<TFrameTimers> FrameTimers;
   TNullMenuSources MenuSources;
   std::unique_ptr<TMenuBinder> Binder;
@@ -219,7 +227,6 @@ class TMainForm : public QMainWindow,
   bool Starting = true;
   bool Terminating = false;
   bool PrintMode = false;
-  bool FirstPaintReported = false;
   bool Overwrite = false;
   std::string Session;
 };

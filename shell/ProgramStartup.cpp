@@ -33,6 +33,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "shell/InstanceChannel.h"
+#include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
@@ -136,6 +137,7 @@ class TProgramServices final : public TStartupServices {
         Frame->SetSessionName(CommandLine().GetSessionName());
         Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
         Frame->OnFirstPaint = [this] { FirstPaint(); };
+        Frame->Documents().RecentlyUsedFile = RecentlyUsedListPath();
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
@@ -226,9 +228,13 @@ class TProgramServices final : public TStartupServices {
     Frame->show();
   }
   void OpenStartupDocuments() override {
+    TDocumentList& list = Frame->Documents().List();
+    list.SetNewDocAtStartup(Frame->NewDocAtStartUpOption);
+    // Names of the command line are the terminal's, relative to where it stands.
+    list.SetStartupOpening(true);
     bool opened = false;
-    for (const std::string& file : CommandLineFiles())
-      opened = Frame->OpenDocumentFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()) || opened;
+    for (const std::string& file : CommandLineFiles()) opened = Frame->OpenDocumentFile(file) || opened;
+    list.SetStartupOpening(false);
     if (!opened && !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
       Frame->NewBlankDocument();
   }
@@ -330,6 +336,13 @@ class TProgramServices final : public TStartupServices {
 };
 
 }  // namespace
+
+std::string RecentlyUsedListPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  // The XDG base folders ignore a relative path in the variable.
+  if (data && data[0] == '/') return std::string(data) + "/recently-used.xbel";
+  return QDir::homePath().toStdString() + "/.local/share/recently-used.xbel";
+}
 
 int RunProgram(int argc, char** argv) {
   TTavelmirApplication application(argc, argv);

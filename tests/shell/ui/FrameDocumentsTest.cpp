@@ -1,0 +1,190 @@
+// Documents in the frame's windows: opening, reverting, the blank start-up
+// document, Save As, Close and Exit through the close queries, and files
+// dropped onto the frame, all over real document windows.
+#include "shell/FrameDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+#include "document/model/Document.h"
+#include "formats/LoadSaveUiMessageBox.h"
+#include "formats/RtfWriter.h"
+#include "foundation/ColorManager.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CanvasFactory.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "shell/DocumentForm.h"
+#include "shell/MainForm.h"
+#include "shell/core/CharacterTables.h"
+#include "shell/core/CommandNumbers.h"
+#include "support/TestPaths.h"
+
+namespace tavelmir {
+namespace {
+
+class FrameDocumentsTest : public ::testing::Test {
+ protected:
+  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactoryScope> Scope;
+  TFakeMessageDialog Dialog;
+  TMessageBoxes Boxes{Dialog};
+  TMessageBoxLoadSaveUi LoadSave;
+  TFrameEnvironment Env;
+  std::unique_ptr<TCommandManager> Manager;
+  std::unique_ptr<TMainForm> Frame;
+  std::string Folder;
+
+  void SetUp() override {
+    InitializeCharacterTables(1033);
+    InitFormatDefaults();
+    ResetSharedManagersForTests();
+    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
+    CreateSharedManagers();
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+    ColorManager().UseSchemePalette();
+    InstallMessageBoxes(&Boxes);
+    InstallLoadSaveUi(&LoadSave);
+    TRtfWriteServices rtf;
+    rtf.Fonts = &FontManager();
+    InstallRtfWriter(rtf);
+    Manager = std::make_unique<TCommandManager>(Env);
+    Frame = std::make_unique<TMainForm>(*Manager);
+    Frame->AfterStartup();
+    Frame->resize(800, 600);
+    Frame->show();
+    Folder = test::MakeScratchDir("frame-documents");
+  }
+  void TearDown() override {
+    Frame.reset();
+    Manager.reset();
+    InstallRtfWriter({});
+    InstallLoadSaveUi(nullptr);
+    InstallMessageBoxes(nullptr);
+    ResetSharedManagersForTests();
+    Scope.reset();
+    std::filesystem::remove_all(Folder);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = Folder + "/" + name;
+    std::ofstream(path) << "{\\rtf1\\ansi " << text << "\\par}";
+    return path;
+  }
+  TFrameDocuments& Docs() { return Frame->Documents(); }
+  TFrameDocument& Active() {
+    TFrameDocument* active = Docs().Active();
+    if (active == nullptr) throw std::runtime_error("no active document");
+    return *active;
+  }
+  int Asked(const std::string& part) const {
+    int n = 0;
+    for (const auto& request : Dialog.Requests) n += request.Text.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(FrameDocumentsTest, OpenRevertSaveAsAndCloseActOnTheWindows) {
+  const std::string a = Write("a.rtf", "Alpha");
+  Frame->NewBlankDocument();
+  ASSERT_TRUE(Frame->OpenDocumentFile(a));
+  EXPECT_EQ(Docs().Count(), 1) << "the untouched blank document gives way";
+  EXPECT_EQ(Active().FileName(), a);
+  EXPECT_EQ(Frame->Area().currentSubWindow(), &Active().Form());
+  EXPECT_EQ(Active().Form().windowTitle(), "a.rtf");
+
+  // Two names that differ in case are two documents.
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("Report.rtf", "Upper")));
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("report.rtf", "Lower")));
+  EXPECT_EQ(Docs().Count(), 3);
+
+  // Opening an open file asks to revert: No keeps the window, Yes reloads it.
+  TDocument* first = &Docs().At(0).DocumentModel();
+  first->SetModified(true);
+  Dialog.Click(mbNo);
+  EXPECT_FALSE(Frame->OpenDocumentFile(a));
+  EXPECT_EQ(&Docs().At(0).DocumentModel(), first);
+  EXPECT_EQ(Asked("revert"), 1);
+  Dialog.Click(mbYes);
+  EXPECT_TRUE(Frame->OpenDocumentFile(a));
+  EXPECT_EQ(Docs().Count(), 3);
+  EXPECT_FALSE(Active().IsModified());
+  EXPECT_EQ(Active().FileName(), a);
+
+  // Save As through the command, into a new name.
+  const std::string b = Folder + "/b.rtf";
+  Frame->AskSaveName = [&](const std::string&) { return b; };
+  Manager->Execute(cmd::SAVEDOCAS);
+  EXPECT_TRUE(std::filesystem::exists(b));
+  EXPECT_EQ(Active().FileName(), b);
+  EXPECT_EQ(Active().Form().windowTitle(), "b.rtf");
+
+  // Close asks about changes: Cancel keeps the window, No closes it.
+  Active().DocumentModel().SetModified(true);
+  Dialog.Click(mbCancel);
+  Manager->Execute(cmd::CLOSEDOC);
+  EXPECT_EQ(Docs().Count(), 3);
+  Dialog.Click(mbNo);
+  Manager->Execute(cmd::CLOSEDOC);
+  EXPECT_EQ(Docs().Count(), 2);
+  EXPECT_EQ(Frame->DocumentCount(), 2);
+}
+
+TEST_F(FrameDocumentsTest, TheBlankStartUpDocumentGivesWayOnlyUntouched) {
+  const struct {
+    bool Edited;
+    int Documents;
+  } cases[] = {{false, 1}, {true, 2}};
+  for (const auto& c : cases) {
+    Frame->NewBlankDocument();
+    if (c.Edited) Active().DocumentModel().SetModified(true);
+    ASSERT_TRUE(Frame->OpenDocumentFile(Write("opened.rtf", "Text")));
+    EXPECT_EQ(Docs().Count(), c.Documents) << c.Edited;
+    Frame.reset();
+    Frame = std::make_unique<TMainForm>(*Manager);
+    Frame->show();
+  }
+}
+
+TEST_F(FrameDocumentsTest, ExitClosesTheFrameThroughTheCloseQuery) {
+  Frame->NewBlankDocument();
+  Active().DocumentModel().SetModified(true);
+  Dialog.Click(mbCancel);
+  Manager->Execute(cmd::EXIT);
+  EXPECT_EQ(Docs().Count(), 1) << "Cancel keeps the document and the frame";
+  EXPECT_FALSE(Frame->IsTerminating());
+  EXPECT_TRUE(Frame->isVisible());
+  Dialog.Click(mbNo);
+  Manager->Execute(cmd::EXIT);
+  EXPECT_EQ(Docs().Count(), 0);
+  EXPECT_TRUE(Frame->IsTerminating());
+}
+
+TEST_F(FrameDocumentsTest, FilesDroppedOntoTheFrameOpen) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Write("one.rtf", "One"))),
+                QUrl::fromLocalFile(QString::fromStdString(Write("two.rtf", "Two"))),
+                QUrl("https://example.org/not-a-file.rtf")});
+  Frame->OpenDroppedFiles(data);
+  ASSERT_EQ(Docs().Count(), 2);
+  EXPECT_EQ(Docs().At(1).FileName(), Folder + "/two.rtf");
+}
+
+TEST_F(FrameDocumentsTest, AFileThatDoesNotOpenLeavesTheDocumentsAsTheyWere) {
+  Frame->NewBlankDocument();
+  Active().DocumentModel().SetModified(true);
+  EXPECT_FALSE(Frame->OpenDocumentFile(Folder + "/missing.rtf"));
+  EXPECT_EQ(Docs().Count(), 1);
+  EXPECT_TRUE(Active().IsModified());
+  EXPECT_FALSE(Dialog.Requests.empty()) << "the user is told";
+}
+
+}  // namespace
+}  // namespace tavelmir
