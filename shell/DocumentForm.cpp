@@ -235,6 +235,11 @@ void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
   ScrollTo({document_.ScrollPos.X, range.Limited(document_.ScrollPos.Y - action.Notches * step)});
 }
 
+THitTestResult TDocumentForm::HitTest(int32_t x, int32_t y) {
+  const TPoint origin = TextAreaOrigin();
+  return HitTestDocument(document_, {x - origin.X + document_.ScrollPos.X, y - origin.Y + document_.ScrollPos.Y});
+}
+
 TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }
 
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "document/model/DocumentHost.h"
+#include "shell/core/DocumentHitTest.h"
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
@@ -75,6 +76,10 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   TScrollBar95& HorBar() const { return *horBar_; }
   TDocumentTextArea& TextArea() const { return *textArea_; }
   bool CaretVisible() const { return caretShown_ && caretBlinkOn_; }
+
+  // What lies under a point of the client area (the text area's origin at
+  // TextAreaOrigin); lays out further pages when it lies below the last.
+  THitTestResult HitTest(int32_t x, int32_t y);
 
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);

@@ -137,6 +137,21 @@ TEST_F(DocumentFormTest, WheelScrollsTheDocument) {
   EXPECT_EQ(Doc->ScrollPos.Y, 90'000);
 }
 
+TEST_F(DocumentFormTest, HitTestsTakeTheScrolledClientPoint) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
+  TDocumentForm& form = Form();
+  Show(700, 500);
+  Doc->SetScrollPos({0, 120});
+  const TPoint origin = form.TextAreaOrigin();
+  const THitTestResult hit = form.HitTest(origin.X + 200, origin.Y + 80);
+  const THitTestResult direct = HitTestDocument(*Doc, {200 + Doc->ScrollPos.X, 80 + Doc->ScrollPos.Y});
+  EXPECT_EQ(hit.Area, direct.Area);
+  EXPECT_EQ(hit.Page, direct.Page);
+  EXPECT_EQ(hit.Position.Paragraph, direct.Position.Paragraph);
+  EXPECT_EQ(hit.Position.Offset, direct.Position.Offset);
+  EXPECT_EQ(hit.Page, 0);
+}
+
 // The first page in the window is the page tvdump --render paints.
 TEST_F(DocumentFormTest, FirstPageMatchesTheRenderedPage) {
   TAVELMIR_REQUIRE_CORPUS();
