@@ -27,6 +27,7 @@
 #include "formats/SaveDocument.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
+#include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FileDialogs.h"
@@ -162,6 +163,7 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
       Mirror(std::make_unique<TQtMenuMirror>([this](const TMenuItem& item) { Guarded([&] { Binder->ItemClicked(item); }); },
                                              [this](const std::string& message) { HandleException(message); }, this)),
       Mdi(new QMdiArea(this)),
+      DocBar(new TDocumentBar(this)),
       StatusBar(new TFrameStatusBar(this)),
       CornerButton(new QToolButton(this)),
       AutoSaveTimer(new QTimer(this)),
@@ -182,7 +184,9 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(Mdi, 1);
+  column->addWidget(DocBar);
   column->addWidget(StatusBar);
+  DocBar->OnActivate = [this](int index) { Guarded([&] { Docs->List().Activate(index); }); };
   StatusBar->setFixedHeight(StatusBar->sizeHint().height());
   setCentralWidget(client);
   Manager->SetGroupHandler(TCommandGroup::Window, std::make_unique<TFrameWindowCommands>(*Manager));
@@ -396,6 +400,25 @@ void TMainForm::UpdateInterface() {
     Mirror->UpdateMenuBar(*menuBar(), MainMenu);
   }
   UpdateStatusPanels();
+  UpdateDocumentBar();
+}
+
+void TMainForm::UpdateDocumentBar() {
+  std::vector<TDocumentBarEntry> entries;
+  int active = -1;
+  const TFrameDocument* current = ActiveWindow();
+  for (int i = 0; i < Docs->Count(); ++i) {
+    const TFrameDocument& document = Docs->At(i);
+    QString caption = QString::fromStdString(document.Caption());
+    entries.push_back({caption.replace("&", "&&").toStdString(), document.FileName()});
+    if (&document == current) active = i;
+  }
+  if (entries != DocBarEntries) {
+    DocBarEntries = entries;
+    DocBar->SetDocuments(entries, active);
+  } else if (active != DocBar->Active()) {
+    DocBar->SetActive(active);
+  }
 }
 
 void TMainForm::UpdateStatusPanels() {

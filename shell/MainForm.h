@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ResourceMenus.h"
+#include "shell/DocumentBar.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/FrameExceptions.h"
 #include "shell/core/FrameTimers.h"
@@ -66,6 +67,7 @@ class TMainForm : public QMainWindow,
   TFrameTimers& Timers() { return *FrameTimers; }
   TFrameStatusBar& Status() { return *StatusBar; }
   QMdiArea& Area() { return *Mdi; }
+  TDocumentBar& DocButtonBar() { return *DocBar; }
 
   // The document of the current sub-window (activeSubWindow() is null while
   // a tool window is active); null when none.
@@ -196,6 +198,7 @@ class TMainForm : public QMainWindow,
 
  private:
   void UpdateStatusPanels();
+  void UpdateDocumentBar();
   void StartTimers();
   void OnIdle();
   void ClipboardChanged();
@@ -213,6 +216,8 @@ class TMainForm : public QMainWindow,
   };
   std::map<std::string, TPopup> Popups;
   QMdiArea* Mdi;
+  TDocumentBar* DocBar;
+  std::vector<TDocumentBarEntry> DocBarEntries;
   TFrameStatusBar* StatusBar;
   QToolButton* CornerButton;
   QPointer<QSystemTrayIcon> Tray;

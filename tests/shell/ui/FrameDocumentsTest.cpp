@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QToolButton>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
 #include "shell/core/CharacterTables.h"
@@ -184,6 +186,40 @@ TEST_F(FrameDocumentsTest, AFileThatDoesNotOpenLeavesTheDocumentsAsTheyWere) {
   EXPECT_EQ(Docs().Count(), 1);
   EXPECT_TRUE(Active().IsModified());
   EXPECT_FALSE(Dialog.Requests.empty()) << "the user is told";
+}
+
+TEST_F(FrameDocumentsTest, TheDocumentBarFollowsTheListAndSwitchesWindows) {
+  const std::string a = Write("a&b.rtf", "A");
+  const std::string b = Write("b.rtf", "B");
+  ASSERT_TRUE(Frame->OpenDocumentFile(a));
+  ASSERT_TRUE(Frame->OpenDocumentFile(b));
+  Frame->UpdateInterface();
+  TDocumentBar& bar = Frame->DocButtonBar();
+  ASSERT_EQ(bar.ButtonCount(), 2);
+  EXPECT_EQ(bar.Button(0).text(), "a&&b.rtf") << "no mnemonic made of the name";
+  EXPECT_EQ(bar.Button(0).toolTip().toStdString(), a);
+  EXPECT_TRUE(bar.Button(1).isChecked());
+  bar.Button(0).click();
+  EXPECT_EQ(Active().FileName(), a);
+  Frame->UpdateInterface();
+  EXPECT_TRUE(bar.Button(0).isChecked());
+  EXPECT_FALSE(bar.Button(1).isChecked());
+
+  // Twelve documents do not fit 300 pixels: arrows scroll them.
+  for (int i = 0; i < 10; ++i) Frame->NewBlankDocument();
+  Frame->resize(360, 400);
+  Frame->UpdateInterface();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(bar.ButtonCount(), 12);
+  EXPECT_TRUE(bar.Layout().ArrowsVisible);
+  EXPECT_TRUE(bar.Button(11).isVisible()) << "the active one is brought into view";
+  EXPECT_FALSE(bar.Button(0).isVisible());
+  bar.BackButton().click();
+  EXPECT_LT(bar.Layout().First, 12 - bar.Layout().Shown);
+  // Closing a document takes its button away.
+  Docs().CloseAtOnce(Docs().At(0));
+  Frame->UpdateInterface();
+  EXPECT_EQ(bar.ButtonCount(), 11);
 }
 
 }  // namespace
