@@ -23,6 +23,7 @@
 #include "foundation/OptionsEnvironment.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/RecentlyUsed.h"
 
 namespace tavelmir {
@@ -104,7 +105,7 @@ TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
     : frame_(frame),
       list_(*this, std::move(workingFolder)),
       fileCommands_(*this, fileOptions_, LoadSaveUi()) {
-  TemplatesFolderPath = tavelmir::UserDataFolder() + "Templates/";
+  TemplatesFolderPath = SystemOptionsEnvironment().TemplatesFolder;
   fileOptions_.SafeCopyFolder = tavelmir::UserDataFolder();
   InstallOpenDocuments(&list_);
   activation_ = QObject::connect(&frame_.Area(), &QMdiArea::subWindowActivated, &frame_, [this](QMdiSubWindow* window) {
@@ -183,11 +184,72 @@ bool TFrameDocuments::CloseAll() {
 
 void TFrameDocuments::CloseAtOnce(TFrameDocument& document) { list_.CloseDocument(document); }
 
+void TFrameDocuments::OpenSession(const std::string& list, const std::string& toActivate) {
+  for (const std::string& name : SessionDocumentNames(list)) {
+    if (!list_.CanOpenMoreDocuments()) break;
+    list_.OpenFileOrPicture(name);
+  }
+  if (toActivate.empty()) return;
+  if (IListedDocument* active = list_.FindDocument(toActivate)) {
+    for (int i = 0; i < Count(); ++i)
+      if (&At(i) == active) list_.Activate(i);
+  }
+}
+
+void TFrameDocuments::RememberSession() {
+  sessionFiles_.clear();
+  sessionActive_.clear();
+  const TFrameDocument* active = Active();
+  for (int i = 0; i < Count(); ++i) {
+    const TFrameDocument& document = At(i);
+    if (document.IsNeverSaved()) continue;
+    sessionFiles_.push_back(document.FileName());
+    if (&document == active) sessionActive_ = document.FileName();
+  }
+}
+
+TDocument* TFrameDocuments::LoadTemplate(const std::string& name, std::unique_ptr<TDocument>& owned) {
+  owned.reset();
+  const std::string path = TemplatePath(TemplatesFolderPath, name.empty() ? kNormalTemplateName : name);
+  IListedDocument* open = list_.FindDocument(name.empty() ? path : name);
+  if (open == nullptr) open = list_.FindDocument(path);
+  if (open != nullptr) return &static_cast<TFrameDocument*>(open)->DocumentModel();
+  const bool builtIn = IsBuiltInTemplate(TemplatesFolderPath, path);
+  if (std::filesystem::exists(path)) {
+    owned = std::make_unique<TDocument>();
+    TDocOpeningOptions options;
+    options.FileName = path;
+    if (!LoadFrom(*owned, options)) owned.reset();
+  } else if (!builtIn) {
+    ShowError("Cannot open file \"" + path + "\"");
+  }
+  if (owned) return owned.get();
+  // The program's own copy: of this template when it is built in, else of Normal.rtf.
+  const TResourceData data = BuiltInTemplateData(builtIn ? path : kNormalTemplateName);
+  if (data.Empty()) return nullptr;
+  owned = std::make_unique<TDocument>();
+  TDocOpeningOptions options;
+  options.Source = TDocOpeningOptions::FromMemory;
+  options.Data = data.Data;
+  options.DataSize = static_cast<int32_t>(data.Size);
+  options.Format = 0;
+  if (!LoadFrom(*owned, options)) {
+    owned.reset();
+    return nullptr;
+  }
+  owned->FileName = builtIn ? path : TemplatePath(TemplatesFolderPath, kNormalTemplateName);
+  return owned.get();
+}
+
 // ---- TDocumentHost
 
 std::string TFrameDocuments::UserName() const {
   const char* user = std::getenv("USER");
   return user ? user : "";
+}
+
+bool TFrameDocuments::IsTemplateFile(const std::string& fileName) const {
+  return tavelmir::IsTemplateFile(TemplatesFolderPath, fileName);
 }
 
 bool TFrameDocuments::IsDocumentOpen(const std::string& fileName) const {
@@ -288,6 +350,7 @@ bool TFrameDocuments::IsOtherDocumentOpen(const std::string& fileName, const TDo
 }
 
 bool TFrameDocuments::EnterTemplatesFolder() {
+  // No current folder is changed: the folder only has to be there.
   std::error_code error;
   std::filesystem::create_directories(TemplatesFolderPath, error);
   return std::filesystem::is_directory(TemplatesFolderPath, error);

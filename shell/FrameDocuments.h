@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/model/DocumentHost.h"
 #include "formats/FileCommandShell.h"
@@ -89,12 +90,28 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   // Closes without asking (the emergency path).
   void CloseAtOnce(TFrameDocument& document);
 
+  // The documents of the last session, each opened as a file or picture;
+  // then the one to activate, when it is open.
+  void OpenSession(const std::string& list, const std::string& toActivate);
+  // The files of the documents saved to one, in list order, and the active
+  // one's, taken when the frame closes (the session the next start reopens).
+  void RememberSession();
+  const std::vector<std::string>& SessionFiles() const { return sessionFiles_; }
+  const std::string& SessionActive() const { return sessionActive_; }
+
+  // A template by name (as given, or relative to the templates folder; ""
+  // is Normal.rtf): an open document of that name, else a window-less copy
+  // loaded from its file or, for a built-in one, from the program. Null and
+  // the user told when neither exists. `owned` holds what the caller frees.
+  TDocument* LoadTemplate(const std::string& name, std::unique_ptr<TDocument>& owned);
+
   // The desktop's recent files; "" leaves them alone (tests).
   std::string RecentlyUsedFile;
   std::string TemplatesFolderPath;
 
   // TDocumentHost
   std::string UserName() const override;
+  bool IsTemplateFile(const std::string& fileName) const override;
   bool IsDocumentOpen(const std::string& fileName) const override;
   void RequestInterfaceUpdate() override;
   std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override;
@@ -140,6 +157,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   TDocumentList list_;
   TFileCommandOptions fileOptions_;
   TFileCommands fileCommands_;
+  std::vector<std::string> sessionFiles_;
+  std::string sessionActive_;
   QMetaObject::Connection activation_;
   bool firstPaintReported_ = false;
 };

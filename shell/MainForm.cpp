@@ -636,6 +636,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   State |= mfsClosing;
+  // The session the next start reopens, taken before the windows go.
+  Docs->RememberSession();
   // Each document window asks about its own unsaved changes.
   const bool allClosed = Docs->CloseAll();
   State &= ~(mfsClosing | mfsEndingSession);

@@ -39,6 +39,7 @@
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
@@ -68,6 +69,18 @@ long ProcessAgeMs() {
 }
 
 // Progress and questions of loading and saving through the frame.
+// What the options ask of the shell: the session's documents, taken when
+// the frame closed its windows.
+class TShellOptionsPeers final : public TOptionsPeers {
+ public:
+  void GetOpenDocumentFiles(std::vector<std::string>& files, std::string& active) override {
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return;
+    files = frame->Documents().SessionFiles();
+    active = frame->Documents().SessionActive();
+  }
+};
+
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
  public:
   void StartProgress(int64_t total, const std::string& message) override {
@@ -103,6 +116,9 @@ class TProgramServices final : public TStartupServices {
   }
 
   const TCommandLine& CommandLine() const override { return ProgramCommandLine(); }
+  bool SessionListEmpty() override {
+    return !Options || CommandLine().StartupFileMode() == sfmPrint || SessionDocumentNames(Options->DocsToReload).empty();
+  }
 
   void ParseCommandLine() override {
     tavelmir::ParseCommandLine(Argc, Argv, kUserLanguage);
@@ -123,7 +139,8 @@ class TProgramServices final : public TStartupServices {
         switches.Restored = line.HasSwitch(swRestored);
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
-        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches);
+        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
+                                                   std::make_shared<TShellOptionsPeers>());
         Storage = Options->CreateLoadStorage();
         break;
       }
@@ -228,14 +245,20 @@ class TProgramServices final : public TStartupServices {
     Frame->show();
   }
   void OpenStartupDocuments() override {
-    TDocumentList& list = Frame->Documents().List();
+    TFrameDocuments& documents = Frame->Documents();
+    TDocumentList& list = documents.List();
     list.SetNewDocAtStartup(Frame->NewDocAtStartUpOption);
-    // Names of the command line are the terminal's, relative to where it stands.
     list.SetStartupOpening(true);
-    bool opened = false;
-    for (const std::string& file : CommandLineFiles()) opened = Frame->OpenDocumentFile(file) || opened;
+    if (!CommandLine().HasSwitch(swDontSaveSettings) && documents.EnterTemplatesFolder())
+      WriteBuiltInTemplates(documents.TemplatesFolder());
+    if (CommandLine().StartupFileMode() != sfmPrint)
+      documents.OpenSession(Options->DocsToReload, Options->ReloadDocToActivate);
+    // Names of the command line are the terminal's, relative to where it stands.
+    for (const std::string& file : CommandLineFiles())
+      if (!Frame->OpenDocumentFile(file)) break;
     list.SetStartupOpening(false);
-    if (!opened && !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
+    if (list.Count() == 0 && CommandLine().StartupFileMode() != sfmPrint &&
+        !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
       Frame->NewBlankDocument();
   }
   void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }

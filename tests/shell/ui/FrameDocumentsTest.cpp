@@ -222,5 +222,50 @@ TEST_F(FrameDocumentsTest, TheDocumentBarFollowsTheListAndSwitchesWindows) {
   EXPECT_EQ(bar.ButtonCount(), 11);
 }
 
+TEST_F(FrameDocumentsTest, TheSessionIsTakenAtCloseAndReopened) {
+  const std::string a = Write("a.rtf", "A");
+  const std::string b = Write("b.rtf", "B");
+  ASSERT_TRUE(Frame->OpenDocumentFile(a));
+  ASSERT_TRUE(Frame->OpenDocumentFile(b));
+  Frame->NewBlankDocument();
+  Docs().List().Activate(0);
+  ASSERT_TRUE(Frame->close());
+  EXPECT_EQ(Docs().SessionFiles(), (std::vector<std::string>{a, b})) << "a document never saved has no file to reopen";
+  EXPECT_EQ(Docs().SessionActive(), a);
+
+  Frame = std::make_unique<TMainForm>(*Manager);
+  Frame->show();
+  Docs().OpenSession(";" + a + ";;" + b + ";" + Folder + "/gone.rtf", a);
+  ASSERT_EQ(Docs().Count(), 2) << "a missing file is told and skipped";
+  EXPECT_EQ(Active().FileName(), a);
+}
+
+TEST_F(FrameDocumentsTest, TemplatesComeFromTheFolderOrFromTheProgram) {
+  Docs().TemplatesFolderPath = Folder + "/Templates/";
+  ASSERT_TRUE(Docs().EnterTemplatesFolder());
+  std::unique_ptr<TDocument> owned;
+  // Nothing written yet: the built-in Normal.rtf.
+  TDocument* normal = Docs().LoadTemplate("", owned);
+  ASSERT_NE(normal, nullptr);
+  EXPECT_EQ(normal, owned.get());
+  EXPECT_EQ(normal->FileName, Folder + "/Templates/Normal.rtf");
+  EXPECT_EQ(Docs().Count(), 0) << "a template loads without a window";
+
+  // A template that is not there: the user is told, Normal.rtf stands in.
+  Dialog.Requests.clear();
+  TDocument* missing = Docs().LoadTemplate("Memo.rtf", owned);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(Asked("Cannot open file"), 1);
+  EXPECT_EQ(missing->FileName, Folder + "/Templates/Normal.rtf");
+
+  // A template open as a document is that document.
+  const std::string memo = Folder + "/Templates/Memo.rtf";
+  std::ofstream(memo) << "{\\rtf1\\ansi Memo\\par}";
+  ASSERT_TRUE(Frame->OpenDocumentFile(memo));
+  EXPECT_TRUE(Active().DocumentModel().Host().IsTemplateFile(memo));
+  EXPECT_EQ(Docs().LoadTemplate("Memo.rtf", owned), &Active().DocumentModel());
+  EXPECT_EQ(owned, nullptr);
+}
+
 }  // namespace
 }  // namespace tavelmir
