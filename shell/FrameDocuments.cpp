@@ -21,6 +21,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/OpenDocuments.h"
 #include "foundation/OptionsEnvironment.h"
+#include "foundation/TempFiles.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
 #include "shell/core/DocumentTemplates.h"
@@ -162,6 +163,7 @@ TFrameDocument& TFrameDocuments::NewDocument() {
   if (!list_.CanOpenMoreDocuments()) throw EAbort();
   auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
   document->InitNewDocument();
+  document->MakeNewDocumentName(document->FileName);
   return static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
 }
 
@@ -183,6 +185,46 @@ bool TFrameDocuments::CloseAll() {
 }
 
 void TFrameDocuments::CloseAtOnce(TFrameDocument& document) { list_.CloseDocument(document); }
+
+std::vector<TSendFile> TFrameDocuments::PrepareFilesForSending(const std::vector<int>& indexes) {
+  std::vector<TSendFile> files;
+  try {
+    for (int index : indexes) {
+      TFrameDocument& listed = At(index);
+      TDocument& document = listed.DocumentModel();
+      const std::string name = BaseName(document.FileName);
+      if (!listed.IsNeverSaved() && !document.IsModified() && !document.Switch(TDocSwitch::CopyMark)) {
+        files.push_back({document.FileName, name, false});
+        continue;
+      }
+      TTempFiles& temp = ProgramTempFiles();
+      std::string copy = temp.TempPathFor(name);
+      if (std::filesystem::exists(copy)) copy = temp.MakeTempFileName(std::filesystem::path(name).extension().string());
+      if (fileCommands_.SaveCopyAs(document, copy, false) != kCommandSaved) throw EAbort();
+      files.push_back({copy, name, true});
+    }
+  } catch (...) {
+    DeleteTemporaryFiles(files);
+    throw;
+  }
+  return files;
+}
+
+bool TFrameDocuments::SaveDocumentsAsZip(const std::vector<int>& indexes, const std::string& archive) {
+  try {
+    SaveFilesAsZip(archive, PrepareFilesForSending(indexes), *CreateZipWriter());
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EError& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TFrameDocuments::SendDocumentsByMail(const std::vector<int>& indexes, IProgramStarter& starter) {
+  SendFilesByMail(PrepareFilesForSending(indexes), starter);
+}
 
 void TFrameDocuments::OpenSession(const std::string& list, const std::string& toActivate) {
   for (const std::string& name : SessionDocumentNames(list)) {

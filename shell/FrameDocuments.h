@@ -14,6 +14,7 @@
 #include "formats/FileCommandShell.h"
 #include "formats/FileCommands.h"
 #include "shell/core/CommandQueries.h"
+#include "shell/core/DocumentSending.h"
 #include "shell/core/DocumentList.h"
 #include "shell/core/FrameExceptions.h"
 
@@ -89,6 +90,14 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   bool CloseAll();
   // Closes without asking (the emergency path).
   void CloseAtOnce(TFrameDocument& document);
+
+  // Documents as files to send: a document never saved, modified or opened
+  // as a working copy is copied into the private temporary folder first.
+  // Raises EError (or the silent abort) when a copy cannot be written.
+  std::vector<TSendFile> PrepareFilesForSending(const std::vector<int>& indexes);
+  // The documents into one archive; false when it was not written (the user was told).
+  bool SaveDocumentsAsZip(const std::vector<int>& indexes, const std::string& archive);
+  void SendDocumentsByMail(const std::vector<int>& indexes, IProgramStarter& starter);
 
   // The documents of the last session, each opened as a file or picture;
   // then the one to activate, when it is open.

@@ -30,6 +30,7 @@
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
+#include "shell/QtProgramStarter.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
@@ -86,6 +87,27 @@ class TFrameFileCommands final : public TCommandGroupHandler {
       case cmd::CLOSEALLDOCS:
         documents.CloseAll();
         return;
+      case cmd::SAVEALLDOCUMENTSASZIP:
+      case cmd::SAVEDOCUMENTASZIP: {
+        std::vector<int> which;
+        if (command == cmd::SAVEDOCUMENTASZIP && active == nullptr) break;
+        for (int i = 0; i < documents.Count(); ++i)
+          if (command == cmd::SAVEALLDOCUMENTSASZIP || &documents.At(i) == active) which.push_back(i);
+        if (which.empty()) return;
+        const std::string archive = frame->AskSaveName ? frame->AskSaveName("Documents.zip") : std::string();
+        if (!archive.empty()) documents.SaveDocumentsAsZip(which, archive);
+        return;
+      }
+      case cmd::EMAILDOC:
+      case cmd::EMAILALLDOCS: {
+        std::vector<int> which;
+        if (command == cmd::EMAILDOC && active == nullptr) break;
+        for (int i = 0; i < documents.Count(); ++i)
+          if (command == cmd::EMAILALLDOCS || &documents.At(i) == active) which.push_back(i);
+        TQtProgramStarter starter;
+        if (!which.empty()) documents.SendDocumentsByMail(which, starter);
+        return;
+      }
       case cmd::SAVEALLDOCS:
         for (int i = 0; i < documents.Count(); ++i)
           if (documents.At(i).NeedsSaving() &&

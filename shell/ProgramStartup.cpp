@@ -43,6 +43,7 @@
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
+#include "shell/core/ZipFileWriter.h"
 
 namespace tavelmir {
 
@@ -302,6 +303,7 @@ class TProgramServices final : public TStartupServices {
     CanvasScope = std::make_unique<TCanvasFactoryScope>(*Surfaces);
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
+    InstallZipFileWriter();
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
   }

@@ -28,6 +28,7 @@
 #include "shell/MainForm.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/ZipFileWriter.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -265,6 +266,43 @@ TEST_F(FrameDocumentsTest, TemplatesComeFromTheFolderOrFromTheProgram) {
   EXPECT_TRUE(Active().DocumentModel().Host().IsTemplateFile(memo));
   EXPECT_EQ(Docs().LoadTemplate("Memo.rtf", owned), &Active().DocumentModel());
   EXPECT_EQ(owned, nullptr);
+}
+
+class TRecordingStarter final : public IProgramStarter {
+ public:
+  bool Start(const std::vector<std::string>& argv) override {
+    Runs.push_back(argv);
+    return true;
+  }
+  std::vector<std::vector<std::string>> Runs;
+};
+
+TEST_F(FrameDocumentsTest, DocumentsGoIntoAnArchiveAndToTheMailProgram) {
+  InstallZipFileWriter();
+  const std::string a = Write("a.rtf", "A");
+  ASSERT_TRUE(Frame->OpenDocumentFile(a));
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("b.rtf", "B")));
+  Docs().At(1).DocumentModel().SetModified(true);
+  Frame->NewBlankDocument();
+  const std::string archive = Folder + "/all.zip";
+  const bool zipped = Docs().SaveDocumentsAsZip({0, 1, 2}, archive);
+  for (const auto& r : Dialog.Requests) ADD_FAILURE() << r.Text;
+  ASSERT_TRUE(zipped);
+  if (std::system("command -v unzip > /dev/null") == 0) {
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("unzip -l '" + archive + "' | grep -q ' b.rtf'").c_str()), 0);
+  }
+  // Mail: the saved file as it is, the changed one as a copy that stays for the mail program.
+  TRecordingStarter starter;
+  Docs().SendDocumentsByMail({0, 1}, starter);
+  ASSERT_EQ(starter.Runs.size(), 1u);
+  const std::vector<std::string>& argv = starter.Runs[0];
+  ASSERT_EQ(argv.size(), 5u);
+  EXPECT_EQ(argv[0], "xdg-email");
+  EXPECT_EQ(argv[2], a);
+  EXPECT_NE(argv[4], Folder + "/b.rtf");
+  EXPECT_TRUE(std::filesystem::exists(argv[4]));
+  SetZipWriterFactory({});
 }
 
 }  // namespace
