@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -15,6 +16,7 @@
 #include "platform/ImageCanvas.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/PageHint.h"
 
 namespace tavelmir {
 namespace {
@@ -122,6 +124,8 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
       ScrollTo({document_.ScrollPos.X, value});
     });
   });
+  connect(verBar_, &QScrollBar::sliderMoved, this, [this](int value) { GuardEntry([&] { ShowPageHint(value); }); });
+  connect(verBar_, &QScrollBar::sliderReleased, this, [this] { GuardEntry([&] { HidePageHint(); }); });
   connect(horBar_, &QScrollBar::valueChanged, this, [this](int value) {
     GuardEntry([&] {
       if (!settingBars_) ScrollTo({value, document_.ScrollPos.Y});
@@ -238,6 +242,43 @@ void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
 THitTestResult TDocumentForm::HitTest(int32_t x, int32_t y) {
   const TPoint origin = TextAreaOrigin();
   return HitTestDocument(document_, {x - origin.X + document_.ScrollPos.X, y - origin.Y + document_.ScrollPos.Y});
+}
+
+void TDocumentForm::ShowPageHint(int32_t position) {
+  if (document_.PageCount() < 2) return;
+  if (hint_ == nullptr) {
+    hint_ = new QLabel(this, Qt::ToolTip);
+    hint_->setObjectName("PageHint");
+    hint_->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint_->setForegroundRole(QPalette::ToolTipText);
+    hint_->setBackgroundRole(QPalette::ToolTipBase);
+    hint_->setAutoFillBackground(true);
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setWordWrap(true);
+    hint_->setMargin(2);
+    QFont bold = hint_->font();
+    bold.setBold(true);
+    hint_->setFont(bold);
+    hintPage_ = -1;
+  }
+  const int page = PageHintPage(document_, position, ClientHeight(), document_.FitMode == fmTwoPages ? 2 : 1);
+  if (page == hintPage_) return;
+  hintPage_ = page;
+  hint_->setText(QString::fromStdString(PageHintFor(document_, page)).replace('\r', '\n'));
+  // Right edge at the text area's right edge, 200 pixels wide, at its top.
+  constexpr int kHintWidth = 200;
+  hint_->setFixedWidth(kHintWidth);
+  const int height = hint_->heightForWidth(kHintWidth) + 4;
+  QPoint topRight = textArea_->mapToGlobal(QPoint(textArea_->width(), 0));
+  hint_->setGeometry(std::max(0, topRight.x() - kHintWidth), topRight.y(), kHintWidth, height);
+  hint_->show();
+  hint_->raise();
+}
+
+void TDocumentForm::HidePageHint() {
+  delete hint_;
+  hint_ = nullptr;
+  hintPage_ = -1;
 }
 
 TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }

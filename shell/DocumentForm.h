@@ -16,6 +16,7 @@
 #include "shell/core/DocumentScrolling.h"
 #include "shell/core/DocumentWindowGeometry.h"
 
+class QLabel;
 class QTabBar;
 class QToolButton;
 
@@ -81,6 +82,12 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // TextAreaOrigin); lays out further pages when it lies below the last.
   THitTestResult HitTest(int32_t x, int32_t y);
 
+  // While the vertical thumb is dragged: the page the view will show, in a
+  // tool-tip label beside the bar that takes no activation.
+  void ShowPageHint(int32_t position);
+  void HidePageHint();
+  const QLabel* PageHint() const { return hint_; }
+
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
   int WheelLines = 3;
@@ -126,6 +133,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   QTabBar* tabs_ = nullptr;
   QWidget* ruler_ = nullptr;
   QWidget* verRuler_ = nullptr;
+  QLabel* hint_ = nullptr;
+  int hintPage_ = -1;
   TDocumentWindowLayout layout_;
   QImage backing_;
   std::unique_ptr<TCanvas> canvas_;

@@ -1,5 +1,6 @@
 // What lies under a point, on laid-out documents: boundaries, spaces, the
-// selection bar, pagination below the last page and click and type.
+// selection bar, pagination below the last page and click and type; and
+// the page hint of a dragged thumb.
 #include "shell/core/DocumentHitTest.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "document/model/Section.h"
 #include "document/view/Caret.h"
 #include "formats/LoadDocument.h"
+#include "shell/core/PageHint.h"
 #include "shell/core/ProgramServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
@@ -176,6 +178,22 @@ TEST_F(DocumentHitTest, ClickAndTypeZonesAndNoPlanInsideASelection) {
   hit = HitTestDocument(*Doc, OnPage(Boundary(0, 3) + 1, MiddleY(0)));
   EXPECT_TRUE(hit.InSelection);
   EXPECT_FALSE(hit.ClickType.Available);
+}
+
+TEST_F(DocumentHitTest, ThePageHintNamesTheNearestPageAndItsChapter) {
+  Load(longdoc::MakeLongRtf(30), 1);
+  Doc->PaginateAll();
+  ASSERT_GE(Doc->PageCount(), 20);
+  const int32_t view = 600;
+  for (int page : {0, 7, Doc->PageCount() - 1}) {
+    TRect rect;
+    Doc->GetPageRect(page, rect);
+    EXPECT_EQ(PageHintPage(*Doc, (rect.Top + rect.Bottom) / 2 - view / 2, view), page);
+    const std::string hint = PageHintFor(*Doc, page);
+    EXPECT_EQ(hint.rfind("Page " + std::to_string(page + 1) + "\rChapter ", 0), 0u) << hint;
+  }
+  EXPECT_EQ(PageHintPage(*Doc, 100'000'000, view), Doc->PageCount() - 1);
+  EXPECT_EQ(PageHintFor(*Doc, Doc->PageCount()), "");
 }
 
 }  // namespace

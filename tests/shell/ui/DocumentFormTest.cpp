@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <filesystem>
 
@@ -150,6 +151,25 @@ TEST_F(DocumentFormTest, HitTestsTakeTheScrolledClientPoint) {
   EXPECT_EQ(hit.Position.Paragraph, direct.Position.Paragraph);
   EXPECT_EQ(hit.Position.Offset, direct.Position.Offset);
   EXPECT_EQ(hit.Page, 0);
+}
+
+TEST_F(DocumentFormTest, DraggingTheThumbShowsThePageHint) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(6)));
+  TDocumentForm& form = Form();
+  Show(700, 500);
+  Doc->PaginateAll();
+  ASSERT_GE(Doc->PageCount(), 3);
+  TRect third;
+  Doc->GetPageRect(2, third);
+  form.ShowPageHint(third.Top + third.Height() / 2 - form.ClientHeight() / 2);
+  ASSERT_NE(form.PageHint(), nullptr);
+  EXPECT_TRUE(form.PageHint()->isVisible());
+  EXPECT_TRUE(form.PageHint()->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(form.PageHint()->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(form.PageHint()->text().startsWith("Page 3")) << form.PageHint()->text().toStdString();
+  EXPECT_EQ(form.PageHint()->width(), 200);
+  form.HidePageHint();
+  EXPECT_EQ(form.PageHint(), nullptr);
 }
 
 // The first page in the window is the page tvdump --render paints.
