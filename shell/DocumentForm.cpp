@@ -116,11 +116,10 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   connect(verBar_, &QScrollBar::valueChanged, this, [this](int value) {
     GuardEntry([&] {
       if (settingBars_) return;
-      if (NeedsMorePages(value + verBar_->Range().PageSize, verBar_->Range().Maximum,
-                         document_.Switch(TDocSwitch::AllPagesBuilt))) {
-        const int32_t count = document_.PageCount();
-        document_.Paginate(count, count + PagesToAdd(count), count);
-      }
+      const int32_t count = document_.PageCount();
+      const int more = paginationAhead_.PagesNow(value + verBar_->Range().PageSize, verBar_->Range().Maximum, count,
+                                                 document_.Switch(TDocSwitch::AllPagesBuilt));
+      if (more > 0) document_.Paginate(count, count + more - 1, count);
       ScrollTo({document_.ScrollPos.X, value});
     });
   });

@@ -145,6 +145,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool settingBars_ = false;
   bool detached_ = false;
   TWheelAccumulator wheel_;
+  TPaginationAhead paginationAhead_;
   Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
 };
 
