@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,9 @@
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "shell/InstanceChannel.h"
+#include "shell/DocumentBar.h"
+#include "shell/DocumentForm.h"
+#include "document/model/Document.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
@@ -340,6 +344,20 @@ class TProgramServices final : public TStartupServices {
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
+    TDocumentBar& bar = Frame->DocButtonBar();
+    for (int i = 0; i < bar.ButtonCount(); ++i)
+      if (bar.Button(i).isVisible()) out << "docbar " << bar.Button(i).text().toStdString() << "\n";
+    // The first page as it stands on the screen, cut to the text area.
+    if (TFrameDocument* active = Frame->ActiveWindow()) {
+      TDocument& document = active->DocumentModel();
+      TDocumentForm& form = active->Form();
+      TRect page;
+      document.GetPageRect(0, page);
+      const QRect onScreen(form.TextArea().mapToGlobal(QPoint(page.Left - document.ScrollPos.X, page.Top - document.ScrollPos.Y)),
+                           QSize(page.Width(), page.Height()));
+      const QRect visible = onScreen & QRect(form.TextArea().mapToGlobal(QPoint(0, 0)), form.TextArea().size());
+      out << "page " << visible.x() << " " << visible.y() << " " << visible.width() << " " << visible.height() << "\n";
+    }
   }
 
   TTavelmirApplication& App;

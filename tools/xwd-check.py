@@ -2,7 +2,8 @@
 """Reads a screen dump of xwd (ZPixmap, 24 or 32 bits per pixel) and prints
 the share of white pixels in a box given as fractions of the screen:
 xwd-check.py FILE LEFT TOP RIGHT BOTTOM [OUT.png]. With OUT.png the dump is
-also written as a PNG."""
+also written as a PNG. xwd-check.py FILE --dark X Y WIDTH HEIGHT prints the
+share of dark pixels (text) in a box given in pixels."""
 import struct
 import sys
 import zlib
@@ -40,8 +41,21 @@ def write_png(name, width, height, pixel):
                 + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
 
 
+def dark_share(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    dark = total = 0
+    for y in range(max(0, y0), min(height, y0 + h)):
+        for x in range(max(0, x0), min(width, x0 + w)):
+            total += 1
+            dark += sum(pixel(x, y)) < 3 * 128
+    print("%.4f" % (dark / max(total, 1)))
+
+
 def main():
     name = sys.argv[1]
+    if len(sys.argv) == 7 and sys.argv[2] == "--dark":
+        dark_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
     left, top, right, bottom = (float(v) for v in sys.argv[2:6])
     width, height, pixel = read_xwd(name)
     white = total = 0
