@@ -21,7 +21,9 @@
 #include <QUrl>
 
 #include "commandbars/core/ClipboardManager.h"
+#include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
@@ -37,6 +39,9 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/MainMenuLayout.h"
 #include "shell/core/StatusHints.h"
+#include "shell/core/StatusIcons.h"
+#include "foundation/MeasurementsManager.h"
+#include "foundation/SharedManagers.h"
 #include "shell/core/Startup.h"
 
 namespace tavelmir {
@@ -327,6 +332,68 @@ TCommandDocument* TMainForm::DocumentAt(int index) {
   return Docs && index >= 0 && index < Docs->Count() ? &Docs->At(index) : nullptr;
 }
 
+// ---- Background work
+
+bool TMainForm::ActiveViewBusy() const {
+  TDocument* document = GetActiveDocument();
+  return document && document->Window() && document->Window()->IsViewBusy();
+}
+
+bool TMainForm::PaginationComplete() const {
+  TDocument* document = GetActiveDocument();
+  return !document || document->Switch(TDocSwitch::AllPagesBuilt);
+}
+
+bool TMainForm::PaginatedToEndOnce() const {
+  TDocument* document = GetActiveDocument();
+  return document && document->Switch(TDocSwitch::PaginatedToEnd);
+}
+
+int32_t TMainForm::PageCount() const {
+  TDocument* document = GetActiveDocument();
+  return document ? document->PageCount() : 0;
+}
+
+void TMainForm::PaginateOnePage() {
+  TDocument* document = GetActiveDocument();
+  if (document == nullptr || document->Switch(TDocSwitch::AllPagesBuilt)) return;
+  const int32_t count = document->PageCount();
+  document->Paginate(count, count, count);
+  // The scroll bars follow the longer extent.
+  document->SetScrollPos(document->ScrollPos);
+  RequestInterfaceUpdate();
+}
+
+void TMainForm::UpdatePageCountFields() {
+  if (TDocument* document = GetActiveDocument()) document->UpdatePageFields();
+}
+
+void TMainForm::ReformatPending() {
+  TDocument* document = GetActiveDocument();
+  if (document && document->ReformatQueue().HasPending()) document->ReformatQueue().ReformatPending();
+}
+
+void TMainForm::SelectDocumentColors() {
+  if (TDocument* document = GetActiveDocument()) SelectDocumentPalette(*document);
+}
+
+void TMainForm::AutoSaveAll() {
+  for (int i = 0; i < Docs->Count(); ++i) Docs->FileCommands().AutoSave(Docs->At(i).DocumentModel());
+}
+
+int32_t TMainForm::WidestPagePixels() const {
+  int32_t widest = 0;
+  for (int i = 0; i < Docs->Count(); ++i) {
+    const TDocument& document = Docs->At(i).DocumentModel();
+    for (int32_t page = 0; page < document.PageCount(); ++page) {
+      TRect rect;
+      document.GetPageRect(page, rect);
+      widest = std::max(widest, rect.Width());
+    }
+  }
+  return widest;
+}
+
 bool TMainForm::IsFrameEnabled() const { return QApplication::activeModalWidget() == nullptr; }
 
 bool TMainForm::OnlyUntitledDocument() const {
@@ -356,10 +423,16 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
       if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
     });
   });
-  StatusBar->HintAt = [this](int panel, QPoint) -> std::string {
+  StatusBar->HintAt = [this](int panel, QPoint point) -> std::string {
     if (ActiveWindow() == nullptr) return {};
-    // No status icon is on and no spelling runs yet.
-    return StatusPanelHint(panel, {}, 0, false);
+    TDocument* document = GetActiveDocument();
+    std::string iconHint;
+    if (panel == 4 && document) {
+      const int icon = StatusIconAt(point.x() - StatusBar->PanelRect(4).left());
+      if (icon >= 0 && StatusIconsOf(*document)[static_cast<size_t>(icon)]) iconHint = kStatusIconHints[icon];
+    }
+    // No spelling runs yet: state 0.
+    return StatusPanelHint(panel, iconHint, 0, document && document->PrintPreview);
   };
   connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
           [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
@@ -454,18 +527,22 @@ void TMainForm::UpdateStatusPanels() {
   const int32_t page = std::min(document->Caret.Page + 1, pages);
   int32_t section = 0;
   SectionOf(*document, document->Caret.Paragraph, section);
-  char text[96];
+  char text[160];
   std::snprintf(text, sizeof text, " Page %d/%d   Sec %d/%d", page, pages, section + 1, document->SectionCount());
   StatusBar->SetPanelText(0, text);
   if (document->HasSelection()) {
     StatusBar->SetPanelText(1, {});
   } else {
-    std::snprintf(text, sizeof text, " Line %d  Col %d", document->Caret.Line + 1, document->Caret.Offset + 1);
+    const TCaretLineOnPage at = CaretLineOnPage(*document);
+    std::snprintf(text, sizeof text, " At %s  Line %d  Col %d", MeasurementsManager().FormatTwips(at.TopTwips).c_str(),
+                  at.Line, at.Column);
     StatusBar->SetPanelText(1, text);
   }
   StatusBar->SetPanelText(2, document->IsModified() ? " Modified" : "");
   StatusBar->SetPanelText(3, IsOverwriteMode() ? " Ovr" : " Ins");
-  StatusBar->SetPanelText(4, "000000");
+  StatusBar->SetPanelText(4, StatusIconString(StatusIconsOf(*document)));
+  // No spelling as you type yet: the book shows the option off.
+  StatusBar->SetPanelText(6, SpellingPanelText(false, document->PrintPreview, 0));
 }
 
 // ---- Status bar

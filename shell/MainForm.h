@@ -155,7 +155,16 @@ class TMainForm : public QMainWindow,
   void RequestInterfaceUpdate() override { State |= mfsUpdateInterface; }
   void ShowStatusMessage(const std::string& text);
 
-  // TFrameWork
+  // TFrameWork: the background work over the active document and the list.
+  bool PaginationComplete() const override;
+  bool PaginatedToEndOnce() const override;
+  int32_t PageCount() const override;
+  void PaginateOnePage() override;
+  void UpdatePageCountFields() override;
+  void ReformatPending() override;
+  void SelectDocumentColors() override;
+  void AutoSaveAll() override;
+  int32_t WidestPagePixels() const override;
   bool IsTerminating() const override { return Terminating; }
   bool HasActiveDocument() const override { return ActiveWindow() != nullptr; }
   bool InterfaceUpdateRequested() const override { return HasState(mfsUpdateInterface); }
@@ -166,7 +175,7 @@ class TMainForm : public QMainWindow,
 
   // TInstanceFrame
   bool StartedInPrintMode() const override { return PrintMode; }
-  bool ActiveViewBusy() const override { return false; }
+  bool ActiveViewBusy() const override;
   bool IsMinimized() const override { return isMinimized(); }
   std::string SessionName() const override { return Session; }
   bool NewDocAtStartUp() const override { return NewDocAtStartUpOption; }

@@ -27,7 +27,10 @@
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
 #include "shell/core/CharacterTables.h"
+#include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/StatusIcons.h"
+#include "tools/mklongdoc/LongDocument.h"
 #include "shell/core/ZipFileWriter.h"
 #include "support/TestPaths.h"
 
@@ -303,6 +306,43 @@ TEST_F(FrameDocumentsTest, DocumentsGoIntoAnArchiveAndToTheMailProgram) {
   EXPECT_NE(argv[4], Folder + "/b.rtf");
   EXPECT_TRUE(std::filesystem::exists(argv[4]));
   SetZipWriterFactory({});
+}
+
+TEST_F(FrameDocumentsTest, StatusPanelsTellWhereTheCaretIsAndTheDocumentsConditions) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  const std::string at = Frame->Status().PanelText(1);
+  EXPECT_EQ(at.rfind(" At ", 0), 0u) << at;
+  EXPECT_NE(at.find("  Line 1  Col 1"), std::string::npos) << at;
+  EXPECT_EQ(Frame->Status().PanelText(4), "100000") << "a new document";
+  EXPECT_EQ(Frame->Status().PanelText(6), "0");
+  const QRect icons = Frame->Status().PanelRect(4);
+  ASSERT_TRUE(Frame->Status().HintAt);
+  EXPECT_EQ(Frame->Status().HintAt(4, icons.topLeft() + QPoint(3, 3)), "Newly created document");
+  EXPECT_EQ(Frame->Status().HintAt(4, icons.topLeft() + QPoint(kStatusIconWidth * 5 + 3, 3)), "") << "encrypted is off";
+
+  // A saved document under the templates folder shows the template icon.
+  Docs().TemplatesFolderPath = Folder + "/";
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("t.rtf", "T")));
+  Frame->UpdateInterface();
+  EXPECT_EQ(Frame->Status().PanelText(4), "010000");
+  Active().DocumentModel().SetSelection(0, 0, 0, 1, 0);
+  Frame->UpdateInterface();
+  EXPECT_EQ(Frame->Status().PanelText(1), "") << "a selection empties the caret panel";
+}
+
+TEST_F(FrameDocumentsTest, IdleWorkPaginatesTheActiveDocumentInTheBackground) {
+  const std::string path = Folder + "/long.rtf";
+  std::ofstream(path) << longdoc::MakeLongRtf(12);
+  ASSERT_TRUE(Frame->OpenDocumentFile(path));
+  const int32_t before = Frame->PageCount();
+  ASSERT_FALSE(Frame->PaginationComplete());
+  while (!Frame->PaginationComplete()) Frame->PaginateOnePage();
+  EXPECT_GT(Frame->PageCount(), before);
+  EXPECT_TRUE(Frame->PaginatedToEndOnce());
+  EXPECT_GT(Frame->WidestPagePixels(), 0);
+  EXPECT_GE(Active().Form().VerBar().Range().Maximum, Frame->PageCount() * 500) << "the bar follows the pages";
 }
 
 }  // namespace
