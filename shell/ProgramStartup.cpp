@@ -356,7 +356,9 @@ class TProgramServices final : public TStartupServices {
       const QRect onScreen(form.TextArea().mapToGlobal(QPoint(page.Left - document.ScrollPos.X, page.Top - document.ScrollPos.Y)),
                            QSize(page.Width(), page.Height()));
       const QRect visible = onScreen & QRect(form.TextArea().mapToGlobal(QPoint(0, 0)), form.TextArea().size());
-      out << "page " << visible.x() << " " << visible.y() << " " << visible.width() << " " << visible.height() << "\n";
+      out << "page " << visible.x() << " " << visible.y() << " " << visible.width() << " " << visible.height() << " "
+          << visible.x() - onScreen.x() << " " << visible.y() - onScreen.y() << "\n";
+      out << "zoom " << document.Zoom << "\n";
     }
   }
 
