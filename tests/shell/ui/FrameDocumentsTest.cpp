@@ -23,6 +23,7 @@
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "FrameFixture.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
@@ -37,46 +38,23 @@
 namespace tavelmir {
 namespace {
 
-class FrameDocumentsTest : public ::testing::Test {
+class FrameDocumentsTest : public test::TFrameFixture {
  protected:
-  TQtCanvasFactory Surfaces;
-  std::unique_ptr<TCanvasFactoryScope> Scope;
-  TFakeMessageDialog Dialog;
-  TMessageBoxes Boxes{Dialog};
-  TMessageBoxLoadSaveUi LoadSave;
-  TFrameEnvironment Env;
-  std::unique_ptr<TCommandManager> Manager;
-  std::unique_ptr<TMainForm> Frame;
   std::string Folder;
 
   void SetUp() override {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    ResetSharedManagersForTests();
-    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
-    CreateSharedManagers();
-    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-    ColorManager().UseSchemePalette();
-    InstallMessageBoxes(&Boxes);
-    InstallLoadSaveUi(&LoadSave);
+    TFrameFixture::SetUp();
     TRtfWriteServices rtf;
     rtf.Fonts = &FontManager();
     InstallRtfWriter(rtf);
-    Manager = std::make_unique<TCommandManager>(Env);
-    Frame = std::make_unique<TMainForm>(*Manager);
     Frame->AfterStartup();
     Frame->resize(800, 600);
     Frame->show();
     Folder = test::MakeScratchDir("frame-documents");
   }
   void TearDown() override {
-    Frame.reset();
-    Manager.reset();
+    TFrameFixture::TearDown();
     InstallRtfWriter({});
-    InstallLoadSaveUi(nullptr);
-    InstallMessageBoxes(nullptr);
-    ResetSharedManagersForTests();
-    Scope.reset();
     std::filesystem::remove_all(Folder);
   }
   std::string Write(const std::string& name, const std::string& text) {

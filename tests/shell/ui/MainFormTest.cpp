@@ -27,6 +27,7 @@
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "FrameFixture.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/StatusBar.h"
@@ -50,39 +51,11 @@ struct TRecordingGroup : TCommandGroupHandler {
   }
 };
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::TFrameFixture {
  protected:
-  uint32_t Now = 1000;
-  TQtCanvasFactory Surfaces;
-  std::unique_ptr<TCanvasFactoryScope> Scope;
-  TFakeMessageDialog Dialog;
-  TMessageBoxes Boxes{Dialog};
-  TMessageBoxLoadSaveUi LoadSave;
-  TFrameEnvironment Env;
-  std::unique_ptr<TCommandManager> Manager;
-  std::unique_ptr<TMainForm> Frame;
-
   void SetUp() override {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    ResetSharedManagersForTests();
-    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
-    CreateSharedManagers();
-    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-    ColorManager().UseSchemePalette();
-    InstallMessageBoxes(&Boxes);
-    InstallLoadSaveUi(&LoadSave);
-    Manager = std::make_unique<TCommandManager>(Env, [this] { return Now; });
-    Frame = std::make_unique<TMainForm>(*Manager, [this] { return Now; });
+    TFrameFixture::SetUp();
     Frame->BuildMenus();
-  }
-  void TearDown() override {
-    Frame.reset();
-    Manager.reset();
-    InstallLoadSaveUi(nullptr);
-    InstallMessageBoxes(nullptr);
-    ResetSharedManagersForTests();
-    Scope.reset();
   }
 };
 
