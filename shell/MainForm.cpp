@@ -94,10 +94,7 @@ class TFrameFileCommands final : public TCommandGroupHandler {
         return;
       case cmd::SAVEALLDOCUMENTSASZIP:
       case cmd::SAVEDOCUMENTASZIP: {
-        std::vector<int> which;
-        if (command == cmd::SAVEDOCUMENTASZIP && active == nullptr) break;
-        for (int i = 0; i < documents.Count(); ++i)
-          if (command == cmd::SAVEALLDOCUMENTSASZIP || &documents.At(i) == active) which.push_back(i);
+        const std::vector<int> which = Chosen(documents, command == cmd::SAVEALLDOCUMENTSASZIP);
         if (which.empty()) return;
         const std::string archive = frame->AskSaveName ? frame->AskSaveName("Documents.zip") : std::string();
         if (!archive.empty()) documents.SaveDocumentsAsZip(which, archive);
@@ -105,11 +102,8 @@ class TFrameFileCommands final : public TCommandGroupHandler {
       }
       case cmd::EMAILDOC:
       case cmd::EMAILALLDOCS: {
-        std::vector<int> which;
-        if (command == cmd::EMAILDOC && active == nullptr) break;
-        for (int i = 0; i < documents.Count(); ++i)
-          if (command == cmd::EMAILALLDOCS || &documents.At(i) == active) which.push_back(i);
         TQtProgramStarter starter;
+        const std::vector<int> which = Chosen(documents, command == cmd::EMAILALLDOCS);
         if (!which.empty()) documents.SendDocumentsByMail(which, starter);
         return;
       }
@@ -142,6 +136,15 @@ class TFrameFileCommands final : public TCommandGroupHandler {
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
 
  private:
+  // Every document, or the active one (none without one).
+  static std::vector<int> Chosen(TFrameDocuments& documents, bool all) {
+    std::vector<int> which;
+    const TFrameDocument* active = documents.Active();
+    for (int i = 0; i < documents.Count(); ++i)
+      if (all || &documents.At(i) == active) which.push_back(i);
+    return which;
+  }
+
   TNotYetCommandGroup NotYet;
 };
 
