@@ -1,8 +1,9 @@
 // Scrolling the long test document (tools/mklongdoc) screen by screen from
 // the first page to the last in a 1280 x 1024 window at 100 %: each screen is
 // painted whole into the window's backing image, and past 90 % of the laid-out
-// extent a quarter more pages are paginated, as the vertical bar does. The
-// goal is under 16 ms a screen; the median and the worst are reported.
+// extent a quarter more pages are paginated, a few pages a screen, as the
+// vertical bar does. The goal is under 16 ms a screen; the median and the
+// worst are reported.
 
 #include <benchmark/benchmark.h>
 
@@ -56,10 +57,12 @@ void BM_ScrollLongDocument(benchmark::State& state) {
     state.ResumeTiming();
     TCanvas& canvas = *doc.Window()->BackingCanvas();
     TWindowPainter painter(doc, canvas, {0, 0, kWidth, kHeight});
+    TPaginationAhead ahead;
     for (int32_t y = 0;; y += kHeight) {
       const auto start = std::chrono::steady_clock::now();
-      if (NeedsMorePages(y + kHeight, LaidOutBottom(doc), doc.Switch(TDocSwitch::AllPagesBuilt)))
-        doc.Paginate(doc.PageCount(), doc.PageCount() + PagesToAdd(doc.PageCount()), doc.PageCount());
+      const int more = ahead.PagesNow(y + kHeight, LaidOutBottom(doc), doc.PageCount(),
+                                      doc.Switch(TDocSwitch::AllPagesBuilt));
+      if (more > 0) doc.Paginate(doc.PageCount(), doc.PageCount() + more - 1, doc.PageCount());
       const int32_t bottom = LaidOutBottom(doc);
       if (y >= bottom) break;
       doc.SetScrollPos({0, y});

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -31,6 +32,7 @@
 #include "shell/core/ContextMenus.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/PageHint.h"
 
 namespace tavelmir {
 namespace {
@@ -162,6 +164,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
     else painter.drawImage(event->rect(), form_.backing_, event->rect());
     if (form_.CaretVisible()) form_.PaintCaret(painter);
+    if (form_.OnPainted) form_.OnPainted();
   });
 }
 
@@ -213,14 +216,15 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   connect(verBar_, &QScrollBar::valueChanged, this, [this](int value) {
     GuardEntry([&] {
       if (settingBars_) return;
-      if (NeedsMorePages(value + verBar_->Range().PageSize, verBar_->Range().Maximum,
-                         document_.Switch(TDocSwitch::AllPagesBuilt))) {
-        const int32_t count = document_.PageCount();
-        document_.Paginate(count, count + PagesToAdd(count), count);
-      }
+      const int32_t count = document_.PageCount();
+      const int more = paginationAhead_.PagesNow(value + verBar_->Range().PageSize, verBar_->Range().Maximum, count,
+                                                 document_.Switch(TDocSwitch::AllPagesBuilt));
+      if (more > 0) document_.Paginate(count, count + more - 1, count);
       ScrollTo({document_.ScrollPos.X, value});
     });
   });
+  connect(verBar_, &QScrollBar::sliderMoved, this, [this](int value) { GuardEntry([&] { ShowPageHint(value); }); });
+  connect(verBar_, &QScrollBar::sliderReleased, this, [this] { GuardEntry([&] { HidePageHint(); }); });
   connect(horBar_, &QScrollBar::valueChanged, this, [this](int value) {
     GuardEntry([&] {
       if (!settingBars_) ScrollTo({value, document_.ScrollPos.Y});
@@ -405,7 +409,12 @@ void TDocumentForm::CommitText(const QString& text) {
   if (!text.isEmpty() && CanProcessInput()) keys_->TypeText(text.toStdU32String());
 }
 
-TDocumentForm::~TDocumentForm() = default;
+TDocumentForm::~TDocumentForm() {
+  // The controls go first: the text area's focus-out then still finds the
+  // whole form.
+  detached_ = true;
+  delete client_;
+}
 
 void TDocumentForm::ArrangeControls() {
   const QRect r = client_->rect();
@@ -496,6 +505,48 @@ void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
   if (action.Kind != TWheelAction::TKind::Scroll) return;
   const std::int64_t step = action.ByPage ? range.LargeChange : std::int64_t{action.Lines} * range.SmallChange;
   ScrollTo({document_.ScrollPos.X, range.Limited(document_.ScrollPos.Y - action.Notches * step)});
+}
+
+THitTestResult TDocumentForm::HitTest(int32_t x, int32_t y) {
+  const TPoint origin = TextAreaOrigin();
+  return HitTestDocument(document_, {x - origin.X + document_.ScrollPos.X, y - origin.Y + document_.ScrollPos.Y});
+}
+
+void TDocumentForm::ShowPageHint(int32_t position) {
+  if (document_.PageCount() < 2) return;
+  if (hint_ == nullptr) {
+    hint_ = new QLabel(this, Qt::ToolTip);
+    hint_->setObjectName("PageHint");
+    hint_->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint_->setForegroundRole(QPalette::ToolTipText);
+    hint_->setBackgroundRole(QPalette::ToolTipBase);
+    hint_->setAutoFillBackground(true);
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setWordWrap(true);
+    hint_->setMargin(2);
+    QFont bold = hint_->font();
+    bold.setBold(true);
+    hint_->setFont(bold);
+    hintPage_ = -1;
+  }
+  const int page = PageHintPage(document_, position, ClientHeight(), document_.FitMode == fmTwoPages ? 2 : 1);
+  if (page == hintPage_) return;
+  hintPage_ = page;
+  hint_->setText(QString::fromStdString(PageHintFor(document_, page)).replace('\r', '\n'));
+  // Right edge at the text area's right edge, 200 pixels wide, at its top.
+  constexpr int kHintWidth = 200;
+  hint_->setFixedWidth(kHintWidth);
+  const int height = hint_->heightForWidth(kHintWidth) + 4;
+  QPoint topRight = textArea_->mapToGlobal(QPoint(textArea_->width(), 0));
+  hint_->setGeometry(std::max(0, topRight.x() - kHintWidth), topRight.y(), kHintWidth, height);
+  hint_->show();
+  hint_->raise();
+}
+
+void TDocumentForm::HidePageHint() {
+  delete hint_;
+  hint_ = nullptr;
+  hintPage_ = -1;
 }
 
 TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }

@@ -28,6 +28,11 @@ class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
 class QContextMenuEvent;
+#include "shell/core/DocumentHitTest.h"
+#include "shell/core/DocumentScrolling.h"
+#include "shell/core/DocumentWindowGeometry.h"
+
+class QLabel;
 class QTabBar;
 class QToolButton;
 
@@ -92,6 +97,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // The close query and the list's close; without them the window closes.
   std::function<bool()> OnCloseQuery;
   std::function<void()> OnClose;
+  // After each paint of the text area reached the screen.
+  std::function<void()> OnPainted;
   // The view's options; ArrangeControls applies them.
   TDocumentWindowView View;
   TDocumentWindowMetrics Metrics;
@@ -125,6 +132,15 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void Drop(const QMimeData& data, bool ctrl);
   // The context menu at a text-area point; fromKeyboard: at the caret.
   void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
+  // What lies under a point of the client area (the text area's origin at
+  // TextAreaOrigin); lays out further pages when it lies below the last.
+  THitTestResult HitTest(int32_t x, int32_t y);
+
+  // While the vertical thumb is dragged: the page the view will show, in a
+  // tool-tip label beside the bar that takes no activation.
+  void ShowPageHint(int32_t position);
+  void HidePageHint();
+  const QLabel* PageHint() const { return hint_; }
 
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
@@ -173,6 +189,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   QTabBar* tabs_ = nullptr;
   QWidget* ruler_ = nullptr;
   QWidget* verRuler_ = nullptr;
+  QLabel* hint_ = nullptr;
+  int hintPage_ = -1;
   TDocumentWindowLayout layout_;
   QImage backing_;
   std::unique_ptr<TCanvas> canvas_;
@@ -190,6 +208,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   QTimer autoScrollTimer_;
   TMouseRecord lastMouse_;
   TWheelAccumulator wheel_;
+  TPaginationAhead paginationAhead_;
   Qt::KeyboardModifiers wheelKeys_ = Qt::NoModifier;
 };
 

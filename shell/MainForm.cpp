@@ -1,6 +1,7 @@
 #include "shell/MainForm.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -20,19 +21,27 @@
 #include <QUrl>
 
 #include "commandbars/core/ClipboardManager.h"
+#include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
-#include "shell/DocumentView.h"
+#include "shell/DocumentBar.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameDocuments.h"
+#include "shell/QtProgramStarter.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/MainMenuLayout.h"
 #include "shell/core/StatusHints.h"
+#include "shell/core/StatusIcons.h"
+#include "foundation/MeasurementsManager.h"
+#include "foundation/SharedManagers.h"
 #include "shell/core/Startup.h"
 
 namespace tavelmir {
@@ -57,6 +66,88 @@ class TFrameWindowCommands final : public TCommandGroupHandler {
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
 
  private:
+  TNotYetCommandGroup NotYet;
+};
+
+// The file commands of documents in windows; the rest are not built yet.
+class TFrameFileCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameFileCommands(TCommandManager& manager) : NotYet(manager) {}
+  void Execute(int32_t command) override {
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return NotYet.Execute(command);
+    TFrameDocuments& documents = frame->Documents();
+    TFrameDocument* active = documents.Active();
+    switch (command) {
+      case cmd::NEWDOC:
+        documents.NewDocument();
+        return;
+      case cmd::OPENDOC:
+        for (const std::string& name : frame->AskOpenNames()) documents.Open(name);
+        return;
+      case cmd::HOTKEYS:
+        if (frame->ShowHotKeys) frame->ShowHotKeys();
+        return;
+      case cmd::EXIT:
+        // Through the frame's close query: unsaved documents are asked about.
+        frame->close();
+        return;
+      case cmd::CLOSEALLDOCS:
+        documents.CloseAll();
+        return;
+      case cmd::SAVEALLDOCUMENTSASZIP:
+      case cmd::SAVEDOCUMENTASZIP: {
+        const std::vector<int> which = Chosen(documents, command == cmd::SAVEALLDOCUMENTSASZIP);
+        if (which.empty()) return;
+        const std::string archive = frame->AskSaveName ? frame->AskSaveName("Documents.zip") : std::string();
+        if (!archive.empty()) documents.SaveDocumentsAsZip(which, archive);
+        return;
+      }
+      case cmd::EMAILDOC:
+      case cmd::EMAILALLDOCS: {
+        TQtProgramStarter starter;
+        const std::vector<int> which = Chosen(documents, command == cmd::EMAILALLDOCS);
+        if (!which.empty()) documents.SendDocumentsByMail(which, starter);
+        return;
+      }
+      case cmd::SAVEALLDOCS:
+        for (int i = 0; i < documents.Count(); ++i)
+          if (documents.At(i).NeedsSaving() &&
+              documents.FileCommands().Save(documents.At(i).DocumentModel()) == kCommandCancelled)
+            return;
+        return;
+      default:
+        break;
+    }
+    if (active != nullptr) {
+      switch (command) {
+        case cmd::CLOSEDOC:
+          documents.CloseThroughQuery(*active);
+          return;
+        case cmd::SAVEDOC:
+          documents.FileCommands().Save(active->DocumentModel());
+          return;
+        case cmd::SAVEDOCAS:
+          documents.FileCommands().SaveAs(active->DocumentModel(), {}, true, {});
+          return;
+        default:
+          break;
+      }
+    }
+    NotYet.Execute(command);
+  }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+
+ private:
+  // Every document, or the active one (none without one).
+  static std::vector<int> Chosen(TFrameDocuments& documents, bool all) {
+    std::vector<int> which;
+    const TFrameDocument* active = documents.Active();
+    for (int i = 0; i < documents.Count(); ++i)
+      if (all || &documents.At(i) == active) which.push_back(i);
+    return which;
+  }
+
   TNotYetCommandGroup NotYet;
 };
 
@@ -99,11 +190,13 @@ void TFrameEnvironment::ShowStatusMessage(const std::string& text) {
 
 TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
     : Manager(&manager),
+      Docs(nullptr),
       FrameTimers(std::make_unique<TFrameTimers>(*Manager, *this, clock)),
       Binder(std::make_unique<TMenuBinder>(*Manager, MenuSources)),
       Mirror(std::make_unique<TQtMenuMirror>([this](const TMenuItem& item) { Guarded([&] { Binder->ItemClicked(item); }); },
                                              [this](const std::string& message) { HandleException(message); }, this)),
       Mdi(new QMdiArea(this)),
+      DocBar(new TDocumentBar(this)),
       StatusBar(new TFrameStatusBar(this)),
       CornerButton(new QToolButton(this)),
       AutoSaveTimer(new QTimer(this)),
@@ -124,10 +217,15 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(Mdi, 1);
+  column->addWidget(DocBar);
   column->addWidget(StatusBar);
+  DocBar->OnActivate = [this](int index) { Guarded([&] { Docs->List().Activate(index); }); };
   StatusBar->setFixedHeight(StatusBar->sizeHint().height());
   setCentralWidget(client);
   Manager->SetGroupHandler(TCommandGroup::Window, std::make_unique<TFrameWindowCommands>(*Manager));
+  Manager->SetGroupHandler(TCommandGroup::File, std::make_unique<TFrameFileCommands>(*Manager));
+  // Relative names of the command line are the terminal's, taken where the program started.
+  Docs = std::make_unique<TFrameDocuments>(*this, QDir::currentPath().toStdString());
   AutoSaveTimer->setObjectName("Timer9");
   connect(AutoSaveTimer, &QTimer::timeout, this, [this] { Guarded([&] { FrameTimers->OnTimer(ftAutoSave); }); });
   StatusMessageTimer->setObjectName("Timer6");
@@ -145,19 +243,15 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
   AskSaveName = [this](const std::string& proposed) { return AskSaveDocumentName(this, proposed); };
+  AskOpenNames = [this] { return AskOpenDocumentNames(this); };
   StartTimers();
 }
 
 TMainForm::~TMainForm() {
   Terminating = true;
   RemoveTrayIcon();
-  // The sub-windows and their documents go now, while the frame is whole
-  // (closed ones wait for their deferred deletion).
-  const auto windows = findChildren<TDocumentSubWindow*>();
-  for (TDocumentSubWindow* window : windows) {
-    disconnect(window, nullptr, this, nullptr);
-    delete window;
-  }
+  // The documents and their windows go now, while the frame is whole.
+  Docs.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
 
@@ -227,68 +321,91 @@ void TMainForm::HandleException(const std::string& message) {
 
 // ---- Documents
 
-TDocumentSubWindow* TMainForm::ActiveWindow() const {
-  return dynamic_cast<TDocumentSubWindow*>(Mdi->currentSubWindow());
-}
+TFrameDocument* TMainForm::ActiveWindow() const { return Docs ? Docs->Active() : nullptr; }
 
 TDocument* TMainForm::GetActiveDocument() const {
-  TDocumentSubWindow* window = ActiveWindow();
+  TFrameDocument* window = ActiveWindow();
   return window ? &window->DocumentModel() : nullptr;
 }
 
-TDocumentSubWindow* TMainForm::AddDocument(std::unique_ptr<TDocument> document) {
-  auto* window = new TDocumentSubWindow(std::move(document));
-  window->Canvas().OnFirstPaint = [this] {
-    if (!FirstPaintReported) {
-      FirstPaintReported = true;
-      if (OnFirstPaint) OnFirstPaint();
-    }
-  };
-  Mdi->addSubWindow(window);
-  connect(window, &QObject::destroyed, this, [this] { RequestInterfaceUpdate(); });
-  window->showMaximized();
-  Mdi->setActiveSubWindow(window);
-  RequestInterfaceUpdate();
-  return window;
-}
+TFrameDocument* TMainForm::NewBlankDocument() { return &Docs->NewDocument(); }
 
-TDocumentSubWindow* TMainForm::NewBlankDocument() {
-  auto document = std::make_unique<TDocument>();
-  document->InitNewDocument();
-  return AddDocument(std::move(document));
-}
-
-bool TMainForm::OpenDocumentFile(const std::string& fileName) {
-  if (fileName.empty() || DocumentCount() >= kMaxOpenDocuments) return false;
-  auto document = std::make_unique<TDocument>();
-  TDocOpeningOptions options;
-  options.FileName = fileName;
-  if (!LoadFrom(*document, options)) return false;
-  if (document->FileName.empty()) document->FileName = fileName;
-  // The untouched blank start-up document gives way to the first opened one.
-  if (OnlyUntitledDocument()) {
-    TDocumentSubWindow* blank = ActiveWindow();
-    if (blank && !blank->IsModified()) delete blank;
-  }
-  AddDocument(std::move(document));
-  if (OnDocumentOpened) OnDocumentOpened(fileName);
-  return true;
-}
+bool TMainForm::OpenDocumentFile(const std::string& fileName) { return Docs->Open(fileName); }
 
 TCommandDocument* TMainForm::ActiveDocument() { return ActiveWindow(); }
-int TMainForm::DocumentCount() const { return static_cast<int>(Mdi->subWindowList().size()); }
+int TMainForm::DocumentCount() const { return Docs ? Docs->Count() : 0; }
 TCommandDocument* TMainForm::DocumentAt(int index) {
-  const auto windows = Mdi->subWindowList();
-  return index >= 0 && index < windows.size() ? dynamic_cast<TDocumentSubWindow*>(windows[index]) : nullptr;
+  return Docs && index >= 0 && index < Docs->Count() ? &Docs->At(index) : nullptr;
+}
+
+// ---- Background work
+
+bool TMainForm::ActiveViewBusy() const {
+  TDocument* document = GetActiveDocument();
+  return document && document->Window() && document->Window()->IsViewBusy();
+}
+
+bool TMainForm::PaginationComplete() const {
+  TDocument* document = GetActiveDocument();
+  return !document || document->Switch(TDocSwitch::AllPagesBuilt);
+}
+
+bool TMainForm::PaginatedToEndOnce() const {
+  TDocument* document = GetActiveDocument();
+  return document && document->Switch(TDocSwitch::PaginatedToEnd);
+}
+
+int32_t TMainForm::PageCount() const {
+  TDocument* document = GetActiveDocument();
+  return document ? document->PageCount() : 0;
+}
+
+void TMainForm::PaginateOnePage() {
+  TDocument* document = GetActiveDocument();
+  if (document == nullptr || document->Switch(TDocSwitch::AllPagesBuilt)) return;
+  const int32_t count = document->PageCount();
+  document->Paginate(count, count, count);
+  // The scroll bars follow the longer extent.
+  document->SetScrollPos(document->ScrollPos);
+  RequestInterfaceUpdate();
+}
+
+void TMainForm::UpdatePageCountFields() {
+  if (TDocument* document = GetActiveDocument()) document->UpdatePageFields();
+}
+
+void TMainForm::ReformatPending() {
+  TDocument* document = GetActiveDocument();
+  if (document && document->ReformatQueue().HasPending()) document->ReformatQueue().ReformatPending();
+}
+
+void TMainForm::SelectDocumentColors() {
+  if (TDocument* document = GetActiveDocument()) SelectDocumentPalette(*document);
+}
+
+void TMainForm::AutoSaveAll() {
+  for (int i = 0; i < Docs->Count(); ++i) Docs->FileCommands().AutoSave(Docs->At(i).DocumentModel());
+}
+
+int32_t TMainForm::WidestPagePixels() const {
+  int32_t widest = 0;
+  for (int i = 0; i < Docs->Count(); ++i) {
+    const TDocument& document = Docs->At(i).DocumentModel();
+    for (int32_t page = 0; page < document.PageCount(); ++page) {
+      TRect rect;
+      document.GetPageRect(page, rect);
+      widest = std::max(widest, rect.Width());
+    }
+  }
+  return widest;
 }
 
 bool TMainForm::IsFrameEnabled() const { return QApplication::activeModalWidget() == nullptr; }
 
 bool TMainForm::OnlyUntitledDocument() const {
   if (DocumentCount() != 1) return false;
-  TDocument* document = GetActiveDocument();
-  return document && !document->IsModified() && document->FileName.rfind('/') == std::string::npos &&
-         !QFileInfo::exists(QString::fromStdString(document->FileName));
+  const TFrameDocument& only = Docs->At(0);
+  return only.IsNeverSaved() && !only.IsModified();
 }
 
 // ---- Menus and refresh
@@ -312,10 +429,16 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
       if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
     });
   });
-  StatusBar->HintAt = [this](int panel, QPoint) -> std::string {
+  StatusBar->HintAt = [this](int panel, QPoint point) -> std::string {
     if (ActiveWindow() == nullptr) return {};
-    // No status icon is on and no spelling runs yet.
-    return StatusPanelHint(panel, {}, 0, false);
+    TDocument* document = GetActiveDocument();
+    std::string iconHint;
+    if (panel == 4 && document) {
+      const int icon = StatusIconAt(point.x() - StatusBar->PanelRect(4).left());
+      if (icon >= 0 && StatusIconsOf(*document)[static_cast<size_t>(icon)]) iconHint = kStatusIconHints[icon];
+    }
+    // No spelling runs yet: state 0.
+    return StatusPanelHint(panel, iconHint, 0, document && document->PrintPreview);
   };
   connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
           [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
@@ -378,6 +501,25 @@ void TMainForm::UpdateInterface() {
     Mirror->UpdateMenuBar(*menuBar(), MainMenu);
   }
   UpdateStatusPanels();
+  UpdateDocumentBar();
+}
+
+void TMainForm::UpdateDocumentBar() {
+  std::vector<TDocumentBarEntry> entries;
+  int active = -1;
+  const TFrameDocument* current = ActiveWindow();
+  for (int i = 0; i < Docs->Count(); ++i) {
+    const TFrameDocument& document = Docs->At(i);
+    QString caption = QString::fromStdString(document.Caption());
+    entries.push_back({caption.replace("&", "&&").toStdString(), document.FileName()});
+    if (&document == current) active = i;
+  }
+  if (entries != DocBarEntries) {
+    DocBarEntries = entries;
+    DocBar->SetDocuments(entries, active);
+  } else if (active != DocBar->Active()) {
+    DocBar->SetActive(active);
+  }
 }
 
 void TMainForm::UpdateStatusPanels() {
@@ -391,18 +533,22 @@ void TMainForm::UpdateStatusPanels() {
   const int32_t page = std::min(document->Caret.Page + 1, pages);
   int32_t section = 0;
   SectionOf(*document, document->Caret.Paragraph, section);
-  char text[96];
+  char text[160];
   std::snprintf(text, sizeof text, " Page %d/%d   Sec %d/%d", page, pages, section + 1, document->SectionCount());
   StatusBar->SetPanelText(0, text);
   if (document->HasSelection()) {
     StatusBar->SetPanelText(1, {});
   } else {
-    std::snprintf(text, sizeof text, " Line %d  Col %d", document->Caret.Line + 1, document->Caret.Offset + 1);
+    const TCaretLineOnPage at = CaretLineOnPage(*document);
+    std::snprintf(text, sizeof text, " At %s  Line %d  Col %d", MeasurementsManager().FormatTwips(at.TopTwips).c_str(),
+                  at.Line, at.Column);
     StatusBar->SetPanelText(1, text);
   }
   StatusBar->SetPanelText(2, document->IsModified() ? " Modified" : "");
   StatusBar->SetPanelText(3, IsOverwriteMode() ? " Ovr" : " Ins");
-  StatusBar->SetPanelText(4, "000000");
+  StatusBar->SetPanelText(4, StatusIconString(StatusIconsOf(*document)));
+  // No spelling as you type yet: the book shows the option off.
+  StatusBar->SetPanelText(6, SpellingPanelText(false, document->PrintPreview, 0));
 }
 
 // ---- Status bar
@@ -549,7 +695,7 @@ bool TMainForm::AskYesNo(const std::string& message) {
 }
 
 void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposedName) {
-  auto* window = dynamic_cast<TDocumentSubWindow*>(&document);
+  auto* window = dynamic_cast<TFrameDocument*>(&document);
   if (window == nullptr) return;
   const std::string name = AskSaveName ? AskSaveName(proposedName) : std::string();
   if (name.empty()) return;
@@ -562,7 +708,7 @@ void TMainForm::SaveAs(TEmergencyDocument& document, const std::string& proposed
 }
 
 void TMainForm::CloseDocument(TEmergencyDocument& document) {
-  if (auto* window = dynamic_cast<TDocumentSubWindow*>(&document)) delete window;
+  if (auto* window = dynamic_cast<TFrameDocument*>(&document)) Docs->CloseAtOnce(*window);
 }
 
 int TMainForm::WindowState() const { return isMinimized() ? 1 : isMaximized() ? 2 : 0; }
@@ -595,9 +741,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   State |= mfsClosing;
+  // The session the next start reopens, taken before the windows go.
+  Docs->RememberSession();
   // Each document window asks about its own unsaved changes.
-  Mdi->closeAllSubWindows();
-  const bool allClosed = Mdi->subWindowList().isEmpty();
+  const bool allClosed = Docs->CloseAll();
   State &= ~(mfsClosing | mfsEndingSession);
   if (!allClosed) {
     event->ignore();
@@ -622,10 +769,14 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
-  const auto urls = event->mimeData()->urls();
+  OpenDroppedFiles(*event->mimeData());
+  event->acceptProposedAction();
+}
+
+void TMainForm::OpenDroppedFiles(const QMimeData& data) {
+  const auto urls = data.urls();
   for (const QUrl& url : urls)
     if (url.isLocalFile()) Guarded([&] { OpenDocumentFile(url.toLocalFile().toStdString()); });
-  event->acceptProposedAction();
 }
 
 }  // namespace tavelmir

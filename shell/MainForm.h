@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ResourceMenus.h"
+#include "shell/DocumentBar.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/FrameExceptions.h"
 #include "shell/core/FrameTimers.h"
@@ -21,6 +22,7 @@
 #include "shell/core/StatusProgress.h"
 
 class QMdiArea;
+class QMimeData;
 class QMenu;
 class QMdiSubWindow;
 class QSystemTrayIcon;
@@ -30,7 +32,8 @@ class QToolButton;
 namespace tavelmir {
 
 class TDocument;
-class TDocumentSubWindow;
+class TFrameDocument;
+class TFrameDocuments;
 class TFrameStatusBar;
 class TQtMenuMirror;
 
@@ -64,16 +67,20 @@ class TMainForm : public QMainWindow,
   TFrameTimers& Timers() { return *FrameTimers; }
   TFrameStatusBar& Status() { return *StatusBar; }
   QMdiArea& Area() { return *Mdi; }
+  TDocumentBar& DocButtonBar() { return *DocBar; }
 
   // The document of the current sub-window (activeSubWindow() is null while
   // a tool window is active); null when none.
-  TDocumentSubWindow* ActiveWindow() const;
+  TFrameDocument* ActiveWindow() const;
   TDocument* GetActiveDocument() const;
-  TDocumentSubWindow* AddDocument(std::unique_ptr<TDocument> document);
-  // The blank start-up document.
-  TDocumentSubWindow* NewBlankDocument();
+  // The open documents in their windows, in the document list.
+  TFrameDocuments& Documents() const { return *Docs; }
+  // A new empty document (the blank start-up document too).
+  TFrameDocument* NewBlankDocument();
   // Opens a file in a new window; false (the user told) when it cannot.
   bool OpenDocumentFile(const std::string& fileName);
+  // What a drop onto the frame carries: its local files open, other addresses are left.
+  void OpenDroppedFiles(const QMimeData& data);
 
   // From the user's customised layout (written back when new commands were
   // added to it), else from "MAIN".
@@ -131,8 +138,12 @@ class TMainForm : public QMainWindow,
   std::function<void()> OnFirstPaint;
   // The document of a running sensitive operation (the document list's); none until it is there.
   std::function<TEmergencyDocument*()> SensitiveOperationDocument;
-  // The save dialog of the emergency save (tests answer it).
+  // The save dialog of Save As and of the emergency save, and the open
+  // dialog (tests answer them).
   std::function<std::string(const std::string& proposed)> AskSaveName;
+  std::function<std::vector<std::string>()> AskOpenNames;
+  // The Hot Keys dialog (start-up provides it with the key managers).
+  std::function<void()> ShowHotKeys;
   // The options the frame reads, until the options holder is wired in.
   bool NewDocAtStartUpOption = true;
   bool AdviseAtStartUpOption = false;
@@ -146,7 +157,16 @@ class TMainForm : public QMainWindow,
   void RequestInterfaceUpdate() override { State |= mfsUpdateInterface; }
   void ShowStatusMessage(const std::string& text);
 
-  // TFrameWork
+  // TFrameWork: the background work over the active document and the list.
+  bool PaginationComplete() const override;
+  bool PaginatedToEndOnce() const override;
+  int32_t PageCount() const override;
+  void PaginateOnePage() override;
+  void UpdatePageCountFields() override;
+  void ReformatPending() override;
+  void SelectDocumentColors() override;
+  void AutoSaveAll() override;
+  int32_t WidestPagePixels() const override;
   bool IsTerminating() const override { return Terminating; }
   bool HasActiveDocument() const override { return ActiveWindow() != nullptr; }
   bool InterfaceUpdateRequested() const override { return HasState(mfsUpdateInterface); }
@@ -157,7 +177,7 @@ class TMainForm : public QMainWindow,
 
   // TInstanceFrame
   bool StartedInPrintMode() const override { return PrintMode; }
-  bool ActiveViewBusy() const override { return false; }
+  bool ActiveViewBusy() const override;
   bool IsMinimized() const override { return isMinimized(); }
   std::string SessionName() const override { return Session; }
   bool NewDocAtStartUp() const override { return NewDocAtStartUpOption; }
@@ -189,11 +209,13 @@ class TMainForm : public QMainWindow,
 
  private:
   void UpdateStatusPanels();
+  void UpdateDocumentBar();
   void StartTimers();
   void OnIdle();
   void ClipboardChanged();
 
   TCommandManager* Manager;
+  std::unique_ptr<TFrameDocuments> Docs;
   std::unique_ptr<TFrameTimers> FrameTimers;
   TNullMenuSources MenuSources;
   std::unique_ptr<TMenuBinder> Binder;
@@ -205,6 +227,8 @@ class TMainForm : public QMainWindow,
   };
   std::map<std::string, TPopup> Popups;
   QMdiArea* Mdi;
+  TDocumentBar* DocBar;
+  std::vector<TDocumentBarEntry> DocBarEntries;
   TFrameStatusBar* StatusBar;
   QToolButton* CornerButton;
   QPointer<QSystemTrayIcon> Tray;
@@ -219,7 +243,6 @@ class TMainForm : public QMainWindow,
   bool Starting = true;
   bool Terminating = false;
   bool PrintMode = false;
-  bool FirstPaintReported = false;
   bool Overwrite = false;
   std::string Session;
 };

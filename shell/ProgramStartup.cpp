@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -37,6 +38,10 @@
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyMap.h"
 #include "shell/InstanceChannel.h"
+#include "shell/DocumentBar.h"
+#include "shell/DocumentForm.h"
+#include "document/model/Document.h"
+#include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
@@ -44,9 +49,11 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
 #include "shell/core/Startup.h"
+#include "shell/core/ZipFileWriter.h"
 
 namespace tavelmir {
 
@@ -73,6 +80,18 @@ long ProcessAgeMs() {
 }
 
 // Progress and questions of loading and saving through the frame.
+// What the options ask of the shell: the session's documents, taken when
+// the frame closed its windows.
+class TShellOptionsPeers final : public TOptionsPeers {
+ public:
+  void GetOpenDocumentFiles(std::vector<std::string>& files, std::string& active) override {
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return;
+    files = frame->Documents().SessionFiles();
+    active = frame->Documents().SessionActive();
+  }
+};
+
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
  public:
   void StartProgress(int64_t total, const std::string& message) override {
@@ -94,24 +113,6 @@ class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
   int64_t Total = 0;
 };
 
-// The file group: the writing commands, and the Hot Keys dialog.
-class TFileGroupCommands final : public TCommandGroupHandler {
- public:
-  TFileGroupCommands(TCommandManager& manager, TWritingCommands::TAskSaveName askSaveName, std::function<void()> hotKeys)
-      : writing_(manager, std::move(askSaveName)), hotKeys_(std::move(hotKeys)) {}
-  void Execute(int32_t command) override {
-    if (command == cmd::HOTKEYS) hotKeys_();
-    else writing_.Execute(command);
-  }
-  void ExecuteWithArgument(int32_t command, const TCommandArgument& argument) override {
-    writing_.ExecuteWithArgument(command, argument);
-  }
-
- private:
-  TWritingCommands writing_;
-  std::function<void()> hotKeys_;
-};
-
 class TProgramServices final : public TStartupServices {
  public:
   TProgramServices(TTavelmirApplication& application, int argc, char** argv)
@@ -126,6 +127,9 @@ class TProgramServices final : public TStartupServices {
   }
 
   const TCommandLine& CommandLine() const override { return ProgramCommandLine(); }
+  bool SessionListEmpty() override {
+    return !Options || CommandLine().StartupFileMode() == sfmPrint || SessionDocumentNames(Options->DocsToReload).empty();
+  }
 
   void ParseCommandLine() override {
     tavelmir::ParseCommandLine(Argc, Argv, kUserLanguage);
@@ -146,7 +150,8 @@ class TProgramServices final : public TStartupServices {
         switches.Restored = line.HasSwitch(swRestored);
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
-        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches);
+        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
+                                                   std::make_shared<TShellOptionsPeers>());
         Storage = Options->CreateLoadStorage();
         break;
       }
@@ -160,6 +165,7 @@ class TProgramServices final : public TStartupServices {
         Frame->SetSessionName(CommandLine().GetSessionName());
         Frame->SetStartedInPrintMode(CommandLine().StartupFileMode() == sfmPrint);
         Frame->OnFirstPaint = [this] { FirstPaint(); };
+        Frame->Documents().RecentlyUsedFile = RecentlyUsedListPath();
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
@@ -254,10 +260,20 @@ class TProgramServices final : public TStartupServices {
     Frame->show();
   }
   void OpenStartupDocuments() override {
-    bool opened = false;
+    TFrameDocuments& documents = Frame->Documents();
+    TDocumentList& list = documents.List();
+    list.SetNewDocAtStartup(Frame->NewDocAtStartUpOption);
+    list.SetStartupOpening(true);
+    if (!CommandLine().HasSwitch(swDontSaveSettings) && documents.EnterTemplatesFolder())
+      WriteBuiltInTemplates(documents.TemplatesFolder());
+    if (CommandLine().StartupFileMode() != sfmPrint)
+      documents.OpenSession(Options->DocsToReload, Options->ReloadDocToActivate);
+    // Names of the command line are the terminal's, relative to where it stands.
     for (const std::string& file : CommandLineFiles())
-      opened = Frame->OpenDocumentFile(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()) || opened;
-    if (!opened && !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
+      if (!Frame->OpenDocumentFile(file)) break;
+    list.SetStartupOpening(false);
+    if (list.Count() == 0 && CommandLine().StartupFileMode() != sfmPrint &&
+        !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
       Frame->NewBlankDocument();
   }
   void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }
@@ -306,6 +322,7 @@ class TProgramServices final : public TStartupServices {
     CanvasScope = std::make_unique<TCanvasFactoryScope>(*Surfaces);
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
+    InstallZipFileWriter();
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
   }
@@ -317,15 +334,15 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
-    // The writing commands of the file, edit and font groups; the Hot Keys dialog.
+    // The writing commands of the edit and font groups; the frame's file group opens the Hot Keys dialog.
     const auto askSaveName = [this](const std::string& proposed) {
       return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
     };
     for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
-    Commands.SetGroupHandler(TCommandGroup::File, std::make_unique<TFileGroupCommands>(Commands, askSaveName, [this] {
-                               ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
-                             }));
+    Frame->ShowHotKeys = [this] {
+      ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
+    };
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
@@ -362,6 +379,22 @@ class TProgramServices final : public TStartupServices {
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
+    TDocumentBar& bar = Frame->DocButtonBar();
+    for (int i = 0; i < bar.ButtonCount(); ++i)
+      if (bar.Button(i).isVisible()) out << "docbar " << bar.Button(i).text().toStdString() << "\n";
+    // The first page as it stands on the screen, cut to the text area.
+    if (TFrameDocument* active = Frame->ActiveWindow()) {
+      TDocument& document = active->DocumentModel();
+      TDocumentForm& form = active->Form();
+      TRect page;
+      document.GetPageRect(0, page);
+      const QRect onScreen(form.TextArea().mapToGlobal(QPoint(page.Left - document.ScrollPos.X, page.Top - document.ScrollPos.Y)),
+                           QSize(page.Width(), page.Height()));
+      const QRect visible = onScreen & QRect(form.TextArea().mapToGlobal(QPoint(0, 0)), form.TextArea().size());
+      out << "page " << visible.x() << " " << visible.y() << " " << visible.width() << " " << visible.height() << " "
+          << visible.x() - onScreen.x() << " " << visible.y() - onScreen.y() << "\n";
+      out << "zoom " << document.Zoom << "\n";
+    }
   }
 
   TTavelmirApplication& App;
@@ -385,6 +418,13 @@ class TProgramServices final : public TStartupServices {
 };
 
 }  // namespace
+
+std::string RecentlyUsedListPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  // The XDG base folders ignore a relative path in the variable.
+  if (data && data[0] == '/') return std::string(data) + "/recently-used.xbel";
+  return QDir::homePath().toStdString() + "/.local/share/recently-used.xbel";
+}
 
 int RunProgram(int argc, char** argv) {
   TTavelmirApplication application(argc, argv);

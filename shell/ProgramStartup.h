@@ -1,8 +1,9 @@
 // The program's start-up services over its real objects, and the entry
 // that runs them. Program services that belong to parts not built yet
-// (sounds, clipboard manager, spelling, toolbars, find and replace, the
-// document list, splash) are null here and say so where they are skipped.
+// (sounds, spelling, toolbars, splash) are null here and say so where they are skipped.
 #pragma once
+
+#include <string>
 
 namespace tavelmir {
 
@@ -11,5 +12,8 @@ int RunProgram(int argc, char** argv);
 
 // The instance marker of this version: "1.x Marivane".
 const char* InstanceMarker();
+
+// The desktop's list of recently used files: $XDG_DATA_HOME/recently-used.xbel.
+std::string RecentlyUsedListPath();
 
 }  // namespace tavelmir

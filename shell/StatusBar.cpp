@@ -1,13 +1,49 @@
 #include "shell/StatusBar.h"
 
+#include <cstdlib>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyleOption>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QIcon>
+#include <algorithm>
 
 namespace tavelmir {
+
+namespace {
+
+// Panel 4's conditions and panel 6's spelling book, from the icon theme;
+// a letter stands in where the theme has none.
+struct TPanelIcon {
+  const char* ThemeName;
+  const char* Letter;
+};
+constexpr TPanelIcon kConditionIcons[kStatusIconCount] = {
+    {"document-new", "N"},  {"text-x-generic-template", "T"}, {"document-save", "S"},
+    {"document-revert", "R"}, {"document-print-preview", "P"}, {"security-high", "E"}};
+constexpr TPanelIcon kSpellingIcon = {"tools-check-spelling", "abc"};
+
+void DrawPanelIcon(QPainter& p, const TPanelIcon& icon, const QRect& cell, bool enabled) {
+  const QIcon themed = QIcon::fromTheme(icon.ThemeName);
+  const int side = std::min(cell.width(), cell.height());
+  if (!themed.isNull()) {
+    const QRect square(cell.left() + (cell.width() - side) / 2, cell.top() + (cell.height() - side) / 2, side, side);
+    themed.paint(&p, square, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    return;
+  }
+  QFont small = p.font();
+  small.setPixelSize(std::max(8, side - 3));
+  small.setBold(true);
+  p.save();
+  p.setFont(small);
+  p.drawText(cell, Qt::AlignCenter, icon.Letter);
+  p.restore();
+}
+
+}  // namespace
 
 TFrameStatusBar::TFrameStatusBar(QWidget* parent) : QWidget(parent), Bar(new QProgressBar(this)) {
   setObjectName("StatusBar");
@@ -67,10 +103,23 @@ void TFrameStatusBar::paintEvent(QPaintEvent*) {
     p.setPen(palette().mid().color());
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setPen(palette().windowText().color());
-    // Panels 4 and 6 hold icon states, drawn once their pictures are there.
-    if (i == 4 || i == 6) continue;
+    const std::string& text = Panels[static_cast<size_t>(i)];
+    if (i == 4) {
+      for (int icon = 0; icon < kStatusIconCount && icon < static_cast<int>(text.size()); ++icon)
+        if (text[static_cast<size_t>(icon)] == '1')
+          DrawPanelIcon(p, kConditionIcons[icon],
+                        QRect(r.left() + kStatusIconWidth * icon, r.top() + 1, kStatusIconWidth, r.height() - 2), true);
+      continue;
+    }
+    if (i == 6) {
+      // The number: option + 2 x preview + 4 x cell; nothing in preview.
+      const int state = text.empty() ? -1 : std::atoi(text.c_str());
+      if (state >= 0 && (state & 2) == 0)
+        DrawPanelIcon(p, kSpellingIcon, r.adjusted(2, 1, -2, -1), (state & 1) != 0);
+      continue;
+    }
     p.drawText(r.adjusted(1, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,
-               QString::fromStdString(Panels[static_cast<size_t>(i)]));
+               QString::fromStdString(text));
   }
 }
 

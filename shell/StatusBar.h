@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QWidget>
+
+#include "shell/core/StatusIcons.h"
 #include <array>
 #include <functional>
 #include <string>

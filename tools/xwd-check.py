@@ -2,7 +2,10 @@
 """Reads a screen dump of xwd (ZPixmap, 24 or 32 bits per pixel) and prints
 the share of white pixels in a box given as fractions of the screen:
 xwd-check.py FILE LEFT TOP RIGHT BOTTOM [OUT.png]. With OUT.png the dump is
-also written as a PNG."""
+also written as a PNG. xwd-check.py FILE --dark X Y WIDTH HEIGHT prints the
+share of dark pixels (text) in a box given in pixels. xwd-check.py FILE
+--compare PNG X Y WIDTH HEIGHT PX PY prints how many pixels of the screen box
+differ from the PNG's box of the same size at (PX, PY)."""
 import struct
 import sys
 import zlib
@@ -40,8 +43,77 @@ def write_png(name, width, height, pixel):
                 + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
 
 
+def read_png(name):
+    """8-bit RGB or RGBA, not interlaced: what the program's renderer writes."""
+    with open(name, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("not a PNG file")
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise SystemExit("unsupported PNG file")
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b = prev[i]
+            c = prev[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, lambda x, y: tuple(rows[y][x * step:x * step + 3])
+
+
+def compare(name, png, x0, y0, w, h, px, py):
+    _, _, screen = read_xwd(name)
+    _, _, page = read_png(png)
+    differing = 0
+    for y in range(h):
+        for x in range(w):
+            differing += screen(x0 + x, y0 + y) != page(px + x, py + y)
+    print(differing)
+
+
+def dark_share(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    dark = total = 0
+    for y in range(max(0, y0), min(height, y0 + h)):
+        for x in range(max(0, x0), min(width, x0 + w)):
+            total += 1
+            dark += sum(pixel(x, y)) < 3 * 128
+    print("%.4f" % (dark / max(total, 1)))
+
+
 def main():
     name = sys.argv[1]
+    if len(sys.argv) == 10 and sys.argv[2] == "--compare":
+        compare(name, sys.argv[3], *(int(v) for v in sys.argv[4:10]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--dark":
+        dark_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
     left, top, right, bottom = (float(v) for v in sys.argv[2:6])
     width, height, pixel = read_xwd(name)
     white = total = 0

@@ -36,6 +36,15 @@ bool NeedsMorePages(std::int32_t position, std::int32_t maximum, bool fullyPagin
 
 int PagesToAdd(int pageCount) { return std::max(1, pageCount / 4); }
 
+int TPaginationAhead::PagesNow(std::int32_t position, std::int32_t maximum, int pageCount, bool fullyPaginated) {
+  if (fullyPaginated) {
+    target_ = 0;
+    return 0;
+  }
+  if (NeedsMorePages(position, maximum, false)) target_ = std::max(target_, pageCount + PagesToAdd(pageCount));
+  return std::clamp(target_ - pageCount, 0, kPagesPerLayoutStep);
+}
+
 int TWheelAccumulator::Add(int delta) {
   if (delta == 0) return 0;
   const int direction = delta > 0 ? 1 : -1;

@@ -34,6 +34,21 @@ class TScrollBarRange {
 bool NeedsMorePages(std::int32_t position, std::int32_t maximum, bool fullyPaginated);
 int PagesToAdd(int pageCount);
 
+// The pages the 90 % rule asks for are laid out a few at a time, one step
+// per scroll, so that no screen waits for the layout of a quarter of a long
+// document at once.
+inline constexpr int kPagesPerLayoutStep = 2;
+class TPaginationAhead {
+ public:
+  // After a scroll to `position` (the bottom of the view) with the laid-out
+  // extent `maximum`: how many pages to lay out now, 0 for none.
+  int PagesNow(std::int32_t position, std::int32_t maximum, int pageCount, bool fullyPaginated);
+  void Reset() { target_ = 0; }
+
+ private:
+  int target_ = 0;
+};
+
 // The wheel: modifier state and delta to what the view does.
 enum class TWheelModifiers { None, Shift, Ctrl, Other };
 struct TWheelAction {

@@ -1,4 +1,5 @@
 #include "shell/core/ProgramServices.h"
+#include "commandbars/core/ScratchDocuments.h"
 #include "commandbars/core/ZadovoRure.h"
 
 #include "document/layout/LineBreaker.h"
@@ -15,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
+#include "editing/DocumentInsertion.h"
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
 #include "editing/FormatOperations.h"
@@ -66,6 +68,13 @@ void InstallProgramServices(TProgramServicesOptions options) {
   static TProgramHyperlinkOpener links;
   SetHyperlinkOpener(&links);
   RegisterZadovoRureWorker();
+  // Clips and the Zadovo Rure bring their styles, pictures and fields along.
+  InstallDocumentInserter([](TDocument& target, TDocument& source, TEncodedText& out, TOperation& operation,
+                             TEditChangeInfo& change) {
+    TDocumentInsertion insertion;
+    InsertDocument(target, source, source.ParagraphCount() - 1, change, &operation, insertion);
+    out = std::move(insertion.Encoded);
+  });
   RegisterSectionWorkers();
   RegisterCopyWorker();
   Installed() = true;
@@ -75,6 +84,7 @@ namespace {
 
 void ResetServices() {
   SetHyperlinkOpener(nullptr);
+  InstallDocumentInserter(nullptr);
   InstallRtfWriter({});
   InstallDocumentLayouts({});
   InstallMessageBoxes(nullptr);

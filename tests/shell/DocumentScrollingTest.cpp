@@ -83,6 +83,23 @@ TEST(DocumentScrolling, NinetyPercentRulePaginates) {
   EXPECT_EQ(PagesToAdd(2), 1);
 }
 
+TEST(DocumentScrolling, TheQuarterAheadIsLaidOutAFewPagesAScroll) {
+  TPaginationAhead ahead;
+  // 40 pages of 1000 pixels: past 90 % the target becomes 50 pages.
+  EXPECT_EQ(ahead.PagesNow(30'000, 40'000, 40, false), 0);
+  int count = 40;
+  int scrolls = 0;
+  for (int more; (more = ahead.PagesNow(36'500, count * 1000, count, false)) > 0; ++scrolls) {
+    EXPECT_LE(more, kPagesPerLayoutStep);
+    count += more;
+  }
+  EXPECT_EQ(count, 50);
+  EXPECT_EQ(scrolls, 10 / kPagesPerLayoutStep);
+  // Fully paginated: nothing more, and the target is forgotten.
+  EXPECT_EQ(ahead.PagesNow(49'900, 50'000, 50, true), 0);
+  EXPECT_EQ(ahead.PagesNow(10'000, 50'000, 50, false), 0);
+}
+
 TEST(DocumentScrolling, PageHintText) {
   EXPECT_EQ(PageHintText(0, ""), "Page 1");
   EXPECT_EQ(PageHintText(11, "Results"), "Page 12\rResults");

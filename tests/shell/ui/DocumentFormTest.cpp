@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
@@ -220,6 +221,40 @@ TEST_F(DocumentFormTest, WheelScrollsTheDocument) {
   EXPECT_EQ(form.VerBar().value(), 70'000);
   form.VerBar().setValue(90'000);
   EXPECT_EQ(Doc->ScrollPos.Y, 90'000);
+}
+
+TEST_F(DocumentFormTest, HitTestsTakeTheScrolledClientPoint) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
+  TDocumentForm& form = Form();
+  Show(700, 500);
+  Doc->SetScrollPos({0, 120});
+  const TPoint origin = form.TextAreaOrigin();
+  const THitTestResult hit = form.HitTest(origin.X + 200, origin.Y + 80);
+  const THitTestResult direct = HitTestDocument(*Doc, {200 + Doc->ScrollPos.X, 80 + Doc->ScrollPos.Y});
+  EXPECT_EQ(hit.Area, direct.Area);
+  EXPECT_EQ(hit.Page, direct.Page);
+  EXPECT_EQ(hit.Position.Paragraph, direct.Position.Paragraph);
+  EXPECT_EQ(hit.Position.Offset, direct.Position.Offset);
+  EXPECT_EQ(hit.Page, 0);
+}
+
+TEST_F(DocumentFormTest, DraggingTheThumbShowsThePageHint) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(6)));
+  TDocumentForm& form = Form();
+  Show(700, 500);
+  Doc->PaginateAll();
+  ASSERT_GE(Doc->PageCount(), 3);
+  TRect third;
+  Doc->GetPageRect(2, third);
+  form.ShowPageHint(third.Top + third.Height() / 2 - form.ClientHeight() / 2);
+  ASSERT_NE(form.PageHint(), nullptr);
+  EXPECT_TRUE(form.PageHint()->isVisible());
+  EXPECT_TRUE(form.PageHint()->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(form.PageHint()->windowType(), Qt::ToolTip);
+  EXPECT_TRUE(form.PageHint()->text().startsWith("Page 3")) << form.PageHint()->text().toStdString();
+  EXPECT_EQ(form.PageHint()->width(), 200);
+  form.HidePageHint();
+  EXPECT_EQ(form.PageHint(), nullptr);
 }
 
 // The first page in the window is the page tvdump --render paints.

@@ -27,7 +27,9 @@
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
-#include "shell/DocumentView.h"
+#include "FrameFixture.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameDocuments.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -49,45 +51,17 @@ struct TRecordingGroup : TCommandGroupHandler {
   }
 };
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::TFrameFixture {
  protected:
-  uint32_t Now = 1000;
-  TQtCanvasFactory Surfaces;
-  std::unique_ptr<TCanvasFactoryScope> Scope;
-  TFakeMessageDialog Dialog;
-  TMessageBoxes Boxes{Dialog};
-  TMessageBoxLoadSaveUi LoadSave;
-  TFrameEnvironment Env;
-  std::unique_ptr<TCommandManager> Manager;
-  std::unique_ptr<TMainForm> Frame;
-
   void SetUp() override {
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    ResetSharedManagersForTests();
-    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
-    CreateSharedManagers();
-    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
-    ColorManager().UseSchemePalette();
-    InstallMessageBoxes(&Boxes);
-    InstallLoadSaveUi(&LoadSave);
-    Manager = std::make_unique<TCommandManager>(Env, [this] { return Now; });
-    Frame = std::make_unique<TMainForm>(*Manager, [this] { return Now; });
+    TFrameFixture::SetUp();
     Frame->BuildMenus();
-  }
-  void TearDown() override {
-    Frame.reset();
-    Manager.reset();
-    InstallLoadSaveUi(nullptr);
-    InstallMessageBoxes(nullptr);
-    ResetSharedManagersForTests();
-    Scope.reset();
   }
 };
 
 TEST_F(MainFormTest, ShowsTheMainMenuTheStatusBarAndAWhitePage) {
   Frame->show();
-  TDocumentSubWindow* window = Frame->NewBlankDocument();
+  TFrameDocument* window = Frame->NewBlankDocument();
   Frame->UpdateInterface();
   QStringList titles;
   for (QAction* a : Frame->menuBar()->actions()) titles << a->text();
@@ -95,11 +69,12 @@ TEST_F(MainFormTest, ShowsTheMainMenuTheStatusBarAndAWhitePage) {
   EXPECT_EQ(Frame->Status().PanelText(0), " Page 1/1   Sec 1/1");
   EXPECT_EQ(Frame->Status().PanelText(3), " Ins");
   EXPECT_EQ(Frame->ActiveWindow(), window);
-  EXPECT_EQ(Frame->Area().currentSubWindow(), window);
+  EXPECT_EQ(Frame->Area().currentSubWindow(), &window->Form());
   EXPECT_GE(Frame->minimumWidth(), 350);
   EXPECT_GE(Frame->minimumHeight(), 320);
   // The page is white in the middle of the painted image.
-  const QImage image = window->Canvas().grab().toImage();
+  QCoreApplication::processEvents();
+  const QImage image = window->Form().TextArea().grab().toImage();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(Qt::white));
 }
@@ -173,7 +148,7 @@ TEST_F(MainFormTest, InsideOneTheModifiedDocumentIsSavedElsewhereAndClosed) {
   std::ofstream(report) << original;
   const bool opened = Frame->OpenDocumentFile(report);
   ASSERT_TRUE(opened);
-  TDocumentSubWindow* window = Frame->ActiveWindow();
+  TFrameDocument* window = Frame->ActiveWindow();
   ASSERT_NE(window, nullptr);
   window->DocumentModel().SetModified(true);
   Frame->SensitiveOperationDocument = [window]() -> TEmergencyDocument* { return window; };

@@ -1,0 +1,450 @@
+#include "shell/FrameDocuments.h"
+
+#include <QDateTime>
+#include <QMdiArea>
+#include <QMimeDatabase>
+#include <QProxyStyle>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "editing/OperationManager.h"
+#include "formats/LoadDocument.h"
+#include "formats/LoadSaveUi.h"
+#include "foundation/Errors.h"
+#include "foundation/FileKinds.h"
+#include "foundation/MessageBox.h"
+#include "foundation/OpenDocuments.h"
+#include "foundation/OptionsEnvironment.h"
+#include "foundation/SoundManager.h"
+#include "foundation/TempFiles.h"
+#include "shell/DocumentForm.h"
+#include "shell/MainForm.h"
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/RecentlyUsed.h"
+
+namespace tavelmir {
+
+namespace {
+
+// Maximised documents keep their own title bar, so the menu bar's corner
+// stays free for the tray button.
+class TOwnTitleBarStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// What every document shown in a window needs before its first paint.
+void PrepareForWindow(TDocument& document) {
+  SelectDocumentPalette(document);
+  InstallLineBreaker(document);
+  document.UpdatePageMetrics();
+  document.SetZoom(document.Zoom);
+}
+
+}  // namespace
+
+// ---- TFrameDocument
+
+TFrameDocument::TFrameDocument(TFrameDocuments& owner, std::unique_ptr<TDocument> document)
+    : TModelCommandDocument(*document), owner_(owner), document_(std::move(document)) {
+  TDocumentForm& form = Form();
+  form.OnCloseQuery = [this] { return owner_.list_.CloseQuery(*this); };
+  // The list frees this document, and the document its window, later.
+  form.OnClose = [this] { owner_.list_.CloseDocument(*this); };
+  form.setWindowTitle(QString::fromStdString(Caption()));
+}
+
+TFrameDocument::~TFrameDocument() = default;
+
+TDocumentForm& TFrameDocument::Form() const { return static_cast<TDocumentForm&>(*document_->Window()); }
+
+std::string TFrameDocument::FileName() const { return document_->FileName; }
+std::string TFrameDocument::Caption() const { return BaseName(document_->FileName); }
+bool TFrameDocument::IsModified() const { return document_->IsModified(); }
+bool TFrameDocument::IsNeverSaved() const { return document_->Switch(TDocSwitch::Untitled); }
+
+bool TFrameDocument::HasUndoHistory() const {
+  const auto* undo = dynamic_cast<const TOperationManager*>(&document_->AfterChange());
+  return undo != nullptr && undo->CanUndo();
+}
+
+void TFrameDocument::Activate() {
+  TDocumentForm& form = Form();
+  if (form.isMinimized()) form.showNormal();
+  if (QMdiArea* area = form.mdiArea()) area->setActiveSubWindow(&form);
+}
+
+bool TFrameDocument::Save() { return owner_.fileCommands_.Save(*document_) == kCommandSaved; }
+
+void TFrameDocument::SetFileName(const std::string& name) {
+  document_->FileName = name;
+  owner_.DocumentRenamed(*document_);
+}
+
+bool TFrameDocument::NeedsSaving() const { return document_->IsModified() || IsNeverSaved(); }
+int TFrameDocument::WindowState() const {
+  const TDocumentForm& form = Form();
+  return form.isMinimized() ? 1 : form.isMaximized() ? 2 : 0;
+}
+int TFrameDocument::Zoom() const { return document_->Zoom; }
+
+// ---- TFrameDocuments
+
+TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
+    : frame_(frame),
+      list_(*this, std::move(workingFolder)),
+      fileCommands_(*this, fileOptions_, LoadSaveUi()) {
+  TemplatesFolderPath = SystemOptionsEnvironment().TemplatesFolder;
+  fileOptions_.SafeCopyFolder = tavelmir::UserDataFolder();
+  InstallOpenDocuments(&list_);
+  activation_ = QObject::connect(&frame_.Area(), &QMdiArea::subWindowActivated, &frame_, [this](QMdiSubWindow* window) {
+    for (int i = 0; i < Count(); ++i)
+      if (&At(i).Form() == window) list_.SetActiveIndex(i);
+    RequestInterfaceUpdate();
+  });
+}
+
+TFrameDocuments::~TFrameDocuments() {
+  QObject::disconnect(activation_);
+  // The documents, and with them their windows, go while the frame is whole.
+  while (Count() > 0) list_.CloseDocument(At(Count() - 1));
+  if (&OpenDocuments() == &list_) InstallOpenDocuments(nullptr);
+}
+
+TFrameDocument* TFrameDocuments::Active() const {
+  QMdiSubWindow* current = frame_.Area().currentSubWindow();
+  for (int i = 0; i < Count(); ++i)
+    if (&At(i).Form() == current) return &At(i);
+  return nullptr;
+}
+
+TFrameDocument* TFrameDocuments::DocumentOf(const TDocument& document) const {
+  for (int i = 0; i < Count(); ++i)
+    if (&At(i).DocumentModel() == &document) return &At(i);
+  return nullptr;
+}
+
+std::unique_ptr<TFrameDocument> TFrameDocuments::Adopt(std::unique_ptr<TDocument> document) {
+  PrepareForWindow(*document);
+  auto listed = std::make_unique<TFrameDocument>(*this, std::move(document));
+  ShowWindow(*listed);
+  return listed;
+}
+
+void TFrameDocuments::ShowWindow(TFrameDocument& document) {
+  TDocumentForm& form = document.Form();
+  form.OnPainted = [this] {
+    if (firstPaintReported_) return;
+    firstPaintReported_ = true;
+    if (frame_.OnFirstPaint) frame_.OnFirstPaint();
+  };
+  form.showMaximized();
+  frame_.Area().setActiveSubWindow(&form);
+  TDocument& model = document.DocumentModel();
+  // The first screen's pages; scrolling paginates further.
+  model.Paginate(0, 2, 0);
+  model.SetScrollPos({0, 0});
+  form.Redraw();
+}
+
+TFrameDocument& TFrameDocuments::NewDocument() {
+  if (!list_.CanOpenMoreDocuments()) throw EAbort();
+  auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
+  document->InitNewDocument();
+  document->MakeNewDocumentName(document->FileName);
+  return static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
+}
+
+bool TFrameDocuments::Open(const std::string& fileName) {
+  if (fileName.empty()) return false;
+  return list_.OpenFileOrPicture(fileName);
+}
+
+bool TFrameDocuments::CloseThroughQuery(TFrameDocument& document) {
+  const int before = Count();
+  document.Form().close();
+  return Count() < before;
+}
+
+bool TFrameDocuments::CloseAll() {
+  while (Count() > 0)
+    if (!CloseThroughQuery(At(Count() - 1))) return false;
+  return true;
+}
+
+void TFrameDocuments::CloseAtOnce(TFrameDocument& document) { list_.CloseDocument(document); }
+
+std::vector<TSendFile> TFrameDocuments::PrepareFilesForSending(const std::vector<int>& indexes) {
+  std::vector<TSendFile> files;
+  try {
+    for (int index : indexes) {
+      TFrameDocument& listed = At(index);
+      TDocument& document = listed.DocumentModel();
+      const std::string name = BaseName(document.FileName);
+      if (!listed.IsNeverSaved() && !document.IsModified() && !document.Switch(TDocSwitch::CopyMark)) {
+        files.push_back({document.FileName, name, false});
+        continue;
+      }
+      TTempFiles& temp = ProgramTempFiles();
+      std::string copy = temp.TempPathFor(name);
+      if (std::filesystem::exists(copy)) copy = temp.MakeTempFileName(std::filesystem::path(name).extension().string());
+      if (fileCommands_.SaveCopyAs(document, copy, false) != kCommandSaved) throw EAbort();
+      files.push_back({copy, name, true});
+    }
+  } catch (...) {
+    DeleteTemporaryFiles(files);
+    throw;
+  }
+  return files;
+}
+
+bool TFrameDocuments::SaveDocumentsAsZip(const std::vector<int>& indexes, const std::string& archive) {
+  try {
+    SaveFilesAsZip(archive, PrepareFilesForSending(indexes), *CreateZipWriter());
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EError& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TFrameDocuments::SendDocumentsByMail(const std::vector<int>& indexes, IProgramStarter& starter) {
+  SendFilesByMail(PrepareFilesForSending(indexes), starter);
+}
+
+void TFrameDocuments::OpenSession(const std::string& list, const std::string& toActivate) {
+  for (const std::string& name : SessionDocumentNames(list)) {
+    if (!list_.CanOpenMoreDocuments()) break;
+    list_.OpenFileOrPicture(name);
+  }
+  if (toActivate.empty()) return;
+  if (IListedDocument* active = list_.FindDocument(toActivate)) {
+    for (int i = 0; i < Count(); ++i)
+      if (&At(i) == active) list_.Activate(i);
+  }
+}
+
+void TFrameDocuments::RememberSession() {
+  sessionFiles_.clear();
+  sessionActive_.clear();
+  const TFrameDocument* active = Active();
+  for (int i = 0; i < Count(); ++i) {
+    const TFrameDocument& document = At(i);
+    if (document.IsNeverSaved()) continue;
+    sessionFiles_.push_back(document.FileName());
+    if (&document == active) sessionActive_ = document.FileName();
+  }
+}
+
+TDocument* TFrameDocuments::LoadTemplate(const std::string& name, std::unique_ptr<TDocument>& owned) {
+  owned.reset();
+  const std::string path = TemplatePath(TemplatesFolderPath, name.empty() ? kNormalTemplateName : name);
+  IListedDocument* open = list_.FindDocument(name.empty() ? path : name);
+  if (open == nullptr) open = list_.FindDocument(path);
+  if (open != nullptr) return &static_cast<TFrameDocument*>(open)->DocumentModel();
+  const bool builtIn = IsBuiltInTemplate(TemplatesFolderPath, path);
+  if (std::filesystem::exists(path)) {
+    owned = std::make_unique<TDocument>();
+    TDocOpeningOptions options;
+    options.FileName = path;
+    if (!LoadFrom(*owned, options)) owned.reset();
+  } else if (!builtIn) {
+    ShowError("Cannot open file \"" + path + "\"");
+  }
+  if (owned) return owned.get();
+  // The program's own copy: of this template when it is built in, else of Normal.rtf.
+  const TResourceData data = BuiltInTemplateData(builtIn ? path : kNormalTemplateName);
+  if (data.Empty()) return nullptr;
+  owned = std::make_unique<TDocument>();
+  TDocOpeningOptions options;
+  options.Source = TDocOpeningOptions::FromMemory;
+  options.Data = data.Data;
+  options.DataSize = static_cast<int32_t>(data.Size);
+  options.Format = 0;
+  if (!LoadFrom(*owned, options)) {
+    owned.reset();
+    return nullptr;
+  }
+  owned->FileName = builtIn ? path : TemplatePath(TemplatesFolderPath, kNormalTemplateName);
+  return owned.get();
+}
+
+// ---- TDocumentHost
+
+std::string TFrameDocuments::UserName() const {
+  const char* user = std::getenv("USER");
+  return user ? user : "";
+}
+
+bool TFrameDocuments::IsTemplateFile(const std::string& fileName) const {
+  return tavelmir::IsTemplateFile(TemplatesFolderPath, fileName);
+}
+
+bool TFrameDocuments::IsDocumentOpen(const std::string& fileName) const {
+  return list_.FindDocument(fileName) != nullptr;
+}
+
+void TFrameDocuments::RequestInterfaceUpdate() { frame_.RequestInterfaceUpdate(); }
+
+std::unique_ptr<TDocumentWindow> TFrameDocuments::CreateWindow(TDocument& document) {
+  auto form = std::make_unique<TDocumentForm>(document);
+  auto* style = new TOwnTitleBarStyle;
+  style->setParent(form.get());
+  form->setStyle(style);
+  frame_.Area().addSubWindow(form.get());
+  return form;
+}
+
+void TFrameDocuments::ReleaseWindowLater(std::unique_ptr<TDocumentWindow> window) {
+  auto* form = dynamic_cast<TDocumentForm*>(window.get());
+  if (form == nullptr) return;  // not ours: freed here
+  window.release();
+  form->deleteLater();
+  RequestInterfaceUpdate();
+}
+
+bool TFrameDocuments::IsTerminating() const { return frame_.IsTerminating(); }
+bool TFrameDocuments::IsStartingUp() const { return frame_.StartingUp(); }
+bool TFrameDocuments::OverwriteMode() const { return frame_.IsOverwriteMode(); }
+
+// ---- IDocumentListHost
+
+std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string& path, bool) {
+  auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
+  TDocOpeningOptions options;
+  options.FileName = path;
+  if (!LoadFrom(*document, options)) return nullptr;  // the loader told the user
+  if (document->FileName.empty()) document->FileName = path;
+  std::unique_ptr<TFrameDocument> listed = Adopt(std::move(document));
+  if (frame_.OnDocumentOpened) frame_.OnDocumentOpened(path);
+  return listed;
+}
+
+std::unique_ptr<IListedDocument> TFrameDocuments::NewDocumentWithPicture(const std::string& picturePath) {
+  // Pictures are placed in new documents once the picture commands exist;
+  // until then the user learns why nothing opened.
+  Warn("\"" + picturePath + "\" is a picture. Pictures cannot be opened as documents yet.");
+  return nullptr;
+}
+
+bool TFrameDocuments::IsPictureFile(const std::string& path) { return GetPictureFormatIndex(path) != kNoPictureFormat; }
+
+void TFrameDocuments::Warn(const std::string& message) { ShowMessageBox(message, mkWarning, kMsgOK); }
+
+TListAnswer TFrameDocuments::Ask(const std::string& message, bool withCancel) {
+  switch (ShowMessageBox(message, mkConfirmation, withCancel ? kMsgYesNoCancel : kMsgYesNo)) {
+    case mrYes: return TListAnswer::Yes;
+    case mrNo: return TListAnswer::No;
+    default: return withCancel ? TListAnswer::Cancel : TListAnswer::No;
+  }
+}
+
+void TFrameDocuments::AddToHistories(const std::string& path) {
+  if (RecentlyUsedFile.empty()) return;
+  const std::string mime = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path)).name().toStdString();
+  const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  try {
+    AddToRecentlyUsed(RecentlyUsedFile, path, mime, now);
+  } catch (const EError& e) {
+    // The desktop's list is a courtesy: the document is open all the same.
+    std::cerr << "Tavelmir: " << e.what() << "\n";
+  }
+}
+
+void TFrameDocuments::ListChanged() { RequestInterfaceUpdate(); }
+
+void TFrameDocuments::DocumentClosed(IListedDocument&) { RequestInterfaceUpdate(); }
+
+// ---- TFileCommandShell
+
+bool TFrameDocuments::ShowSaveAsDialog(TSaveDialog& dialog) {
+  std::string proposed = dialog.FileName;
+  if (!dialog.InitialFolder.empty() && proposed.find('/') == std::string::npos)
+    proposed = dialog.InitialFolder + proposed;
+  const std::string name = frame_.AskSaveName ? frame_.AskSaveName(proposed) : std::string();
+  if (name.empty()) return false;
+  dialog.FileName = name;
+  return true;
+}
+
+bool TFrameDocuments::ShowDocumentPropertiesDialog(TDocumentProperties&) {
+  // No properties dialog yet: the properties stand as they are.
+  return true;
+}
+
+bool TFrameDocuments::IsOtherDocumentOpen(const std::string& fileName, const TDocument& except) const {
+  IListedDocument* open = list_.FindDocument(fileName);
+  return open != nullptr && &static_cast<TFrameDocument*>(open)->DocumentModel() != &except;
+}
+
+bool TFrameDocuments::EnterTemplatesFolder() {
+  // No current folder is changed: the folder only has to be there.
+  std::error_code error;
+  std::filesystem::create_directories(TemplatesFolderPath, error);
+  return std::filesystem::is_directory(TemplatesFolderPath, error);
+}
+
+void TFrameDocuments::UpdateDocumentCaptions() {
+  for (int i = 0; i < Count(); ++i) At(i).Form().setWindowTitle(QString::fromStdString(At(i).Caption()));
+  RequestInterfaceUpdate();
+}
+
+void TFrameDocuments::DocumentRenamed(TDocument& document) {
+  if (TFrameDocument* listed = DocumentOf(document))
+    listed->Form().setWindowTitle(QString::fromStdString(listed->Caption()));
+  RequestInterfaceUpdate();
+}
+
+void TFrameDocuments::ExecuteCommand(int32_t command) { frame_.ExecuteCommand(command); }
+
+void TFrameDocuments::ProtectCurrentSound() {
+  if (TSoundManager* sounds = SoundManager()) sounds->ProtectCurrent = true;
+}
+
+void TFrameDocuments::MarkAutoSaved(TDocument& document) {
+  if (TOperationManager* operations = OperationManagerOf(document)) operations->AutoSavedIndex = operations->Current();
+}
+
+void TFrameDocuments::ReformatAll(TDocument& document) {
+  document.ForgetLayout();
+  if (document.Window() != nullptr) document.Window()->Redraw();
+}
+
+TDocument* TFrameDocuments::ActiveDocument() const {
+  TFrameDocument* active = Active();
+  return active ? &active->DocumentModel() : nullptr;
+}
+
+void TFrameDocuments::RestoreIfMinimised(TDocument& document) {
+  if (TFrameDocument* listed = DocumentOf(document))
+    if (listed->Form().isMinimized()) listed->Form().showNormal();
+}
+
+bool TFrameDocuments::ChildWindowsMaximised() const {
+  TFrameDocument* active = Active();
+  return active && active->Form().isMaximized();
+}
+
+void TFrameDocuments::MaximiseWindow(TDocument& document) {
+  if (TFrameDocument* listed = DocumentOf(document)) listed->Form().showMaximized();
+}
+
+void TFrameDocuments::RaiseWindow(TDocument& document) {
+  if (TFrameDocument* listed = DocumentOf(document)) listed->Activate();
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,75 @@
+// Templates folder rules, the built-in templates and the session list.
+#include "shell/core/DocumentTemplates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/TestPaths.h"
+
+namespace tavelmir {
+namespace {
+
+TEST(DocumentTemplates, BuiltInTemplatesAreWrittenOnlyWhereMissing) {
+  const std::string folder = test::MakeScratchDir("templates") + "/Templates/";
+  std::filesystem::create_directories(folder + "Letters");
+  std::ofstream(folder + "Plain.rtf") << "{\\rtf1 mine}";
+  std::ofstream(folder + "Letters/Offer.rtf") << "{\\rtf1 offer}";
+  WriteBuiltInTemplates(folder);
+  std::ifstream plain(folder + "Plain.rtf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plain), {}), "{\\rtf1 mine}") << "the user's own is kept";
+  std::ifstream normal(folder + "Normal.rtf");
+  const std::string written(std::istreambuf_iterator<char>(normal), {});
+  const TResourceData builtIn = BuiltInTemplateData("Normal.rtf");
+  ASSERT_FALSE(builtIn.Empty());
+  EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(builtIn.Data), builtIn.Size));
+  EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+  EXPECT_FALSE(BuiltInTemplateData("/x/PLAIN.RTF").Empty());
+  EXPECT_TRUE(BuiltInTemplateData("Other.rtf").Empty());
+
+  const std::vector<std::string> list = ListTemplates(folder);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.front(), folder + "Letters/Offer.rtf") << "subfolders first";
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(ListTemplates(folder), (std::vector<std::string>{folder + "Normal.rtf", folder + "Plain.rtf"}));
+}
+
+TEST(DocumentTemplates, NamesAndPlaces) {
+  const std::string folder = "/home/u/.local/share/Tavelmir/Templates/";
+  const struct {
+    std::string Name;
+    bool BuiltIn, Template;
+  } cases[] = {
+      {folder + "Normal.rtf", true, true},
+      {folder + "Plain.rtf", true, true},
+      {folder + "plain.rtf", false, true},
+      {folder + "Sub/Normal.rtf", false, true},
+      {"/home/u/Normal.rtf", false, false},
+      {"/home/u/.local/share/Tavelmir/TemplatesOld/a.rtf", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsBuiltInTemplate(folder, c.Name), c.BuiltIn) << c.Name;
+    EXPECT_EQ(IsTemplateFile(folder, c.Name), c.Template) << c.Name;
+  }
+  EXPECT_EQ(TemplatePath(folder, ""), folder + "Normal.rtf");
+  EXPECT_EQ(TemplatePath(folder, "Sub/Memo.rtf"), folder + "Sub/Memo.rtf");
+  EXPECT_EQ(TemplatePath(folder, "/elsewhere/Memo.rtf"), "/elsewhere/Memo.rtf");
+}
+
+TEST(DocumentTemplates, SessionListsSkipEmptyParts) {
+  const struct {
+    std::string List;
+    std::vector<std::string> Names;
+  } cases[] = {
+      {"", {}},
+      {";", {}},
+      {";/a.rtf;;/b c.rtf", {"/a.rtf", "/b c.rtf"}},
+      {"/only.rtf", {"/only.rtf"}},
+      {"/a.rtf;", {"/a.rtf"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SessionDocumentNames(c.List), c.Names) << c.List;
+}
+
+}  // namespace
+}  // namespace tavelmir

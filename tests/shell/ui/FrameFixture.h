@@ -1,0 +1,59 @@
+// What the frame window's tests share: Qt's drawing surfaces, scripted
+// message boxes, the shared managers and a command manager with its frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "formats/LoadSaveUiMessageBox.h"
+#include "foundation/ColorManager.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CanvasFactory.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "shell/MainForm.h"
+#include "shell/core/ProgramServices.h"
+
+namespace tavelmir::test {
+
+class TFrameFixture : public ::testing::Test {
+ protected:
+  uint32_t Now = 1000;
+  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactoryScope> Scope;
+  TFakeMessageDialog Dialog;
+  TMessageBoxes Boxes{Dialog};
+  TMessageBoxLoadSaveUi LoadSave;
+  TFrameEnvironment Env;
+  std::unique_ptr<TCommandManager> Manager;
+  std::unique_ptr<TMainForm> Frame;
+
+  void SetUp() override {
+    // The program's fonts, file system and layouts, as the program starts with.
+    if (!ProgramServicesInstalled()) {
+      InstallProgramServices();
+    } else {
+      ResetSharedManagersForTests();
+      CreateSharedManagers();
+    }
+    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+    ColorManager().UseSchemePalette();
+    InstallMessageBoxes(&Boxes);
+    InstallLoadSaveUi(&LoadSave);
+    Manager = std::make_unique<TCommandManager>(Env, [this] { return Now; });
+    Frame = std::make_unique<TMainForm>(*Manager, [this] { return Now; });
+  }
+  void TearDown() override {
+    Frame.reset();
+    Manager.reset();
+    InstallLoadSaveUi(nullptr);
+    InstallMessageBoxes(nullptr);
+    ResetSharedManagersForTests();
+    Scope.reset();
+  }
+};
+
+}  // namespace tavelmir::test
