@@ -102,6 +102,17 @@ class TvdumpEdit : public ::testing::Test {
     if (run.Status != 0) return std::nullopt;
     return WithoutSaveTime(Get(folder_ + "/out.rtf"));
   }
+  // FILE saved after SCRIPT, checking that undo-all gives `plain` back and
+  // redo-all the edited save again; nothing when the script failed.
+  std::optional<std::string> ExpectUndoAndRedoGiveBack(const std::string& script, const std::string& file,
+                                                       const std::optional<std::string>& plain) {
+    const auto edited = SaveAfter(script, file);
+    EXPECT_TRUE(edited) << file << ": " << lastError_;
+    if (!edited) return std::nullopt;
+    EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
+    EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+    return edited;
+  }
   std::string folder_;
   std::string lastError_;
 };
@@ -172,6 +183,11 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
       {"char-format 0 0 0 2 bold=x\n", "script.txt:1: bad value for \"bold\""},
       {"char-format 0 0 0 2\n", "script.txt:1: no format slot given"},
       {"par-format 0 7 left=1\n", "script.txt:1: no such paragraphs to format"},
+      {"page-margin 0 0 middle 10\n", "script.txt:1: unknown page side \"middle\""},
+      {"columns 0 0 65 720\n", "script.txt:1: columns are 1 to 64"},
+      {"page-turn 1 0\n", "script.txt:1: no such paragraphs"},
+      {"copy-text 0 3 0 1 0 0\n", "script.txt:1: the end is not after the start"},
+      {"page-turn 0 0 extra\n", "script.txt:1: unexpected \"extra\""},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
@@ -185,12 +201,8 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
   for (const std::string& file : CorpusDocuments()) {
     const auto plain = SaveAfter("", file);
     if (!plain) continue;  // documents that do not open
-    for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats}) {
-      const auto edited = SaveAfter(script, file);
-      ASSERT_TRUE(edited) << file << ": " << lastError_;
-      EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
-      EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
-    }
+    for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats})
+      ExpectUndoAndRedoGiveBack(script, file, plain);
     ++checked;
   }
   EXPECT_GT(checked, 0);
@@ -199,28 +211,13 @@ TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
 TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
   Put(folder_ + "/a.txt", "first line\nsecond\n");
   const auto plain = SaveAfter("", folder_ + "/a.txt");
-  const auto edited = SaveAfter(kSectionWorkers, folder_ + "/a.txt");
-  ASSERT_TRUE(plain && edited) << lastError_;
+  ASSERT_TRUE(plain) << lastError_;
+  const auto edited = ExpectUndoAndRedoGiveBack(kSectionWorkers, folder_ + "/a.txt", plain);
+  ASSERT_TRUE(edited);
   EXPECT_NE(edited->find("firstfir line"), std::string::npos) << *edited;
   EXPECT_NE(edited->find("\\margl4896"), std::string::npos) << *edited;  // 60 % of the page kept to 40 %
   EXPECT_NE(edited->find("\\paperw15840\\paperh12240"), std::string::npos) << *edited;
   EXPECT_NE(edited->find("\\cols2"), std::string::npos) << *edited;
-  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\n", folder_ + "/a.txt"), plain);
-  EXPECT_EQ(SaveAfter(std::string(kSectionWorkers) + "undo-all\nredo-all\n", folder_ + "/a.txt"), edited);
-  struct {
-    const char* Script;
-    const char* Message;
-  } cases[] = {
-      {"page-margin 0 0 middle 10\n", "script.txt:1: unknown page side \"middle\""},
-      {"columns 0 0 65 720\n", "script.txt:1: columns are 1 to 64"},
-      {"page-turn 1 0\n", "script.txt:1: no such paragraphs"},
-      {"copy-text 0 3 0 1 0 0\n", "script.txt:1: the end is not after the start"},
-      {"page-turn 0 0 extra\n", "script.txt:1: unexpected \"extra\""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
-    EXPECT_NE(lastError_.find(c.Message), std::string::npos) << lastError_;
-  }
 }
 
 // Every third corpus document, to keep the run short: the copy, page and
@@ -233,10 +230,7 @@ TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
     if (index++ % 3 != 0) continue;
     const auto plain = SaveAfter("", file);
     if (!plain) continue;
-    const auto edited = SaveAfter(script, file);
-    ASSERT_TRUE(edited) << file << ": " << lastError_;
-    EXPECT_EQ(SaveAfter(script + "undo-all\n", file), plain) << file;
-    EXPECT_EQ(SaveAfter(script + "undo-all\nredo-all\n", file), edited) << file;
+    ExpectUndoAndRedoGiveBack(script, file, plain);
     ++checked;
   }
   EXPECT_GT(checked, 0);
