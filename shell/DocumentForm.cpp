@@ -551,6 +551,10 @@ void TDocumentForm::HidePageHint() {
 
 TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }
 
+void TDocumentForm::BackingPainted() {
+  if (!detached_) textArea_->update();
+}
+
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }
 
 void TDocumentForm::HideTextCaret() {

@@ -166,6 +166,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void ShowCaretWhenIdle() override;
   void DetachDocument() override;
   TCanvas* BackingCanvas() override;
+  void BackingPainted() override;
   TRect PaintArea() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
 
  protected:

@@ -54,6 +54,9 @@ class TDocumentWindow {
   // shows; nil when the window has none yet (nothing is painted).
   virtual TCanvas* BackingCanvas() { return nullptr; }
   virtual TRect PaintArea() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  // The view painted into the backing image outside a full redraw (edits,
+  // selections): the window shows the image again.
+  virtual void BackingPainted() {}
   // The rulers paint in full at their next paint.
   virtual void InvalidateRulers() {}
 };

@@ -56,6 +56,8 @@ class TWindowPainter {
   int32_t PaginatedPages = 0;
 
  private:
+  // Tells the document's window when this painter painted its backing image.
+  void ShowPainted();
   TRect PageRectInWindow(int32_t pageIndex) const;
   // Paints a page, its frame and its shadow at `page`, taking them out of `background`.
   void PaintFramedPage(TPagePainter& painter, int32_t pageIndex, const TRect& page, const TRegion& update,

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTest>
 #include <filesystem>
@@ -125,6 +126,42 @@ TEST_F(DocumentFormTest, KeysTypeMoveAndStayWithTheDocument) {
   plain.ignore();
   QApplication::sendEvent(&area, &plain);
   EXPECT_FALSE(plain.isAccepted());
+}
+
+// Collects what a widget paints.
+class TPaintedRegion : public QObject {
+ public:
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(DocumentFormTest, TypedTextIsShownWithoutAFullRedraw) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  area.setFocus();
+  QApplication::setActiveWindow(&Form());
+  Doc->MoveCaretTo(0, 0, 0, 0);
+  QTest::keyClicks(&area, "T");
+  QCoreApplication::processEvents();
+  TPaintedRegion paints;
+  area.installEventFilter(&paints);
+  // Typing repaints its line into the backing image alone; the window must
+  // show the new character, not only the caret's old and new places.
+  for (const char* key : {"y", "p", "e", "d"}) {
+    paints.Painted = QRegion();
+    const QRect before = Form().CaretRect();
+    QTest::keyClicks(&area, key);
+    QCoreApplication::processEvents();
+    const QRect after = Form().CaretRect();
+    ASSERT_GT(after.left(), before.left() + 2) << key;
+    EXPECT_TRUE(paints.Painted.contains(QPoint((before.left() + after.left()) / 2 + 1, after.center().y()))) << key;
+  }
+  area.removeEventFilter(&paints);
+  EXPECT_EQ(FirstParagraphText(*Doc, 5), "Typed");
 }
 
 TEST_F(DocumentFormTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {
