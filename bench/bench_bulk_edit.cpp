@@ -30,15 +30,8 @@ struct TLongDocument {
     InstallHarnessServices();
     const std::string rtf = longdoc::MakeLongRtf(1800);
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = 0;
-    Loaded = LoadFrom(*Doc, options);
+    Loaded = bench::LoadRtfText(*Doc, rtf);
     if (!Loaded) return;
-    InstallLineBreaker(*Doc);
-    Doc->UpdatePageMetrics();
     Doc->SetZoom(100);
     Doc->Paginate(0, INT32_MAX, 0);
     OperationManagerOf(*Doc);

@@ -43,15 +43,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
     p.AppendSlot(csSize, heading ? 28 : 20 + 2 * static_cast<int32_t>(Next(seed) % 3));
     const int32_t words = heading ? 6 : 100;
     total += words;
-    for (int32_t w = 0; w < words; ++w) {
-      if (w % 12 == 0) {
-        p.AppendSlot(csFont, faces[Next(seed) % 3]);
-        p.AppendSlot(csBold, static_cast<int32_t>(Next(seed) % 4 == 0));
-        p.AppendSlot(csItalic, static_cast<int32_t>(Next(seed) % 5 == 0));
-      }
-      p.AppendText(kWords[Next(seed) % bench::kWordCount]);
-      if (w + 1 < words) p.AppendChar(' ');
-    }
+    bench::AppendWords(p, words, faces, seed);
     p.AppendCode(tcParagraphEnd);
     // Normalised once, as a loaded document is, so that every iteration
     // measures layout and pagination alone.

@@ -72,15 +72,7 @@ void Fill(TDocument& doc, TFontManager& fonts) {
       mark->Code = "mark" + std::to_string(i);
       p.AppendFieldBegin(*mark);
     }
-    for (int32_t w = 0; w < words; ++w) {
-      if (w % 12 == 0) {
-        p.AppendSlot(csFont, faces[Next(seed) % 3]);
-        p.AppendSlot(csBold, static_cast<int32_t>(Next(seed) % 4 == 0));
-        p.AppendSlot(csItalic, static_cast<int32_t>(Next(seed) % 5 == 0));
-      }
-      p.AppendText(kWords[Next(seed) % bench::kWordCount]);
-      if (w + 1 < words) p.AppendChar(' ');
-    }
+    bench::AppendWords(p, words, faces, seed);
     if (mark) p.AppendFieldEnd(*mark);
     if (i % 50 == 7) {
       TField& field = doc.AddField(std::make_unique<TField>(TFieldKind::Field, 33));

@@ -20,46 +20,41 @@ TEST(FieldCodesCorpus, EveryFieldParsesAndHyperlinksRebuild) {
   TAVELMIR_REQUIRE_CORPUS();
   test::TLoadSaveFixture fixture("field-codes-corpus");
   int32_t documents = 0, fields = 0, links = 0;
-  for (const char* folder : {"rtf", "doc"}) {
-    const std::filesystem::path dir = std::filesystem::path(test::CorpusDir()) / folder;
-    if (!std::filesystem::is_directory(dir)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (!entry.is_regular_file()) continue;
-      SCOPED_TRACE(entry.path().string());
-      TDocument doc;
-      // Other test processes read the same files at the same time.
-      doc.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
-      TDocOpeningOptions options;
-      if (!fixture.Load(doc, entry.path().string(), kDetectFormat, options)) continue;  // the readers' tests
-      ++documents;
-      for (int32_t i = 0; i < doc.FieldCount(); ++i) {
-        const TField& f = doc.Field(i);
-        if (f.Kind != TFieldKind::Field) continue;
-        ++fields;
-        const std::vector<std::string> tokens = TokenizeFieldCode(f.Code);
-        for (const std::string& t : tokens) EXPECT_FALSE(t.empty());
-        TTocOptions toc;
-        ParseTocFieldCode(f.Code, toc);
-        EXPECT_GE(toc.Levels, 1);
-        EXPECT_LE(toc.Levels, 9);
-        std::string text;
-        ParseSymbolFieldCode(f.Code, text);
-        ParseStyleRefFieldCode(f.Code, text);
-        (void)ParseDateFormatSwitch(f.Code);
-        bool a = false, b = false;
-        ParsePageRefFieldCode(f.Code, a, b, text);
-        if (f.Type != fieldtype::kHyperlink) continue;
-        std::string target, tip;
-        ParseHyperlinkFieldCode(f.Code, target, tip);
-        if (target.empty() || target.find('"') != std::string::npos) continue;
-        ++links;
-        std::string again, againTip;
-        ParseHyperlinkFieldCode(BuildHyperlinkFieldCode(target, tip), again, againTip);
-        const bool mailed = !StartsWithWebPrefix(target) && target.find('@') != std::string::npos &&
-                            target.find("mailto:") == std::string::npos;
-        EXPECT_EQ(again, mailed ? "mailto:" + target : target) << f.Code;
-        EXPECT_EQ(againTip, tip);
-      }
+  for (const std::string& file : test::CorpusFiles({"rtf", "doc"})) {
+    SCOPED_TRACE(file);
+    TDocument doc;
+    // Other test processes read the same files at the same time.
+    doc.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    if (!fixture.Load(doc, file, kDetectFormat, options)) continue;  // the readers' tests
+    ++documents;
+    for (int32_t i = 0; i < doc.FieldCount(); ++i) {
+      const TField& f = doc.Field(i);
+      if (f.Kind != TFieldKind::Field) continue;
+      ++fields;
+      const std::vector<std::string> tokens = TokenizeFieldCode(f.Code);
+      for (const std::string& t : tokens) EXPECT_FALSE(t.empty());
+      TTocOptions toc;
+      ParseTocFieldCode(f.Code, toc);
+      EXPECT_GE(toc.Levels, 1);
+      EXPECT_LE(toc.Levels, 9);
+      std::string text;
+      ParseSymbolFieldCode(f.Code, text);
+      ParseStyleRefFieldCode(f.Code, text);
+      (void)ParseDateFormatSwitch(f.Code);
+      bool a = false, b = false;
+      ParsePageRefFieldCode(f.Code, a, b, text);
+      if (f.Type != fieldtype::kHyperlink) continue;
+      std::string target, tip;
+      ParseHyperlinkFieldCode(f.Code, target, tip);
+      if (target.empty() || target.find('"') != std::string::npos) continue;
+      ++links;
+      std::string again, againTip;
+      ParseHyperlinkFieldCode(BuildHyperlinkFieldCode(target, tip), again, againTip);
+      const bool mailed = !StartsWithWebPrefix(target) && target.find('@') != std::string::npos &&
+                          target.find("mailto:") == std::string::npos;
+      EXPECT_EQ(again, mailed ? "mailto:" + target : target) << f.Code;
+      EXPECT_EQ(againTip, tip);
     }
   }
   std::cout << documents << " documents, " << fields << " fields, " << links << " hyperlinks\n";

@@ -55,36 +55,31 @@ TEST(FieldUpdateCorpus, UpdateThenUndoGivesTheDocumentBack) {
   // Page-dependent results need a laid-out document; the others all count here.
   TFieldTypeSet types{15, 16, 17, 18, 19, 20, 21, 22, 23, 27, 28, 29, 31, 32, 33, 65, 69};
   int32_t documents = 0, updated = 0;
-  for (const char* folder : {"rtf", "doc"}) {
-    const std::filesystem::path dir = std::filesystem::path(test::CorpusDir()) / folder;
-    if (!std::filesystem::is_directory(dir)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (!entry.is_regular_file()) continue;
-      SCOPED_TRACE(entry.path().string());
-      test::TWindowHost host;
-      TDocument doc(TDocumentKind::Windowed, host);
-      doc.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
-      TDocOpeningOptions options;
-      if (!fixture.Load(doc, entry.path().string(), kDetectFormat, options)) continue;
-      bool hasField = false;
-      for (int32_t i = 0; i < doc.FieldCount() && !hasField; ++i)
-        hasField = doc.Field(i).Kind == TFieldKind::Field && types.Contains(doc.Field(i).Type);
-      if (!hasField) continue;
-      ++documents;
-      const std::string before = Snapshot(doc);
-      TEditArgs args;
-      args.Range.End.Paragraph = doc.GetPartEnd(tpMain);
-      args.Range.End.Offset = doc.Paragraph(args.Range.End.Paragraph).TextLength();
-      args.Record = &types;
-      ExecuteEdit(doc, eoUpdateFields, args);
-      TOperationManager* manager = OperationManagerOf(doc);
-      ASSERT_NE(manager, nullptr);
-      if (manager->Count() == 0) continue;
-      ++updated;
-      EXPECT_NE(Snapshot(doc), before);
-      manager->Undo();
-      EXPECT_EQ(Snapshot(doc), before);
-    }
+  for (const std::string& file : test::CorpusFiles({"rtf", "doc"})) {
+    SCOPED_TRACE(file);
+    test::TWindowHost host;
+    TDocument doc(TDocumentKind::Windowed, host);
+    doc.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    if (!fixture.Load(doc, file, kDetectFormat, options)) continue;
+    bool hasField = false;
+    for (int32_t i = 0; i < doc.FieldCount() && !hasField; ++i)
+      hasField = doc.Field(i).Kind == TFieldKind::Field && types.Contains(doc.Field(i).Type);
+    if (!hasField) continue;
+    ++documents;
+    const std::string before = Snapshot(doc);
+    TEditArgs args;
+    args.Range.End.Paragraph = doc.GetPartEnd(tpMain);
+    args.Range.End.Offset = doc.Paragraph(args.Range.End.Paragraph).TextLength();
+    args.Record = &types;
+    ExecuteEdit(doc, eoUpdateFields, args);
+    TOperationManager* manager = OperationManagerOf(doc);
+    ASSERT_NE(manager, nullptr);
+    if (manager->Count() == 0) continue;
+    ++updated;
+    EXPECT_NE(Snapshot(doc), before);
+    manager->Undo();
+    EXPECT_EQ(Snapshot(doc), before);
   }
   RegisterEditWorker(eoUpdateFields, nullptr);
   std::cout << documents << " documents with fields, " << updated << " updated\n";

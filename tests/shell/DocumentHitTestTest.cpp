@@ -16,29 +16,11 @@
 #include "formats/LoadDocument.h"
 #include "shell/core/PageHint.h"
 #include "shell/core/ProgramServices.h"
+#include "../document/ViewFakes.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace tavelmir {
 namespace {
-
-class TSizedWindow final : public TDocumentWindow {
- public:
-  int32_t ClientWidth() const override { return 900; }
-  int32_t ClientHeight() const override { return 700; }
-  bool IsViewBusy() const override { return false; }
-  void SetScrollBars(TPoint, int32_t, int32_t) override {}
-  void ScrollView(int32_t, int32_t) override {}
-  void Redraw() override {}
-  void HideTextCaret() override {}
-  void RecreateCaret() override {}
-  void ArrangeControls() override {}
-  void DetachDocument() override {}
-};
-
-class TSizedHost final : public TNullDocumentHost {
- public:
-  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument&) override { return std::make_unique<TSizedWindow>(); }
-};
 
 class DocumentHitTest : public ::testing::Test {
  protected:
@@ -46,6 +28,8 @@ class DocumentHitTest : public ::testing::Test {
 
   void Load(const std::string& rtf, int32_t pages) {
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
+    Host.Window->Width = 900;
+    Host.Window->Height = 700;
     TDocOpeningOptions options;
     options.Source = TDocOpeningOptions::FromMemory;
     options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
@@ -74,7 +58,7 @@ class DocumentHitTest : public ::testing::Test {
     return Doc->ApplyZoomY(line.Top) + line.GetPixelHeight() / 2;
   }
 
-  TSizedHost Host;
+  test::TWindowHost Host;
   std::unique_ptr<TDocument> Doc;
 };
 

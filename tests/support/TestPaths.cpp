@@ -1,5 +1,6 @@
 #include "support/TestPaths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,21 @@ std::string CorpusDir() {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return {};
   return std::filesystem::canonical(dir, ec).string();
+}
+
+std::vector<std::string> CorpusFiles(std::initializer_list<const char*> folders) {
+  std::vector<std::string> files;
+  const std::string corpus = CorpusDir();
+  if (corpus.empty()) return files;
+  for (const char* folder : folders) {
+    std::vector<std::string> inFolder;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(corpus) / folder, ec))
+      if (entry.is_regular_file()) inFolder.push_back(entry.path().string());
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
 }
 
 std::string FixturesDir() { return TAVELMIR_FIXTURES_DIR; }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tavelmir::test {
 
 // Folder of real documents written by other programs; empty when absent, so
 // that the tests using it can skip. TAVELMIR_CORPUS overrides the built-in path.
 std::string CorpusDir();
+
+// The regular files of the given corpus folders ("rtf", "doc" ...), folder
+// by folder in name order; empty without the corpus.
+std::vector<std::string> CorpusFiles(std::initializer_list<const char*> folders);
 
 // Small fixtures committed beside the tests (tests/fixtures/).
 std::string FixturesDir();

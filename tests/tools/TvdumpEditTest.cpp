@@ -69,20 +69,6 @@ const char* const kSectionWorkers =
     "page-turn 0 0\n"
     "columns 0 0 2 720\n";
 
-// The corpus documents of the three rich formats, in name order.
-std::vector<std::string> CorpusDocuments() {
-  std::vector<std::string> files;
-  for (const char* folder : {"rtf", "doc", "wri"}) {
-    const fs::path dir = fs::path(CorpusDir()) / folder;
-    if (!fs::exists(dir)) continue;
-    std::vector<std::string> inFolder;
-    for (const auto& entry : fs::directory_iterator(dir)) inFolder.push_back(entry.path().string());
-    std::sort(inFolder.begin(), inFolder.end());
-    files.insert(files.end(), inFolder.begin(), inFolder.end());
-  }
-  return files;
-}
-
 class TvdumpEdit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,7 +184,7 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
 TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0;
-  for (const std::string& file : CorpusDocuments()) {
+  for (const std::string& file : CorpusFiles({"rtf", "doc", "wri"})) {
     const auto plain = SaveAfter("", file);
     if (!plain) continue;  // documents that do not open
     for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats})
@@ -226,7 +212,7 @@ TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0, index = 0;
   const std::string script = std::string(kEdits) + kSectionWorkers;
-  for (const std::string& file : CorpusDocuments()) {
+  for (const std::string& file : CorpusFiles({"rtf", "doc", "wri"})) {
     if (index++ % 3 != 0) continue;
     const auto plain = SaveAfter("", file);
     if (!plain) continue;
@@ -240,16 +226,11 @@ TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
 TEST_F(TvdumpEdit, CorpusFieldUpdateUndoneSavesWhatItStartedFrom) {
   TAVELMIR_REQUIRE_CORPUS();
   int checked = 0;
-  for (const char* folder : {"rtf", "doc"}) {
-    const fs::path dir = fs::path(CorpusDir()) / folder;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      const std::string file = entry.path().string();
-      const auto plain = SaveAfter("", file);
-      if (!plain) continue;
-      EXPECT_EQ(SaveAfter("update-fields\nundo-all\n", file), plain) << file;
-      ++checked;
-    }
+  for (const std::string& file : CorpusFiles({"rtf", "doc"})) {
+    const auto plain = SaveAfter("", file);
+    if (!plain) continue;
+    EXPECT_EQ(SaveAfter("update-fields\nundo-all\n", file), plain) << file;
+    ++checked;
   }
   EXPECT_GT(checked, 0);
 }

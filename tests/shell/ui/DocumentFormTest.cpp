@@ -84,6 +84,16 @@ class DocumentFormTest : public ::testing::Test {
     Form().Redraw();
   }
 
+  // A shown window whose text area has the focus, the caret at the start.
+  TDocumentTextArea& ShowForTyping() {
+    Show(600, 400);
+    TDocumentTextArea& area = Form().TextArea();
+    area.setFocus();
+    QApplication::setActiveWindow(&Form());
+    Doc->MoveCaretTo(0, 0, 0, 0);
+    return area;
+  }
+
   TFormHost Host;
   TQtCanvasFactory Surfaces;
   std::unique_ptr<TCanvasFactoryScope> Scope;
@@ -99,11 +109,7 @@ std::string FirstParagraphText(const TDocument& doc, int32_t length) {
 
 TEST_F(DocumentFormTest, KeysTypeMoveAndStayWithTheDocument) {
   ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
-  Show(600, 400);
-  TDocumentTextArea& area = Form().TextArea();
-  area.setFocus();
-  QApplication::setActiveWindow(&Form());
-  Doc->MoveCaretTo(0, 0, 0, 0);
+  TDocumentTextArea& area = ShowForTyping();
   QTest::keyClicks(&area, "ab");
   EXPECT_EQ(FirstParagraphText(*Doc, 2), "ab");
   // An input method's commit types through the same path.
@@ -140,11 +146,7 @@ class TPaintedRegion : public QObject {
 
 TEST_F(DocumentFormTest, TypedTextIsShownWithoutAFullRedraw) {
   ASSERT_TRUE(Load("", longdoc::MakeLongRtf(1)));
-  Show(600, 400);
-  TDocumentTextArea& area = Form().TextArea();
-  area.setFocus();
-  QApplication::setActiveWindow(&Form());
-  Doc->MoveCaretTo(0, 0, 0, 0);
+  TDocumentTextArea& area = ShowForTyping();
   QTest::keyClicks(&area, "T");
   QCoreApplication::processEvents();
   TPaintedRegion paints;
