@@ -81,7 +81,14 @@ void TCommandManager::SetGroupHandler(TCommandGroup group, std::unique_ptr<TComm
   Handlers[static_cast<size_t>(group)] = handler ? std::move(handler) : std::make_unique<TNotYetCommandGroup>(*this);
 }
 
+void TCommandManager::AddCommandHandler(std::function<bool(int32_t)> handles,
+                                        std::unique_ptr<TCommandGroupHandler> handler) {
+  AddedHandlers.insert(AddedHandlers.begin(), TAddedHandler{std::move(handles), std::move(handler)});
+}
+
 TCommandGroupHandler* TCommandManager::HandlerOf(int32_t command) {
+  for (const TAddedHandler& added : AddedHandlers)
+    if (added.Handles(command)) return added.Handler.get();
   const auto group = GroupOfCommand(command);
   return group ? Handlers[static_cast<size_t>(*group)].get() : nullptr;
 }

@@ -79,6 +79,10 @@ class TCommandManager {
 
   // Registers the handler of a group; the manager owns it.
   void SetGroupHandler(TCommandGroup group, std::unique_ptr<TCommandGroupHandler> handler);
+  // Adds a handler for the commands `handles` accepts, asked before the
+  // group handlers and before handlers added earlier; the manager owns it.
+  // Several subsystems share a group this way.
+  void AddCommandHandler(std::function<bool(int32_t command)> handles, std::unique_ptr<TCommandGroupHandler> handler);
   TCommandEnvironment& Environment() { return Env; }
 
   void Execute(int32_t command);
@@ -150,6 +154,11 @@ class TCommandManager {
   bool TablesLoaded = false;
   TResourceData Hints, Captions, Categories, CategoryNames;
   std::vector<std::unique_ptr<TCommandGroupHandler>> Handlers;
+  struct TAddedHandler {
+    std::function<bool(int32_t)> Handles;
+    std::unique_ptr<TCommandGroupHandler> Handler;
+  };
+  std::vector<TAddedHandler> AddedHandlers;  // newest first
   std::vector<int32_t> NewCommandList;
   std::function<std::string(int32_t)> KeyText;
 };

@@ -138,6 +138,21 @@ TEST_F(CommandManagerTest, ValueCommandsRunOnlyWithTheirArgumentAndPlainOnesWith
   EXPECT_EQ(Ran.size(), 2u);
 }
 
+TEST_F(CommandManagerTest, AddedHandlersTakeTheirCommandsBeforeTheGroupAndTheNewestFirst) {
+  RecordAllGroups();
+  std::vector<int32_t> first, second;
+  Manager.AddCommandHandler([](int32_t c) { return c == cmd::BOLD || c == 212200; },
+                            std::make_unique<TRecordingGroup>(first));
+  Manager.AddCommandHandler([](int32_t c) { return c == cmd::BOLD; }, std::make_unique<TRecordingGroup>(second));
+  Env.Active = &Doc;
+  Manager.Execute(cmd::BOLD);
+  Manager.ExecuteWithArgument(212200, int32_t{24});
+  Manager.Execute(cmd::ITALIC);
+  EXPECT_EQ(second, (std::vector<int32_t>{cmd::BOLD}));
+  EXPECT_EQ(first, (std::vector<int32_t>{-212200}));
+  EXPECT_EQ(Ran, (std::vector<int32_t>{cmd::ITALIC}));
+}
+
 TEST_F(CommandManagerTest, ClickAndTypeIsClearedOnlyByEditAndFormattingCommands) {
   Env.Active = &Doc;
   const struct {
