@@ -41,9 +41,6 @@ struct TPictureFormatRecord {
   uint8_t LockAspectRatio = 0;
 };
 
-// Page setting scopes ("Apply to:").
-enum TPageScope : uint8_t { psWholeDocument, psThisPointForward, psSelectedText, psThisSection, psSelectedSections };
-
 class TFormatDialogs {
  public:
   virtual ~TFormatDialogs() = default;
@@ -51,6 +48,7 @@ class TFormatDialogs {
   virtual bool ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) = 0;
   virtual bool ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
                                          int32_t helpContext) = 0;
+  // scope: a TPageFormatScope (document/model/PageFormatScope.h).
   virtual bool ShowPageSettingsDialog(TDocument& document, TPageParams& page, uint8_t& scope) = 0;
   virtual bool ShowPageNumbersDialog(TPageNumbersRecord& record) = 0;
   virtual bool ShowPageNumberingFormatDialog(TPageNumbering& record) = 0;
