@@ -6,6 +6,7 @@
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/SaveDocument.h"
+#include "platform/Drives.h"
 #include "foundation/Memory.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -158,7 +159,11 @@ bool TModelCommandDocument::CanRedo() const {
   return operations && operations->CanRedo();
 }
 
-bool TModelCommandDocument::NeedsSaving() const { return document_.IsModified() || document_.FileName.empty(); }
+bool TModelCommandDocument::NeedsSaving() const {
+  // A file on a removable drive may have been changed or taken away meanwhile.
+  return document_.IsModified() || document_.FileName.empty() || document_.Switch(TDocSwitch::Untitled) ||
+         (!document_.FileName.empty() && DriveInfo().IsOnRemovableDrive(document_.FileName));
+}
 
 int32_t TModelCommandDocument::CharFormatSlot(int slot) const {
   if (slot < 0 || slot >= kCharSlotCount) return FormatSlotUnset;
