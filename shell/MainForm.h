@@ -64,6 +64,7 @@ class TMainForm : public QMainWindow,
 
   TCommandManager& Commands() { return *Manager; }
   bool IsOverwriteMode() const { return Overwrite; }
+  void SetOverwriteMode(bool on) { Overwrite = on; }
   TFrameTimers& Timers() { return *FrameTimers; }
   TFrameStatusBar& Status() { return *StatusBar; }
   QMdiArea& Area() { return *Mdi; }
@@ -265,6 +266,29 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void ShowStatusMessage(const std::string& text) override;
   std::optional<bool> ClipboardCanPaste() override;
   bool HoldsOwnClipboardData() const override;
+  // The mouse tool, view options, toolbars and windows (ShellState).
+  bool AnyWindowNotMinimised() const override;
+  bool AnyWindowMinimisedByMinimizeAll() const override;
+  bool IsFullScreen() const override;
+  int MouseToolMode() const override;
+  bool CharFormatClipboardHasContent() const override;
+  bool ParFormatClipboardHasContent() const override;
+  bool CollectsClipboardData() const override;
+  bool ViewOption(int32_t command) const override;
+  int ScrollBars() const override;
+  int DocumentBarPosition() const override;
+  bool SpellAsYouType() const override;
+  bool UnderlineMistakes() const override;
+  bool ToolbarVisible(int toolbar) const override;
+  int VisibleToolbarCount() const override;
+  bool FlatButtons() const override;
+  bool LargeButtons() const override;
+  bool DropDownMenus() const override;
+  bool ComboBoxHints() const override;
+  bool AlternativeCommandSet() const override;
+
+ private:
+  bool InPreview() const;
 };
 
 }  // namespace tavelmir

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "foundation/Options.h"
@@ -43,6 +44,8 @@ struct TShellState {
   bool FlatButtons = true, LargeButtons = false, DropDownMenus = true, ComboBoxHints = true, AlternativeSet = false;
   bool ToolbarSettingsChanged = false;
   bool TileHorizontal = true;
+  // The windows Minimize All minimised (flag 0x20000) and their state before.
+  std::map<const void*, int> MinimisedByAll;
 
   TViewBars& Bars(bool preview) { return preview ? Preview : Normal; }
   const TViewBars& Bars(bool preview) const { return preview ? Preview : Normal; }

@@ -174,3 +174,18 @@ int32_t TModelCommandDocument::CharFormatSlot(int slot) const {
 }
 
 }  // namespace tavelmir
+
+namespace tavelmir {
+
+bool TModelCommandDocument::IsInPreview() const { return document_.PrintPreview; }
+bool TModelCommandDocument::IsEditingHeaderFooter() const { return document_.HeaderFooterField() != nullptr; }
+bool TModelCommandDocument::IsInFirstSection() const {
+  if (!IsEditingHeaderFooter()) return true;
+  const int32_t page = document_.HeaderFooterPage;
+  return page < 0 || page >= document_.PageCount() || &document_.GetSectionOfPage(page) == &document_.Section(0);
+}
+bool TModelCommandDocument::HidesMainText() const { return document_.Switch(TDocSwitch::MainTextHidden); }
+bool TModelCommandDocument::ShowsSpecialSymbols() const { return document_.Switch(TDocSwitch::ShowMarks); }
+int TModelCommandDocument::ZoomFitMode() const { return document_.FitMode; }
+
+}  // namespace tavelmir
