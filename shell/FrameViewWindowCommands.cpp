@@ -203,7 +203,7 @@ void TFrameViewCommands::FullScreen(TMainForm& frame) {
   state.FullScreen = !state.FullScreen;
   if (state.FullScreen) {
     savedGeometry_ = frame.saveGeometry();
-    menuBarWasVisible_ = frame.menuBar()->isVisible();
+    menuBarWasVisible_ = !frame.menuBar()->isHidden();
     frame.menuBar()->hide();
     frame.showFullScreen();
   } else {
