@@ -37,6 +37,7 @@
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/EditCommands.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/MainMenuLayout.h"
 #include "shell/core/StatusHints.h"
@@ -163,6 +164,15 @@ std::string SectionOf(TDocument& document, int32_t paragraph, int32_t& index) {
 }  // namespace
 
 TMainForm* MainForm() { return gMainForm; }
+
+std::string TMainForm::TFrameMenuSources::UndoOperationName() const {
+  TDocument* document = Frame.GetActiveDocument();
+  return document ? tavelmir::UndoOperationName(*document) : std::string();
+}
+std::string TMainForm::TFrameMenuSources::RedoOperationName() const {
+  TDocument* document = Frame.GetActiveDocument();
+  return document ? tavelmir::RedoOperationName(*document) : std::string();
+}
 
 TCommandDocument* TFrameEnvironment::ActiveDocument() { return gMainForm ? gMainForm->ActiveDocument() : nullptr; }
 int TFrameEnvironment::DocumentCount() const { return gMainForm ? gMainForm->DocumentCount() : 0; }

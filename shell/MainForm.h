@@ -218,7 +218,17 @@ class TMainForm : public QMainWindow,
   TCommandManager* Manager;
   std::unique_ptr<TFrameDocuments> Docs;
   std::unique_ptr<TFrameTimers> FrameTimers;
-  TNullMenuSources MenuSources;
+  // What the menus show of the active document (the operations Undo and Redo name).
+  class TFrameMenuSources final : public TMenuSources {
+   public:
+    explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
+    std::string UndoOperationName() const override;
+    std::string RedoOperationName() const override;
+
+   private:
+    TMainForm& Frame;
+  };
+  TFrameMenuSources MenuSources{*this};
   std::unique_ptr<TMenuBinder> Binder;
   std::unique_ptr<TQtMenuMirror> Mirror;
   TMenuItem MainMenu;

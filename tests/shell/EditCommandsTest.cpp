@@ -252,5 +252,15 @@ TEST_F(EditCommands, InsertOverwriteToggles) {
   EXPECT_FALSE(Services.Overwrite);
 }
 
+TEST_F(EditCommands, SelectSentence) {
+  test::TEditDocument doc{"First one. Second two.", "next"};
+  TModelCommandDocument target(doc.Doc);
+  Environment.Document = &target;
+  doc.Doc.MoveCaretTo(0, 13, 0, 0);
+  Manager.Execute(cmd::SELECTCURRENTSENTENCE);
+  EXPECT_EQ(doc.Doc.GetRangeText(doc.Doc.Selection), "Second two.");
+  Environment.Document = &Target;
+}
+
 }  // namespace
 }  // namespace tavelmir

@@ -249,5 +249,41 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
   EXPECT_GT(keysRan, 60);
 }
 
+QAction* FindAction(QMenuBar& bar, int32_t command) {
+  std::function<QAction*(QMenu&)> find = [&](QMenu& menu) -> QAction* {
+    for (QAction* action : menu.actions()) {
+      if (QMenu* sub = action->menu()) {
+        if (QAction* found = find(*sub)) return found;
+      } else if (action->data().toInt() == command) {
+        return action;
+      }
+    }
+    return nullptr;
+  };
+  for (QAction* top : bar.actions())
+    if (QMenu* menu = top->menu())
+      if (QAction* found = find(*menu)) return found;
+  return nullptr;
+}
+
+TEST_F(FrameCommandsTest, UndoAndRedoMenuItemsNameTheirOperation) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  QAction* undo = FindAction(*Frame->menuBar(), cmd::UNDO);
+  QAction* redo = FindAction(*Frame->menuBar(), cmd::REDO);
+  ASSERT_TRUE(undo && redo);
+  EXPECT_TRUE(undo->text().startsWith("No operation to undo"));
+  Manager->Execute(cmd::INSERTTAB);
+  Manager->Execute(cmd::UNDO);
+  Manager->Execute(cmd::INSERTPARAGRAPHENDMARK);
+  Frame->UpdateInterface();
+  EXPECT_TRUE(undo->text().startsWith("&Undo text input")) << undo->text().toStdString();
+  EXPECT_TRUE(redo->text().startsWith("No operation to redo")) << redo->text().toStdString();
+  Manager->Execute(cmd::UNDO);
+  Frame->UpdateInterface();
+  EXPECT_TRUE(redo->text().startsWith("&Redo text input")) << redo->text().toStdString();
+}
+
 }  // namespace
 }  // namespace tavelmir
