@@ -18,6 +18,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/core/ShellState.h"
@@ -30,7 +31,6 @@ namespace tavelmir {
 
 namespace {
 
-constexpr int kSameAsPreviousConfirmation = 20;
 constexpr int32_t kScrollLine = 10;
 
 bool InRange(int32_t command, int32_t first, int32_t last) { return command >= first && command <= last; }
@@ -180,11 +180,7 @@ void TFrameViewCommands::Execute(int32_t command) {
         break;
       case cmd::SAMEASPREVIOUS:
         if (!document) return;
-        if (!manager_.IsCommandChecked(cmd::SAMEASPREVIOUS) &&
-            ShowOptionalMessageBox("Do you want to remove this header/footer and use that of the previous section instead?",
-                                   mkConfirmation, kSameAsPreviousConfirmation) != mrYes)
-          return;
-        ExecuteEdit(*document, eoSameAsPrevious);
+        tavelmir::SameAsPrevious(*document, manager_.IsCommandChecked(cmd::SAMEASPREVIOUS));
         break;
       case cmd::SHOWPREVIOUSHEADER:
       case cmd::SHOWNEXTHEADER: ShowAdjacentHeader(command == cmd::SHOWNEXTHEADER); break;

@@ -6,7 +6,9 @@
 #include "document/model/Document.h"
 #include "document/model/PageParams.h"
 #include "editing/FormatDialogs.h"
+#include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
+#include "foundation/MessageBox.h"
 #include "shell/core/PageScopeCalls.h"
 
 namespace tavelmir {
@@ -67,6 +69,15 @@ void ChangePageOrientation(TDocument& document) {
   document.GetCaretPageParams(current);
   const TPageParams turn = UnsetPageParams(current.Orientation);
   ApplyPageParamsToScopeKind(document, scope, turn);
+}
+
+void SameAsPrevious(TDocument& document, bool inherited) {
+  constexpr int kSameAsPreviousConfirmation = 20;
+  if (!inherited &&
+      ShowOptionalMessageBox("Do you want to remove this header/footer and use that of the previous section instead?",
+                             mkConfirmation, kSameAsPreviousConfirmation) != mrYes)
+    return;
+  ExecuteEdit(document, eoSameAsPrevious);
 }
 
 }  // namespace tavelmir

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/FormatDialogs.h"
+#include "platform/fake/FakeMessageDialog.h"
 #include "tests/shell/PageEditorFake.h"
 #include "tests/editing/EditFixture.h"
 
@@ -85,6 +86,31 @@ TEST_F(PageCommands, ChangeOrientationAsksToTurnTheCaretSectionsOrientation) {
   ChangePageOrientation(D.Doc);
   EXPECT_EQ(Editor.Applied, 1);
   EXPECT_EQ(Editor.Orientation, 0);
+}
+
+int gLinked = 0;
+void RecordingSameAsPrevious(TDocument&, const TEditArgs&, TEditChangeInfo&, TOperation&) { ++gLinked; }
+
+TEST(SameAsPrevious, AnOwnHeaderIsLinkedOnlyAfterYes) {
+  test::TEditDocument d{"text"};
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  RegisterEditWorker(eoSameAsPrevious, RecordingSameAsPrevious);
+  gLinked = 0;
+  dialog.Close();  // anything but Yes stops
+  SameAsPrevious(d.Doc, false);
+  EXPECT_EQ(gLinked, 0);
+  ASSERT_EQ(dialog.Requests.size(), 1u);
+  EXPECT_NE(dialog.Requests[0].Text.find("use that of the previous section"), std::string::npos);
+  dialog.Click(0);  // Yes: bit 0 of the Yes/No buttons
+  SameAsPrevious(d.Doc, false);
+  EXPECT_EQ(gLinked, 1);
+  SameAsPrevious(d.Doc, true);  // inherited: unlinking needs no question
+  EXPECT_EQ(gLinked, 2);
+  EXPECT_EQ(dialog.Requests.size(), 2u);
+  RegisterEditWorker(eoSameAsPrevious, nullptr);
+  InstallMessageBoxes(nullptr);
 }
 
 }  // namespace
