@@ -243,29 +243,18 @@ void TEditCommands::Execute(int32_t command) {
     case cmd::SELECTCURRENTPAGE:
     case cmd::SELECTCURRENTSECTION: SelectUnit(document, command); break;
     case cmd::UNDO:
-      if (operations && operations->CanUndo()) {
-        operations->Undo();
-        NotifyEvent(ProgramEvent::Undo);
-      }
-      break;
     case cmd::REDO:
-      if (operations && operations->CanRedo()) {
-        operations->Redo();
-        NotifyEvent(ProgramEvent::Redo);
-      }
-      break;
     case cmd::UNDOALL:
-      if (operations && operations->CanUndo()) {
-        operations->UndoAll();
-        NotifyEvent(ProgramEvent::Undo);
-      }
+    case cmd::REDOALL: {
+      const bool undo = command == cmd::UNDO || command == cmd::UNDOALL;
+      if (!operations || !(undo ? operations->CanUndo() : operations->CanRedo())) break;
+      if (command == cmd::UNDO) operations->Undo();
+      if (command == cmd::REDO) operations->Redo();
+      if (command == cmd::UNDOALL) operations->UndoAll();
+      if (command == cmd::REDOALL) operations->RedoAll();
+      NotifyEvent(undo ? ProgramEvent::Undo : ProgramEvent::Redo);
       break;
-    case cmd::REDOALL:
-      if (operations && operations->CanRedo()) {
-        operations->RedoAll();
-        NotifyEvent(ProgramEvent::Redo);
-      }
-      break;
+    }
     case cmd::JOINPARS:
     case cmd::SPLITPARS:
     case cmd::SORT_AZ:

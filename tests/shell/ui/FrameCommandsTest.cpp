@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "FrameFixture.h"
+#include "tests/shell/RecordingProgramStarter.h"
 #include "MenuWalk.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "document/model/Document.h"
@@ -27,14 +28,7 @@
 namespace tavelmir {
 namespace {
 
-class TRecordingStarter final : public IProgramStarter {
- public:
-  bool Start(const std::vector<std::string>& argv) override {
-    Runs.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> Runs;
-};
+using test::TRecordingStarter;
 
 // The commands of the file, edit, view, window and help groups that this
 // program's shell runs (the paragraph, font, insert, field and clip
