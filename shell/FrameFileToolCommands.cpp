@@ -90,6 +90,7 @@ bool TFrameFileToolCommands::Handles(int32_t command) {
     case cmd::AUTOCORRECT:
     case cmd::AUTOCORRECTOPTIONS:
     case cmd::HYPHENATION:
+    case cmd::AUTOMATICHYPHENATION:
     case cmd::ENVELOPES:
     case cmd::ADDTOFAVORITES:
     case cmd::ORGANIZEFAVORITES: return true;
@@ -190,7 +191,25 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     case cmd::AUTOCORRECTOPTIONS:
       dialogs.ShowAutocorrectOptions(document->GetLanguageAt(document->Caret.Paragraph, document->Caret.Offset), {});
       break;
-    case cmd::HYPHENATION: dialogs.ShowHyphenationOptions(*document); break;
+    case cmd::HYPHENATION: {
+      THyphenationSettings options = document->Hyphenation;
+      const int32_t language = document->GetLanguageAt(document->Caret.Paragraph, document->Caret.Offset);
+      const THyphenationAnswer answer = dialogs.ShowHyphenationOptions(options, language);
+      if (answer == haCancel) break;
+      TEditArgs args;
+      args.Record = &options;
+      ExecuteEdit(*document, eoChangeHyphenationOptions, args);
+      if (answer == haManual) ShowInformation("Manual hyphenation is not part of this program yet.");
+      break;
+    }
+    case cmd::AUTOMATICHYPHENATION: {
+      THyphenationSettings options = document->Hyphenation;
+      options.Automatic = options.Automatic ? 0 : 1;
+      TEditArgs args;
+      args.Record = &options;
+      ExecuteEdit(*document, eoChangeHyphenationOptions, args);
+      break;
+    }
     default: break;
   }
 }

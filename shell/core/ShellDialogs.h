@@ -11,6 +11,7 @@
 namespace tavelmir {
 
 class TDocument;
+struct THyphenationSettings;
 
 // Answers of the hyphenation options dialog.
 enum THyphenationAnswer : uint8_t { haOk = 0, haCancel = 1, haManual = 2 };
@@ -36,7 +37,8 @@ class TShellDialogs {
   virtual bool RunSpellingCheck(TDocument& document) = 0;
   virtual bool AutocorrectDocument(TDocument& document) = 0;
   virtual bool ShowAutocorrectOptions(int32_t language, const std::string& preset) = 0;
-  virtual THyphenationAnswer ShowHyphenationOptions(TDocument& document) = 0;
+  // options: the document's hyphenation settings, changed on OK or Manual.
+  virtual THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) = 0;
   virtual bool ShowTipsDialog() = 0;
   virtual bool ShowCheckForUpdatesDialog() = 0;
   virtual bool ShowAboutBox() = 0;
@@ -60,7 +62,7 @@ class TNullShellDialogs final : public TShellDialogs {
   bool RunSpellingCheck(TDocument&) override { return Missing("Check Spelling"); }
   bool AutocorrectDocument(TDocument&) override { return Missing("AutoCorrect"); }
   bool ShowAutocorrectOptions(int32_t, const std::string&) override { return Missing("AutoCorrect Options"); }
-  THyphenationAnswer ShowHyphenationOptions(TDocument&) override {
+  THyphenationAnswer ShowHyphenationOptions(THyphenationSettings&, int32_t) override {
     Missing("Hyphenation");
     return haCancel;
   }

@@ -187,5 +187,6 @@ bool TModelCommandDocument::IsInFirstSection() const {
 bool TModelCommandDocument::HidesMainText() const { return document_.Switch(TDocSwitch::MainTextHidden); }
 bool TModelCommandDocument::ShowsSpecialSymbols() const { return document_.Switch(TDocSwitch::ShowMarks); }
 int TModelCommandDocument::ZoomFitMode() const { return document_.FitMode; }
+bool TModelCommandDocument::HyphenatesAutomatically() const { return document_.Hyphenation.Automatic != 0; }
 
 }  // namespace tavelmir

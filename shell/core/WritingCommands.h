@@ -53,6 +53,7 @@ class TModelCommandDocument : public TCommandDocument {
   bool HidesMainText() const override;
   bool ShowsSpecialSymbols() const override;
   int ZoomFitMode() const override;
+  bool HyphenatesAutomatically() const override;
 
  private:
   TDocument& document_;
