@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "FrameFixture.h"
 #include "tests/shell/RecordingProgramStarter.h"
@@ -218,17 +219,29 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
   Frame->BuildMenus();
   Frame->NewBlankDocument();
   test::TCommandRecorder& recorder = test::TCommandRecorder::Install(*Manager, OurCommand);
-  const std::vector<test::TMenuWalkItem> items = test::WalkMenus(*Frame->menuBar(), recorder, OurCommand, [this] { Frame->UpdateInterface(); });
-  int ran = 0;
-  for (const auto& item : items) {
-    // An enabled item runs its command; a disabled one is so by its rule now.
-    EXPECT_EQ(item.Ran, item.Enabled) << item.Command;
-    EXPECT_EQ(item.Enabled, Manager->IsCommandEnabled(item.Command)) << item.Command;
-    ran += item.Ran;
+  // Two states: a document without a selection, then with one.
+  std::set<int32_t> reached;
+  size_t count = 0;
+  for (const bool selection : {false, true}) {
+    if (selection) {
+      TDocument& document = Docs().Active()->DocumentModel();
+      Docs().Active()->Form().CommitText("some words");
+      document.SelectAll();
+    }
+    const std::vector<test::TMenuWalkItem> items =
+        test::WalkMenus(*Frame->menuBar(), recorder, OurCommand, [this] { Frame->UpdateInterface(); });
+    for (const auto& item : items) {
+      // An enabled item runs its command; a disabled one is so by its rule now.
+      EXPECT_EQ(item.Ran, item.Enabled) << item.Command;
+      EXPECT_EQ(item.Enabled, Manager->IsCommandEnabled(item.Command)) << item.Command;
+      if (item.Ran) reached.insert(item.Command);
+    }
+    count = std::max(count, items.size());
   }
-  std::cerr << items.size() << " menu items, " << ran << " ran\n";
-  EXPECT_GT(items.size(), 150u);
-  EXPECT_GT(ran, 120);
+  std::cerr << count << " menu items, " << reached.size() << " commands ran\n";
+  EXPECT_GT(count, 150u);
+  EXPECT_TRUE(reached.count(cmd::COPY) && reached.count(cmd::CUT) && reached.count(cmd::CLOSEALLDOCS));
+  EXPECT_GT(reached.size(), 140u);
   HotKeyManager().SetTarget(Keys.get());
   const std::vector<test::TKeyWalkItem> keys = test::PressDefaultKeys(HotKeyManager(), recorder, OurCommand);
   int keysRan = 0;
