@@ -43,22 +43,8 @@ bool IsBreakCommand(int32_t command) {
 TDocPos PosOf(const TCaretPos& p) { return {p.Paragraph, p.Offset}; }
 TDocPos PosOf(int32_t paragraph, int32_t offset) { return {paragraph, offset}; }
 
-// Sets a document switch for a scope and puts the old value back.
-class TSwitchScope {
- public:
-  TSwitchScope(TDocument& document, TDocSwitch which, bool on = true)
-      : document_(document), which_(which), old_(document.Switch(which)) {
-    document_.SetSwitch(which_, on);
-  }
-  ~TSwitchScope() { document_.SetSwitch(which_, old_); }
-  TSwitchScope(const TSwitchScope&) = delete;
-  TSwitchScope& operator=(const TSwitchScope&) = delete;
-
- private:
-  TDocument& document_;
-  TDocSwitch which_;
-  bool old_;
-};
+using TOnOff = TSwitchGuard::TValue;
+TOnOff OnOff(bool on) { return on ? TOnOff::On : TOnOff::Off; }
 
 // Control codes and the program's word separators.
 bool IsSeparator(uint8_t c) { return c < 32 || CharacterTables().WordSeparatorChars[c]; }
@@ -323,8 +309,8 @@ void TEditCommands::TypeSpecialCharacter(TDocument& document, int32_t command) {
   text.AppendByte(SpecialCharacterOfCommand(command));
   const bool isBreak = IsBreakCommand(command);
   {
-    TSwitchScope breaking(document, TDocSwitch::InsertingBreak, isBreak || document.Switch(TDocSwitch::InsertingBreak));
-    TSwitchScope language(document, TDocSwitch::KeepTypingLanguage);
+    TSwitchGuard breaking(document, TDocSwitch::InsertingBreak, OnOff(isBreak || document.Switch(TDocSwitch::InsertingBreak)));
+    TSwitchGuard language(document, TDocSwitch::KeepTypingLanguage, TOnOff::On);
     TEditArgs args;
     args.Stream = &text;
     ExecuteEdit(document, eoTypeText, args);
@@ -339,8 +325,8 @@ void TEditCommands::TypeSectionBreak(TDocument& document, int32_t command) {
   text.AppendByte(0);
   text.AppendByte(static_cast<uint8_t>(command - cmd::INSERTSECTIONBREAKCONTINUOUS));
   {
-    TSwitchScope breaking(document, TDocSwitch::InsertingBreak);
-    TSwitchScope language(document, TDocSwitch::KeepTypingLanguage);
+    TSwitchGuard breaking(document, TDocSwitch::InsertingBreak, TOnOff::On);
+    TSwitchGuard language(document, TDocSwitch::KeepTypingLanguage, TOnOff::On);
     TEditArgs args;
     args.Stream = &text;
     ExecuteEdit(document, eoTypeText, args);
@@ -383,7 +369,7 @@ void TEditCommands::DeleteCharacter(TDocument& document, bool backward) {
     }
   }
   {
-    TSwitchScope typed(document, TDocSwitch::TypedTextInserting, wordCharacter);
+    TSwitchGuard typed(document, TDocSwitch::TypedTextInserting, OnOff(wordCharacter));
     Delete(document, start, end, backward ? 0 : kDeleteWholeParagraphs);
   }
   if (wordCharacter)
