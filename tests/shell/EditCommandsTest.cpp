@@ -13,6 +13,10 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/WritingCommands.h"
 #include "tests/editing/EditFixture.h"
+#include "document/layout/LineBreaker.h"
+#include "document/view/ViewGeometry.h"
+#include "foundation/FontManager.h"
+#include "platform/fake/FakeFixedFont.h"
 
 namespace tavelmir {
 namespace {
@@ -259,6 +263,34 @@ TEST_F(EditCommands, SelectSentence) {
   doc.Doc.MoveCaretTo(0, 13, 0, 0);
   Manager.Execute(cmd::SELECTCURRENTSENTENCE);
   EXPECT_EQ(doc.Doc.GetRangeText(doc.Doc.Selection), "Second two.");
+  Environment.Document = &Target;
+}
+
+TEST_F(EditCommands, SelectPageTakesTheLinesOfTheCaretsPage) {
+  InitFormatDefaults();
+  fake::TFakeFontSystem fontSystem;
+  TFontManager fonts{fontSystem, fcAnsi};
+  test::TWindowHost host;
+  TDocument doc(TDocumentKind::Windowed, host);
+  doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
+  InstallPageGrid(doc);
+  doc.Paragraph(0).ClearContent();
+  for (int i = 0; i < 3; ++i) {
+    TParagraph& p = i == 0 ? doc.Paragraph(0) : doc.AppendParagraph(tpMain);
+    p.AppendSlot(csSize, 24);
+    p.AppendText("words on a line " + std::to_string(i));
+    p.EnsureParagraphMark();
+  }
+  test::PaginateWhole(doc);
+  ASSERT_GE(doc.PageCount(), 1);
+  TModelCommandDocument target(doc);
+  Environment.Document = &target;
+  doc.MoveCaretTo(1, 2, 0, kCaretCancelSelection);
+  Manager.Execute(cmd::SELECTCURRENTPAGE);
+  EXPECT_EQ(doc.Selection.Start.Paragraph, 0);
+  EXPECT_EQ(doc.Selection.Start.Offset, 0);
+  EXPECT_EQ(doc.Selection.End.Paragraph, 2);
+  EXPECT_EQ(doc.Selection.End.Offset, doc.Paragraph(2).TextLength());
   Environment.Document = &Target;
 }
 
