@@ -93,7 +93,10 @@ void TFrameDocument::SetFileName(const std::string& name) {
   owner_.DocumentRenamed(*document_);
 }
 
-bool TFrameDocument::NeedsSaving() const { return document_->IsModified() || IsNeverSaved(); }
+bool TFrameDocument::NeedsSaving() const {
+  // A template being edited is saved back even unchanged.
+  return TModelCommandDocument::NeedsSaving() || (!IsNeverSaved() && owner_.IsTemplateFile(document_->FileName));
+}
 int TFrameDocument::WindowState() const {
   const TDocumentForm& form = Form();
   return form.isMinimized() ? 1 : form.isMaximized() ? 2 : 0;

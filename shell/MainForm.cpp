@@ -37,6 +37,8 @@
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/EditCommands.h"
+#include "shell/core/ShellState.h"
 #include "shell/core/MainMenuLayout.h"
 #include "shell/core/StatusHints.h"
 #include "shell/core/StatusIcons.h"
@@ -163,6 +165,15 @@ std::string SectionOf(TDocument& document, int32_t paragraph, int32_t& index) {
 
 TMainForm* MainForm() { return gMainForm; }
 
+std::string TMainForm::TFrameMenuSources::UndoOperationName() const {
+  TDocument* document = Frame.GetActiveDocument();
+  return document ? tavelmir::UndoOperationName(*document) : std::string();
+}
+std::string TMainForm::TFrameMenuSources::RedoOperationName() const {
+  TDocument* document = Frame.GetActiveDocument();
+  return document ? tavelmir::RedoOperationName(*document) : std::string();
+}
+
 TCommandDocument* TFrameEnvironment::ActiveDocument() { return gMainForm ? gMainForm->ActiveDocument() : nullptr; }
 int TFrameEnvironment::DocumentCount() const { return gMainForm ? gMainForm->DocumentCount() : 0; }
 TCommandDocument* TFrameEnvironment::DocumentAt(int index) {
@@ -187,6 +198,40 @@ void TFrameEnvironment::RequestInterfaceUpdate() {
 void TFrameEnvironment::ShowStatusMessage(const std::string& text) {
   if (gMainForm) gMainForm->ShowStatusMessage(text);
 }
+bool TFrameEnvironment::InPreview() const {
+  TCommandDocument* document = gMainForm ? gMainForm->ActiveDocument() : nullptr;
+  return document && document->IsInPreview();
+}
+bool TFrameEnvironment::AnyWindowNotMinimised() const {
+  for (int i = 0; i < DocumentCount(); ++i)
+    if (gMainForm->DocumentAt(i)->WindowState() != 1) return true;
+  return false;
+}
+bool TFrameEnvironment::AnyWindowMinimisedByMinimizeAll() const { return !ShellState().MinimisedByAll.empty(); }
+bool TFrameEnvironment::IsFullScreen() const { return ShellState().FullScreen; }
+int TFrameEnvironment::MouseToolMode() const { return ShellState().MouseMode; }
+bool TFrameEnvironment::CharFormatClipboardHasContent() const { return ShellState().BrushCharContent; }
+bool TFrameEnvironment::ParFormatClipboardHasContent() const { return ShellState().BrushParContent; }
+bool TFrameEnvironment::CollectsClipboardData() const { return ClipboardManager().Collecting(); }
+bool TFrameEnvironment::ViewOption(int32_t command) const {
+  const TShellState& state = ShellState();
+  if (command == cmd::FLATBUTTONS) return state.FlatDocBtnBar;
+  const int byte = ViewByteOfCommand(command);
+  return byte >= 0 && state.Byte(InPreview(), byte) != 0;
+}
+int TFrameEnvironment::ScrollBars() const { return ShellState().Byte(InPreview(), vbScrollBars); }
+int TFrameEnvironment::DocumentBarPosition() const { return ShellState().DocBtnBarAlign; }
+bool TFrameEnvironment::SpellAsYouType() const { return ShellState().SpellAsYouType(); }
+bool TFrameEnvironment::UnderlineMistakes() const { return ShellState().UnderlineMistakes(); }
+bool TFrameEnvironment::ToolbarVisible(int toolbar) const {
+  return toolbar >= 0 && toolbar < 4 && ShellState().Toolbars[static_cast<size_t>(toolbar)][InPreview() ? 1 : 0];
+}
+int TFrameEnvironment::VisibleToolbarCount() const { return ShellState().VisibleToolbarCount(InPreview()); }
+bool TFrameEnvironment::FlatButtons() const { return ShellState().FlatButtons; }
+bool TFrameEnvironment::LargeButtons() const { return ShellState().LargeButtons; }
+bool TFrameEnvironment::DropDownMenus() const { return ShellState().DropDownMenus; }
+bool TFrameEnvironment::ComboBoxHints() const { return ShellState().ComboBoxHints; }
+bool TFrameEnvironment::AlternativeCommandSet() const { return ShellState().AlternativeSet; }
 
 TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
     : Manager(&manager),

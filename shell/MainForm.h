@@ -64,6 +64,7 @@ class TMainForm : public QMainWindow,
 
   TCommandManager& Commands() { return *Manager; }
   bool IsOverwriteMode() const { return Overwrite; }
+  void SetOverwriteMode(bool on) { Overwrite = on; }
   TFrameTimers& Timers() { return *FrameTimers; }
   TFrameStatusBar& Status() { return *StatusBar; }
   QMdiArea& Area() { return *Mdi; }
@@ -217,7 +218,17 @@ class TMainForm : public QMainWindow,
   TCommandManager* Manager;
   std::unique_ptr<TFrameDocuments> Docs;
   std::unique_ptr<TFrameTimers> FrameTimers;
-  TNullMenuSources MenuSources;
+  // What the menus show of the active document (the operations Undo and Redo name).
+  class TFrameMenuSources final : public TMenuSources {
+   public:
+    explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
+    std::string UndoOperationName() const override;
+    std::string RedoOperationName() const override;
+
+   private:
+    TMainForm& Frame;
+  };
+  TFrameMenuSources MenuSources{*this};
   std::unique_ptr<TMenuBinder> Binder;
   std::unique_ptr<TQtMenuMirror> Mirror;
   TMenuItem MainMenu;
@@ -265,6 +276,29 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void ShowStatusMessage(const std::string& text) override;
   std::optional<bool> ClipboardCanPaste() override;
   bool HoldsOwnClipboardData() const override;
+  // The mouse tool, view options, toolbars and windows (ShellState).
+  bool AnyWindowNotMinimised() const override;
+  bool AnyWindowMinimisedByMinimizeAll() const override;
+  bool IsFullScreen() const override;
+  int MouseToolMode() const override;
+  bool CharFormatClipboardHasContent() const override;
+  bool ParFormatClipboardHasContent() const override;
+  bool CollectsClipboardData() const override;
+  bool ViewOption(int32_t command) const override;
+  int ScrollBars() const override;
+  int DocumentBarPosition() const override;
+  bool SpellAsYouType() const override;
+  bool UnderlineMistakes() const override;
+  bool ToolbarVisible(int toolbar) const override;
+  int VisibleToolbarCount() const override;
+  bool FlatButtons() const override;
+  bool LargeButtons() const override;
+  bool DropDownMenus() const override;
+  bool ComboBoxHints() const override;
+  bool AlternativeCommandSet() const override;
+
+ private:
+  bool InPreview() const;
 };
 
 }  // namespace tavelmir

@@ -41,7 +41,9 @@
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "document/model/Document.h"
+#include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
+#include "shell/core/ShellDialogs.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
@@ -203,6 +205,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        InstallShellDialogs(nullptr);
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
         App.OnException = nullptr;
@@ -340,6 +343,9 @@ class TProgramServices final : public TStartupServices {
     };
     for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
+    // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
+    AddFrameCommandHandlers(Commands, EditServices);
+    InstallShellDialogs(&MissingDialogs);
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };
@@ -412,6 +418,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
   TProgramHotKeyTarget HotKeyTarget{Commands};
+  TFrameEditServices EditServices;
+  TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

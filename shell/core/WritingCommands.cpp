@@ -6,6 +6,7 @@
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/SaveDocument.h"
+#include "platform/Drives.h"
 #include "foundation/Memory.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -158,7 +159,11 @@ bool TModelCommandDocument::CanRedo() const {
   return operations && operations->CanRedo();
 }
 
-bool TModelCommandDocument::NeedsSaving() const { return document_.IsModified() || document_.FileName.empty(); }
+bool TModelCommandDocument::NeedsSaving() const {
+  // A file on a removable drive may have been changed or taken away meanwhile.
+  return document_.IsModified() || document_.FileName.empty() || document_.Switch(TDocSwitch::Untitled) ||
+         (!document_.FileName.empty() && DriveInfo().IsOnRemovableDrive(document_.FileName));
+}
 
 int32_t TModelCommandDocument::CharFormatSlot(int slot) const {
   if (slot < 0 || slot >= kCharSlotCount) return FormatSlotUnset;
@@ -167,5 +172,21 @@ int32_t TModelCommandDocument::CharFormatSlot(int slot) const {
   document_.GetCommonCharFormat(document_.Selection, format, false);
   return format[slot];
 }
+
+}  // namespace tavelmir
+
+namespace tavelmir {
+
+bool TModelCommandDocument::IsInPreview() const { return document_.PrintPreview; }
+bool TModelCommandDocument::IsEditingHeaderFooter() const { return document_.HeaderFooterField() != nullptr; }
+bool TModelCommandDocument::IsInFirstSection() const {
+  if (!IsEditingHeaderFooter()) return true;
+  const int32_t page = document_.HeaderFooterPage;
+  return page < 0 || page >= document_.PageCount() || &document_.GetSectionOfPage(page) == &document_.Section(0);
+}
+bool TModelCommandDocument::HidesMainText() const { return document_.Switch(TDocSwitch::MainTextHidden); }
+bool TModelCommandDocument::ShowsSpecialSymbols() const { return document_.Switch(TDocSwitch::ShowMarks); }
+int TModelCommandDocument::ZoomFitMode() const { return document_.FitMode; }
+bool TModelCommandDocument::HyphenatesAutomatically() const { return document_.Hyphenation.Automatic != 0; }
 
 }  // namespace tavelmir

@@ -47,6 +47,13 @@ class TModelCommandDocument : public TCommandDocument {
   bool CanRedo() const override;
   bool NeedsSaving() const override;
   int32_t CharFormatSlot(int slot) const override;
+  bool IsInPreview() const override;
+  bool IsEditingHeaderFooter() const override;
+  bool IsInFirstSection() const override;
+  bool HidesMainText() const override;
+  bool ShowsSpecialSymbols() const override;
+  int ZoomFitMode() const override;
+  bool HyphenatesAutomatically() const override;
 
  private:
   TDocument& document_;

@@ -24,6 +24,7 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "FrameFixture.h"
+#include "tests/shell/RecordingProgramStarter.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
@@ -249,14 +250,7 @@ TEST_F(FrameDocumentsTest, TemplatesComeFromTheFolderOrFromTheProgram) {
   EXPECT_EQ(owned, nullptr);
 }
 
-class TRecordingStarter final : public IProgramStarter {
- public:
-  bool Start(const std::vector<std::string>& argv) override {
-    Runs.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> Runs;
-};
+using test::TRecordingStarter;
 
 TEST_F(FrameDocumentsTest, DocumentsGoIntoAnArchiveAndToTheMailProgram) {
   InstallZipFileWriter();

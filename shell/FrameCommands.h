@@ -1,0 +1,84 @@
+// The file, tools, view, window and help commands as the frame runs them,
+// and what the edit commands take from the frame. Each handler takes only
+// its own numbers (Handles); the frame's group handlers keep the rest.
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <string>
+
+#include "shell/core/CommandManager.h"
+#include "shell/core/EditCommands.h"
+
+namespace tavelmir {
+
+class IProgramStarter;
+class TFrameDocument;
+class TMainForm;
+
+class TFrameEditServices final : public TEditCommandServices {
+ public:
+  void ToggleOverwrite() override;
+  void UpdateInterface() override;
+};
+
+class TFrameFileToolCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameFileToolCommands(TCommandManager& manager) : manager_(manager) {}
+  void Execute(int32_t command) override;
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  static bool Handles(int32_t command);
+
+  // The keyboard's Ctrl key now (tests set it).
+  std::function<bool()> ControlHeld;
+  // Starts the mail program; none: the desktop's.
+  IProgramStarter* MailStarter = nullptr;
+  // The archive Send ... Zipped wrote last.
+  std::string LastMailArchive;
+
+ private:
+  void CloseAll();
+  void MailZipped(bool all);
+  void SaveAsZip(bool all);
+  void MouseTool(int32_t command);
+  void ViewBackups();
+  void SaveToBackups(TFrameDocument& document);
+  TCommandManager& manager_;
+};
+
+class TFrameViewCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameViewCommands(TCommandManager& manager) : manager_(manager) {}
+  void Execute(int32_t command) override;
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  static bool Handles(int32_t command);
+
+ private:
+  void FullScreen(TMainForm& frame);
+  void ShowAdjacentHeader(bool forward);
+  TCommandManager& manager_;
+  QByteArray savedGeometry_;
+  bool menuBarWasVisible_ = true;
+};
+
+class TFrameWindowHelpCommands final : public TCommandGroupHandler {
+ public:
+  explicit TFrameWindowHelpCommands(TCommandManager& manager) : manager_(manager) {}
+  void Execute(int32_t command) override;
+  void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  static bool Handles(int32_t command);
+
+ private:
+  void MinimizeAll(TMainForm& frame);
+  void UndoMinimizeAll(TMainForm& frame);
+  void Tile(TMainForm& frame, bool horizontal);
+  TCommandManager& manager_;
+};
+
+// The product's home page (Tavelmir on The Web), fixed when the program is built.
+const char* HomePageAddress();
+
+// Adds the handlers above and the edit commands to the manager.
+void AddFrameCommandHandlers(TCommandManager& manager, TEditCommandServices& editServices);
+
+}  // namespace tavelmir

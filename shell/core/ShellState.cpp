@@ -1,0 +1,67 @@
+#include "shell/core/ShellState.h"
+
+#include "shell/core/CommandNumbers.h"
+
+namespace tavelmir {
+
+int ViewByteOfCommand(int32_t command) {
+  switch (command) {
+    case cmd::PAGEMARGINBORDERS: return vbMarginBorders;
+    case cmd::RULER: return vbRuler;
+    case cmd::VERTICALRULER: return vbVerRuler;
+    case cmd::SHOWBOOKMARKS: return vbBookmarks;
+    case cmd::HIDEDOCUMENTBAR: return vbDocBtnBar;
+    case cmd::STATUSBAR: return vbStatusBar;
+    default: return -1;
+  }
+}
+
+uint8_t& TShellState::Byte(bool preview, int byte) {
+  TViewBars& bars = Bars(preview);
+  switch (byte) {
+    case vbMarginBorders: return bars.MarginBorders;
+    case vbRuler: return bars.Ruler;
+    case vbVerRuler: return bars.VerRuler;
+    case vbBookmarks: return bars.Bookmarks;
+    case vbScrollBars: return bars.ScrollBars;
+    case vbDocBtnBar: return bars.DocBtnBar;
+    case vbStatusBar: return bars.StatusBar;
+    default: return bars.MouseMode;
+  }
+}
+
+void TShellState::ToggleViewOption(int32_t command, bool preview) {
+  const int byte = ViewByteOfCommand(command);
+  if (byte < 0) return;
+  uint8_t& value = Byte(preview, byte);
+  value = value ? 0 : 1;
+}
+
+int TShellState::VisibleToolbarCount(bool preview) const {
+  int count = 0;
+  for (const auto& toolbar : Toolbars) count += toolbar[preview ? 1 : 0] ? 1 : 0;
+  return count;
+}
+
+TShellState& ShellState() {
+  static TShellState state;
+  return state;
+}
+
+int FindAdjacentHeaderPage(const std::vector<TPageHeaderInfo>& pages, int current, bool forward, bool header) {
+  const int count = static_cast<int>(pages.size());
+  if (current < 0 || current >= count) return -1;
+  const TPageHeaderInfo& p = pages[static_cast<size_t>(current)];
+  const void* edited = header ? p.Header : p.Footer;
+  for (int q = forward ? current + 1 : current - 1; q >= 0 && q < count; q += forward ? 1 : -1) {
+    const TPageHeaderInfo& page = pages[static_cast<size_t>(q)];
+    // Only the first pages of a section (its title page and the one after) qualify.
+    if (!page.HasReferences || q - page.SectionFirstPage > page.TitlePage + 1) continue;
+    if (page.Section != p.Section) return q;
+    const void* other = header ? page.Header : page.Footer;
+    if (other != edited && p.TitlePage + 1 >= q - p.SectionFirstPage) return q;
+  }
+  return -1;
+}
+
+}  // namespace tavelmir

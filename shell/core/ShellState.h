@@ -1,0 +1,77 @@
+// What the file, view and window commands change beside the documents: the
+// mouse tool, the view records of the normal view and of print preview, the
+// document bar, the spelling switches, the toolbar settings and the full
+// screen flag. The command environment answers the rules from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "foundation/Options.h"
+
+namespace tavelmir {
+
+// Bytes of a view record.
+enum TViewByte : uint8_t {
+  vbMarginBorders = 0,
+  vbRuler = 1,
+  vbVerRuler = 2,
+  vbBookmarks = 3,
+  vbScrollBars = 4,
+  vbDocBtnBar = 5,
+  vbStatusBar = 6,
+  vbMouseMode = 7,
+};
+
+// Which record byte a view command (6020, 6060, 6065, 6100, 6140, 6350)
+// changes; -1 for other commands.
+int ViewByteOfCommand(int32_t command);
+
+struct TShellState {
+  TViewBars Normal, Preview;  // each display keeps its own choices
+  uint8_t DocBtnBarAlign = 2;
+  bool FlatDocBtnBar = true;
+  int MouseMode = 0;
+  bool FullScreen = false;
+  uint16_t SpellFlags = 0x0D34;  // bit 10 as you type, bit 11 underline mistakes
+  // The format brush: formats picked up, and its text colour.
+  bool BrushCharContent = false, BrushParContent = false;
+  int32_t BrushTextColor = static_cast<int32_t>(0x80000000);
+  // Toolbars (0 Standard, 1 Formatting, 2 Extended, 3 Preview): visible in the normal view, in preview.
+  std::array<std::array<bool, 2>, 4> Toolbars{{{true, false}, {true, false}, {false, false}, {false, true}}};
+  bool FlatButtons = true, LargeButtons = false, DropDownMenus = true, ComboBoxHints = true, AlternativeSet = false;
+  bool ToolbarSettingsChanged = false;
+  bool TileHorizontal = true;
+  // The windows Minimize All minimised (flag 0x20000) and their state before.
+  std::map<const void*, int> MinimisedByAll;
+
+  TViewBars& Bars(bool preview) { return preview ? Preview : Normal; }
+  const TViewBars& Bars(bool preview) const { return preview ? Preview : Normal; }
+  uint8_t& Byte(bool preview, int byte);
+  uint8_t Byte(bool preview, int byte) const { return const_cast<TShellState*>(this)->Byte(preview, byte); }
+  // Inverts a view option in the record of the display the document is in.
+  void ToggleViewOption(int32_t command, bool preview);
+  bool SpellAsYouType() const { return (SpellFlags & 0x400) != 0; }
+  bool UnderlineMistakes() const { return (SpellFlags & 0x800) != 0; }
+  int VisibleToolbarCount(bool preview) const;
+};
+
+// The program's state (one for the run).
+TShellState& ShellState();
+
+// ---- Headers and footers: the page whose header (or footer) Show Previous
+// and Show Next Header go to.
+struct TPageHeaderInfo {
+  int Section = 0;
+  int SectionFirstPage = 0;
+  int TitlePage = 0;  // the section's title-page flag, 0 or 1
+  bool HasReferences = false;
+  const void* Header = nullptr;
+  const void* Footer = nullptr;
+};
+// -1 when the search runs out.
+int FindAdjacentHeaderPage(const std::vector<TPageHeaderInfo>& pages, int current, bool forward, bool header);
+
+}  // namespace tavelmir

@@ -1,0 +1,117 @@
+#include "shell/core/PageCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "editing/FormatDialogs.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "tests/shell/PageEditorFake.h"
+#include "tests/editing/EditFixture.h"
+
+namespace tavelmir {
+namespace {
+
+// Answers OK on the page settings dialog, Cancel on the rest.
+struct TOkPageSettings final : TFormatDialogs {
+  uint8_t Scope = 0;
+  int Shown = 0;
+  bool ShowFontFormatDialog(TCharFormat&, uint8_t, int32_t) override { return false; }
+  bool ShowParagraphFormatDialog(TParFormat&, const TPageParams&, uint8_t, int32_t) override { return false; }
+  bool ShowPageSettingsDialog(TDocument&, TPageParams&, uint8_t& scope) override {
+    ++Shown;
+    scope = Scope;
+    return true;
+  }
+  bool ShowPageNumbersDialog(TPageNumbersRecord&) override { return false; }
+  bool ShowPageNumberingFormatDialog(TPageNumbering&) override { return false; }
+  bool ShowTabsDialog(TTabRecord&, TTabManager&, int32_t, bool) override { return false; }
+  bool ShowTabStopDialog(int32_t&) override { return false; }
+  bool ShowStyleListDialog(TFormatStyleListInfo&, const TStyleList&) override { return false; }
+  bool ShowEditStyleDialog(TStyle&, int32_t, uint8_t) override { return false; }
+  bool ShowImportStylesDialog(TStyleList&, TImportStylesInfo&, TDocument*&) override { return false; }
+  bool ShowPictureFormatDialog(TPictureFormatRecord&) override { return false; }
+  bool ShowScaleFontDialog(int32_t&) override { return false; }
+  bool ShowDocumentPropertiesDialog(TDocumentProperties&) override { return false; }
+  bool ShowApplyTemplateDialog() override { return false; }
+};
+
+struct PageCommands : testing::Test {
+  test::TEditDocument D{"one two", "three"};
+  TOkPageSettings Dialogs;
+  // Applies the settings as one operation that, like a section break put
+  // in for the scope, leaves the caret elsewhere.
+  struct {
+    int Applied = 0;
+    uint8_t Orientation = 9;
+  } Editor;
+  void SetUp() override {
+    InstallFormatDialogs(&Dialogs);
+    test::InstallPageEditorFake([this](const TPageParams& page) {
+      ++Editor.Applied;
+      Editor.Orientation = page.Orientation;
+      D.Record(D.Insertion(0, 0, "\x0c"), 1);
+    });
+  }
+  void TearDown() override {
+    test::InstallPageEditorFake(nullptr);
+    InstallFormatDialogs(nullptr);
+  }
+  void ExpectSelection(int32_t p1, int32_t o1, int32_t p2, int32_t o2, const char* when) {
+    EXPECT_EQ(D.Doc.Selection.Start.Paragraph, p1) << when;
+    EXPECT_EQ(D.Doc.Selection.Start.Offset, o1) << when;
+    EXPECT_EQ(D.Doc.Selection.End.Paragraph, p2) << when;
+    EXPECT_EQ(D.Doc.Selection.End.Offset, o2) << when;
+  }
+};
+
+TEST_F(PageCommands, PageSettingsLeavesTheSelectionWhereItWasAfterUndoAndRedo) {
+  D.Doc.SetSelection(0, 4, 1, 2);
+  RunPageSettings(D.Doc);
+  EXPECT_EQ(Editor.Applied, 1);
+  ExpectSelection(0, 4, 1, 2, "after");
+  TOperationManager& undo = *OperationManagerOf(D.Doc);
+  undo.Undo();
+  ExpectSelection(0, 4, 1, 2, "after undo");
+  undo.Redo();
+  ExpectSelection(0, 4, 1, 2, "after redo");
+}
+
+TEST_F(PageCommands, CancelledPageSettingsChangeNothing) {
+  InstallFormatDialogs(nullptr);
+  RunPageSettings(D.Doc);
+  EXPECT_EQ(Editor.Applied, 0);
+  EXPECT_FALSE(OperationManagerOf(D.Doc)->CanUndo());
+}
+
+TEST_F(PageCommands, ChangeOrientationAsksToTurnTheCaretSectionsOrientation) {
+  ChangePageOrientation(D.Doc);
+  EXPECT_EQ(Editor.Applied, 1);
+  EXPECT_EQ(Editor.Orientation, 0);
+}
+
+int gLinked = 0;
+void RecordingSameAsPrevious(TDocument&, const TEditArgs&, TEditChangeInfo&, TOperation&) { ++gLinked; }
+
+TEST(SameAsPrevious, AnOwnHeaderIsLinkedOnlyAfterYes) {
+  test::TEditDocument d{"text"};
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  RegisterEditWorker(eoSameAsPrevious, RecordingSameAsPrevious);
+  gLinked = 0;
+  dialog.Close();  // anything but Yes stops
+  SameAsPrevious(d.Doc, false);
+  EXPECT_EQ(gLinked, 0);
+  ASSERT_EQ(dialog.Requests.size(), 1u);
+  EXPECT_NE(dialog.Requests[0].Text.find("use that of the previous section"), std::string::npos);
+  dialog.Click(0);  // Yes: bit 0 of the Yes/No buttons
+  SameAsPrevious(d.Doc, false);
+  EXPECT_EQ(gLinked, 1);
+  SameAsPrevious(d.Doc, true);  // inherited: unlinking needs no question
+  EXPECT_EQ(gLinked, 2);
+  EXPECT_EQ(dialog.Requests.size(), 2u);
+  RegisterEditWorker(eoSameAsPrevious, nullptr);
+  InstallMessageBoxes(nullptr);
+}
+
+}  // namespace
+}  // namespace tavelmir

@@ -1,0 +1,296 @@
+// The file, view, window and help commands on the frame offscreen, and every
+// command of these groups reached from its menu and its hot key.
+#include "shell/FrameCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "FrameFixture.h"
+#include "tests/shell/RecordingProgramStarter.h"
+#include "MenuWalk.h"
+#include "commandbars/core/HotKeyManager.h"
+#include "document/model/Document.h"
+#include "formats/RtfWriter.h"
+#include "foundation/FontManager.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameDocuments.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentSending.h"
+#include "shell/core/HotKeyTarget.h"
+#include "shell/core/ShellState.h"
+#include "shell/core/ZipFileWriter.h"
+
+namespace tavelmir {
+namespace {
+
+using test::TRecordingStarter;
+
+// The commands of the file, edit, view, window and help groups that this
+// program's shell runs (the paragraph, font, insert, field and clip
+// commands of the edit group, and the panels' commands, are others').
+bool OurCommand(int32_t command) {
+  return TEditCommands::Handles(command) || TFrameFileToolCommands::Handles(command) ||
+         TFrameViewCommands::Handles(command) || TFrameWindowHelpCommands::Handles(command);
+}
+
+class FrameCommandsTest : public test::TFrameFixture {
+ protected:
+  TFrameEditServices EditServices;
+  TFrameFileToolCommands* Files = nullptr;
+  std::unique_ptr<TProgramHotKeyTarget> Keys;
+
+  void SetUp() override {
+    TFrameFixture::SetUp();
+    Keys = std::make_unique<TProgramHotKeyTarget>(*Manager);
+    ShellState() = TShellState{};
+    TRtfWriteServices rtf;
+    rtf.Fonts = &FontManager();
+    InstallRtfWriter(rtf);
+    auto files = std::make_unique<TFrameFileToolCommands>(*Manager);
+    Files = files.get();
+    AddFrameCommandHandlers(*Manager, EditServices);
+    Manager->AddCommandHandler(TFrameFileToolCommands::Handles, std::move(files));
+    Frame->AfterStartup();
+    Frame->resize(800, 600);
+    Frame->show();
+  }
+  void TearDown() override {
+    HotKeyManager().SetTarget(nullptr);
+    TFrameFixture::TearDown();
+    InstallRtfWriter({});
+    ShellState() = TShellState{};
+  }
+  TFrameDocuments& Docs() { return Frame->Documents(); }
+};
+
+TEST_F(FrameCommandsTest, CloseAllWithCtrlFromTheMenuKeepsTheActiveDocumentFromItsHotKeyClosesAll) {
+  for (int i = 0; i < 3; ++i) Frame->NewBlankDocument();
+  TFrameDocument* active = Docs().Active();
+  Files->ControlHeld = [] { return true; };
+  Manager->Execute(cmd::CLOSEALLDOCS);
+  ASSERT_EQ(Docs().Count(), 1);
+  EXPECT_EQ(&Docs().At(0), active);
+  Frame->NewBlankDocument();
+  Frame->NewBlankDocument();
+  HotKeyManager().SetTarget(Keys.get());
+  const uint32_t key = hotkey::Make(hotkey::kCtrl | hotkey::kShift | hotkey::kAlt, 'Q');
+  HotKeyManager().SetOverride(cmd::CLOSEALLDOCS, key);
+  HotKeyManager().ExecuteKey(key);
+  HotKeyManager().RemoveOverride(cmd::CLOSEALLDOCS);
+  EXPECT_EQ(Docs().Count(), 0);
+}
+
+TEST_F(FrameCommandsTest, CloseAllStopsAtTheFirstRefusalLeavingAllOpen) {
+  for (int i = 0; i < 3; ++i) Frame->NewBlankDocument();
+  Docs().At(1).Form().OnCloseQuery = [] { return false; };
+  Files->ControlHeld = [] { return false; };
+  Frame->Guarded([&] { Manager->Execute(cmd::CLOSEALLDOCS); });
+  EXPECT_EQ(Docs().Count(), 3);
+  Docs().At(1).Form().OnCloseQuery = [] { return true; };
+}
+
+TEST_F(FrameCommandsTest, AllDocumentsByMailZippedAttachThreeDocsZipWhichStaysForTheMailProgram) {
+  InstallZipFileWriter();
+  for (int i = 0; i < 3; ++i) Frame->NewBlankDocument();
+  TRecordingStarter starter;
+  Files->MailStarter = &starter;
+  Manager->Execute(cmd::SENDALLDOCUMENTSBYEMAILZIPPED);
+  for (const auto& r : Dialog.Requests) ADD_FAILURE() << r.Text;
+  ASSERT_EQ(starter.Runs.size(), 1u);
+  const std::string archive = Files->LastMailArchive;
+  EXPECT_EQ(std::filesystem::path(archive).filename(), "3_docs.zip");
+  EXPECT_EQ(starter.Runs[0].back(), archive);
+  // Still there after the mail program started: it reads the attachment later.
+  ASSERT_TRUE(std::filesystem::exists(archive));
+  if (std::system("command -v unzip > /dev/null") == 0) {
+    EXPECT_EQ(std::system(("unzip -tqq '" + archive + "'").c_str()), 0);
+  }
+  // One document: its own name.
+  Manager->Execute(cmd::SENDDOCUMENTBYEMAILZIPPED);
+  EXPECT_EQ(std::filesystem::path(Files->LastMailArchive).extension(), ".zip");
+  EXPECT_NE(std::filesystem::path(Files->LastMailArchive).filename(), "3_docs.zip");
+  SetZipWriterFactory({});
+}
+
+TEST_F(FrameCommandsTest, MouseToolsFromTheMenuCommands) {
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::FORMATBYTEMPLATE);
+  EXPECT_EQ(ShellState().MouseMode, 2);
+  EXPECT_TRUE(Manager->IsCommandChecked(cmd::FORMATBYTEMPLATE));
+  ShellState().BrushTextColor = 5;
+  Manager->Execute(cmd::FONTCOLOR);  // empties the brush's colour, stays a brush
+  EXPECT_EQ(ShellState().MouseMode, 2);
+  EXPECT_EQ(ShellState().BrushTextColor, static_cast<int32_t>(0x80000000));
+  Manager->Execute(cmd::FORMATBYTEMPLATE);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  Manager->Execute(cmd::HIGHLIGHT);  // no selection: the tool stays on
+  EXPECT_EQ(ShellState().MouseMode, 4);
+}
+
+TEST_F(FrameCommandsTest, ScrollBarAndRulerOptionsPerDisplay) {
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::HORIZONTALSCROLLBAR);  // both -> vertical only
+  EXPECT_EQ(ShellState().Normal.ScrollBars, 2);
+  EXPECT_FALSE(Manager->IsCommandChecked(cmd::HORIZONTALSCROLLBAR));
+  EXPECT_TRUE(Manager->IsCommandChecked(cmd::VERTICALSCROLLBAR));
+  Manager->Execute(cmd::HORIZONTALSCROLLBAR);
+  EXPECT_EQ(ShellState().Normal.ScrollBars, 3);
+  Manager->Execute(cmd::VERTICALSCROLLBAR);
+  EXPECT_EQ(ShellState().Normal.ScrollBars, 1);
+  // A ruler switched on in print preview leaves the normal view's choice.
+  ShellState().Normal.VerRuler = 0;
+  ShellState().Preview.VerRuler = 0;
+  Manager->Execute(cmd::PREVIEW);
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  Manager->Execute(cmd::VERTICALRULER);
+  EXPECT_TRUE(Manager->IsCommandChecked(cmd::VERTICALRULER));
+  Manager->Execute(cmd::PREVIEW);
+  EXPECT_FALSE(Manager->IsCommandChecked(cmd::VERTICALRULER));
+  EXPECT_EQ(ShellState().Normal.VerRuler, 0);
+}
+
+TEST_F(FrameCommandsTest, LeavingFullScreenRestoresTheFramesGeometry) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->setGeometry(120, 80, 640, 480);
+  const QRect before = Frame->geometry();
+  const bool menuHidden = Frame->menuBar()->isHidden();
+  ASSERT_TRUE(Docs().Active()->Form().isMaximized());
+  Manager->Execute(cmd::HIDEALL);
+  EXPECT_TRUE(ShellState().FullScreen);
+  EXPECT_TRUE(Frame->isFullScreen());
+  EXPECT_TRUE(Frame->menuBar()->isHidden());
+  EXPECT_FALSE(Manager->IsCommandEnabled(cmd::STANDARDTOOLBAR));
+  EXPECT_TRUE(Manager->IsCommandEnabled(cmd::HIDEALL));
+  Manager->Execute(cmd::HIDEALL);
+  EXPECT_FALSE(Frame->isFullScreen());
+  EXPECT_EQ(Frame->geometry(), before);
+  EXPECT_EQ(Frame->menuBar()->isHidden(), menuHidden);
+  // The single maximised document window stays maximised.
+  EXPECT_TRUE(Docs().Active()->Form().isMaximized());
+}
+
+TEST_F(FrameCommandsTest, MinimizeAllThenUndoGivesEachWindowItsStateBack) {
+  Frame->NewBlankDocument();
+  Frame->NewBlankDocument();
+  TDocumentForm& first = Docs().At(0).Form();
+  TDocumentForm& second = Docs().At(1).Form();
+  first.showNormal();
+  second.showNormal();
+  EXPECT_FALSE(Manager->IsCommandEnabled(cmd::UNDOMINIMIZEALL));
+  Manager->Execute(cmd::MINIMIZEALL);
+  EXPECT_TRUE(first.isMinimized());
+  EXPECT_TRUE(second.isMinimized());
+  EXPECT_TRUE(Manager->IsCommandEnabled(cmd::UNDOMINIMIZEALL));
+  EXPECT_FALSE(Manager->IsCommandEnabled(cmd::MINIMIZEALL));
+  Manager->Execute(cmd::UNDOMINIMIZEALL);
+  EXPECT_FALSE(first.isMinimized());
+  EXPECT_FALSE(second.isMinimized());
+  EXPECT_FALSE(Manager->IsCommandEnabled(cmd::UNDOMINIMIZEALL));
+}
+
+TEST_F(FrameCommandsTest, TilingLaysTheWindowsOutAsTheGeometryTableSays) {
+  for (int i = 0; i < 2; ++i) Frame->NewBlankDocument();
+  Manager->Execute(cmd::TILEHOR);
+  const QSize area = Frame->Area().viewport()->size();
+  const QList<QMdiSubWindow*> windows = Frame->Area().subWindowList();
+  ASSERT_EQ(windows.size(), 2);
+  EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+  EXPECT_EQ(windows[1]->geometry().top(), area.height() / 2);
+  Manager->Execute(cmd::TILEVER);
+  EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+}
+
+TEST_F(FrameCommandsTest, WithAnotherInstanceInTheTrayMinimizeToTrayOnlyMinimises) {
+  Frame->OtherInstanceInTray = [] { return true; };
+  Manager->Execute(cmd::MINIMIZETOSYSTEMTRAY);
+  EXPECT_EQ(Frame->TrayIconCount(), 0);
+  EXPECT_FALSE(Frame->HasState(mfsInTray));
+  EXPECT_TRUE(Frame->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHotKey) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  test::TCommandRecorder& recorder = test::TCommandRecorder::Install(*Manager, OurCommand);
+  // Two states: a document without a selection, then with one.
+  std::set<int32_t> reached;
+  size_t count = 0;
+  for (const bool selection : {false, true}) {
+    if (selection) {
+      TDocument& document = Docs().Active()->DocumentModel();
+      Docs().Active()->Form().CommitText("some words");
+      document.SelectAll();
+    }
+    const std::vector<test::TMenuWalkItem> items =
+        test::WalkMenus(*Frame->menuBar(), recorder, OurCommand, [this] { Frame->UpdateInterface(); });
+    for (const auto& item : items) {
+      // An enabled item runs its command; a disabled one is so by its rule now.
+      EXPECT_EQ(item.Ran, item.Enabled) << item.Command;
+      EXPECT_EQ(item.Enabled, Manager->IsCommandEnabled(item.Command)) << item.Command;
+      if (item.Ran) reached.insert(item.Command);
+    }
+    count = std::max(count, items.size());
+  }
+  std::cerr << count << " menu items, " << reached.size() << " commands ran\n";
+  EXPECT_GT(count, 150u);
+  EXPECT_TRUE(reached.count(cmd::COPY) && reached.count(cmd::CUT) && reached.count(cmd::CLOSEALLDOCS));
+  EXPECT_GT(reached.size(), 140u);
+  HotKeyManager().SetTarget(Keys.get());
+  const std::vector<test::TKeyWalkItem> keys = test::PressDefaultKeys(HotKeyManager(), recorder, OurCommand);
+  int keysRan = 0;
+  for (const auto& key : keys) {
+    if (Manager->IsCommandEnabled(key.Command)) {
+      EXPECT_TRUE(key.Ran) << key.Command << " " << HotKeyManager().KeyToText(key.Key);
+    }
+    keysRan += key.Ran;
+  }
+  std::cerr << keys.size() << " keys, " << keysRan << " ran\n";
+  EXPECT_GT(keys.size(), 80u);
+  EXPECT_GT(keysRan, 60);
+}
+
+QAction* FindAction(QMenuBar& bar, int32_t command) {
+  std::function<QAction*(QMenu&)> find = [&](QMenu& menu) -> QAction* {
+    for (QAction* action : menu.actions()) {
+      if (QMenu* sub = action->menu()) {
+        if (QAction* found = find(*sub)) return found;
+      } else if (action->data().toInt() == command) {
+        return action;
+      }
+    }
+    return nullptr;
+  };
+  for (QAction* top : bar.actions())
+    if (QMenu* menu = top->menu())
+      if (QAction* found = find(*menu)) return found;
+  return nullptr;
+}
+
+TEST_F(FrameCommandsTest, UndoAndRedoMenuItemsNameTheirOperation) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  QAction* undo = FindAction(*Frame->menuBar(), cmd::UNDO);
+  QAction* redo = FindAction(*Frame->menuBar(), cmd::REDO);
+  ASSERT_TRUE(undo && redo);
+  EXPECT_TRUE(undo->text().startsWith("No operation to undo"));
+  Manager->Execute(cmd::INSERTTAB);
+  Manager->Execute(cmd::UNDO);
+  Manager->Execute(cmd::INSERTPARAGRAPHENDMARK);
+  Frame->UpdateInterface();
+  EXPECT_TRUE(undo->text().startsWith("&Undo text input")) << undo->text().toStdString();
+  EXPECT_TRUE(redo->text().startsWith("No operation to redo")) << redo->text().toStdString();
+  Manager->Execute(cmd::UNDO);
+  Frame->UpdateInterface();
+  EXPECT_TRUE(redo->text().startsWith("&Redo text input")) << redo->text().toStdString();
+}
+
+}  // namespace
+}  // namespace tavelmir
