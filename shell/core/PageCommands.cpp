@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "document/model/PageFormatScope.h"
 #include "document/model/PageParams.h"
 #include "editing/FormatDialogs.h"
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
 #include "foundation/MessageBox.h"
-#include "shell/core/PageScopeCalls.h"
 
 namespace tavelmir {
 
@@ -43,7 +43,7 @@ void RunPageSettings(TDocument& document) {
   if (!FormatDialogs().ShowPageSettingsDialog(document, params, scope)) return;
   TOperationManager* operations = OperationManagerOf(document);
   const int32_t count = operations ? operations->Count() : 0;
-  ApplyPageParamsToScopeKind(document, scope, params);
+  ApplyPageParamsToScope(document, scope, &params, nullptr);
   // Breaks put in for the scope move no text the user selected: the selection stays.
   const bool forward = CompareDocPos(caret, selection.End) == 0;
   const TCaretPos& anchor = forward ? selection.Start : selection.End;
@@ -57,10 +57,12 @@ void RunPageSettings(TDocument& document) {
 }
 
 void ChangePageOrientation(TDocument& document) {
-  const std::vector<int32_t> offered = OfferedPageScopes(document);
+  std::vector<TScopeItem> offered;
   int32_t scope = psWholeDocument;
+  FillPageFormatScopeList(document, offered, scope);
+  scope = psWholeDocument;
   for (int32_t wanted : {psSelectedSections, psThisSection}) {
-    if (std::find(offered.begin(), offered.end(), wanted) != offered.end()) {
+    if (std::any_of(offered.begin(), offered.end(), [&](const TScopeItem& item) { return item.Kind == wanted; })) {
       scope = wanted;
       break;
     }
@@ -68,7 +70,7 @@ void ChangePageOrientation(TDocument& document) {
   TPageParams current;
   document.GetCaretPageParams(current);
   const TPageParams turn = UnsetPageParams(current.Orientation);
-  ApplyPageParamsToScopeKind(document, scope, turn);
+  ApplyPageParamsToScope(document, scope, &turn, nullptr);
 }
 
 void SameAsPrevious(TDocument& document, bool inherited) {
