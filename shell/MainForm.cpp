@@ -38,6 +38,7 @@
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/MainMenuLayout.h"
+#include "shell/core/FormatCommands.h"
 #include "shell/core/StatusHints.h"
 #include "shell/core/StatusIcons.h"
 #include "foundation/MeasurementsManager.h"
@@ -177,6 +178,14 @@ std::optional<bool> TFrameEnvironment::ClipboardCanPaste() {
   return canPaste;
 }
 bool TFrameEnvironment::HoldsOwnClipboardData() const { return SystemClipboard().OwnsClipboard(); }
+int32_t TFrameEnvironment::BrushCharFormatSlot(int slot) const { return CharFormatClipboard().Format[slot]; }
+int32_t TFrameEnvironment::BrushParFormatSlot(int slot) const {
+  return SharedManagersCreated() ? ParFormatClipboard().ParFormat[slot] : FormatSlotUnset;
+}
+bool TFrameEnvironment::CharFormatClipboardHasContent() const { return CharFormatClipboard().HasFormat; }
+bool TFrameEnvironment::ParFormatClipboardHasContent() const {
+  return SharedManagersCreated() && ParFormatClipboard().HasFormat;
+}
 bool TFrameEnvironment::IsOverwriteMode() const { return gMainForm && gMainForm->IsOverwriteMode(); }
 void TFrameEnvironment::CancelStatusMessage() {
   if (gMainForm) gMainForm->CancelStatusMessage();

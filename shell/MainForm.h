@@ -265,6 +265,11 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void ShowStatusMessage(const std::string& text) override;
   std::optional<bool> ClipboardCanPaste() override;
   bool HoldsOwnClipboardData() const override;
+  // The format brush is the format clipboards.
+  int32_t BrushCharFormatSlot(int slot) const override;
+  int32_t BrushParFormatSlot(int slot) const override;
+  bool CharFormatClipboardHasContent() const override;
+  bool ParFormatClipboardHasContent() const override;
 };
 
 }  // namespace tavelmir

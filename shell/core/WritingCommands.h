@@ -47,6 +47,8 @@ class TModelCommandDocument : public TCommandDocument {
   bool CanRedo() const override;
   bool NeedsSaving() const override;
   int32_t CharFormatSlot(int slot) const override;
+  int32_t ParFormatSlot(int slot) const override;
+  int SectionBreakAtCaret() const override;
 
  private:
   TDocument& document_;

@@ -1,0 +1,14 @@
+#include "shell/core/FormattingCommandSet.h"
+
+#include <memory>
+
+#include "shell/core/CommandManager.h"
+#include "shell/core/FormatCommands.h"
+
+namespace tavelmir {
+
+void InstallFormattingCommandSet(TCommandManager& manager) {
+  manager.AddCommandHandler(TFormatCommands::Handles, std::make_unique<TFormatCommands>(manager));
+}
+
+}  // namespace tavelmir
