@@ -155,7 +155,7 @@ bool TFormatCommands::Handles(int32_t command) {
 }
 
 bool TFormatCommands::BrushMode() const { return manager_.Environment().MouseToolMode() == kFormatBrushMode; }
-bool TFormatCommands::BrushTakes(int32_t command) const { return BrushMode() && IsFormatBrushCommand(command); }
+bool TFormatCommands::BrushTakes(int32_t command) const { return BrushTakesCommand(manager_, command); }
 
 void TFormatCommands::Execute(int32_t command) {
   TCommandDocument* target = manager_.GetTargetDocument();
@@ -191,17 +191,24 @@ void TFormatCommands::ApplyParFormat(TDocument& document, int32_t command, TParF
 
 void TFormatCommands::ApplyCharFormat(TDocument& document, int32_t command, TCharFormat format,
                                       const TCharFormat& current, uint8_t flags) {
-  if (BrushTakes(command)) {
+  ApplyCommandCharFormat(manager_, host_, document, command, format, current, flags);
+}
+
+bool BrushTakesCommand(TCommandManager& manager, int32_t command) {
+  return manager.Environment().MouseToolMode() == kFormatBrushMode && IsFormatBrushCommand(command);
+}
+
+void ApplyCommandCharFormat(TCommandManager& manager, TFormatCommandHost& host, TDocument& document, int32_t command,
+                            TCharFormat format, const TCharFormat& current, uint8_t flags) {
+  if (BrushTakesCommand(manager, command)) {
     CharFormatClipboard().Format = format;
-    manager_.Environment().RequestInterfaceUpdate();
-    host_.RepaintToolbars();
-    ClearBrushStyleName(host_);
+    manager.Environment().RequestInterfaceUpdate();
+    host.RepaintToolbars();
+    ClearBrushStyleName(host);
     return;
   }
-  const int32_t language = format[csLanguage];
   StripEqualCharFormat(format, current);
-  // Only the language command sets the language.
-  format[csLanguage] = command == cmd::LANGUAGE ? language : kMixed;
+  format[csLanguage] = kMixed;
   if (!AnySlotSet(format)) return;
   TEditArgs args;
   args.Range = document.Selection;

@@ -79,6 +79,15 @@ class TNullFormatCommandHost final : public TFormatCommandHost {
 // holds a format slot, the style name goes.
 void ClearBrushStyleName(TFormatCommandHost& host);
 
+// The brush takes the command: the mouse tool is the brush and the command is
+// on its list.
+bool BrushTakesCommand(TCommandManager& manager, int32_t command);
+// The last step of every character-format command: the brush takes the
+// format, or the slots equal to the current format and the language go and
+// the rest formats the selection.
+void ApplyCommandCharFormat(TCommandManager& manager, TFormatCommandHost& host, TDocument& document, int32_t command,
+                            TCharFormat format, const TCharFormat& current, uint8_t flags = 0);
+
 class TFormatCommands final : public TCommandGroupHandler {
  public:
   // host: kept by the caller; null for the null host.
