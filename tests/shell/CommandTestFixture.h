@@ -36,6 +36,10 @@ struct TCommandTestEnvironment : TCommandEnvironment {
   int MouseTool = 0;
   int Documents = 1;
   std::vector<std::string> StatusMessages;
+  bool ClipPanel = false;  // the clip library panel is shown, with clips and one selected
+  bool ClipLibraryShown() const override { return ClipPanel; }
+  bool ClipLibraryHasClips() const override { return ClipPanel; }
+  bool ClipSelected() const override { return ClipPanel; }
   TCommandDocument* ActiveDocument() override { return Document; }
   int DocumentCount() const override { return Document ? Documents : 0; }
   int MouseToolMode() const override { return MouseTool; }
