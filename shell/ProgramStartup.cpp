@@ -47,7 +47,7 @@
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/FormattingCommandSet.h"
+#include "shell/FrameCommandHosts.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/DocumentTemplates.h"
@@ -342,7 +342,7 @@ class TProgramServices final : public TStartupServices {
     for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
     // The formatting, value, insert, field, hyperlink and clip commands.
-    InstallFormattingCommandSet(Commands);
+    InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };

@@ -10,11 +10,14 @@
 
 namespace tavelmir {
 
-void InstallFormattingCommandSet(TCommandManager& manager) {
-  manager.AddCommandHandler(TFormatCommands::Handles, std::make_unique<TFormatCommands>(manager));
-  manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(manager));
-  manager.AddCommandHandler(TInsertCommands::Handles, std::make_unique<TInsertCommands>(manager));
-  manager.AddCommandHandler(TClipCommands::Handles, std::make_unique<TClipCommands>(manager));
+void InstallFormattingCommandSet(TCommandManager& manager, const TFormattingCommandHosts& hosts) {
+  manager.AddCommandHandler(TFormatCommands::Handles, std::make_unique<TFormatCommands>(manager, hosts.Format));
+  manager.AddCommandHandler(TValueCommands::Handles,
+                            std::make_unique<TValueCommands>(manager, hosts.Values, hosts.Format));
+  manager.AddCommandHandler(TInsertCommands::Handles,
+                            std::make_unique<TInsertCommands>(manager, hosts.Insert, hosts.AutoCorrect));
+  manager.AddCommandHandler(TClipCommands::Handles,
+                            std::make_unique<TClipCommands>(manager, hosts.ClipPanel, hosts.Clips));
 }
 
 }  // namespace tavelmir
