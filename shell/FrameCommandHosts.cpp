@@ -52,19 +52,8 @@ class TFrameValueHost final : public TValueCommandHost {
   }
 };
 
-class TFrameInsertHost final : public TInsertCommandHost {
+class TFrameInsertHost final : public TNullInsertCommandHost {
  public:
-  bool ShowDateTimeDialog(int32_t&) override { return false; }
-  void ShowSymbolsWindow() override {}
-  bool ShowInsertFileDialog(std::vector<std::string>&, int&) override { return false; }
-  void InsertDocumentFile(TDocument&, const std::string&, int) override {}
-  void AfterOpenDialog() override {}
-  bool ShowFieldDialog(uint8_t&, std::string&) override { return false; }
-  void ShowHyperlinkDialog(TDocument&) override {}
-  bool ShowTableOfContentsDialog(TGenerateTOC_Options&) override { return false; }
-  bool CheckAddressBooksAvailable() override { return false; }
-  bool ChooseAddresses(std::vector<std::string>&) override { return false; }
-  void ShowAddressBooksDialog() override {}
   std::string ClipLibraryFolder() override {
     const TOptions* options = ProgramOptions();
     return options ? options->ClipLib.Folder : std::string();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
 #include "document/model/Field.h"
 #include "document/model/FieldTypes.h"
@@ -377,9 +376,10 @@ void TInsertCommands::UpdateField(TDocument& document) {
   TDocRange range;
   TField* field = document.FindFieldAtCaret(range, fieldtype::kAny);
   if (!field) return;
+  // A page-dependent field needs the pages as they are now.
   if (kPageDependentFieldTypes.Contains(field->Type)) {
-    document.ReformatQueue().ReformatPending();
-    document.PaginateAll();
+    UpdateFieldsAndPaginate(document, range);
+    return;
   }
   TEditArgs args;
   args.Range = range;

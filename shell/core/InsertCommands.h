@@ -29,7 +29,8 @@ class TNullRangeAutoCorrector final : public TRangeAutoCorrector {
   bool AutocorrectRange(TDocument&, const TDocRange&, int32_t) override { return false; }
 };
 
-// The dialogs and windows these commands open. The null host cancels every dialog.
+// The dialogs and windows these commands open. The null host cancels every
+// dialog; the frame overrides what it has.
 class TInsertCommandHost {
  public:
   virtual ~TInsertCommandHost() = default;
@@ -52,7 +53,7 @@ class TInsertCommandHost {
   virtual std::string ClipLibraryFolder() = 0;
 };
 
-class TNullInsertCommandHost final : public TInsertCommandHost {
+class TNullInsertCommandHost : public TInsertCommandHost {
  public:
   bool ShowDateTimeDialog(int32_t&) override { return false; }
   void ShowSymbolsWindow() override {}

@@ -69,7 +69,9 @@ TEST(FormattingReachability, EveryCommandWithACaptionHasAMenuItemAndEveryKeyIsBo
   const std::set<int32_t> menus = MenuCommands();
   THotKeyManager keys;
   for (const TRegistryRow& row : rows) {
-    if (row.HasCaption) EXPECT_TRUE(menus.count(row.Command)) << row.Command << " has no menu item";
+    if (row.HasCaption) {
+      EXPECT_TRUE(menus.count(row.Command)) << row.Command << " has no menu item";
+    }
     if (row.HasKeys) {
       const uint32_t key = keys.DefaultKeyOf(row.Command);
       EXPECT_NE(key, 0u) << row.Command << " has no hot key";

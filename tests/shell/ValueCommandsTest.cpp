@@ -78,7 +78,9 @@ TEST_F(ValueCommands, ZoomIsLimitedAndFitModesWin) {
   for (const auto& c : cases) {
     Manager.ExecuteWithArgument(kZoom, TZoomValue{c.Percent, c.Fit});
     EXPECT_EQ(D.Doc.FitMode, c.FitAfter) << c.Percent;
-    if (c.Zoom) EXPECT_EQ(D.Doc.Zoom, c.Zoom) << c.Percent;
+    if (c.Zoom) {
+      EXPECT_EQ(D.Doc.Zoom, c.Zoom) << c.Percent;
+    }
   }
   // Into whole page and out of it again: the window is laid out twice.
   EXPECT_EQ(Host.Relayouts, 2);
