@@ -141,7 +141,7 @@ void TClipCommands::DeleteClip(const std::string& clip) {
     selection_.SelectClip(next);
   } catch (const EFileError& e) {
     // Another program's hold does not stop a delete here: only a refusal does.
-    if (e.Kind == TFileErrorKind::AccessDenied || e.Kind == TFileErrorKind::SharingViolation)
+    if (e.Kind == TFileErrorKind::AccessDenied)
       ShowError(FormatWithText("Unable to delete clip \"%s\". It is locked by Tavelmir or by another application.", clip));
     else
       ShowError(e.what());

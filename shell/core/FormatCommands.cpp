@@ -2,6 +2,7 @@
 
 #include "commandbars/core/FormatBrushCommands.h"
 #include "document/layout/Page.h"
+#include "document/model/DocObject.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/SectionRecords.h"
@@ -10,6 +11,7 @@
 #include "editing/FormatDialogs.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/ProgramEvents.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
@@ -274,7 +276,9 @@ void TFormatCommands::Paragraph(TDocument& document, int32_t command) {
     case cmd::JUSTIFIEDALIGN: {
       const int32_t alignment = command - cmd::LEFTALIGN;
       format[psAlignment] = brush && current[psAlignment] == alignment ? kMixed : alignment;
-      break;
+      ApplyParFormat(document, command, format, current);
+      NotifyEvent(ProgramEvent::Left + alignment);
+      return;
     }
     case cmd::INCREASELEFTINDENT: StepIndent(document, 0, kIndentStep); return;
     case cmd::DECREASELEFTINDENT: StepIndent(document, 0, -kIndentStep); return;
@@ -335,9 +339,11 @@ void TFormatCommands::Paragraph(TDocument& document, int32_t command) {
     case cmd::BULLET:
       if (brush) {
         format[psBullet] = current[psBullet] == kMixed ? 1 : current[psBullet] == 0 ? kMixed : 0;
-        break;
+        ApplyParFormat(document, command, format, current);
+      } else {
+        StepIndent(document, current[psBullet] != kMixed && current[psBullet] != 0 ? 3 : 2, kMixed);
       }
-      StepIndent(document, current[psBullet] != kMixed && current[psBullet] != 0 ? 3 : 2, kMixed);
+      NotifyEvent(ProgramEvent::Bullet);
       return;
     default: return;
   }
@@ -353,6 +359,9 @@ void TFormatCommands::Font(TDocument& document, int32_t command) {
   if (const int slot = CharSlotOfToggle(command); slot >= 0) {
     ToggleCharSlot(format, slot, current[slot], brush, slot == csUnderline ? UnderlineKindOfCommand(command) : 1);
     ApplyCharFormat(document, command, format, current);
+    if (command == cmd::BOLD) NotifyEvent(ProgramEvent::Bold);
+    if (command == cmd::ITALIC) NotifyEvent(ProgramEvent::Italic);
+    if (slot == csUnderline) NotifyEvent(ProgramEvent::Underline);
     return;
   }
   const TOptions* options = ProgramOptions();
@@ -460,7 +469,10 @@ void TFormatCommands::Format(TDocument& document, int32_t command) {
                                        OperationNames[kPictureOperationName]));
         return;
       }
-      TPictureFormatRecord record;
+      TDocObject* picture = document.GetObjectAt(document.Selection.Start);
+      if (!picture) return;
+      TPictureFormatRecord record{picture->Width, picture->Height, picture->ScaleX, picture->ScaleY,
+                                  picture->LockAspectRatio};
       if (!FormatDialogs().ShowPictureFormatDialog(record)) return;
       TEditArgs args;
       args.Start = {document.Selection.Start.Paragraph, document.Selection.Start.Offset};
@@ -478,6 +490,7 @@ void TFormatCommands::Format(TDocument& document, int32_t command) {
       args.Text1 = ParFormatClipboard().StyleName;
       ExecuteEdit(document, eoApplyFormatBrush, args);
       document.SetCaret(document.Caret, kCaretCancels);
+      NotifyEvent(ProgramEvent::FormatByTemplate);
       return;
     }
     case cmd::COLUMNS: host_.ShowColumnsDialog(document); return;

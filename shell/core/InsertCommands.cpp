@@ -14,6 +14,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
+#include "foundation/ProgramEvents.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
@@ -304,6 +305,7 @@ void TInsertCommands::InsertDateTime(TDocument& document, int32_t command) {
       }
     }
   }
+  NotifyEvent(ProgramEvent::DateTime);
 }
 
 void TInsertCommands::InsertFile(TDocument& document) {

@@ -13,6 +13,7 @@
 #include "foundation/Hyperlinks.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/ProgramEvents.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
@@ -76,6 +77,7 @@ void TValueCommands::ExecuteWithArgument(int32_t command, const TCommandArgument
       args.Byte1 = 0;
       args.Int1 = NumberOf(argument, 0);
       ExecuteEdit(*document, eoPaste, args);
+      NotifyEvent(ProgramEvent::Paste);
       return;
     }
     case kGoToTarget: host_.ShowGoToTarget(static_cast<uint8_t>(NumberOf(argument, 0))); return;
@@ -118,7 +120,7 @@ void TValueCommands::OpenWithDialog(const std::string& folder) {
   if (confirmed) {
     for (const std::string& file : choice.Files) {
       if (!list->CanOpenMoreDocuments()) break;
-      host_.OpenDocument(file, choice.FilterIndex - 1, choice.ReadOnly);
+      if (host_.OpenDocument(file, choice.FilterIndex - 1, choice.ReadOnly)) NotifyEvent(ProgramEvent::OpenDoc);
     }
   }
   host_.AfterOpenDialog();

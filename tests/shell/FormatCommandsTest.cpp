@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commandbars/core/FormatBrushCommands.h"
+#include "foundation/ProgramEvents.h"
 #include "tests/shell/CommandTestFixture.h"
 
 namespace tavelmir::test {
@@ -248,6 +249,21 @@ TEST_F(FormatCommands, EachFormattingCommandIsOneUndoStep) {
   while (D.Manager().CanUndo()) D.Manager().Undo();
   EXPECT_EQ(D.Doc.Paragraph(0).Format[psAlignment], paLeft);
   EXPECT_EQ(SlotValues(D.Doc, 0, csItalic), std::vector<int32_t>(7, 0));
+}
+
+struct TEventRecorder final : TEventHandler {
+  std::vector<int32_t> Events;
+  void OnEvent(int32_t event) override { Events.push_back(event); }
+};
+
+TEST_F(FormatCommands, ColumnsSaysItsDialogIsMissingAndCommandsAnnounceTheirEvents) {
+  Manager.Execute(cmd::COLUMNS);
+  ASSERT_EQ(Environment.StatusMessages.size(), 1u);
+  EXPECT_EQ(Environment.StatusMessages[0], "The \"Columns\" dialog is not part of this program yet");
+  TEventRecorder recorder;
+  Select(0, 0, 0, 3);
+  for (int32_t c : {cmd::BOLD, cmd::ITALIC, cmd::WAVEUNDERLINE, cmd::RIGHTALIGN, cmd::BULLET}) Manager.Execute(c);
+  EXPECT_EQ(recorder.Events, (std::vector<int32_t>{4200, 4220, 4240, 4002, 4100}));
 }
 
 }  // namespace
