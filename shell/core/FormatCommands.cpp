@@ -9,6 +9,7 @@
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/FormatDialogs.h"
+#include "foundation/Languages.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramEvents.h"
@@ -163,7 +164,8 @@ void TFormatCommands::Execute(int32_t command) {
   TCommandDocument* target = manager_.GetTargetDocument();
   TDocument* document = target ? target->Model() : nullptr;
   if (command == cmd::CLEARLANGUAGEHISTORY) {
-    host_.ClearLanguageHistory();
+    GetLanguageManager().History.clear();
+    manager_.Environment().RequestInterfaceUpdate();
     return;
   }
   if (!document) return;

@@ -52,7 +52,6 @@ class TFormatCommandHost {
   // On OK, language holds the chosen language id.
   virtual bool ShowChooseLanguageDialog(int32_t& language) = 0;
   virtual void ShowDefaultLanguageDialog() = 0;
-  virtual void ClearLanguageHistory() = 0;
   virtual void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& record) = 0;
 };
 
@@ -64,7 +63,6 @@ class TNullFormatCommandHost final : public TFormatCommandHost {
   void ShowColumnsDialog(TDocument&) override { Missing("Columns"); }
   bool ShowChooseLanguageDialog(int32_t&) override { return Missing("Language Coding"); }
   void ShowDefaultLanguageDialog() override { Missing("Default Language"); }
-  void ClearLanguageHistory() override {}
   void InsertPageNumbers(TDocument&, const TPageNumbersRecord&) override {}
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commandbars/core/FormatBrushCommands.h"
+#include "foundation/Languages.h"
 #include "foundation/ProgramEvents.h"
 #include "tests/shell/CommandTestFixture.h"
 
@@ -264,6 +265,11 @@ TEST_F(FormatCommands, ColumnsSaysItsDialogIsMissingAndCommandsAnnounceTheirEven
   Select(0, 0, 0, 3);
   for (int32_t c : {cmd::BOLD, cmd::ITALIC, cmd::WAVEUNDERLINE, cmd::RIGHTALIGN, cmd::BULLET}) Manager.Execute(c);
   EXPECT_EQ(recorder.Events, (std::vector<int32_t>{4200, 4220, 4240, 4002, 4100}));
+  // Clearing the language history needs no document.
+  GetLanguageManager().History = {1036, 1031};
+  Environment.Document = nullptr;
+  Manager.Execute(cmd::CLEARLANGUAGEHISTORY);
+  EXPECT_TRUE(GetLanguageManager().History.empty());
 }
 
 }  // namespace
