@@ -1,5 +1,6 @@
 #include "foundation/Hyperlinks.h"
 
+#include <cctype>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -9,7 +10,6 @@
 #include "foundation/OpenDocuments.h"
 #include "foundation/OptionalMessages.h"
 #include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
 #include "foundation/TextRoutines.h"
 #include "platform/ShellOpener.h"
 
@@ -24,9 +24,36 @@ void ShowUnableToOpen(const std::string& target) {
   ShowError(FormatWithText("Unable to open \"%s\".||Hyperlink might be associated with an obsolete file.", target));
 }
 
+// The scheme of "scheme:rest" (letters, digits, "+", "-", "." after a
+// letter, at least two characters), "" when the target has none.
+std::string SchemeOf(const std::string& target) {
+  const size_t colon = target.find(':');
+  if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(target[0]))) return {};
+  for (size_t i = 1; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(target[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+  }
+  std::string scheme = target.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+// The local path of a "file:" address: "file:/p", "file:///p" or
+// "file://localhost/p", percent-decoded; "" for another host.
+std::string FileUrlPath(const std::string& target) {
+  std::string rest = target.substr(5);
+  if (rest.rfind("//", 0) == 0) {
+    rest = rest.substr(2);
+    const size_t slash = rest.find('/');
+    const std::string host = rest.substr(0, slash);
+    if (!host.empty() && !SameTextAscii(host, "localhost")) return {};
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+  }
+  return PercentDecoded(rest);
+}
+
 std::string AbsolutePathOf(const std::string& target) {
   std::string path = target;
-  if (StartsWithNoCase(path, "file://")) path = path.substr(7);
   if (!path.empty() && path[0] == '/') return path;
   return IncludeTrailingSeparator(GetCurrentFolder()) + path;
 }
@@ -41,17 +68,19 @@ bool OpenLocalTarget(const std::string& target) {
       return true;
     }
   }
-  const bool picture = GetPictureFormatIndex(path) != 255;
-  if (ProgramOptions() && ProgramOptions()->LoadSave.OpenHLinksInPlace && (IsDocumentFileName(path) || picture)) {
-    if (documents.OpenInProgram(path)) return true;
-  }
-  // The desktop would start a program or a desktop entry named by a
-  // document's link: never, however the warning below was answered before.
+  // A program or a desktop entry named by a document's link is never
+  // started, however the warning below was answered before.
   if (IsRunnableFile(path)) {
     ShowUnableToOpen(target);
     return false;
   }
-  if (!picture && !IsWebOrMediaFileName(path)) {
+  // Documents and pictures are the program's own: it opens them itself,
+  // never handing a document's link to another program.
+  const bool picture = GetPictureFormatIndex(path) != 255;
+  if (IsDocumentFileName(path) || picture) {
+    return documents.OpenInProgram(path);  // the loader tells why it did not open
+  }
+  if (!IsWebOrMediaFileName(path)) {
     CurrentMessageBoxes().Info.DefaultButton = mbNo;
     if (ShowOptionalMessageBox(FormatWithText(OptionalMessage(kOpenFileWarning).Text, target), mkConfirmation,
                                kOpenFileWarning) != mrYes)
@@ -95,12 +124,26 @@ bool IsInternetAddress(std::string_view s) { return s.find('@') != std::string_v
 void OpenHyperlink(const std::string& target) {
   try {
     if (target.empty()) return;
-    if (!IsInternetAddress(target))
-      OpenLocalTarget(target);
-    else if (!HasUrlPrefix(target))
+    // Only web pages and mail go to the desktop; local files follow the
+    // rules of OpenLocalTarget; any other scheme could start a program.
+    const std::string scheme = SchemeOf(target);
+    if (scheme == "file") {
+      const std::string path = FileUrlPath(target);
+      if (path.empty())
+        ShowUnableToOpen(target);
+      else
+        OpenLocalTarget(path);
+    } else if (scheme == "mailto") {
       OpenMailAddress(target);
-    else
+    } else if (!scheme.empty() && !HasUrlPrefix(target)) {
+      ShowUnableToOpen(target);
+    } else if (!IsInternetAddress(target)) {
+      OpenLocalTarget(target);
+    } else if (!HasUrlPrefix(target)) {
+      OpenMailAddress(target);
+    } else {
       OpenWebAddress(target);
+    }
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
     ShowError(e.what());

@@ -14,6 +14,8 @@
 #include "foundation/OptionsEnvironment.h"
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
+#include "foundation/SharedManagers.h"
+#include "foundation/TabTables.h"
 #include "foundation/TempFiles.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameCommands.h"
@@ -21,6 +23,7 @@
 #include "shell/MainForm.h"
 #include "shell/QtProgramStarter.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/FormatCommands.h"
 #include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
 #include "shell/core/ShellDialogs.h"
@@ -276,19 +279,27 @@ void TFrameFileToolCommands::MouseTool(int32_t command) {
   TFrameDocument* active = frame.Documents().Active();
   const bool selection = active && active->HasSelection();
   const int old = state.MouseMode;
-  const bool brushContent = state.BrushCharContent && state.BrushParContent;
-  const TMouseToolStep step =
-      MouseToolStep(old, command, selection, brushContent, state.BrushTextColor != static_cast<int32_t>(0x80000000));
+  // The brush is the two format clipboards.
+  TCharFormatClipboard& charBrush = CharFormatClipboard();
+  TParFormatingStateClipboard& parBrush = ParFormatClipboard();
+  const bool brushContent = charBrush.HasFormat && parBrush.HasFormat;
+  const TMouseToolStep step = MouseToolStep(old, command, selection, brushContent, charBrush.Format[csColor] != kMixed);
   if (!step.Changed) return;
   state.MouseMode = step.NewMode;
   switch (step.Action) {
-    case TMouseToolAction::EmptyBrushColor:
-      state.BrushTextColor = static_cast<int32_t>(0x80000000);
+    case TMouseToolAction::EmptyBrushColor: {
+      charBrush.Format[csColor] = kMixed;
       frame.UpdateInterface();
+      TNullFormatCommandHost noToolbars;
+      ClearBrushStyleName(noToolbars);
       return;
+    }
     case TMouseToolAction::ArmBrush:
-      state.BrushCharContent = state.BrushParContent = true;
-      state.BrushTextColor = static_cast<int32_t>(0x80000000);
+      // An empty brush: every slot unset, picking up a format at the next click.
+      charBrush = {true, MixedCharFormat()};
+      parBrush.HasFormat = true;
+      parBrush.ParFormat = MixedParFormat();
+      parBrush.StyleName.clear();
       break;
     case TMouseToolAction::ApplyBrush: manager_.Execute(cmd::APPLYFORMATBRUSH); return;
     case TMouseToolAction::ApplyHighlight:

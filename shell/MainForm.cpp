@@ -40,6 +40,7 @@
 #include "shell/core/EditCommands.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/MainMenuLayout.h"
+#include "shell/core/FormatCommands.h"
 #include "shell/core/StatusHints.h"
 #include "shell/core/StatusIcons.h"
 #include "foundation/MeasurementsManager.h"
@@ -188,6 +189,14 @@ std::optional<bool> TFrameEnvironment::ClipboardCanPaste() {
   return canPaste;
 }
 bool TFrameEnvironment::HoldsOwnClipboardData() const { return SystemClipboard().OwnsClipboard(); }
+int32_t TFrameEnvironment::BrushCharFormatSlot(int slot) const { return CharFormatClipboard().Format[slot]; }
+int32_t TFrameEnvironment::BrushParFormatSlot(int slot) const {
+  return SharedManagersCreated() ? ParFormatClipboard().ParFormat[slot] : FormatSlotUnset;
+}
+bool TFrameEnvironment::CharFormatClipboardHasContent() const { return CharFormatClipboard().HasFormat; }
+bool TFrameEnvironment::ParFormatClipboardHasContent() const {
+  return SharedManagersCreated() && ParFormatClipboard().HasFormat;
+}
 bool TFrameEnvironment::IsOverwriteMode() const { return gMainForm && gMainForm->IsOverwriteMode(); }
 void TFrameEnvironment::CancelStatusMessage() {
   if (gMainForm) gMainForm->CancelStatusMessage();
@@ -210,8 +219,6 @@ bool TFrameEnvironment::AnyWindowNotMinimised() const {
 bool TFrameEnvironment::AnyWindowMinimisedByMinimizeAll() const { return !ShellState().MinimisedByAll.empty(); }
 bool TFrameEnvironment::IsFullScreen() const { return ShellState().FullScreen; }
 int TFrameEnvironment::MouseToolMode() const { return ShellState().MouseMode; }
-bool TFrameEnvironment::CharFormatClipboardHasContent() const { return ShellState().BrushCharContent; }
-bool TFrameEnvironment::ParFormatClipboardHasContent() const { return ShellState().BrushParContent; }
 bool TFrameEnvironment::CollectsClipboardData() const { return ClipboardManager().Collecting(); }
 bool TFrameEnvironment::ViewOption(int32_t command) const {
   const TShellState& state = ShellState();

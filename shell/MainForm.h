@@ -281,8 +281,6 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool AnyWindowMinimisedByMinimizeAll() const override;
   bool IsFullScreen() const override;
   int MouseToolMode() const override;
-  bool CharFormatClipboardHasContent() const override;
-  bool ParFormatClipboardHasContent() const override;
   bool CollectsClipboardData() const override;
   bool ViewOption(int32_t command) const override;
   int ScrollBars() const override;
@@ -297,6 +295,11 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool ComboBoxHints() const override;
   bool AlternativeCommandSet() const override;
 
+  // The format brush is the format clipboards.
+  int32_t BrushCharFormatSlot(int slot) const override;
+  int32_t BrushParFormatSlot(int slot) const override;
+  bool CharFormatClipboardHasContent() const override;
+  bool ParFormatClipboardHasContent() const override;
  private:
   bool InPreview() const;
 };

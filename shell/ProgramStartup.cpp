@@ -49,6 +49,7 @@
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/FrameCommandHosts.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/DocumentTemplates.h"
@@ -346,6 +347,8 @@ class TProgramServices final : public TStartupServices {
     // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
     AddFrameCommandHandlers(Commands, EditServices);
     InstallShellDialogs(&MissingDialogs);
+    // The formatting, value, insert, field, hyperlink and clip commands.
+    InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };

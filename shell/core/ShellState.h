@@ -37,8 +37,6 @@ struct TShellState {
   bool FullScreen = false;
   uint16_t SpellFlags = 0x0D34;  // bit 10 as you type, bit 11 underline mistakes
   // The format brush: formats picked up, and its text colour.
-  bool BrushCharContent = false, BrushParContent = false;
-  int32_t BrushTextColor = static_cast<int32_t>(0x80000000);
   // Toolbars (0 Standard, 1 Formatting, 2 Extended, 3 Preview): visible in the normal view, in preview.
   std::array<std::array<bool, 2>, 4> Toolbars{{{true, false}, {true, false}, {false, false}, {false, true}}};
   bool FlatButtons = true, LargeButtons = false, DropDownMenus = true, ComboBoxHints = true, AlternativeSet = false;

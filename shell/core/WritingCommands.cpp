@@ -1,6 +1,10 @@
 #include "shell/core/WritingCommands.h"
 
+#include <algorithm>
+
 #include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
 #include "formats/FileLocks.h"
@@ -171,6 +175,25 @@ int32_t TModelCommandDocument::CharFormatSlot(int slot) const {
   TCharFormat format;
   document_.GetCommonCharFormat(document_.Selection, format, false);
   return format[slot];
+}
+
+int32_t TModelCommandDocument::ParFormatSlot(int slot) const {
+  if (slot < 0 || slot >= kParSlotCount) return FormatSlotUnset;
+  TDocRange range;
+  document_.GetSelectedParagraphs(range);
+  TParFormat format;
+  document_.GetCommonParFormat(range, format, false);
+  return format[slot];
+}
+
+int TModelCommandDocument::SectionBreakAtCaret() const {
+  const int32_t p = document_.Caret.Paragraph;
+  if (p < 0 || p >= document_.ParagraphCount()) return -1;
+  const TParagraph& paragraph = document_.Paragraph(p);
+  // At the paragraph's end the caret stands after its last character.
+  int32_t offset = std::min(document_.Caret.Offset, paragraph.TextLength() - 1);
+  if (offset < 0 || paragraph.TextAt(offset) != tcSectionBreak) return -1;
+  return document_.GetSectionOfParagraph(p).Params.BreakKind;
 }
 
 }  // namespace tavelmir

@@ -54,6 +54,8 @@ class TModelCommandDocument : public TCommandDocument {
   bool ShowsSpecialSymbols() const override;
   int ZoomFitMode() const override;
   bool HyphenatesAutomatically() const override;
+  int32_t ParFormatSlot(int slot) const override;
+  int SectionBreakAtCaret() const override;
 
  private:
   TDocument& document_;

@@ -170,6 +170,34 @@ TEST_F(HyperlinksTest, WebAddressesGoToTheBrowserAndOtherSchemesToTheClipboard) 
   EXPECT_NE(dialog.Requests[0].Text.find("ftp://example.org/file"), std::string::npos);
 }
 
+// Whatever the option says, a document's or a picture's link opens in the
+// program, also as a "file:" address; schemes other than web and mail are
+// never handed on.
+TEST_F(HyperlinksTest, FileLinksToDocumentsOpenInTheProgramUnknownSchemesNever) {
+  const std::string letter = MakeFile("my letter.rtf", "{\\rtf1 }");
+  const std::string picture = MakeFile("photo.png", "png");
+  OpenHyperlink("file://" + dir + "/my%20letter.rtf");
+  OpenHyperlink("file:" + picture);
+  OpenHyperlink(letter);
+  EXPECT_EQ(documents.OpenedInProgram, (std::vector<std::string>{letter, picture, letter}));
+  EXPECT_TRUE(opener->Opened.empty());
+  EXPECT_TRUE(dialog.Requests.empty());
+
+  const std::string entry = MakeFile("start.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n");
+  for (const std::string& target : {std::string("javascript:alert(1)"), std::string("smb://server/share/x.rtf"),
+                                    std::string("vbscript:run"), "file://" + entry, "file://otherhost" + letter}) {
+    SCOPED_TRACE(target);
+    dialog.Requests.clear();
+    dialog.Click(mbYes);
+    OpenHyperlink(target);
+    EXPECT_TRUE(opener->Opened.empty());
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_EQ(dialog.Requests[0].Kind, mkError);
+    dialog.Script.clear();
+  }
+  EXPECT_EQ(documents.OpenedInProgram.size(), 3u);
+}
+
 TEST(HyperlinkPrefixes, UrlPrefixesAndInternetAddresses) {
   EXPECT_TRUE(HasUrlPrefix("HTTP://x"));
   EXPECT_TRUE(HasUrlPrefix("news:x"));

@@ -22,6 +22,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentSending.h"
+#include "shell/core/FormatCommands.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/ZipFileWriter.h"
@@ -123,10 +124,10 @@ TEST_F(FrameCommandsTest, MouseToolsFromTheMenuCommands) {
   Manager->Execute(cmd::FORMATBYTEMPLATE);
   EXPECT_EQ(ShellState().MouseMode, 2);
   EXPECT_TRUE(Manager->IsCommandChecked(cmd::FORMATBYTEMPLATE));
-  ShellState().BrushTextColor = 5;
+  CharFormatClipboard().Format[csColor] = 5;
   Manager->Execute(cmd::FONTCOLOR);  // empties the brush's colour, stays a brush
   EXPECT_EQ(ShellState().MouseMode, 2);
-  EXPECT_EQ(ShellState().BrushTextColor, static_cast<int32_t>(0x80000000));
+  EXPECT_EQ(CharFormatClipboard().Format[csColor], kMixed);
   Manager->Execute(cmd::FORMATBYTEMPLATE);
   EXPECT_EQ(ShellState().MouseMode, 0);
   Manager->Execute(cmd::HIGHLIGHT);  // no selection: the tool stays on
