@@ -247,12 +247,13 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       DeleteAcross(change);
     DetachObjects();
   } else {
-    AttachObjects();
     ExtraSize = 0;
     if (ParagraphBreaks == 0)
       InsertWithin(change);
     else
       InsertAcross(change);
+    // After the text: the section list follows the section marks.
+    AttachObjects();
   }
   Flags ^= kInDocument;
   if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));

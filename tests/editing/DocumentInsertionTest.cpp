@@ -7,6 +7,7 @@
 #include "document/model/Section.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/TextCopy.h"
+#include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "formats/RtfReader.h"
 #include "foundation/SharedManagers.h"
@@ -133,6 +134,45 @@ TEST(InsertDocument, NoteTextsComeAlongWithTheirReferences) {
     target.Manager().UndoAll();
     EXPECT_EQ(Plain(target.Doc), before);
     EXPECT_EQ(target.Doc.PartSize(tpFootnotes), notesBefore);
+  }
+}
+
+TEST(DeleteWorker, DeletingANoteReferenceDeletesItsTextAndUndoBringsItBack) {
+  RegisterDeleteWorkers();
+  struct Case {
+    const char* name;
+    int32_t from, to;  // offsets in "abcde", the references on b and d
+    std::string notes;  // note texts left
+  } cases[] = {
+      {"first reference", 1, 3, "[two]"},
+      {"both references", 0, 5, ""},
+      {"no reference", 2, 3, "[one][two]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditDocument d({"z"});
+    TDocument source;
+    ReadSource(source, "{\\rtf1 ab{\\footnote one}cd{\\footnote two}e\\par}");
+    InsertWhole(d, source);
+    d.Manager().ClearUndoHistory();
+    ASSERT_EQ(Plain(d.Doc), "abcde|z|one|two");
+    ASSERT_EQ(d.Doc.PartSize(tpFootnotes), 2);
+    const std::string before = RunBytes(d.Doc);
+    TEditArgs del;
+    del.Start = At(0, c.from);
+    del.End = At(0, c.to);
+    ExecuteEdit(d.Doc, eoDelete, del);
+    std::string notes;
+    for (int32_t p = d.Doc.GetPartStart(tpFootnotes); p <= d.Doc.GetPartEnd(tpFootnotes); ++p) {
+      const TParagraph& par = d.Doc.Paragraph(p);
+      std::string text;
+      for (int32_t i = 0; i + 1 < par.TextLength(); ++i)
+        if (par.TextAt(i) >= ' ') text += static_cast<char>(par.TextAt(i));
+      if (!text.empty()) notes += "[" + text + "]";
+    }
+    EXPECT_EQ(notes, c.notes);
+    d.Manager().UndoAll();
+    EXPECT_EQ(RunBytes(d.Doc), before);
   }
 }
 
