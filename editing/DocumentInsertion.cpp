@@ -265,13 +265,12 @@ void InsertStories(TDocument& target, TDocument& source, const std::vector<const
       MergeChangeInfo(target, change, step);
     }
   }
-  change.SelStartParagraph = before.SelStartParagraph;
-  change.SelStartOffset = before.SelStartOffset;
-  change.SelEndParagraph = before.SelEndParagraph;
-  change.SelEndOffset = before.SelEndOffset;
-  change.CaretParagraph = before.CaretParagraph;
-  change.CaretOffset = before.CaretOffset;
-  change.CaretLineHint = before.CaretLineHint;
+  // The selection and caret stay where they were.
+  const TEditChangeInfo merged = change;
+  change = before;
+  change.FullRefresh = merged.FullRefresh;
+  change.FirstParagraph = merged.FirstParagraph;
+  change.FirstPage = merged.FirstPage;
 }
 
 }  // namespace

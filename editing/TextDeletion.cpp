@@ -99,6 +99,7 @@ void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& bef
         if (TField* text = ResolveHandle<TField>(note); text && listed.count(text)) stories.push_back(text);
   }
   for (const TSection* s : before) {
+    if (static_cast<int32_t>(before.size()) <= d.SectionCount()) break;
     bool listed = false;
     for (int32_t i = 0; i < d.SectionCount() && !listed; ++i) listed = &d.Section(i) == s;
     if (listed) continue;
@@ -179,7 +180,7 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
   const bool severalSections = part == tpMain && d.SectionCount() > 1;
   const TSectionParams firstParams = d.Section(0).Params;
   const TPageParams firstPage = d.Section(0).Page;
-  d.UpdateSectionBounds();
+  if (severalSections) d.UpdateSectionBounds();
   const bool fromFirstSection = severalSections && d.Section(0).LastParagraph >= start.Paragraph;
   const bool toPartEnd = end.Paragraph > partEnd ||
                          (end.Paragraph == partEnd && end.Offset >= d.Paragraph(end.Paragraph).TextLength() - 1);
@@ -210,7 +211,8 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     d.ChangePageSettings(all, firstPage, step, operation);
     MergeChangeInfo(d, change, step);
   }
-  if ((flags & kRangeNoOrphanCleanup) == 0 && part == tpMain) {
+  if ((flags & kRangeNoOrphanCleanup) == 0 && part == tpMain &&
+      (static_cast<int32_t>(sectionsBefore.size()) > d.SectionCount() || !notesBefore.empty())) {
     TSwitchGuard notReplacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::Off);
     DeleteOrphanedStories(d, sectionsBefore, notesBefore, change, operation);
   }

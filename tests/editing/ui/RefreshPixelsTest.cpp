@@ -88,6 +88,18 @@ class RefreshPixels : public ::testing::Test {
     TWindowPainter(doc, canvas, {0, 0, kWidth, kHeight}).Redraw();
     return canvas.Image().copy();
   }
+  // After the edit just made, its undo and its redo the window shows what a
+  // whole repaint shows; the edit is undone again at the end.
+  void ExpectWholeRepaintThroughUndoAndRedo() {
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Redo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    OperationManagerOf(doc)->ClearRedoHistory();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+  }
   // The first line of the paragraph on the first visible page.
   int32_t VisibleParagraph() const {
     const TPage& page = *doc.Pages[static_cast<size_t>(doc.GetFirstVisiblePage())];
@@ -141,14 +153,7 @@ TEST_F(RefreshPixels, TheWindowShowsWhatAWholeRepaintShowsAfterEachEditItsUndoAn
     ASSERT_EQ(OperationManagerOf(doc)->Count(), 1);
     ASSERT_EQ(doc.ScrollPos, scroll);
     EXPECT_EQ(host.Window->Redraws, redraws);
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Redo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    OperationManagerOf(doc)->ClearRedoHistory();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    ExpectWholeRepaintThroughUndoAndRedo();
   }
 }
 
@@ -184,13 +189,7 @@ TEST_F(RefreshPixels, AnUnderlineOrRelievedFormatRepaintsAsAWholeRepaintDoes) {
     if (c.Slot == csUnderline) {
       EXPECT_NE(DifferingArea(before, host.Window->Canvas.Image()), QRect());
     }
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Redo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    OperationManagerOf(doc)->ClearRedoHistory();
+    ExpectWholeRepaintThroughUndoAndRedo();
   }
 }
 
