@@ -137,6 +137,58 @@ TEST(InsertDocument, NoteTextsComeAlongWithTheirReferences) {
   }
 }
 
+// Duplicating text with a note reference or a section break gives the copy
+// a note text, or a section with header texts, of its own.
+TEST(CopyWorker, ACopiedNoteOrSectionBringsItsOwnStories) {
+  RegisterCopyWorker();
+  struct Case {
+    const char* name;
+    const char* rtf;
+    int32_t p1, o1, p2, o2, pt, ot;
+    uint8_t part;
+    int32_t storiesAfter;
+  } cases[] = {
+      {"a note", "{\\rtf1 ab{\\footnote one}cd\\par}", 0, 1, 0, 2, 0, 4, tpFootnotes, 2},
+      {"a section break", "{\\rtf1{\\header Head\\par A\\par}one\\sect\\sectd two\\par}", 0, 0, 1, 0, 1, 3,
+       tpHeadersFooters, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditDocument d({""});
+    TDocument source;
+    ReadSource(source, c.rtf);
+    InsertWhole(d, source);
+    d.Manager().ClearUndoHistory();
+    const std::string before = RunBytes(d.Doc);
+    const int32_t stories = d.Doc.PartSize(c.part);
+    const int32_t sections = d.Doc.SectionCount();
+    TEditArgs args;
+    args.Start = At(c.p1, c.o1);
+    args.End = At(c.p2, c.o2);
+    args.Target = At(c.pt, c.ot);
+    ExecuteEdit(d.Doc, eoCopyText, args);
+    ASSERT_TRUE(d.Doc.Switch(TDocSwitch::EditRecorded));
+    EXPECT_EQ(d.Doc.PartSize(c.part), c.storiesAfter) << Plain(d.Doc);
+    if (c.part == tpHeadersFooters) {
+      ASSERT_EQ(d.Doc.SectionCount(), sections + 1);
+      // The copied section has a header text of its own, a new one.
+      const TField* original = d.Doc.Section(0).HeaderFooter(hfHeader);
+      const TField* copied = d.Doc.Section(1).HeaderFooter(hfHeader);
+      ASSERT_NE(original, nullptr);
+      ASSERT_NE(copied, nullptr);
+      EXPECT_NE(original, copied);
+    } else {
+      for (int32_t i = 0; i < d.Doc.FieldCount(); ++i)
+        if (d.Doc.Field(i).Kind == TFieldKind::NoteReference) {
+          EXPECT_NE(d.Doc.Field(i).LinkedNote(), nullptr);
+        }
+    }
+    d.Manager().UndoAll();
+    EXPECT_EQ(d.Doc.PartSize(c.part), stories);
+    EXPECT_EQ(RunBytes(d.Doc), before);
+  }
+}
+
 TEST(DeleteWorker, DeletingANoteReferenceDeletesItsTextAndUndoBringsItBack) {
   RegisterDeleteWorkers();
   struct Case {
