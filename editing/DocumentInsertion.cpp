@@ -4,11 +4,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "document/model/DocObject.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
+#include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
 #include "formats/FormatTable.h"
 #include "foundation/Styles.h"
@@ -114,7 +116,11 @@ void TakeOverItems(TDocument& target, TDocument& source, TMemory& runs, TEncoded
       if (auto field = source.DetachField(ResolveHandle<TField>(handle))) out.Fields.push_back(std::move(field));
     } else if (kind == rkSectionBreak) {
       auto section = std::make_unique<TSection>(&target);
-      if (const TSection* from = ResolveHandle<TSection>(handle)) section->Assign(*from);
+      if (const TSection* from = ResolveHandle<TSection>(handle)) {
+        section->Assign(*from);
+        // Its own header and footer texts come along (InsertStories).
+        for (int slot = 0; slot < kHeaderFooterSlots; ++slot) section->SetHeaderFooter(slot, from->HeaderFooter(slot));
+      }
       const int32_t renamed = static_cast<int32_t>(section->Handle());
       std::memcpy(runs.Data + i + 3, &renamed, 4);
       out.Sections.push_back(std::move(section));
@@ -123,10 +129,154 @@ void TakeOverItems(TDocument& target, TDocument& source, TMemory& runs, TEncoded
   }
 }
 
+// Appends a paragraph as a record stream carries it: its runs, the break
+// and its format when it differs from the last one written.
+void AppendParagraph(const TParagraph& paragraph, TMemory& runs, TRenumbering& renumbering, TMemory& stream,
+                     TParFormat& last, bool& haveLast) {
+  stream.AppendMemory(runs);
+  stream.AppendByte(kStreamParagraphEnd);
+  TParFormat format = paragraph.Format;
+  renumbering.Apply(format);
+  if (!haveLast || !(format == last)) {
+    stream.AppendByte(kStreamParFormat);
+    stream.AppendBytes(format.Slots.data(), kStreamParFormatBytes);
+    last = format;
+    haveLast = true;
+  }
+}
+
+void AppendDefaultFormat(TMemory& stream) {
+  const TCharFormat& defaults = FormatDefaults().Char;
+  for (int slot = 0; slot < kCharSlotCount; ++slot) stream.AppendItem(static_cast<uint16_t>(slot), defaults[slot]);
+}
+
+// An empty target takes the settings, page and stories of a source section
+// that was saved whole: a document opened by inserting a file looks like it.
+const TSection* TakeSavedSection(TDocument& target, TDocument& source, TEditChangeInfo& change,
+                                 TOperation* operation) {
+  if (target.HeaderFooterField() || target.PartSize(tpMain) != 1 || target.Paragraph(0).TextLength() > 1 ||
+      source.SectionCount() == 0)
+    return nullptr;
+  const TSection& saved = source.Section(source.SectionCount() - 1);
+  if (!saved.SavedInFull) return nullptr;
+  TDocRange all;
+  target.GetMainTextRange(all);
+  TEditChangeInfo step;
+  target.FormatSections(all, saved.Params, step, operation);
+  MergeChangeInfo(target, change, step);
+  target.ChangePageSettings(all, saved.Page, step, operation);
+  MergeChangeInfo(target, change, step);
+  THandleTable::Handle references[kHeaderFooterSlots];
+  for (int slot = 0; slot < kHeaderFooterSlots; ++slot) {
+    const TField* story = saved.HeaderFooter(slot);
+    references[slot] = story ? story->Handle() : THandleTable::kNull;
+  }
+  target.UpdateSectionBounds();
+  target.ChangeSectionHeaders(target.Section(target.SectionCount() - 1), references, step, operation);
+  MergeChangeInfo(target, change, step);
+  return &saved;
+}
+
+// The text part of the target a source story goes to; tpMain for none.
+uint8_t StoryPart(const TField& field) {
+  if (field.Kind == TFieldKind::NoteText) return field.Endnote ? tpEndnotes : tpFootnotes;
+  if (field.Kind == TFieldKind::HeaderFooter) return tpHeadersFooters;
+  return tpMain;
+}
+
+// The stories that came along: the note texts of the references and the
+// header and footer texts of the sections the main text took over, and
+// those of the section the target took whole. Others would be orphans.
+std::vector<const TField*> StoriesTaken(const TEncodedText& encoded, const TSection* taken) {
+  std::vector<const TField*> wanted;
+  for (const auto& field : encoded.Fields)
+    if (field->Kind == TFieldKind::NoteReference && field->LinkedNote()) wanted.push_back(field->LinkedNote());
+  auto addStories = [&](const TSection& section) {
+    for (int slot = 0; slot < kHeaderFooterSlots; ++slot)
+      if (const TField* story = section.HeaderFooter(slot)) wanted.push_back(story);
+  };
+  for (const auto& section : encoded.Sections) addStories(*section);
+  if (taken) addStories(*taken);
+  return wanted;
+}
+
+// The note texts and header and footer texts that came along go to the
+// start of their parts of the target, with their own marks.
+void InsertStories(TDocument& target, TDocument& source, const std::vector<const TField*>& wanted,
+                   TRenumbering& renumbering, TEditChangeInfo& change, TOperation* operation) {
+  // The paragraphs of each story, found before any field leaves the source.
+  struct TStory {
+    uint8_t Part;
+    int32_t First, Last;
+  };
+  std::vector<TStory> stories;
+  source.RebuildFieldIndex();
+  for (int32_t i = 0; i < source.FieldCount(); ++i) {
+    const TField& field = source.Field(i);
+    const uint8_t part = StoryPart(field);
+    if (part == tpMain || std::find(wanted.begin(), wanted.end(), &field) == wanted.end()) continue;
+    TDocRange range;
+    source.GetFieldRange(field, range);
+    stories.push_back({part, std::max(range.Start.Paragraph, source.GetPartStart(part)),
+                       std::min(range.End.Paragraph, source.GetPartEnd(part))});
+  }
+  if (stories.empty()) return;
+  const TEditChangeInfo before = change;
+  for (uint8_t part : {uint8_t{tpFootnotes}, uint8_t{tpEndnotes}, uint8_t{tpHeadersFooters}}) {
+    TEncodedText encoded;
+    AppendDefaultFormat(encoded.Stream);
+    TParFormat last;
+    bool haveLast = false;
+    std::vector<bool> taken(static_cast<size_t>(source.ParagraphCount()), false);
+    for (const TStory& story : stories) {
+      if (story.Part != part) continue;
+      for (int32_t p = story.First; p <= story.Last; ++p) {
+        if (taken[static_cast<size_t>(p)]) continue;
+        taken[static_cast<size_t>(p)] = true;
+        TMemory runs;
+        runs.AppendMemory(source.Paragraph(p).Runs);
+        TakeOverItems(target, source, runs, encoded);
+        AppendParagraph(source.Paragraph(p), runs, renumbering, encoded.Stream, last, haveLast);
+        ++encoded.Breaks;
+      }
+    }
+    if (encoded.Breaks == 0) continue;
+    TDocPos at;
+    MakeDocPos(target.GetPartStart(part), 0, at);
+    const bool emptyPart = target.PartSize(part) == 0;
+    TEditChangeInfo step;
+    if (!emptyPart) {
+      // The stories that begin there begin after the new ones.
+      TSwitchGuard container(target, TDocSwitch::InsertingWholeStory, TSwitchGuard::TValue::On);
+      target.LiftFieldMarks(at, at, step, operation, 1);
+      MergeChangeInfo(target, change, step);
+      TCaretPos caret;
+      caret.Paragraph = at.Paragraph;
+      target.UpdateTypingFormat(caret, 0);
+    }
+    TDocPos end;
+    {
+      TSwitchGuard repair(target, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+      end = InsertFormattedText(target, encoded, at, step, operation, kInsertHasOwnFormat, part);
+      MergeChangeInfo(target, change, step);
+    }
+    if (!emptyPart) {
+      target.RestoreFieldMarks(end, end, step, operation);
+      MergeChangeInfo(target, change, step);
+    }
+  }
+  // The selection and caret stay where they were.
+  const TEditChangeInfo merged = change;
+  change = before;
+  change.FullRefresh = merged.FullRefresh;
+  change.FirstParagraph = merged.FirstParagraph;
+  change.FirstPage = merged.FirstPage;
+}
+
 }  // namespace
 
 void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditChangeInfo& change,
-                    TOperation* /*operation*/, TDocumentInsertion& out) {
+                    TOperation* operation, TDocumentInsertion& out) {
   change = TEditChangeInfo{};
   change.SetCaret(target.Caret, target.Caret.LineHint);
   out = TDocumentInsertion{};
@@ -137,10 +287,10 @@ void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditCh
     return;
   }
   TSensitiveOperation sensitive(target);
+  const TSection* taken = TakeSavedSection(target, source, change, operation);
   TEncodedText& encoded = out.Encoded;
   TMemory& stream = encoded.Stream;
-  const TCharFormat& defaults = FormatDefaults().Char;
-  for (int slot = 0; slot < kCharSlotCount; ++slot) stream.AppendItem(static_cast<uint16_t>(slot), defaults[slot]);
+  AppendDefaultFormat(stream);
   TRenumbering renumbering(target, source);
   TParFormat last;
   bool haveLast = false;
@@ -150,17 +300,8 @@ void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditCh
     AppendRuns(paragraph, false, runs);
     if (runs.Size == 0) continue;
     TakeOverItems(target, source, runs, encoded);
-    stream.AppendMemory(runs);
-    stream.AppendByte(kStreamParagraphEnd);
+    AppendParagraph(paragraph, runs, renumbering, stream, last, haveLast);
     ++encoded.Breaks;
-    TParFormat format = paragraph.Format;
-    renumbering.Apply(format);
-    if (!haveLast || !(format == last)) {
-      stream.AppendByte(kStreamParFormat);
-      stream.AppendBytes(format.Slots.data(), kStreamParFormatBytes);
-      last = format;
-      haveLast = true;
-    }
   }
   if (whole < count) {
     TMemory runs;
@@ -168,6 +309,7 @@ void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditCh
     TakeOverItems(target, source, runs, encoded);
     stream.AppendMemory(runs);
   }
+  InsertStories(target, source, StoriesTaken(encoded, taken), renumbering, change, operation);
   if (encoded.Breaks == 0 && stream.Size == kCharSlotCount * kRunRecordSize) stream.Clear();
 }
 

@@ -1,6 +1,11 @@
 #include "editing/SectionWorkers.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "document/layout/Page.h"
 #include "document/model/Document.h"
+#include "document/model/SectionRecords.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -36,11 +41,54 @@ void FormatSectionsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& 
   ApplySectionSettings(d, args.Range, nullptr, static_cast<const TSectionParams*>(args.Record), change, operation);
 }
 
+// A break kind the document does not know, or a paragraph outside the main
+// text, is refused: nothing is recorded.
+void ChangeSectionBreakWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Byte1 > bkOddPage || args.Int1 < 0 || args.Int1 > d.GetPartEnd(tpMain))
+    return;
+  d.ChangeSectionBreak(args.Int1, args.Byte1, change, &operation);
+}
+
+void FormatPageNumbersWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  change = TEditChangeInfo{};
+  if (args.Record == nullptr) return;
+  FormatPageNumbers(d, *static_cast<const TPageNumbering*>(args.Record), change, operation);
+}
+
 }  // namespace
+
+void FormatPageNumbers(TDocument& d, const TPageNumbering& numbering, TEditChangeInfo& change,
+                       TOperation& operation) {
+  change = TEditChangeInfo{};
+  d.UpdateSectionBounds();
+  TDocRange range;
+  const int32_t page = d.HeaderFooterPage;
+  if (d.HeaderFooterField() && page >= 0 && page < d.PageCount()) {
+    TSection* section = d.Pages[static_cast<size_t>(page)]->GetSection();
+    if (!section) section = &d.GetSectionOfPage(page);
+    range.Start.Paragraph = section->FirstParagraph;
+    range.End.Paragraph = section->LastParagraph;
+  } else if (d.HasSelection() && d.GetTextPart(d.Selection.Start.Paragraph) == tpMain) {
+    range = d.Selection;
+  } else {
+    const int32_t caret = std::clamp(d.Caret.Paragraph, 0, d.GetPartEnd(tpMain));
+    const TSection& section = d.GetSectionOfParagraph(caret);
+    range.Start.Paragraph = section.FirstParagraph;
+    range.End.Paragraph = section.LastParagraph;
+  }
+  auto record = std::make_unique<TFormatPageNumberOperation>(d, numbering, range);
+  record->Redo(change);
+  operation.Append(std::move(record));
+  change.SetCaret(d.Caret, d.Caret.LineHint);
+  change.SetSelection(d.Selection);
+}
 
 void RegisterSectionWorkers() {
   RegisterEditWorker(eoChangePageSettings, PageSettingsWorker);
   RegisterEditWorker(eoFormatSections, FormatSectionsWorker);
+  RegisterEditWorker(eoChangeSectionBreak, ChangeSectionBreakWorker);
+  RegisterEditWorker(eoFormatPageNumbers, FormatPageNumbersWorker);
 }
 
 }  // namespace tavelmir

@@ -16,8 +16,17 @@ class TOperation;
 void ApplySectionSettings(TDocument& document, const TDocRange& range, const TPageParams* page,
                           const TSectionParams* section, TEditChangeInfo& change, TOperation& operation);
 
+struct TPageNumbering;
+
+// The page numbering of the section whose header or footer is edited, else
+// of the selected sections, else of the caret's section, as one record.
+void FormatPageNumbers(TDocument& document, const TPageNumbering& numbering, TEditChangeInfo& change,
+                       TOperation& operation);
+
 // Registers the workers of kinds 0 (page settings: Range, Record a
-// TPageParams) and 33 (section settings: Range, Record a TSectionParams).
+// TPageParams), 33 (section settings: Range, Record a TSectionParams), 46
+// (section break: Int1 the paragraph whose break ends the section, Byte1
+// the break kind) and 49 (page numbers: Record a TPageNumbering).
 void RegisterSectionWorkers();
 
 }  // namespace tavelmir

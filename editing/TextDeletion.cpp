@@ -1,6 +1,9 @@
 #include "editing/TextDeletion.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/model/Document.h"
@@ -14,6 +17,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/SmartSpacing.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
 
@@ -71,17 +75,38 @@ void MoveMissingHeaders(TDocument& d, const TDocPos& start, const TDocPos& end, 
   MergeChangeInfo(d, change, step);
 }
 
-// The header and footer texts only vanished sections named go with them.
-void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& before, TEditChangeInfo& change,
-                           TOperation* operation) {
+// The note texts of the references that were in the text before.
+std::vector<std::pair<const TField*, THandleTable::Handle>> NoteReferences(const TDocument& d) {
+  std::vector<std::pair<const TField*, THandleTable::Handle>> notes;
+  for (int32_t i = 0; i < d.FieldCount(); ++i) {
+    const TField& f = d.Field(i);
+    if (f.Kind == TFieldKind::NoteReference && f.LinkedNote()) notes.emplace_back(&f, f.LinkedNote()->Handle());
+  }
+  return notes;
+}
+
+// The header and footer texts only vanished sections named, and the note
+// texts of vanished references, go with them.
+void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& before,
+                           const std::vector<std::pair<const TField*, THandleTable::Handle>>& notes,
+                           TEditChangeInfo& change, TOperation* operation) {
   std::vector<TField*> stories;
+  if (!notes.empty()) {
+    std::unordered_set<const TField*> listed;
+    for (int32_t i = 0; i < d.FieldCount(); ++i) listed.insert(&d.Field(i));
+    for (const auto& [reference, note] : notes)
+      if (!listed.count(reference))
+        if (TField* text = ResolveHandle<TField>(note); text && listed.count(text)) stories.push_back(text);
+  }
   for (const TSection* s : before) {
+    if (static_cast<int32_t>(before.size()) <= d.SectionCount()) break;
     bool listed = false;
     for (int32_t i = 0; i < d.SectionCount() && !listed; ++i) listed = &d.Section(i) == s;
     if (listed) continue;
     for (int slot = 0; slot < kHeaderFooterSlots; ++slot)
       if (TField* f = s->HeaderFooter(slot)) stories.push_back(f);
   }
+  const TCaretPos caret = d.Caret;
   for (TField* story : stories) {
     bool named = false;
     for (int32_t i = 0; i < d.SectionCount() && !named; ++i)
@@ -89,14 +114,17 @@ void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& bef
     if (named || ResolveHandle<TField>(story->Handle()) == nullptr) continue;
     TDocRange range;
     d.GetFieldRange(*story, range);
+    const uint8_t part = story->Kind == TFieldKind::NoteText ? (story->Endnote ? tpEndnotes : tpFootnotes)
+                                                             : tpHeadersFooters;
     if (range.Start.Paragraph < 0 || range.End.Paragraph >= d.ParagraphCount() ||
-        d.GetTextPart(range.Start.Paragraph) != tpHeadersFooters)
+        d.GetTextPart(range.Start.Paragraph) != part)
       continue;
     TEditChangeInfo step;
     DeleteRange(d, Pos(range.Start.Paragraph, 0), Pos(range.End.Paragraph, d.Paragraph(range.End.Paragraph).TextLength()),
                 step, operation, kRangeNoOrphanCleanup);
     MergeChangeInfo(d, change, step);
   }
+  change.SetCaret(caret, caret.LineHint);
 }
 
 }  // namespace
@@ -144,6 +172,18 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
   MoveMissingHeaders(d, start, end, change, operation);
   std::vector<const TSection*> sectionsBefore;
   for (int32_t i = 0; i < d.SectionCount(); ++i) sectionsBefore.push_back(&d.Section(i));
+  const auto notesBefore = NoteReferences(d);
+  // Deleting to the end of the text from within the first section leaves
+  // the last section: it takes the first one's look.
+  const uint8_t part = d.GetTextPart(start.Paragraph);
+  const int32_t partEnd = d.GetPartEnd(part);
+  const bool severalSections = part == tpMain && d.SectionCount() > 1;
+  const TSectionParams firstParams = d.Section(0).Params;
+  const TPageParams firstPage = d.Section(0).Page;
+  if (severalSections) d.UpdateSectionBounds();
+  const bool fromFirstSection = severalSections && d.Section(0).LastParagraph >= start.Paragraph;
+  const bool toPartEnd = end.Paragraph > partEnd ||
+                         (end.Paragraph == partEnd && end.Offset >= d.Paragraph(end.Paragraph).TextLength() - 1);
   const bool replacing = d.Switch(TDocSwitch::Replacing);
   if (!replacing) {
     d.LiftFieldMarks(start, end, step, operation, 0);
@@ -163,14 +203,27 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     d.RestoreFieldMarks(start, start, step, operation);
     MergeChangeInfo(d, change, step);
   }
-  if ((flags & kRangeNoOrphanCleanup) == 0 && d.GetTextPart(start.Paragraph) == tpMain &&
-      static_cast<int32_t>(sectionsBefore.size()) > d.SectionCount()) {
+  if (fromFirstSection && toPartEnd) {
+    TDocRange all;
+    d.GetMainTextRange(all);
+    d.FormatSections(all, firstParams, step, operation);
+    MergeChangeInfo(d, change, step);
+    d.ChangePageSettings(all, firstPage, step, operation);
+    MergeChangeInfo(d, change, step);
+  }
+  if ((flags & kRangeNoOrphanCleanup) == 0 && part == tpMain &&
+      (static_cast<int32_t>(sectionsBefore.size()) > d.SectionCount() || !notesBefore.empty())) {
     TSwitchGuard notReplacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::Off);
-    DeleteOrphanedStories(d, sectionsBefore, change, operation);
+    DeleteOrphanedStories(d, sectionsBefore, notesBefore, change, operation);
   }
   change.SelStartParagraph = kMixed;
   change.CaretParagraph = start.Paragraph;
   change.CaretOffset = start.Offset;
+  // Whole paragraphs gone from the end of the text: the caret ends the text.
+  if (d.GetPartEnd(part) < start.Paragraph) {
+    change.CaretParagraph = d.GetPartEnd(part);
+    change.CaretOffset = std::max(d.Paragraph(change.CaretParagraph).TextLength() - 1, 0);
+  }
   change.CaretLineHint = 0;
 }
 
@@ -246,6 +299,77 @@ void ReplaceRangeWithStream(TDocument& d, const TDocPos& start, const TDocPos& e
   });
 }
 
+namespace {
+
+// One seam of a moved text whose spaces are made right.
+struct TSeam {
+  TDocPos At;
+  TSpacingCounts Counts;
+  bool Adjusted = false;
+  int32_t Shift() const { return Counts.Inserted - Counts.RemovedBefore - Counts.RemovedAfter; }
+};
+
+bool AtOrAfter(const TSeam& a, const TSeam& x) {
+  return a.At.Paragraph > x.At.Paragraph ||
+         (a.At.Paragraph == x.At.Paragraph && a.At.Offset >= x.At.Offset - x.Counts.RemovedBefore);
+}
+
+// The seams of a move: the gap G left at the source, the new start S and the
+// new end E, in document order G S E (forward) or S E G (back). The last is
+// adjusted first so the earlier positions hold; a seam that the later
+// adjustments swallowed is left alone.
+void AdjustMovedSpacing(TDocument& d, bool forward, const TDocPos& gap, const TDocPos& newStart,
+                        const TDocPos& newEnd, TEditChangeInfo& change, TOperation* operation, uint8_t flags) {
+  TSeam g{gap, {}, false}, s{newStart, {}, false}, e{newEnd, {}, false};
+  TSeam* order[3] = {&s, &e, &g};
+  if (forward) {
+    order[0] = &g;
+    order[1] = &s;
+    order[2] = &e;
+  }
+  TSeam& first = *order[0];
+  TSeam& middle = *order[1];
+  TSeam& last = *order[2];
+  auto adjust = [&](TSeam& seam) {
+    TEditChangeInfo step;
+    seam.Counts = AdjustSpacingAt(d, seam.At, step, operation);
+    seam.Adjusted = true;
+    if (seam.Counts.Inserted || seam.Counts.RemovedBefore || seam.Counts.RemovedAfter) MergeChangeInfo(d, change, step);
+  };
+  adjust(last);
+  if (middle.At.Paragraph < last.At.Paragraph || middle.At.Offset < last.At.Offset - last.Counts.RemovedBefore)
+    adjust(middle);
+  if (!AtOrAfter(first, last) && !AtOrAfter(first, middle)) adjust(first);
+  change.CaretLineHint = 0;
+  if ((flags & kRangeSelectMoved) == 0) {
+    change.SelStartParagraph = kMixed;
+    return;
+  }
+  TDocPos anchor = s.At;
+  TDocPos active = Pos(e.At.Paragraph, e.At.Offset - e.Counts.RemovedBefore);
+  if (s.Adjusted) {
+    anchor.Offset = s.At.Offset - s.Counts.RemovedBefore + s.Counts.Inserted;
+    if (s.At.Paragraph == e.At.Paragraph) active.Offset += s.Shift();
+  } else {
+    anchor = active;
+  }
+  if (forward) {
+    if (g.At.Paragraph == s.At.Paragraph) anchor.Offset += g.Shift();
+    if (g.At.Paragraph == e.At.Paragraph) active.Offset += g.Shift();
+  } else if (!e.Adjusted) {
+    active = Pos(g.At.Paragraph, g.At.Offset - g.Counts.RemovedBefore);
+  }
+  if (anchor.Paragraph == active.Paragraph && anchor.Offset > active.Offset) anchor.Offset = active.Offset;
+  change.SelStartParagraph = anchor.Paragraph;
+  change.SelStartOffset = anchor.Offset;
+  change.SelEndParagraph = active.Paragraph;
+  change.SelEndOffset = active.Offset;
+  change.CaretParagraph = active.Paragraph;
+  change.CaretOffset = active.Offset;
+}
+
+}  // namespace
+
 void MoveText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditChangeInfo& change,
               TOperation* operation, uint8_t flags, const TDocPos& target) {
   change = TEditChangeInfo{};
@@ -267,10 +391,17 @@ void MoveText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditCha
   MergeChangeInfo(d, change, step);
   const TDocPos newStart = Pos(step.SelStartParagraph, step.SelStartOffset);
   const TDocPos newEnd = Pos(step.SelEndParagraph, step.SelEndOffset);
+  const TDocPos gap = record->Target;
   FileRecord(operation, std::move(record));
   step = TEditChangeInfo{};
   d.RestoreFieldMarks(newEnd, newEnd, step, operation);
   MergeChangeInfo(d, change, step);
+  if (flags & kInsertSmartSpacing) {
+    change.CaretParagraph = newStart.Paragraph;
+    change.CaretOffset = newStart.Offset;
+    AdjustMovedSpacing(d, CompareDocPos(target, start) > 0, gap, newStart, newEnd, change, operation, flags);
+    return;
+  }
   if (flags & kRangeSelectMoved) {
     change.SelStartParagraph = newStart.Paragraph;
     change.SelStartOffset = newStart.Offset;

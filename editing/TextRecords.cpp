@@ -163,6 +163,12 @@ int64_t TInsertDeleteOperation::GetSize() const {
 
 TDocPos TInsertDeleteOperation::GetAffectedRange() const { return InDocument() ? End : Start; }
 
+bool TInsertDeleteOperation::EndsPastPart() const {
+  const TDocument& d = Document();
+  return End.Paragraph >= d.ParagraphCount() ||
+         (Start.Paragraph < d.ParagraphCount() && End.Paragraph > d.GetPartEnd(d.GetTextPart(Start.Paragraph)));
+}
+
 void TInsertDeleteOperation::DetachObjects() {
   if (!OwnsObjects) return;
   TDocument& d = Document();
@@ -227,8 +233,8 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
     TDocRange range;
     range.Start.Paragraph = Start.Paragraph;
     range.Start.Offset = Start.Offset;
-    if (End.Paragraph >= d.ParagraphCount()) {
-      range.End.Paragraph = d.ParagraphCount() - 1;
+    if (EndsPastPart()) {
+      range.End.Paragraph = d.GetPartEnd(d.GetTextPart(Start.Paragraph));
       range.End.Offset = d.Paragraph(range.End.Paragraph).TextLength();
     } else {
       range.End.Paragraph = End.Paragraph;
@@ -241,12 +247,13 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       DeleteAcross(change);
     DetachObjects();
   } else {
-    AttachObjects();
     ExtraSize = 0;
     if (ParagraphBreaks == 0)
       InsertWithin(change);
     else
       InsertAcross(change);
+    // After the text: the section list follows the section marks.
+    AttachObjects();
   }
   Flags ^= kInDocument;
   if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));
@@ -422,14 +429,17 @@ void TInsertDeleteOperation::InsertAcross(TEditChangeInfo& change) {
   const int32_t n = ParagraphBreaks;
   const int32_t part = TextPart;
   int32_t pos = 0;
-  if (Start.Paragraph >= d.ParagraphCount()) {
-    TOperationManager::SetChangeStart(d, change, d.ParagraphCount() - 1);
+  // Whole paragraphs after the end of the document or into an empty part.
+  const bool intoEmptyPart = part != tpMain && d.PartSize(part) == 0 && Start.Paragraph == d.GetPartStart(part);
+  if (Start.Paragraph >= d.ParagraphCount() || intoEmptyPart) {
+    const int32_t at = intoEmptyPart ? Start.Paragraph : d.ParagraphCount();
+    TOperationManager::SetChangeStart(d, change, std::max(at - 1, 0));
     for (int32_t i = 0; i < n; ++i) {
-      const TParagraph* tmpl = &d.Paragraph(d.ParagraphCount() - 1);
-      TParagraph& q = d.AppendParagraph(part);
+      const TParagraph* tmpl = at + i > 0 && !intoEmptyPart ? &d.Paragraph(at + i - 1) : nullptr;
+      TParagraph& q = d.InsertParagraph(at + i, part);
       FillParagraph(q, Stream, pos, tmpl);
     }
-    End.Paragraph = d.ParagraphCount();
+    End.Paragraph = at + n;
     End.Offset = 0;
   } else {
     const int32_t P = Start.Paragraph;
@@ -495,9 +505,10 @@ void TInsertDeleteOperation::DeleteAcross(TEditChangeInfo& change) {
       haveLast = true;
     }
   };
-  if (End.Paragraph >= d.ParagraphCount()) {
-    for (int32_t i = P; i < d.ParagraphCount(); ++i) appendWhole(i);
-    d.DeleteParagraphs(P, d.ParagraphCount() - P);
+  if (EndsPastPart()) {
+    const int32_t last = d.GetPartEnd(d.GetTextPart(P));
+    for (int32_t i = P; i <= last; ++i) appendWhole(i);
+    d.DeleteParagraphs(P, last - P + 1);
   } else {
     const int32_t E = End.Paragraph;
     TParagraph& p = d.Paragraph(P);

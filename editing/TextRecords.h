@@ -35,8 +35,10 @@ void CheckLineCounts(const TParagraph& paragraph);
 // (detached from the document's lists, handles unchanged).
 //
 // Creating an insertion: Start, ParagraphBreaks, TextPart and Stream set,
-// then Redo once. Creating a deletion: Start and End set (End paragraph ==
-// paragraph count: to the end of the last paragraph), ParagraphBreaks =
+// then Redo once; Start at the start of an empty part (or past the last
+// paragraph) puts the stream's whole paragraphs there. Creating a deletion:
+// Start and End set (End paragraph past the last paragraph of Start's
+// part: whole paragraphs to the part's end), ParagraphBreaks =
 // End.Paragraph - Start.Paragraph, then Redo once.
 class TInsertDeleteOperation : public TSubOperation {
  public:
@@ -73,6 +75,7 @@ class TInsertDeleteOperation : public TSubOperation {
   void DeleteAcross(TEditChangeInfo& change);
   void InsertWithin(TEditChangeInfo& change);
   void InsertAcross(TEditChangeInfo& change);
+  bool EndsPastPart() const;
   void DetachObjects();
   void AttachObjects();
   void AppendEdgeItems(TMemory& target, bool startFormat);

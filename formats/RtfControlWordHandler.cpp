@@ -337,6 +337,7 @@ void TRtfReader::HandleControlWord(const TRtfWordToken& token) {
       auto& saved = result_.SectionsSavedWhole;
       saved.resize(static_cast<size_t>(document_.SectionCount()), 0);
       saved.back() = 1;
+      LastSection().SavedInFull = true;
       break;
     }
 

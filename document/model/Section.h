@@ -64,6 +64,9 @@ class TSection {
   uint8_t PageNumberFormat = pnArabic;
   int32_t FirstPageNumber = 0;  // -1 continues from the previous section
   int32_t PageCount = 1;
+  // Read from a file that wrote the whole section (its settings and
+  // stories), not just the part a range save touched.
+  bool SavedInFull = false;
 
  private:
   TDocument* document_;

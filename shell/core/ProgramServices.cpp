@@ -23,6 +23,7 @@
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
+#include "editing/DocumentFormatRecords.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
@@ -76,6 +77,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
     out = std::move(insertion.Encoded);
   });
   RegisterSectionWorkers();
+  RegisterDocumentFormatWorkers();
   RegisterCopyWorker();
   Installed() = true;
 }

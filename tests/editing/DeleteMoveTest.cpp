@@ -196,3 +196,49 @@ TEST(InsertObjectWorker, InsertsAStreamAtTheCaretOrOverTheSelectionAndRefusesAWr
 
 }  // namespace
 }  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+// The spaces at the seams of a moved text: the gap it left, its new start
+// and its new end; forward and back, in one paragraph and across two.
+TEST(MoveWorker, SmartSpacingMendsTheSeamsForwardAndBack) {
+  RegisterDeleteWorkers();
+  struct Case {
+    const char* name;
+    int32_t p1, o1, p2, o2, pt, ot;
+    std::string after, selected;
+  } cases[] = {
+      {"forward in one paragraph", 0, 4, 0, 7, 0, 13, "one three two|four five", "two"},
+      {"back in one paragraph", 0, 8, 0, 13, 0, 4, "one three two|four five", "three"},
+      {"forward to the next paragraph", 0, 0, 0, 3, 1, 4, "two three|four one five", "one"},
+      {"back from the next paragraph", 1, 5, 1, 9, 0, 3, "one five two three|four", "five"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditDocument d({"one two three", "four five"});
+    const std::string original = RunBytes(d.Doc);
+    auto operation = std::make_unique<TOperation>(d.Doc, 21);
+    TEditChangeInfo change;
+    MoveText(d.Doc, At(c.p1, c.o1), At(c.p2, c.o2), change, operation.get(), kInsertSmartSpacing | kRangeSelectMoved,
+             At(c.pt, c.ot));
+    d.Manager().AddOperation(std::move(operation));
+    EXPECT_EQ(Plain(d.Doc), c.after);
+    ASSERT_TRUE(change.HasSelection());
+    TDocRange selection;
+    selection.Start.Paragraph = change.SelStartParagraph;
+    selection.Start.Offset = change.SelStartOffset;
+    selection.End.Paragraph = change.SelEndParagraph;
+    selection.End.Offset = change.SelEndOffset;
+    EXPECT_EQ(d.Doc.GetRangeText(selection), c.selected);
+    EXPECT_EQ(change.CaretParagraph, change.SelEndParagraph);
+    EXPECT_EQ(change.CaretOffset, change.SelEndOffset);
+    d.Manager().UndoAll();
+    EXPECT_EQ(RunBytes(d.Doc), original);
+    d.Manager().RedoAll();
+    EXPECT_EQ(Plain(d.Doc), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace tavelmir::test

@@ -543,4 +543,29 @@ TEST(UpdateStyle, MixedStylesShowTheMessageAndNothingChangedRecordsNothing) {
 }
 
 }  // namespace
+// The record itself asks for the full repaint when the line breaks stay.
+TEST(FormatTextRecord, RepaintSlotsAskForAFullRefreshOthersDoNot) {
+  InitFormatDefaults();
+  struct {
+    int Slot;
+    bool Full;
+  } cases[] = {{csUnderline, true}, {csUnderlineColor, true}, {csShadow, true}, {csOutline, true},
+               {csEmboss, true},    {csEngrave, true},        {csBold, false},  {csItalic, false}};
+  for (const auto& c : cases) {
+    TEditDocument d({"some words here"});
+    TCharFormat format = MixedCharFormat();
+    format[c.Slot] = 1;
+    auto record = std::make_unique<TFormatTextOperation>(d.Doc);
+    record->StartParagraph = record->EndParagraph = 0;
+    record->StartOffset = 0;
+    record->EndOffset = 4;
+    record->Format = format;
+    TEditChangeInfo change;
+    record->Redo(change);
+    EXPECT_EQ(change.FullRefresh, c.Full) << c.Slot;
+    record->Undo(change);
+    EXPECT_EQ(change.FullRefresh, c.Full) << c.Slot;
+  }
+}
+
 }  // namespace tavelmir::test

@@ -294,3 +294,125 @@ TEST(DeleteWorker, AcrossASectionBreakTheSurvivorGainsTheHeadersItLackedAndUndoB
 
 }  // namespace
 }  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+TEST(DeleteWorker, DeletingToTheEndFromTheFirstSectionLeavesTheFirstSectionsLook) {
+  RegisterDeleteWorkers();
+  struct Case {
+    const char* name;
+    int32_t p1, o1, p2, o2;
+    bool takesFirst;
+  } cases[] = {
+      {"everything", 0, 0, 2, 3, true},
+      {"from inside the first section", 0, 1, 2, 3, true},
+      {"from the second section", 1, 0, 2, 3, false},
+      {"not to the end", 0, 0, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSectionDocument d(3);
+    TSection& first = d.Doc.Section(0);
+    first.Page.Orientation = 1;
+    std::swap(first.Page.PageWidth, first.Page.PageHeight);
+    first.Params.ColumnCount = 2;
+    const TSectionParams lastParams = d.Doc.Section(2).Params;
+    const TPageParams lastPage = d.Doc.Section(2).Page;
+    const std::string original = RunBytes(d.Doc);
+    TEditArgs args;
+    args.Start = At(c.p1, c.o1);
+    args.End = At(c.p2, c.o2);
+    ExecuteEdit(d.Doc, eoDelete, args);
+    const TSection& last = d.Doc.Section(d.Doc.SectionCount() - 1);
+    EXPECT_EQ(last.Page.Orientation, c.takesFirst ? 1 : 0);
+    EXPECT_EQ(last.Params.ColumnCount, c.takesFirst ? 2 : 1);
+    d.Manager().UndoAll();
+    EXPECT_EQ(RunBytes(d.Doc), original);
+    ASSERT_EQ(d.Doc.SectionCount(), 3);
+    EXPECT_EQ(d.Doc.Section(2).Page.Orientation, lastPage.Orientation);
+    EXPECT_EQ(d.Doc.Section(2).Page.PageWidth, lastPage.PageWidth);
+    EXPECT_EQ(d.Doc.Section(2).Params.ColumnCount, lastParams.ColumnCount);
+    // The sections come back in the order of their breaks.
+    EXPECT_EQ(&d.Doc.Section(0), &first);
+    EXPECT_EQ(d.Doc.Section(0).Params.ColumnCount, 2);
+  }
+}
+
+}  // namespace
+}  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+TEST(SectionWorkers, SectionBreakKindIsOneUndoStepAndBadInputRecordsNothing) {
+  struct Case {
+    const char* name;
+    int32_t paragraph;
+    int kind;
+    bool records;
+  } cases[] = {
+      {"first section to odd page", 0, bkOddPage, true},
+      {"last section to continuous", 2, bkContinuous, true},
+      {"the kind it has", 0, bkNextPage, false},
+      {"no such kind", 0, 9, false},
+      {"no such paragraph", 7, bkEvenPage, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSectionDocument d(3);
+    for (int32_t i = 0; i < 3; ++i) d.Doc.Section(i).Params.BreakKind = bkNextPage;
+    TEditArgs args;
+    args.Int1 = c.paragraph;
+    args.Byte1 = static_cast<uint8_t>(c.kind);
+    ExecuteEdit(d.Doc, eoChangeSectionBreak, args);
+    EXPECT_EQ(d.Doc.Switch(TDocSwitch::EditRecorded), c.records);
+    if (!c.records) continue;
+    EXPECT_EQ(d.Manager().LastOperation()->NameIndex, 53);
+    EXPECT_EQ(d.Doc.GetSectionOfParagraph(c.paragraph).Params.BreakKind, c.kind);
+    d.Manager().Undo();
+    EXPECT_FALSE(d.Manager().CanUndo());
+    EXPECT_EQ(d.Doc.GetSectionOfParagraph(c.paragraph).Params.BreakKind, bkNextPage);
+    d.Manager().Redo();
+    EXPECT_EQ(d.Doc.GetSectionOfParagraph(c.paragraph).Params.BreakKind, c.kind);
+  }
+}
+
+TEST(SectionWorkers, PageNumbersFormatTheSelectedSectionsElseTheCaretsSection) {
+  struct Case {
+    const char* name;
+    int32_t selFrom, selTo;  // paragraphs; -1 no selection
+    int32_t caret;
+    std::string styles;  // per section, after
+  } cases[] = {
+      {"caret in the middle section", -1, -1, 1, "040"},
+      {"caret in the last section", -1, -1, 2, "004"},
+      {"selection over the first two", 0, 1, 2, "440"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSectionDocument d(3);
+    d.Doc.Caret.Paragraph = c.caret;
+    if (c.selFrom >= 0) d.Doc.SetSelection(c.selFrom, 0, c.selTo, 1, 1);
+    const TPageNumbering numbering{pnUpperRoman, 7};
+    TEditArgs args;
+    args.Record = &numbering;
+    ExecuteEdit(d.Doc, eoFormatPageNumbers, args);
+    ASSERT_TRUE(d.Doc.Switch(TDocSwitch::EditRecorded));
+    std::string styles;
+    for (int32_t i = 0; i < 3; ++i) {
+      styles += static_cast<char>('0' + d.Doc.Section(i).PageNumberFormat);
+      EXPECT_EQ(d.Doc.Section(i).FirstPageNumber, c.styles[static_cast<size_t>(i)] == '4' ? 7 : -1);
+    }
+    EXPECT_EQ(styles, c.styles);
+    d.Manager().Undo();
+    EXPECT_FALSE(d.Manager().CanUndo());
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(d.Doc.Section(i).PageNumberFormat, pnArabic);
+      EXPECT_EQ(d.Doc.Section(i).FirstPageNumber, -1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavelmir::test

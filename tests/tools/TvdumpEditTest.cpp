@@ -67,7 +67,9 @@ const char* const kSectionWorkers =
     "copy-text 0 0 0 3 0 5\n"
     "page-margin 0 0 left 7344\n"
     "page-turn 0 0\n"
-    "columns 0 0 2 720\n";
+    "columns 0 0 2 720\n"
+    "section-break 0 2\n"
+    "page-numbers 0 0 4 5\n";
 
 class TvdumpEdit : public ::testing::Test {
  protected:
@@ -174,6 +176,9 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
       {"page-turn 1 0\n", "script.txt:1: no such paragraphs"},
       {"copy-text 0 3 0 1 0 0\n", "script.txt:1: the end is not after the start"},
       {"page-turn 0 0 extra\n", "script.txt:1: unexpected \"extra\""},
+      {"section-break 0 7\n", "script.txt:1: break kinds are 0 to 3"},
+      {"section-break 5 1\n", "script.txt:1: no such paragraph"},
+      {"page-numbers 0 0 9 1\n", "script.txt:1: styles are 0 to 4"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(SaveAfter(c.Script, folder_ + "/a.txt")) << c.Script;
@@ -204,6 +209,8 @@ TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
   EXPECT_NE(edited->find("\\margl4896"), std::string::npos) << *edited;  // 60 % of the page kept to 40 %
   EXPECT_NE(edited->find("\\paperw15840\\paperh12240"), std::string::npos) << *edited;
   EXPECT_NE(edited->find("\\cols2"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\pgnucrm"), std::string::npos) << *edited;
+  EXPECT_NE(edited->find("\\pgnstarts5"), std::string::npos) << *edited;
 }
 
 // Every third corpus document, to keep the run short: the copy, page and

@@ -145,12 +145,15 @@ TDocRange ParagraphRange(const TDocument& d, std::istringstream& in) {
 //   page-margin P1 P2 SIDE TWIPS       SIDE left, right, top, bottom, header or footer
 //   page-turn P1 P2                    portrait to landscape and back
 //   columns P1 P2 COUNT SPACING        equal columns; a section with several keeps them equal
+//   section-break P KIND               the break ending P's section: 0 continuous, 1 next page, 2 even, 3 odd
+//   page-numbers P1 P2 STYLE START     numbering of the sections of P1-P2; STYLE 0-4, START -1 continues
 // False for other lines.
 bool RunSectionAndCopyLine(TDocument& d, const std::string& command, std::istringstream& in) {
   TEditArgs args;
   TEditOperationKind kind;
   TPageParams page = UnsetPageParams();
   TSectionParams columns = UnsetSectionParams();
+  TPageNumbering numbering;
   if (command == "copy-text") {
     args.Start = Position(d, in, false);
     args.End = Position(d, in, true);
@@ -180,6 +183,22 @@ bool RunSectionAndCopyLine(TDocument& d, const std::string& command, std::istrin
     columns.EqualWidth = -1;
     args.Record = &columns;
     kind = eoFormatSections;
+  } else if (command == "section-break") {
+    args.Int1 = Number(in, "a paragraph number");
+    const int32_t breakKind = Number(in, "a break kind");
+    if (args.Int1 < 0 || args.Int1 > d.GetPartEnd(tpMain)) throw TScriptError("no such paragraph");
+    if (breakKind < bkContinuous || breakKind > bkOddPage) throw TScriptError("break kinds are 0 to 3");
+    args.Byte1 = static_cast<uint8_t>(breakKind);
+    kind = eoChangeSectionBreak;
+  } else if (command == "page-numbers") {
+    const TDocRange range = ParagraphRange(d, in);
+    numbering.Style = Number(in, "a numbering style");
+    numbering.Start = Number(in, "a start number");
+    if (numbering.Style < pnArabic || numbering.Style > pnUpperRoman) throw TScriptError("styles are 0 to 4");
+    if (numbering.Start < -1) throw TScriptError("start numbers are -1 or more");
+    d.SetSelection(range.Start.Paragraph, 0, range.End.Paragraph, 0, 1);
+    args.Record = &numbering;
+    kind = eoFormatPageNumbers;
   } else {
     return false;
   }

@@ -27,6 +27,10 @@ class TDocument;
 //                                      of the sections of paragraphs P1 to P2, through the page worker
 //   page-turn P1 P2                    those sections turned between portrait and landscape
 //   columns P1 P2 COUNT SPACING        equal columns for those sections, through the section worker
+//   section-break P KIND               the break kind of P's section (0 continuous, 1 next page,
+//                                      2 even page, 3 odd page), through its worker
+//   page-numbers P1 P2 STYLE START     page numbering of the sections of P1 to P2 (STYLE 0-4,
+//                                      START -1 continues), through its worker
 //   undo | redo | undo-all | redo-all
 // Blank lines and lines starting with "#" are skipped. Each edit is one
 // undoable operation. A bad line: its number and what is wrong on standard

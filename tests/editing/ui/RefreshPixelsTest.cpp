@@ -9,6 +9,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/painting/WindowPaint.h"
 #include "document/view/ViewGeometry.h"
+#include "editing/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "foundation/FontManager.h"
@@ -80,11 +81,24 @@ class RefreshPixels : public ::testing::Test {
     RegisterEditWorker(eoDelete, nullptr);
     RegisterEditWorker(eoReplace, nullptr);
     RegisterEditWorker(eoMoveText, nullptr);
+    RegisterEditWorker(eoFormatText, nullptr);
   }
   QImage PaintAll() {
     TQtCanvas canvas{TSize{kWidth, kHeight}};
     TWindowPainter(doc, canvas, {0, 0, kWidth, kHeight}).Redraw();
     return canvas.Image().copy();
+  }
+  // After the edit just made, its undo and its redo the window shows what a
+  // whole repaint shows; the edit is undone again at the end.
+  void ExpectWholeRepaintThroughUndoAndRedo() {
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Redo();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    OperationManagerOf(doc)->Undo();
+    OperationManagerOf(doc)->ClearRedoHistory();
+    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
   }
   // The first line of the paragraph on the first visible page.
   int32_t VisibleParagraph() const {
@@ -139,14 +153,43 @@ TEST_F(RefreshPixels, TheWindowShowsWhatAWholeRepaintShowsAfterEachEditItsUndoAn
     ASSERT_EQ(OperationManagerOf(doc)->Count(), 1);
     ASSERT_EQ(doc.ScrollPos, scroll);
     EXPECT_EQ(host.Window->Redraws, redraws);
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Redo();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
-    OperationManagerOf(doc)->Undo();
-    OperationManagerOf(doc)->ClearRedoHistory();
-    EXPECT_EQ(DifferingArea(host.Window->Canvas.Image(), PaintAll()), QRect());
+    ExpectWholeRepaintThroughUndoAndRedo();
+  }
+}
+
+// Underline, shadow, outline, emboss and engrave can reach outside the
+// characters' cells (below the line, around the glyphs): a change of one
+// that keeps the line breaks still repaints the view whole.
+TEST_F(RefreshPixels, AnUnderlineOrRelievedFormatRepaintsAsAWholeRepaintDoes) {
+  RegisterFormatWorkers();
+  struct {
+    const char* Name;
+    int Slot;
+    int32_t Value;
+  } cases[] = {
+      {"underline", csUnderline, 1}, {"double underline", csUnderline, 3}, {"underline colour", csUnderlineColor, 6},
+      {"shadow", csShadow, 1},       {"outline", csOutline, 1},           {"emboss", csEmboss, 1},
+      {"engrave", csEngrave, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t paragraph = VisibleParagraph();
+    const int32_t lines = doc.Paragraph(paragraph).GetLineCount();
+    TCharFormat format = MixedCharFormat();
+    format[c.Slot] = c.Value;
+    if (c.Slot == csUnderlineColor) format[csUnderline] = 1;
+    TEditArgs args;
+    args.Range.Start.Paragraph = args.Range.End.Paragraph = paragraph;
+    args.Range.End.Offset = 9;
+    args.CharFormat = &format;
+    const QImage before = host.Window->Canvas.Image().copy();
+    ExecuteEdit(doc, eoFormatText, args);
+    ASSERT_EQ(OperationManagerOf(doc)->Count(), 1);
+    EXPECT_EQ(doc.Paragraph(paragraph).GetLineCount(), lines);
+    if (c.Slot == csUnderline) {
+      EXPECT_NE(DifferingArea(before, host.Window->Canvas.Image()), QRect());
+    }
+    ExpectWholeRepaintThroughUndoAndRedo();
   }
 }
 
