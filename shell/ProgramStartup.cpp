@@ -49,6 +49,7 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
+#include "shell/core/HeaderFooterCommands.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -340,6 +341,8 @@ class TProgramServices final : public TStartupServices {
     };
     for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
+    // Header and footer editing (7200, 7350).
+    AddHeaderFooterCommands(Commands);
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };
