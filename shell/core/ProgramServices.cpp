@@ -21,6 +21,7 @@
 #include "editing/FieldUpdate.h"
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/PasteOperations.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
 #include "editing/TextCopy.h"
@@ -77,6 +78,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   });
   RegisterSectionWorkers();
   RegisterCopyWorker();
+  RegisterPasteWorker();
   Installed() = true;
 }
 
