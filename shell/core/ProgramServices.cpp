@@ -28,6 +28,7 @@
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
+#include "editing/TextTools.h"
 
 namespace tavelmir {
 
@@ -79,6 +80,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterSectionWorkers();
   RegisterCopyWorker();
   RegisterPasteWorker();
+  RegisterTextToolWorkers();
   Installed() = true;
 }
 
