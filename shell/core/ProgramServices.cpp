@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
+#include "editing/CalculationWorkers.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
@@ -81,6 +82,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterCopyWorker();
   RegisterPasteWorker();
   RegisterTextToolWorkers();
+  RegisterCalculationWorkers();
   Installed() = true;
 }
 
