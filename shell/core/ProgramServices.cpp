@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
+#include "editing/BlockTools.h"
 #include "editing/CalculationWorkers.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/FieldOperations.h"
@@ -83,6 +84,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterPasteWorker();
   RegisterTextToolWorkers();
   RegisterCalculationWorkers();
+  RegisterBlockWorkers();
   Installed() = true;
 }
 

@@ -11,8 +11,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/CharacterTables.h"
-#include "document/layout/ParLine.h"
-#include "document/model/RunRecords.h"
+#include "FixedColumnsLayouter.h"
 
 namespace tavelmir {
 namespace {
@@ -37,39 +36,6 @@ std::string Utf16(const std::string& ascii) {
   for (char c : ascii) out += std::string{c, '\0'};
   return out;
 }
-
-// Lines of a fixed number of characters, 7 pixels each, with their run spans.
-class TFixedColumnsLayouter : public TLineLayouter {
- public:
-  explicit TFixedColumnsLayouter(int32_t charsPerLine) : charsPerLine_(charsPerLine) {}
-  void LayoutLines(TParagraph& p, int32_t firstLine, int32_t) override {
-    p.Lines.resize(static_cast<size_t>(std::max(0, firstLine)));
-    std::vector<int32_t> streamOfChar;
-    TRunWalker walker(p.Runs);
-    TRunItem item;
-    while (walker.Next(item))
-      if (item.OccupiesCharacter()) streamOfChar.push_back(item.StreamIndex);
-    streamOfChar.push_back(p.Runs.Size);
-    int32_t c = p.Lines.empty() ? 0 : p.Lines.back()->FirstChar + p.Lines.back()->CharCount;
-    const int32_t n = p.TextLength();
-    while (c < n) {
-      const int32_t count = std::min(charsPerLine_, n - c);
-      auto line = std::make_unique<TParLine>(&p);
-      line->LineIndex = p.GetLineCount();
-      line->FirstChar = c;
-      line->CharCount = count;
-      line->RunStart = c == 0 ? 0 : streamOfChar[static_cast<size_t>(c)];
-      line->RunLength = (c + count == n ? p.Runs.Size : streamOfChar[static_cast<size_t>(c + count)]) - line->RunStart;
-      for (int32_t i = 0; i <= count; ++i) line->Positions.push_back(TParLine::EncodePos(i * 56, false));
-      line->Ascent = line->Height = 16;
-      p.Lines.push_back(std::move(line));
-      c += count;
-    }
-  }
-
- private:
-  int32_t charsPerLine_;
-};
 
 class Paste : public ::testing::Test {
  protected:
@@ -96,7 +62,7 @@ class Paste : public ::testing::Test {
     ExecuteEdit(doc, eoPaste, args);
   }
   static void Lay(TEditDocument& d, int32_t charsPerLine) {
-    d.Doc.SetLineLayouter(std::make_unique<TFixedColumnsLayouter>(charsPerLine));
+    d.Doc.SetLineLayouter(std::make_unique<test::TFixedColumnsLayouter>(charsPerLine));
     for (int32_t p = 0; p < d.Doc.ParagraphCount(); ++p) d.Doc.Paragraph(p).BuildLines(9000);
   }
 

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "document/layout/ParLine.h"
-#include "document/model/RunRecords.h"
+#include "FixedColumnsLayouter.h"
 #include "editing/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
@@ -212,33 +211,7 @@ TEST_F(TextTools, TextTypedOnTheWrongLayoutIsConverted) {
 
 TEST_F(TextTools, SplitMakesAParagraphOfEveryLine) {
   TEditDocument d({"abcd efgh ijkl"});
-  // Lines of five characters.
-  class TFive : public TLineLayouter {
-   public:
-    void LayoutLines(TParagraph& p, int32_t firstLine, int32_t) override {
-      p.Lines.resize(static_cast<size_t>(std::max(0, firstLine)));
-      int32_t c = 0;
-      std::vector<int32_t> streamOfChar;
-      TRunWalker walker(p.Runs);
-      TRunItem item;
-      while (walker.Next(item))
-        if (item.OccupiesCharacter()) streamOfChar.push_back(item.StreamIndex);
-      streamOfChar.push_back(p.Runs.Size);
-      const int32_t n = p.TextLength();
-      while (c < n) {
-        const int32_t count = std::min(5, n - c);
-        auto line = std::make_unique<TParLine>(&p);
-        line->LineIndex = p.GetLineCount();
-        line->FirstChar = c;
-        line->CharCount = count;
-        line->RunStart = c == 0 ? 0 : streamOfChar[static_cast<size_t>(c)];
-        line->RunLength = (c + count == n ? p.Runs.Size : streamOfChar[static_cast<size_t>(c + count)]) - line->RunStart;
-        p.Lines.push_back(std::move(line));
-        c += count;
-      }
-    }
-  };
-  d.Doc.SetLineLayouter(std::make_unique<TFive>());
+  d.Doc.SetLineLayouter(std::make_unique<test::TFixedColumnsLayouter>(5));
   d.Doc.Paragraph(0).BuildLines(9000);
   Paragraphs(d, eoSplitParagraphs, 0, 0);
   EXPECT_EQ(Plain(d.Doc), "abcd|efgh|ijkl");
