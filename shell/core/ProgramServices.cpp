@@ -26,6 +26,7 @@
 #include "editing/PasteOperations.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
+#include "editing/SpecialInsertions.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
@@ -85,6 +86,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterTextToolWorkers();
   RegisterCalculationWorkers();
   RegisterBlockWorkers();
+  RegisterSpecialInsertionWorkers();
   Installed() = true;
 }
 
