@@ -278,6 +278,12 @@ void InsertPageNumbers(TDocument& document) {
     choice.ShowOnFirstPage = options->PageNum.FirstPage;
   }
   if (!FormatDialogs().ShowPageNumbersDialog(choice)) return;
+  InsertPageNumbers(document, choice);
+}
+
+void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& chosen) {
+  TPageNumbersRecord choice = chosen;
+  TOptions* options = ProgramOptions();
   if (choice.Position > 1) choice.Position = 1;
   if (choice.Alignment > 4) choice.Alignment = 2;
   if (options) {

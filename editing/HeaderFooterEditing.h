@@ -15,6 +15,7 @@ namespace tavelmir {
 class TDocument;
 class TField;
 struct TEditChangeInfo;
+struct TPageNumbersRecord;
 class TOperation;
 
 // A return position whose paragraph is this is not given.
@@ -40,6 +41,8 @@ void SwitchBetweenHeaderAndFooter(TDocument& document);
 // PAGE field aligned as chosen, as one "Page Numbers" step (undone together
 // with the references entering created).
 void InsertPageNumbers(TDocument& document);
+// The same with the choice made (the dialog's record).
+void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& choice);
 
 // The refusal of Insert Page Numbers; %s is the key text of Insert Page
 // Number (3570).
