@@ -61,31 +61,8 @@ TField& CreateStory(TDocument& document, int slot, TEditChangeInfo& change, TOpe
   TEncodedText text;
   WriteNewStoryStream(story, text);
   text.Fields.push_back(std::move(owned));
-  TDocPos at;
-  at.Paragraph = document.GetPartStart(tpHeadersFooters);
-  at.Offset = 0;
-  if (at.Paragraph < document.ParagraphCount()) {
-    TCaretPos typing;
-    typing.Paragraph = at.Paragraph;
-    document.UpdateTypingFormat(typing, 0);
-  }
-  // The stories already there begin after the new one: their begin marks
-  // at the insertion point are lifted and put back behind it.
+  InsertStoryInFront(document, text, change, operation);
   TEditChangeInfo step;
-  {
-    TSwitchGuard container(document, TDocSwitch::InsertingWholeStory, TSwitchGuard::TValue::On);
-    document.LiftFieldMarks(at, at, step, &operation, 1);
-  }
-  MergeChangeInfo(document, change, step);
-  TDocPos end;
-  {
-    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-    end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpHeadersFooters);
-  }
-  MergeChangeInfo(document, change, step);
-  document.RestoreFieldMarks(end, end, step, &operation);
-  MergeChangeInfo(document, change, step);
-  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
   const int32_t style = document.StyleList().IndexOfBuiltIn(IsHeaderSlot(slot) ? kBuiltInHeader : kBuiltInFooter);
   if (style >= 0) {
     TDocRange range;
@@ -217,6 +194,32 @@ std::string NonEmptyHeadersMessage(const std::string& keyText) {
          "Header and Footer\" mode,|| b) place the caret within the target header or footer,|| c) use the "
          "\"Insert Page Number\" button from the \"Header/Footer\" toolbar,||or press " +
          keyText + ".";
+}
+
+void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo& change, TOperation& operation) {
+  const TDocPos at{document.GetPartStart(tpHeadersFooters), 0};
+  if (at.Paragraph < document.ParagraphCount()) {
+    TCaretPos typing;
+    typing.Paragraph = at.Paragraph;
+    document.UpdateTypingFormat(typing, 0);
+  }
+  // The stories already there begin after the new one: their begin marks
+  // at the insertion point are lifted and put back behind it.
+  TEditChangeInfo step;
+  {
+    TSwitchGuard container(document, TDocSwitch::InsertingWholeStory, TSwitchGuard::TValue::On);
+    document.LiftFieldMarks(at, at, step, &operation, 1);
+  }
+  MergeChangeInfo(document, change, step);
+  TDocPos end;
+  {
+    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+    end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpHeadersFooters);
+  }
+  MergeChangeInfo(document, change, step);
+  document.RestoreFieldMarks(end, end, step, &operation);
+  MergeChangeInfo(document, change, step);
+  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
 }
 
 std::string CommandKeyText(int32_t command) {

@@ -16,6 +16,7 @@ class TDocument;
 class TField;
 struct TEditChangeInfo;
 struct TPageNumbersRecord;
+struct TEncodedText;
 class TOperation;
 
 // A return position whose paragraph is this is not given.
@@ -47,6 +48,10 @@ void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& choice);
 // The refusal of Insert Page Numbers; %s is the key text of Insert Page
 // Number (3570).
 std::string NonEmptyHeadersMessage(const std::string& keyText);
+
+// A new header or footer's stream (its marks and paragraphs) inserted in
+// front of the header and footer texts, the stories there kept whole after it.
+void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo& change, TOperation& operation);
 
 // The key text of a command for messages (the command manager's; empty
 // when there is none).

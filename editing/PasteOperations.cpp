@@ -17,6 +17,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "editing/TextTools.h"
 #include "formats/FormatTable.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
@@ -145,15 +146,6 @@ void PasteHyperlink(TDocument& document, const std::string& target, TEditChangeI
   MergeChangeInfo(document, change, step);
 }
 
-// A paragraph's lines, laid out for its section's text width when they are not.
-TParagraph& LaidOut(TDocument& document, int32_t paragraph) {
-  TParagraph& p = document.Paragraph(paragraph);
-  if (!p.GetLaidOut() || p.GetLineCount() == 0) {
-    const TPageParams& page = document.GetSectionOfParagraph(std::min(paragraph, document.GetPartEnd(tpMain))).Page;
-    p.BuildLines(std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin));
-  }
-  return p;
-}
 
 // One block line (a paragraph of the block document) inserted at a
 // position; the end of what it inserted.
@@ -194,7 +186,7 @@ void PasteColumns(TDocument& document, TDocument& block, bool plain, TEditChange
   document.CancelSelection();
   const int32_t caretParagraph = document.Caret.Paragraph;
   const uint8_t part = document.GetTextPart(caretParagraph);
-  const TParagraph& first = LaidOut(document, caretParagraph);
+  const TParagraph& first = LaidOutParagraph(document, caretParagraph);
   int32_t fromLine = std::max(0, first.FindLineOfOffset(document.Caret.Offset, document.Caret.LineHint, 0));
   const TParLine* caretLine = fromLine < first.GetLineCount() ? first.Lines[static_cast<size_t>(fromLine)].get() : nullptr;
   const int32_t x = caretLine ? caretLine->GetCharX(document.Caret.Offset - caretLine->FirstChar) : 0;
@@ -217,7 +209,7 @@ void PasteColumns(TDocument& document, TDocument& block, bool plain, TEditChange
       p = last + 1;
     }
     // Every offset of the paragraph first, then the insertions from its start on.
-    const TParagraph& paragraph = LaidOut(document, p);
+    const TParagraph& paragraph = LaidOutParagraph(document, p);
     std::vector<int32_t> offsets;
     for (int32_t l = fromLine; l < paragraph.GetLineCount() && next + static_cast<int32_t>(offsets.size()) < lines; ++l) {
       const TParLine& line = *paragraph.Lines[static_cast<size_t>(l)];

@@ -12,6 +12,7 @@
 #include "document/model/SectionRecords.h"
 #include "editing/EditEntry.h"
 #include "editing/FormatOperations.h"
+#include "editing/HeaderFooterEditing.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/ParagraphFormatRecords.h"
@@ -89,24 +90,9 @@ void CreateEmptyStories(TDocument& document, const TSection& section, TEditChang
     text.Stream.AppendBytes(FormatDefaults().Par.Slots.data(), kStreamParFormatBytes);
     text.Breaks = 1;
     text.Fields.push_back(std::move(owned));
-    const TDocPos at{document.GetPartStart(tpHeadersFooters), 0};
-    TEditChangeInfo step;
-    {
-      TSwitchGuard container(document, TDocSwitch::InsertingWholeStory, TSwitchGuard::TValue::On);
-      document.LiftFieldMarks(at, at, step, &operation, 1);
-    }
-    MergeChangeInfo(document, change, step);
-    TDocPos end;
-    {
-      TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-      end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpHeadersFooters);
-    }
-    MergeChangeInfo(document, change, step);
-    document.RestoreFieldMarks(end, end, step, &operation);
-    MergeChangeInfo(document, change, step);
+    InsertStoryInFront(document, text, change, operation);
     reference = story.Handle();
   }
-  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
   TEditChangeInfo step;
   document.ChangeSectionHeaders(section, references, step, &operation);
   MergeChangeInfo(document, change, step);

@@ -82,14 +82,6 @@ void DeleteWithSpacing(TDocument& document, const TDocPos& start, const TDocPos&
   MergeChangeInfo(document, change, step);
 }
 
-TParagraph& LaidOut(TDocument& document, int32_t paragraph) {
-  TParagraph& p = document.Paragraph(paragraph);
-  if (!p.GetLaidOut() || p.GetLineCount() == 0) {
-    const TPageParams& page = document.GetSectionOfParagraph(std::min(paragraph, document.GetPartEnd(tpMain))).Page;
-    p.BuildLines(std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin));
-  }
-  return p;
-}
 
 // ---- Case rules over one piece of text
 
@@ -221,6 +213,15 @@ void CollectPiece(TDocument& document, int32_t p, int32_t from, int32_t to, std:
 
 }  // namespace
 
+TParagraph& LaidOutParagraph(TDocument& document, int32_t paragraph) {
+  TParagraph& p = document.Paragraph(paragraph);
+  if (!p.GetLaidOut() || p.GetLineCount() == 0) {
+    const TPageParams& page = document.GetSectionOfParagraph(std::min(paragraph, document.GetPartEnd(tpMain))).Page;
+    p.BuildLines(std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin));
+  }
+  return p;
+}
+
 TTextToolDialogs& TextToolDialogs() {
   static TNullTextToolDialogs none;
   return InstalledDialogs() ? *InstalledDialogs() : none;
@@ -300,7 +301,7 @@ void SplitParagraphs(TDocument& document, int32_t a, int32_t b, TEditChangeInfo&
   const uint8_t flags = !options || options->Edit.WiseCutPaste ? kInsertSmartSpacing : 0;
   int32_t added = 0;
   for (int32_t p = b; p >= a; --p) {
-    const TParagraph& paragraph = LaidOut(document, p);
+    const TParagraph& paragraph = LaidOutParagraph(document, p);
     std::vector<int32_t> starts;
     for (int32_t l = 1; l < paragraph.GetLineCount(); ++l) starts.push_back(paragraph.Lines[static_cast<size_t>(l)]->FirstChar);
     for (size_t i = starts.size(); i-- > 0;) {

@@ -16,6 +16,7 @@ namespace tavelmir {
 class TDocument;
 class TLayoutManager;
 class TOperation;
+class TParagraph;
 
 // Change-case modes; the caption of mode m is 29 + m.
 enum TChangeCaseMode : uint8_t {
@@ -87,6 +88,10 @@ void ChangeCase(TDocument& document, uint8_t mode, const TDocRange& range, uint8
 // sentence and heading case by the sentence and word rules. Bytes of the
 // language's code page.
 void MapCase(uint8_t mode, int32_t language, std::vector<uint8_t>& text);
+
+// A paragraph with its lines, laid out for its section's text width when
+// it has none (the tools that work line by line).
+TParagraph& LaidOutParagraph(TDocument& document, int32_t paragraph);
 
 // Kinds 22, 23, 24 (args.Int1, Int2 first and last paragraph, Byte1
 // descending) and 26 (args.Byte1 mode, Range, Byte2 flags; with HasFourth,

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "EditFixture.h"
+#include "InsertionTestData.h"
 #include "commandbars/core/ScratchDocuments.h"
 #include "editing/TextInsertion.h"
 #include "formats/FormatTable.h"
@@ -23,24 +24,8 @@ namespace {
 using test::Plain;
 using test::TEditDocument;
 
-std::string OnePixelPng() {
-  static const unsigned char kPng[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
-      0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
-      0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-      0x44, 0xAE, 0x42, 0x60, 0x82};
-  return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng);
-}
 
 // The main text saved as RTF: what must come back byte for byte after undo.
-std::string Saved(TDocument& doc) {
-  TDocRange whole;
-  const int32_t last = doc.GetPartEnd(tpMain);
-  whole.End.Paragraph = last;
-  whole.End.Offset = doc.Paragraph(last).TextLength();
-  return SaveRangeToMemory(doc, whole, dfRtf);
-}
 
 class FileInsertion : public ::testing::Test {
  protected:
@@ -87,10 +72,10 @@ TEST_F(FileInsertion, PicturesLoadByExtensionOrByTryingEveryReader) {
     std::string Bytes;
     bool Inserted;
   } cases[] = {
-      {"one.png", OnePixelPng(), true},
-      {"one.xyz", OnePixelPng(), true},   // an unknown extension tries every reader
-      {"one.jpeg", OnePixelPng(), true},  // a PNG named JPEG: the other readers find it
-      {"cut.png", OnePixelPng().substr(0, 30), false},
+      {"one.png", test::OnePixelPng(), true},
+      {"one.xyz", test::OnePixelPng(), true},   // an unknown extension tries every reader
+      {"one.jpeg", test::OnePixelPng(), true},  // a PNG named JPEG: the other readers find it
+      {"cut.png", test::OnePixelPng().substr(0, 30), false},
       {"one.gif", "GIF89a", false},
   };
   for (const auto& c : cases) {
@@ -116,14 +101,14 @@ TEST_F(FileInsertion, ADocumentFileGoesInAsOneUndoableStep) {
   const std::string path = fixture_.Put("part.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Hello {\\b world}\\par Second\\par}");
   TEditDocument d({"ab"});
   d.Doc.MoveCaretTo(0, 1, 0, 0);
-  const std::string before = Saved(d.Doc);
+  const std::string before = test::SavedMainText(d.Doc);
   ASSERT_TRUE(InsertDocumentFile(d.Doc, path, kDetectFormat));
   EXPECT_NE(Plain(d.Doc).find("Hello world"), std::string::npos) << Plain(d.Doc);
   EXPECT_NE(Plain(d.Doc).find("Second"), std::string::npos);
   ASSERT_EQ(d.Manager().Count(), 1);
   EXPECT_EQ(d.Manager().Operation(0).NameIndex, 18);
   d.Manager().Undo();
-  EXPECT_EQ(Saved(d.Doc), before);
+  EXPECT_EQ(test::SavedMainText(d.Doc), before);
   EXPECT_FALSE(InsertDocumentFile(d.Doc, fixture_.Path("missing.rtf"), kDetectFormat));
 }
 
@@ -175,7 +160,7 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
     for (bool empty : {true, false}) {
       TEditDocument d({empty ? "" : "Target text"});
       d.Doc.MoveCaretTo(0, d.Doc.Paragraph(0).TextLength() - 1, 0, 0);
-      const std::string before = Saved(d.Doc);
+      const std::string before = test::SavedMainText(d.Doc);
       if (!InsertDocumentFile(d.Doc, file, kDetectFormat)) break;
       const std::string text = test::Paragraphs(d.Doc);
       size_t at = 0;
@@ -185,7 +170,7 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
         at = found + w.size();
       }
       if (d.Manager().CanUndo()) d.Manager().Undo();
-      EXPECT_EQ(Saved(d.Doc), before);
+      EXPECT_EQ(test::SavedMainText(d.Doc), before);
       ++inserted;
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include "InsertionTestData.h"
 #include "commandbars/core/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "document/model/FieldTypes.h"
@@ -21,15 +22,6 @@ using test::TEditDocument;
 
 const std::string kTextType = "text/plain;charset=utf-8";
 
-std::string OnePixelPng() {
-  static const unsigned char kPng[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-      0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53,
-      0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00,
-      0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-      0x44, 0xAE, 0x42, 0x60, 0x82};
-  return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng);
-}
 
 std::string Utf16(const std::string& ascii) {
   std::string out;
@@ -111,7 +103,7 @@ TEST_F(Paste, SmartSpacingOnlyForWholeWordsOfText) {
   } cases[] = {
       {{{kTextType, "c"}}, "a c b"},
       {{{kTextType, "c"}, {cf::MimeTypeOf(cf::kNotWholeWordsSelection), "\1"}}, "acb"},
-      {{{"image/png", OnePixelPng()}}, "a\x08" "b"},
+      {{{"image/png", test::OnePixelPng()}}, "a\x08" "b"},
   };
   for (const auto& c : cases) {
     TEditDocument d({"ab"});

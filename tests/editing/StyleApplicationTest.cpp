@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include "InsertionTestData.h"
 #include "commandbars/core/ScratchDocuments.h"
 #include "document/model/FieldTypes.h"
 #include "editing/FormatOperations.h"
@@ -18,13 +19,6 @@ namespace {
 
 using test::TEditDocument;
 
-std::string Saved(TDocument& doc) {
-  TDocRange whole;
-  const int32_t last = doc.GetPartEnd(tpMain);
-  whole.End.Paragraph = last;
-  whole.End.Offset = doc.Paragraph(last).TextLength();
-  return SaveRangeToMemory(doc, whole, dfRtf);
-}
 
 TEST(StyleApplication, HyperlinksKeepTheirLook) {
   InitFormatDefaults();
@@ -88,9 +82,9 @@ TEST(StyleApplication, AChangedNormalStyleReappliedOverAnRtfCorpusDocumentUndoes
     if (!fixture.Load(doc, file, kDetectFormat, options)) continue;
     const int32_t normal = doc.StyleList().IndexOfBuiltIn(kBuiltInNormal);
     if (normal < 0) continue;
-    const std::string before = Saved(doc);
+    const std::string before = test::SavedMainText(doc);
     // A document whose save differs from one save to the next has no save to give back.
-    if (Saved(doc) != before) continue;
+    if (test::SavedMainText(doc) != before) continue;
     auto info = std::make_unique<TFormatStyleListInfo>();
     info->NewStyleList = std::make_unique<TStyleList>(&doc, &doc.TabManager());
     info->NewStyleList->Assign(doc.StyleList());
@@ -106,7 +100,7 @@ TEST(StyleApplication, AChangedNormalStyleReappliedOverAnRtfCorpusDocumentUndoes
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->CanUndo());
     manager->Undo();
-    EXPECT_EQ(Saved(doc), before);
+    EXPECT_EQ(test::SavedMainText(doc), before);
     ++documents;
   }
   EXPECT_GT(documents, 0);
