@@ -36,8 +36,10 @@ class SpecialInsertions : public ::testing::Test {
     greek.Charset = fcGreek;
     faces.push_back(greek);
     hooks_.fonts_.SetFaces(faces);
-    ResetSharedManagersForTests();
-    CreateSharedManagers(&hooks_);
+    // Managers made by an earlier test stay (services installed then point
+    // at them); alone, the test makes its own over the fake fonts.
+    ownManagers_ = !SharedManagersCreated();
+    if (ownManagers_) CreateSharedManagers(&hooks_);
     InitFormatDefaults();
     RegisterSpecialInsertionWorkers();
     RegisterTypingWorkers();
@@ -52,8 +54,9 @@ class SpecialInsertions : public ::testing::Test {
                                  eoFormatTabs, eoResetToStyle, eoStepIndent, eoJoinParagraphs, eoSplitParagraphs,
                                  eoSortParagraphs, eoChangeCase})
       RegisterEditWorker(k, nullptr);
-    ResetSharedManagersForTests();
+    if (ownManagers_) ResetSharedManagersForTests();
   }
+  bool ownManagers_ = false;
   static TField* SymbolField(const TDocument& doc) {
     for (int32_t i = 0; i < doc.FieldCount(); ++i)
       if (doc.Field(i).Kind == TFieldKind::Field && doc.Field(i).Type == fieldtype::kSymbol) return &doc.Field(i);
