@@ -71,6 +71,7 @@ void FormatPageNumbers(TDocument& d, const TPageNumbering& numbering, TEditChang
     range.End.Paragraph = section->LastParagraph;
   } else if (d.HasSelection() && d.GetTextPart(d.Selection.Start.Paragraph) == tpMain) {
     range = d.Selection;
+    NormalizeRange(range);
   } else {
     const int32_t caret = std::clamp(d.Caret.Paragraph, 0, d.GetPartEnd(tpMain));
     const TSection& section = d.GetSectionOfParagraph(caret);

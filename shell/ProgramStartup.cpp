@@ -52,6 +52,7 @@
 #include "shell/FrameCommandHosts.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
+#include "shell/core/HeaderFooterCommands.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -349,6 +350,8 @@ class TProgramServices final : public TStartupServices {
     InstallShellDialogs(&MissingDialogs);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
+    // Header and footer editing (7200, 7350).
+    AddHeaderFooterCommands(Commands);
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };

@@ -25,6 +25,8 @@ constexpr TMimeEntry kMimeTable[] = {
     {kRectangularSelection, "application/x-tavelmir-rectangular-selection", true},
     {kNotWholeWordsSelection, "application/x-tavelmir-not-whole-words-selection", true},
     {kFileList, "text/uri-list", true},
+    {kInternetShortcut, "application/x-tavelmir-internet-shortcut", true},
+    {kInternetShortcut, "text/x-moz-url", false},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ inline constexpr int32_t kLocale = 16;
 inline constexpr int32_t kRichText = 0xC001;
 inline constexpr int32_t kRectangularSelection = 0xC004;
 inline constexpr int32_t kNotWholeWordsSelection = 0xC005;
+// "FileGroupDescriptor": an Internet shortcut, whose data names the link
+// (a browser's link drag: UTF-16 address and title).
+inline constexpr int32_t kInternetShortcut = 0xC006;
 
 // The MIME type written for a format ("" for a format not put on the clipboard).
 std::string MimeTypeOf(int32_t format);

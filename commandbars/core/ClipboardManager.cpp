@@ -309,9 +309,11 @@ void TClipboardManager::CopySelection(TDocument& document, const TDocRange& rang
   lastCopiedFormat_ = document.Format;
 }
 
-void TClipboardManager::CopyText(const std::string& text) {
+void TClipboardManager::CopyText(const std::string& text, uint8_t flags) {
   if (text.empty()) return;
-  clipboard_.SetItems({{cf::MimeTypeOf(cf::kText), text}});
+  std::vector<TClipboardItem> items{{cf::MimeTypeOf(cf::kText), text}};
+  if (flags & kCopyNotWholeWords) items.push_back({cf::MimeTypeOf(cf::kNotWholeWordsSelection), std::string(1, '\1')});
+  clipboard_.SetItems(items);
 }
 
 int32_t TClipboardManager::ChooseFormat(bool textOnly, int32_t requestedFormat) {

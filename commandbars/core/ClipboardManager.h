@@ -73,8 +73,9 @@ class TClipboardManager {
   // (a linked picture then has text too).
   // A failed save raises the silent abort and leaves the clipboard as it was.
   void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags);
-  // The text (UTF-8) as plain text; an empty text changes nothing.
-  void CopyText(const std::string& text);
+  // The text (UTF-8) as plain text, with the flags' markers; an empty text
+  // changes nothing.
+  void CopyText(const std::string& text, uint8_t flags = 0);
 
   // The text route of a paste: the chosen format (the requested one when
   // available, text only, or the best) loaded into a scratch document for

@@ -16,18 +16,23 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/core/CharacterTables.h"
+#include "editing/BlockTools.h"
+#include "editing/CalculationWorkers.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/PasteOperations.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
 #include "editing/DocumentFormatRecords.h"
+#include "editing/SpecialInsertions.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TableOfContents.h"
 #include "editing/TextInsertion.h"
+#include "editing/TextTools.h"
 
 namespace tavelmir {
 
@@ -79,6 +84,11 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterSectionWorkers();
   RegisterDocumentFormatWorkers();
   RegisterCopyWorker();
+  RegisterPasteWorker();
+  RegisterTextToolWorkers();
+  RegisterCalculationWorkers();
+  RegisterBlockWorkers();
+  RegisterSpecialInsertionWorkers();
   Installed() = true;
 }
 

@@ -26,6 +26,7 @@
 #include "shell/core/FormatCommands.h"
 #include "shell/core/WritingCommands.h"
 #include "tests/editing/EditFixture.h"
+#include "tests/editing/ScriptedDialogs.h"
 
 namespace tavelmir::test {
 
@@ -48,26 +49,6 @@ struct TCommandTestEnvironment : TCommandEnvironment {
   bool CharFormatClipboardHasContent() const override { return CharFormatClipboard().HasFormat; }
   bool ParFormatClipboardHasContent() const override { return ParFormatClipboard().HasFormat; }
   void ShowStatusMessage(const std::string& text) override { StatusMessages.push_back(text); }
-};
-
-// Every dialog cancels unless a test gives its answer.
-struct TScriptedFormatDialogs final : TFormatDialogs {
-  std::function<bool(int32_t&)> ScaleFont;
-  std::function<bool(TCharFormat&)> FontFormat;
-  bool ShowFontFormatDialog(TCharFormat& f, uint8_t, int32_t) override { return FontFormat && FontFormat(f); }
-  bool ShowParagraphFormatDialog(TParFormat&, const TPageParams&, uint8_t, int32_t) override { return false; }
-  bool ShowPageSettingsDialog(TDocument&, TPageParams&, uint8_t&) override { return false; }
-  bool ShowPageNumbersDialog(TPageNumbersRecord&) override { return false; }
-  bool ShowPageNumberingFormatDialog(TPageNumbering&) override { return false; }
-  bool ShowTabsDialog(TTabRecord&, TTabManager&, int32_t, bool) override { return false; }
-  bool ShowTabStopDialog(int32_t&) override { return false; }
-  bool ShowStyleListDialog(TFormatStyleListInfo&, const TStyleList&) override { return false; }
-  bool ShowEditStyleDialog(TStyle&, int32_t, uint8_t) override { return false; }
-  bool ShowImportStylesDialog(TStyleList&, TImportStylesInfo&, TDocument*&) override { return false; }
-  bool ShowPictureFormatDialog(TPictureFormatRecord&) override { return false; }
-  bool ShowScaleFontDialog(int32_t& percent) override { return ScaleFont && ScaleFont(percent); }
-  bool ShowDocumentPropertiesDialog(TDocumentProperties&) override { return false; }
-  bool ShowApplyTemplateDialog() override { return false; }
 };
 
 class TFakeFontHooks final : public TSharedManagerHooks {

@@ -13,6 +13,8 @@
 #include "editing/EditEntry.h"
 #include "editing/FieldOperations.h"
 #include "editing/FieldUpdate.h"
+#include "editing/FormatDialogs.h"
+#include "editing/HeaderFooterEditing.h"
 #include "editing/TableOfContents.h"
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
@@ -337,6 +339,17 @@ void RunLine(TDocument& d, const std::string& line) {
     TEditArgs args;
     args.Record = &options;
     ExecuteEdit(d, eoInsertTableOfContents, args);
+  } else if (command == "insert-page-numbers") {
+    // Insert Page Numbers: position (0 header, 1 footer), alignment 0-4, number on the first page 0 or 1.
+    TPageNumbersRecord choice;
+    choice.Position = static_cast<uint8_t>(Number(in, "the position"));
+    choice.Alignment = static_cast<uint8_t>(Number(in, "the alignment"));
+    choice.ShowOnFirstPage = Number(in, "the first-page flag") != 0;
+    if (choice.Position > 1 || choice.Alignment > 4) throw TScriptError("position 0-1 and alignment 0-4");
+    RegisterFieldEditWorkers();
+    RegisterDeleteWorkers();
+    InsertPageNumbers(d, choice);
+    if (d.HeaderFooterField()) ToggleHeaderFooterMode(d);
   } else if (command == "undo") {
     if (!m.CanUndo()) throw TScriptError("nothing to undo");
     m.Undo();

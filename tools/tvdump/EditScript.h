@@ -18,6 +18,7 @@ class TDocument;
 //   sort P1 P2 [desc]      paragraphs P1 to P2 by their text
 //   update-fields          every updatable field of the main text, as one edit
 //   toc P O LEVELS         a table of contents of headings 1 to LEVELS at P O
+//   insert-page-numbers POS ALIGN FIRST   Insert Page Numbers (POS 0 header, 1 footer; ALIGN 0-4; FIRST 0 or 1)
 //   char-format P1 O1 P2 O2 NAME=VALUE...  character format through its worker
 //                          (font size bold italic ... language, TCharFormat's slots in order)
 //   par-format P1 P2 NAME=VALUE...         paragraph format through its worker

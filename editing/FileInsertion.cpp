@@ -1,0 +1,310 @@
+#include "editing/FileInsertion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/model/DocObject.h"
+#include "document/model/Document.h"
+#include "document/model/RunRecords.h"
+#include "editing/DocumentInsertion.h"
+#include "editing/EditEntry.h"
+#include "editing/Operation.h"
+#include "editing/OperationManager.h"
+#include "editing/TextInsertion.h"
+#include "formats/LoadDocument.h"
+#include "foundation/CursorImage.h"
+#include "foundation/Errors.h"
+#include "foundation/FileKinds.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
+#include "pictures/PictureRegistry.h"
+#include "pictures/PngCodec.h"
+#include "platform/Bitmap.h"
+#include "platform/Files.h"
+
+namespace tavelmir {
+
+namespace {
+
+constexpr uint8_t kInsertPictureCaption = 17;
+constexpr uint8_t kInsertFileCaption = 18;
+constexpr int32_t kPictureIndexCount = 13;
+
+void Put32(TMemory& m, uint32_t v) {
+  const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                        static_cast<uint8_t>(v >> 24)};
+  m.AppendBytes(b, 4);
+}
+void Put16(TMemory& m, uint16_t v) {
+  const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+  m.AppendBytes(b, 2);
+}
+void PutRect(TMemory& m, int32_t l, int32_t t, int32_t r, int32_t b) {
+  for (int32_t v : {l, t, r, b}) Put32(m, static_cast<uint32_t>(v));
+}
+void Patch32(TMemory& m, int32_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) m.Data[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int32_t Le32(const std::string& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+
+std::string Replace(std::string text, const std::string& value) {
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// A picture class of the registry validates the bytes and gives the size in pixels.
+bool MeasureWithClass(const char* extension, const std::string& bytes, int32_t& width, int32_t& height) {
+  try {
+    std::unique_ptr<TGraphic> graphic = TPictureRegistry::Instance().CreateForExtension(extension);
+    TMemory memory;
+    memory.AppendBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    graphic->LoadFromMemory(memory);
+    width = graphic->Width();
+    height = graphic->Height();
+    return width > 0 && height > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
+  if (operation->IsEmpty()) return;
+  operation->SaveFieldResultsAfter();
+  TOperationManager* manager = OperationManagerOf(document);
+  if (!manager) return;
+  manager->UpdateAfterChange(change);
+  manager->AddOperation(std::move(operation));
+}
+
+}  // namespace
+
+void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount) {
+  auto operation = std::make_unique<TOperation>(document, kInsertFileCaption);
+  TEditChangeInfo change;
+  TDocumentInsertion inserted;
+  {
+    TSensitiveOperation sensitive(document);
+    InsertDocument(document, source, paragraphCount, change, operation.get(), inserted);
+    if ((inserted.PlainText ? inserted.Text.Size : inserted.Encoded.Stream.Size) == 0 && operation->IsEmpty()) return;
+    document.UpdateTypingFormat(document.Caret, 1);
+    const TOptions* options = ProgramOptions();
+    const uint8_t flags = !options || options->Edit.WiseCutPaste ? kInsertSmartSpacing : 0;
+    TEditChangeInfo step;
+    if (inserted.PlainText) {
+      if (TEditWorker typing = EditWorker(eoTypeText)) {
+        TEditArgs args;
+        args.Stream = &inserted.Text;
+        args.Byte1 = flags;
+        typing(document, args, step, *operation);
+      }
+    } else if (inserted.Encoded.Stream.Size > 0) {
+      TDocPos at{document.Caret.Paragraph, document.Caret.Offset};
+      if (document.HasSelection()) {
+        TDocRange selection = document.Selection;
+        NormalizeRange(selection);
+        at = TDocPos{selection.End.Paragraph, selection.End.Offset};
+        document.CancelSelection();
+      }
+      const TDocPos end = InsertFormattedText(document, inserted.Encoded, at, step, operation.get(), flags,
+                                              document.GetTextPart(at.Paragraph));
+      TCaretPos caret;
+      caret.Paragraph = end.Paragraph;
+      caret.Offset = end.Offset;
+      step.SetCaret(caret, 0);
+    }
+    MergeChangeInfo(document, change, step);
+  }
+  Record(document, std::move(operation), change);
+}
+
+bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format) {
+  TDocument scratch;
+  TDocOpeningOptions load;
+  load.Source = TDocOpeningOptions::FromFile;
+  load.FileName = fileName;
+  load.Format = format;
+  TLoadSettings settings;
+  settings.InsertingFile = true;
+  if (!LoadFrom(scratch, load, settings)) return false;
+  InsertLoadedDocument(document, scratch, load.ParagraphCount);
+  return true;
+}
+
+std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string& bytes, uint8_t index) {
+  auto picture = std::make_unique<TDocObject>(&document);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  int32_t width = 0, height = 0;
+  switch (index) {
+    case 0:  // bmp: decoded at once and kept as PNG
+      if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
+      width = Le32(bytes, 18);
+      height = std::abs(Le32(bytes, 22));
+      picture->Image.AssignPictureData(TPictureFormat::Bmp, data, bytes.size());
+      break;
+    case 1:
+    case 2:
+      if (!MeasureWithClass(index == 1 ? "emf" : "wmf", bytes, width, height)) return nullptr;
+      picture->Image.AssignPictureData(index == 1 ? TPictureFormat::Emf : TPictureFormat::Wmf, data, bytes.size());
+      break;
+    case 3:
+      if (!MeasureWithClass("jpg", bytes, width, height)) return nullptr;
+      picture->Image.AssignPictureData(TPictureFormat::Jpeg, data, bytes.size());
+      break;
+    case 5:
+      if (!MeasureWithClass("png", bytes, width, height)) return nullptr;
+      picture->Image.AssignPictureData(TPictureFormat::Png, data, bytes.size());
+      break;
+    case 11:
+    case 12: {
+      TCursorImage cursor;
+      try {
+        cursor.LoadFromBytes(std::span<const uint8_t>(data, bytes.size()));
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+      if (cursor.Bitmap().IsEmpty()) return nullptr;
+      width = cursor.Bitmap().Width();
+      height = cursor.Bitmap().Height();
+      picture->Image.AssignBitmap(cursor.Bitmap());
+      break;
+    }
+    default:
+      // gif, tif, pcd, pcx, tga and ico have no reader here.
+      return nullptr;
+  }
+  if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;
+  picture->Width = document.ScreenPixelsToTwips(width);
+  picture->Height = document.ScreenPixelsToTwips(height);
+  return picture;
+}
+
+void ScalePictureToFit(TDocument& document, TDocObject& picture) {
+  if (picture.Width <= 0 || picture.Height <= 0) return;
+  const int32_t at = std::min(document.Caret.Paragraph, document.GetPartEnd(tpMain));
+  const TSection& section = document.GetSectionOfParagraph(std::max(0, at));
+  const TPageParams& page = document.GetPageSectionOf(section).Page;
+  int32_t width = page.PageWidth - page.LeftMargin - page.RightMargin;
+  if (section.Params.ColumnCount > 1 && !document.HeaderFooterField()) {
+    int32_t widest = 0;
+    for (int32_t c = 0; c < section.Params.ColumnCount && c < kMaxColumns; ++c) {
+      TColumnInfo column;
+      section.GetColumnBounds(c, column);
+      widest = std::max(widest, column.Width);
+    }
+    if (widest > 0) width = widest;
+  }
+  const int32_t height = page.PageHeight - page.TopMargin - page.BottomMargin;
+  const int64_t byWidth = std::min<int64_t>(100, int64_t{width} * 100 / picture.Width);
+  const int64_t byHeight = std::min<int64_t>(100, int64_t{height} * 100 / picture.Height);
+  const auto scale = static_cast<int32_t>(std::max<int64_t>(1, std::min(byWidth, byHeight)));
+  picture.ScaleX = picture.ScaleY = scale;
+}
+
+bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t index) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(fileName);
+  } catch (const std::exception&) {
+    ShowError(Replace("Cannot open file \"%s\"", fileName));
+    return false;
+  }
+  if (index == 13 || index == 14) index = GetPictureFormatIndex(fileName);
+  std::unique_ptr<TDocObject> picture;
+  try {
+    if (index < kPictureIndexCount) picture = LoadPictureAs(document, bytes, index);
+    for (uint8_t other = 0; !picture && other < kPictureIndexCount; ++other)
+      if (other != index) picture = LoadPictureAs(document, bytes, other);
+  } catch (const std::exception&) {
+    picture.reset();
+  }
+  if (!picture) {
+    ShowError(Replace(kPictureOpenError, fileName));
+    return false;
+  }
+  ScalePictureToFit(document, *picture);
+  picture->Image.SetPacked(false);
+  TDocObject& held = document.Objects().AddObject(std::move(picture));
+  TMemory stream;
+  stream.AppendItem(rkPicture, static_cast<int32_t>(held.Handle()));
+  TEditArgs args;
+  args.Stream = &stream;
+  document.PendingOperationName = kInsertPictureCaption;
+  ExecuteEdit(document, eoInsertObject, args);
+  return true;
+}
+
+TMemory ConvertBitmapToMetafile(const TBitmap& bitmap) {
+  const int32_t w = bitmap.Width(), h = bitmap.Height();
+  const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
+  const uint32_t bitsSize = stride * static_cast<uint32_t>(h);
+  constexpr uint32_t kHeaderSize = 88, kStretchSize = 80, kInfoSize = 40, kEofSize = 20;
+  // Hundredths of a millimetre at the screen's 96 pixels an inch.
+  const int32_t frameW = static_cast<int32_t>(int64_t{w} * 2540 / 96), frameH = static_cast<int32_t>(int64_t{h} * 2540 / 96);
+  TMemory m;
+  Put32(m, 1);
+  Put32(m, kHeaderSize);
+  PutRect(m, 0, 0, w - 1, h - 1);
+  PutRect(m, 0, 0, frameW, frameH);
+  Put32(m, 0x464D4520);  // " EMF"
+  Put32(m, 0x10000);
+  const int32_t totalAt = m.Size;
+  Put32(m, 0);  // bytes, patched below
+  Put32(m, 3);  // records
+  Put16(m, 1);
+  Put16(m, 0);
+  Put32(m, 0);
+  Put32(m, 0);
+  Put32(m, 0);
+  Put32(m, 1024);  // reference device: pixels
+  Put32(m, 768);
+  Put32(m, 271);  // and millimetres at 96 dpi
+  Put32(m, 203);
+
+  Put32(m, 81);  // EMR_STRETCHDIBITS
+  Put32(m, kStretchSize + kInfoSize + bitsSize);
+  PutRect(m, 0, 0, w - 1, h - 1);
+  for (int32_t v : {0, 0, 0, 0, w, h}) Put32(m, static_cast<uint32_t>(v));
+  Put32(m, kStretchSize);
+  Put32(m, kInfoSize);
+  Put32(m, kStretchSize + kInfoSize);
+  Put32(m, bitsSize);
+  Put32(m, 0);           // DIB_RGB_COLORS
+  Put32(m, 0x00CC0020);  // SRCCOPY
+  Put32(m, static_cast<uint32_t>(w));
+  Put32(m, static_cast<uint32_t>(h));
+  Put32(m, kInfoSize);
+  Put32(m, static_cast<uint32_t>(w));
+  Put32(m, static_cast<uint32_t>(h));  // bottom-up rows
+  Put16(m, 1);
+  Put16(m, 24);
+  for (int i = 0; i < 6; ++i) Put32(m, 0);
+  std::vector<uint8_t> row(stride, 0);
+  for (int32_t y = h - 1; y >= 0; --y) {
+    for (int32_t x = 0; x < w; ++x) {
+      TColor c = bitmap.GetPixel(x, y);
+      // The transparent colour is left out: the white brush shows there.
+      if (bitmap.Transparent && c == bitmap.TransparentColor) c = kWhite;
+      row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(c >> 16);
+      row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(c >> 8);
+      row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(c);
+    }
+    m.AppendBytes(row.data(), static_cast<int32_t>(stride));
+  }
+  Put32(m, 14);  // EMR_EOF
+  Put32(m, kEofSize);
+  Put32(m, 0);
+  Put32(m, 16);
+  Put32(m, kEofSize);
+  Patch32(m, totalAt, static_cast<uint32_t>(m.Size));
+  return m;
+}
+
+}  // namespace tavelmir

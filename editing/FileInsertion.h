@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/Memory.h"
+
+// Inserting a document file or a picture file at the caret, each as one
+// undoable step.
+
+namespace tavelmir {
+
+class TBitmap;
+class TDocObject;
+class TDocument;
+
+inline constexpr const char* kPictureOpenError =
+    "Error opening picture \"%s\". This error might be caused by lack of system resources or by invalid "
+    "picture type.";
+
+// Loads the file (format 0-6, above 6: detect) into a scratch document and
+// inserts its text, styles, sections, pictures and fields at the caret as
+// one "insert file" step. False when it could not be read (the loader said why).
+bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format);
+// The same from a document already loaded, with all its paragraphs.
+void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount);
+
+// Loads a picture file (format index 0-12 as GetPictureFormatIndex gives;
+// 13 or 14: from the extension), trying every other reader in index order
+// when that one fails, scales it to fit the text column and inserts it as
+// one "insert picture" step. False after the error message.
+bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t formatIndex);
+// A picture of the document from a file's bytes by format index; nullptr
+// when that reader refuses them or has no reader here.
+std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string& bytes, uint8_t formatIndex);
+// Scales a new picture down to the available width and height of the
+// caret's column and page (never up), both directions alike.
+void ScalePictureToFit(TDocument& document, TDocObject& picture);
+
+// An enhanced metafile of the bitmap's size that draws it; transparent
+// pixels (alpha below half) are left out over white.
+TMemory ConvertBitmapToMetafile(const TBitmap& bitmap);
+
+}  // namespace tavelmir

@@ -1,0 +1,183 @@
+#include "editing/CalculationWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include "EditFixture.h"
+#include "commandbars/core/ClipboardFormats.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "editing/Calculator.h"
+#include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
+#include "platform/fake/FakeClipboard.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "shell/core/CharacterTables.h"
+#include "shell/core/HitTesting.h"
+
+namespace tavelmir {
+namespace {
+
+using test::Plain;
+using test::TEditDocument;
+
+class CalculationWorkers : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitFormatDefaults(); }
+  void SetUp() override {
+    RegisterCalculationWorkers();
+    RegisterTypingWorkers();
+    RegisterDeleteWorkers();
+    InstallProgramOptions(&options_);
+    InstallClipboardManager(&manager_);
+    InstallMessageBoxes(&boxes_);
+  }
+  void TearDown() override {
+    InstallMessageBoxes(nullptr);
+    InstallClipboardManager(nullptr);
+    InstallProgramOptions(nullptr);
+    for (TEditOperationKind k : {eoCalculateExpression, eoClickAndType, eoTypeText, eoInsertObject, eoDelete,
+                                 eoReplace, eoMoveText})
+      RegisterEditWorker(k, nullptr);
+  }
+  static void Calculate(TEditDocument& d, int32_t from, int32_t to) {
+    TEditArgs args;
+    args.Range.Start.Paragraph = args.Range.End.Paragraph = 0;
+    args.Range.Start.Offset = from;
+    args.Range.End.Offset = to;
+    if (from != to) d.Doc.SetSelection(0, from, 0, to);
+    ExecuteEdit(d.Doc, eoCalculateExpression, args);
+  }
+  static std::string Selected(const TEditDocument& d) {
+    TDocRange r = d.Doc.Selection;
+    NormalizeRange(r);
+    return d.Doc.GetRangeText(r);
+  }
+
+  TOptions options_;
+  TFakeClipboard clipboard_;
+  TClipboardManager manager_{clipboard_};
+  TFakeMessageDialog dialog_;
+  TMessageBoxes boxes_{dialog_};
+  TScopedCharacterTables tables_{1033};
+};
+
+TEST_F(CalculationWorkers, AutodetectSelectsTheExpressionTheCaretTouches) {
+  const struct {
+    const char* Text;
+    int32_t Caret;
+    const char* Selected;
+  } cases[] = {
+      {"We need 2+3*4 apples.", 13, "2+3*4"},  // right after it
+      {"We need 2+3*4 apples.", 8, "2+3*4"},   // right before it
+      {"(1+2)*3", 3, "(1+2)*3"},
+  };
+  for (const auto& c : cases) {
+    TEditDocument d({c.Text});
+    d.Doc.MoveCaretTo(0, c.Caret, 0, 0);
+    Calculate(d, c.Caret, c.Caret);
+    EXPECT_EQ(Selected(d), c.Selected) << c.Text;
+    EXPECT_EQ(Plain(d.Doc), c.Text);
+    EXPECT_FALSE(d.Manager().CanUndo());
+  }
+  // Nothing evaluates around the caret: the warning.
+  TEditDocument words({"no numbers"});
+  words.Doc.MoveCaretTo(0, 2, 0, 0);
+  Calculate(words, 2, 2);
+  ASSERT_EQ(dialog_.Requests.size(), 1u);
+  EXPECT_NE(dialog_.Requests[0].Text.find("Unable to detect the expression"), std::string::npos);
+}
+
+TEST_F(CalculationWorkers, TheResultGoesWhereTheOptionsSay) {
+  options_.Calculator.ResHandling = 1;
+  TEditDocument appended({"2+2 is"});
+  Calculate(appended, 0, 3);
+  EXPECT_EQ(Plain(appended.Doc), "2+2=4 is");
+  appended.Manager().Undo();
+  EXPECT_EQ(Plain(appended.Doc), "2+2 is");
+
+  options_.Calculator.ResHandling = 2;
+  TEditDocument replaced({"10/4"});
+  Calculate(replaced, 0, 4);
+  EXPECT_EQ(Plain(replaced.Doc), "2.5");
+
+  options_.Calculator.ResHandling = 0;
+  TEditDocument copied({"6*7"});
+  Calculate(copied, 0, 3);
+  EXPECT_EQ(Plain(copied.Doc), "6*7");
+  EXPECT_FALSE(copied.Manager().CanUndo());
+  ASSERT_NE(clipboard_.Find(cf::MimeTypeOf(cf::kText)), nullptr);
+  EXPECT_EQ(*clipboard_.Find(cf::MimeTypeOf(cf::kText)), "42");
+  EXPECT_NE(clipboard_.Find(cf::MimeTypeOf(cf::kNotWholeWordsSelection)), nullptr);
+}
+
+TEST_F(CalculationWorkers, OnlyTheFirstParagraphCountsAndAnErrorIsSelected) {
+  options_.Calculator.ResHandling = 1;
+  TEditDocument two({"1+1", "+5"});
+  TEditArgs args;
+  args.Range.End.Paragraph = 1;
+  args.Range.End.Offset = 2;
+  two.Doc.SetSelection(0, 0, 1, 2);
+  ExecuteEdit(two.Doc, eoCalculateExpression, args);
+  EXPECT_EQ(Plain(two.Doc), "1+1=2|+5");
+
+  TEditDocument faulty({"1+(2"});
+  Calculate(faulty, 0, 4);
+  EXPECT_EQ(Plain(faulty.Doc), "1+(2");
+  EXPECT_FALSE(faulty.Manager().CanUndo());
+  // The faulty part is selected, the caret at its start.
+  TOperation operation(faulty.Doc, 36);
+  TEditChangeInfo change;
+  TDocRange range;
+  range.End.Offset = 4;
+  CalculateExpression(faulty.Doc, range, change, operation);
+  const TExpressionEvaluationResult result = EvaluateExpression("1+(2", true);
+  EXPECT_EQ(change.CaretOffset, result.ErrorPos);
+  EXPECT_EQ(change.SelEndOffset - change.SelStartOffset, result.ErrorLength);
+}
+
+TEST_F(CalculationWorkers, ClickAndTypeAddsParagraphsAndCentresTheLast) {
+  TEditDocument d({"Text"});
+  d.Doc.MoveCaretTo(0, 4, 0, 0);
+  TClickTypePlan plan;
+  plan.Available = true;
+  plan.Paragraph = 3;
+  plan.Actions = {{ctAddParagraphs, 3, 0}, {ctSetAlignment, paCenter, 0}};
+  TEditArgs args;
+  args.Record = &plan;
+  ExecuteEdit(d.Doc, eoClickAndType, args);
+  EXPECT_EQ(Plain(d.Doc), "Text|||");
+  ASSERT_EQ(d.Doc.ParagraphCount(), 4);
+  EXPECT_EQ(d.Doc.Paragraph(3).Format[psAlignment], paCenter);
+  EXPECT_NE(d.Doc.Paragraph(2).Format[psAlignment], paCenter);
+  EXPECT_EQ(d.Doc.Caret.Paragraph, 3);
+  ASSERT_EQ(d.Manager().Count(), 1);
+  d.Manager().Undo();
+  EXPECT_EQ(Plain(d.Doc), "Text");
+}
+
+TEST_F(CalculationWorkers, GoToLastEditWithAndWithoutARedoTail) {
+  TEditDocument d({"one", "two", "three"});
+  GoToLastEdit(d.Doc);  // no edits: the caret stays
+  EXPECT_EQ(d.Doc.Caret.Paragraph, 0);
+  d.Doc.MoveCaretTo(1, 3, 0, 0);
+  d.Type('!');
+  d.Doc.MoveCaretTo(2, 0, 0, 0);
+  d.Manager().Operation(0).CaretBefore[0] = 1;
+  d.Manager().Operation(0).CaretBefore[1] = 3;
+  d.Manager().Operation(0).CaretAfter[0] = 1;
+  d.Manager().Operation(0).CaretAfter[1] = 4;
+  GoToLastEdit(d.Doc);
+  EXPECT_EQ(d.Doc.Caret.Paragraph, 1);
+  EXPECT_EQ(d.Doc.Caret.Offset, 4);
+  // Undone: only a redo tail, whose first step started at offset 3.
+  d.Manager().Undo();
+  d.Doc.MoveCaretTo(0, 0, 0, 0);
+  GoToLastEdit(d.Doc);
+  EXPECT_EQ(d.Doc.Caret.Paragraph, 1);
+  EXPECT_EQ(d.Doc.Caret.Offset, 3);
+}
+
+}  // namespace
+}  // namespace tavelmir
