@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,6 +28,7 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "shell/core/HyperlinkHints.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/Clipboard.h"
 #include "shell/MainForm.h"
@@ -81,6 +84,18 @@ bool TDocumentTextArea::event(QEvent* event) {
       event->accept();
       return true;
     }
+  }
+  // Resting on a hyperlink shows its screen tip or target; Qt asks again as the pointer moves.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::string hint = GuardEntry(std::string(), [&] { return form_.HyperlinkHint(help->pos()); });
+    if (hint.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(hint), this);
+    }
+    return true;
   }
   return QWidget::event(event);
 }
@@ -333,6 +348,13 @@ void TDocumentForm::Drop(const QMimeData& data, bool ctrl) {
   if (!CanProcessInput()) return;
   const auto source = CreateDragDataSource(&data);
   drops_->Drop(*source, ctrl);
+}
+
+std::string TDocumentForm::HyperlinkHint(QPoint point) {
+  if (!CanProcessInput() || IsViewBusy()) return {};
+  const TMouseHit hit = hits_->HitTest(point.x(), point.y());
+  if (!hit.IsPageArea() || !hit.Active) return {};
+  return HyperlinkHintAt(document_, hit.Position);
 }
 
 void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard) {

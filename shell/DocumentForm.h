@@ -130,6 +130,10 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool DragEnter(const QMimeData& data);
   void DragMove(QPoint point, bool ctrl);
   void Drop(const QMimeData& data, bool ctrl);
+  // The hint of the hyperlink under a text-area point (UTF-8); empty when
+  // there is none, a mouse action holds the view or the point is off the
+  // text being edited.
+  std::string HyperlinkHint(QPoint point);
   // The context menu at a text-area point; fromKeyboard: at the caret.
   void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
   // What lies under a point of the client area (the text area's origin at

@@ -13,6 +13,9 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <cstring>
 #include <filesystem>
 
 #include "document/layout/LineBreaker.h"
@@ -24,6 +27,7 @@
 #include "foundation/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "shell/core/HyperlinkHints.h"
 #include "shell/core/ProgramServices.h"
 #include "support/TestPaths.h"
 #include "tools/mklongdoc/LongDocument.h"
@@ -207,6 +211,53 @@ TEST_F(DocumentFormTest, DragsOfDataAreTakenAndOthersRefused) {
       EXPECT_EQ(Form().MouseTrackingState(), 0u);
     }
   }
+}
+
+// Hyperlinks with and without a screen tip, to bookmarks that exist, start
+// with a numbering label or are missing, a page reference shown as a
+// hyperlink and one that is not.
+TEST_F(DocumentFormTest, HyperlinksHintTheirTipTargetOrTheSentenceAtTheirBookmark) {
+  const std::string longSentence(200, 'w');
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                       "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\" \\\\o \"The example site\"}{\\fldrslt Tipped}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/plain\"}{\\fldrslt Plain}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"intro\"}{\\fldrslt Inside}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"missing\"}{\\fldrslt Missing}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"num\"}{\\fldrslt Numbered}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"long\"}{\\fldrslt Long}} "
+                       "{\\field{\\*\\fldinst PAGEREF intro \\\\h}{\\fldrslt 7}} "
+                       "{\\field{\\*\\fldinst PAGEREF intro}{\\fldrslt 8}} text\\par "
+                       "{\\*\\bkmkstart intro}  Intro starts here. Second sentence.{\\*\\bkmkend intro}\\par "
+                       "{\\*\\bkmkstart num}1. Numbered heading follows. More.{\\*\\bkmkend num}\\par "
+                       "{\\*\\bkmkstart long}" + longSentence + ".{\\*\\bkmkend long}\\par}"));
+  const std::string first = FirstParagraphText(*Doc, 200);
+  const struct {
+    const char* Word;
+    std::string Hint;
+  } cases[] = {{"Tipped", "The example site"},      {"Plain", "http://example.org/plain"},
+               {"Inside", "Intro starts here."},    {"Missing", "#missing"},
+               {"Numbered", "1. Numbered heading follows."}, {"Long", longSentence.substr(0, kHyperlinkHintLength)},
+               {"7", "Intro starts here."},         {"8", ""},
+               {"text", ""}};
+  for (const auto& c : cases) {
+    const size_t at = first.find(c.Word);
+    ASSERT_NE(at, std::string::npos) << c.Word;
+    TCaretPos position;
+    position.Offset = static_cast<int32_t>(at + std::strlen(c.Word) / 2);
+    EXPECT_EQ(HyperlinkHintAt(*Doc, position), c.Hint) << c.Word;
+  }
+
+  // Through the window: the tool-tip event over the hyperlink shows the hint.
+  Show(600, 400);
+  Doc->MoveCaretTo(0, static_cast<int32_t>(first.find("Tipped")) + 2, 0, 0);
+  const QPoint on = Form().CaretRect().center();
+  EXPECT_EQ(Form().HyperlinkHint(on), "The example site");
+  QHelpEvent help(QEvent::ToolTip, on, Form().TextArea().mapToGlobal(on));
+  QApplication::sendEvent(&Form().TextArea(), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), "The example site");
+  Doc->MoveCaretTo(0, static_cast<int32_t>(first.find("text")) + 2, 0, 0);
+  const QPoint off = Form().CaretRect().center();
+  EXPECT_EQ(Form().HyperlinkHint(off), "");
 }
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
