@@ -28,7 +28,10 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "shell/core/DocumentPictures.h"
 #include "shell/core/HyperlinkHints.h"
+#include "document/model/DocObject.h"
+#include "editing/FormatDialogs.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/Clipboard.h"
 #include "shell/MainForm.h"
@@ -179,6 +182,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
     else painter.drawImage(event->rect(), form_.backing_, event->rect());
     if (form_.CaretVisible()) form_.PaintCaret(painter);
+    form_.PaintMouseFeedback(painter);
     if (form_.OnPainted) form_.OnPainted();
   });
 }
@@ -267,6 +271,23 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
   mouse_->HasColumns = [this] { return document_.HasColumns(); };
   mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
+  mouse_->PictureAt = [this](const TCaretPos& at, TRect& rect, int32_t& width, int32_t& height) {
+    return PictureViewRect(document_, at, rect, width, height);
+  };
+  mouse_->ResizePicture = [this](const TCaretPos& at, int32_t widthPercent, int32_t heightPercent) {
+    const TDocObject* picture = document_.GetObjectAt(at);
+    if (!picture) return;
+    TPictureFormatRecord record;
+    record.Width = picture->Width;
+    record.Height = picture->Height;
+    record.ScaleX = widthPercent;
+    record.ScaleY = heightPercent;
+    record.LockAspectRatio = picture->LockAspectRatio;
+    TEditArgs args;
+    args.Start = {at.Paragraph, at.Offset};
+    args.Record = &record;
+    ExecuteEdit(document_, eoFormatPicture, args);
+  };
   fileDrops_ = std::make_unique<TNullFileDropTarget>();
   fileDrops_->ShowStatus = keys_->ShowStatus;
   drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
@@ -306,6 +327,7 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.X));
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.Y));
   lastMouse_ = record;
+  const bool feedbackBefore = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
   switch (type) {
     case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
     case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
@@ -324,6 +346,14 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
     }
   }
   keys_->GoalX = kNoGoalX;
+  // The resize frame and the block outline follow the pointer, and go with the button.
+  const bool feedback = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
+  if (feedback || feedbackBefore) textArea_->update();
+  if (mouse_->Flags() & mouseflag::kResizing) {
+    const TPictureResize& resize = mouse_->Resize();
+    keys_->ShowStatus("Scaling: " + std::to_string(resize.WidthPercent()) + "% on width, " +
+                      std::to_string(resize.HeightPercent()) + "% on height");
+  }
 }
 
 bool TDocumentForm::DragEnter(const QMimeData& data) {
@@ -614,6 +644,31 @@ void TDocumentForm::PaintCaret(QPainter& painter) const {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.fillRect(caret_, Qt::white);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TDocumentForm::PaintMouseFeedback(QPainter& painter) const {
+  const uint32_t flags = mouse_ ? mouse_->Flags() : 0;
+  const QPoint scroll(document_.ScrollPos.X, document_.ScrollPos.Y);
+  if (flags & mouseflag::kResizing) {
+    const TRect& r = mouse_->Resize().Current;
+    QPen dotted(Qt::white, 1, Qt::DotLine);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(dotted);
+    painter.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1).translated(-scroll));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  TRect block;
+  if ((flags & mouseflag::kBlock) && BlockOutline(block)) {
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(QRect(block.Left, block.Top, block.Width(), block.Height()).translated(-scroll), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+}
+
+bool TDocumentForm::BlockOutline(TRect& rect) const {
+  if (!mouse_ || !(mouse_->Flags() & mouseflag::kBlock)) return false;
+  const TDocRange block = mouse_->Block();
+  return BlockViewRect(document_, block.Start, block.End, mouse_->BlockAnchorX(), mouse_->BlockCurrentX(), rect);
 }
 
 void TDocumentForm::DetachDocument() {

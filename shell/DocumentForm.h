@@ -123,6 +123,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool CanProcessInput() const;
   TDocumentKeys& Keys() { return *keys_; }
   TDocumentMouse& Mouse() { return *mouse_; }
+  // The rectangular block being selected, in document-view pixels; false when none is.
+  bool BlockOutline(TRect& rect) const;
   // The mouse in neutral records; drags and the auto-scroll timer replay moves.
   void MouseEvent(QEvent::Type type, const TMouseRecord& record);
   static TMouseRecord MouseRecordOf(const QMouseEvent& event);
@@ -180,6 +182,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
  private:
   friend class TDocumentTextArea;
   void PaintCaret(QPainter& painter) const;
+  // The picture's resize frame and the block being selected, inverted over the image.
+  void PaintMouseFeedback(QPainter& painter) const;
   void ScrollTo(TPoint position);
   void EnsureBacking();
 

@@ -178,6 +178,13 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
       resize_.Handle = hit.Handle;
       resize_.UnscaledWidth = std::max(1, w);
       resize_.UnscaledHeight = std::max(1, h);
+      // The grabbed edges keep their distance from the pointer.
+      const int32_t px = r.X + document_.ScrollPos.X, py = r.Y + document_.ScrollPos.Y;
+      const int g = hit.Handle;
+      if (g == 1 || g == 4 || g == 6) resize_.OffsetX = rect.Left - px;
+      if (g == 3 || g == 5 || g == 8) resize_.OffsetX = rect.Right - px;
+      if (g == 1 || g == 2 || g == 3) resize_.OffsetY = rect.Top - py;
+      if (g == 6 || g == 7 || g == 8) resize_.OffsetY = rect.Bottom - py;
       resizeAt_ = document_.Selection.Start;
       flags_ |= mouseflag::kResizing;
       return;

@@ -94,6 +94,9 @@ class TDocumentMouse {
   TMouseSelectionMode Mode() const { return mode_; }
   const TPictureResize& Resize() const { return resize_; }
   TDocRange Block() const { return {blockAnchor_, blockCurrent_}; }
+  // The block's x values, pixels from the page's left edge.
+  int32_t BlockAnchorX() const { return blockAnchorX_; }
+  int32_t BlockCurrentX() const { return blockCurrentX_; }
 
   // Options and program state the decisions read.
   bool DragAndDrop = true;     // option Drag&Drop

@@ -19,7 +19,8 @@ struct TScriptedHits : IMouseHitTester {
     hit.Area = x < 0 ? haLeftOfLine : haText;
     hit.Position.Paragraph = y;
     hit.Position.Offset = std::max(0, x);
-    hit.InSelection = Doc->HasSelection() && Doc->IsInSelection(hit.Position);
+    // A handle of the selected picture is part of the selection, as the window's hit test has it.
+    hit.InSelection = Handle != 0 || (Doc->HasSelection() && Doc->IsInSelection(hit.Position));
     hit.Handle = Handle;
     hit.PageX = x * 7 + 1;
     return hit;
@@ -91,15 +92,19 @@ TEST(DocumentMouse, DraggingSelectsByCharactersAndByWords) {
 }
 
 TEST(DocumentMouse, PictureResizingStaysWithinItsLimits) {
+  // Pressed on the grabbed edges, or inside the handle: the edges keep
+  // their distance from the pointer.
   const struct {
     int Handle;
+    int32_t PressX, PressY;
     int32_t X, Y;
     int32_t Width, Height;
   } cases[] = {
-      {8, 100000, 100000, 1000, 1000},  // far outwards
-      {8, -100000, -100000, 5, 5},      // far inwards
-      {5, 150, 0, 150, 100},            // one edge only
-      {1, -100, -60, 200, 200},         // the top left corner
+      {8, 100, 60, 100000, 100000, 1000, 1000},  // far outwards
+      {8, 100, 60, -100000, -100000, 5, 5},      // far inwards
+      {5, 100, 30, 150, 0, 150, 100},            // one edge only
+      {1, 0, 0, -100, -60, 200, 200},            // the top left corner
+      {8, 97, 57, 147, 87, 150, 150},            // grabbed 3 pixels inside the corner
   };
   for (const auto& c : cases) {
     TMouseFixture f;
@@ -116,7 +121,7 @@ TEST(DocumentMouse, PictureResizingStaysWithinItsLimits) {
       width = w;
       height = h;
     };
-    f.Mouse.LeftDown({4, 0, mk::kLButton});
+    f.Mouse.LeftDown({c.PressX, c.PressY, mk::kLButton});
     ASSERT_TRUE(f.Mouse.Flags() & mouseflag::kResizing);
     f.Mouse.Move({c.X, c.Y, mk::kLButton});
     f.Mouse.LeftUp({c.X, c.Y, 0});
