@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <utility>
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
@@ -112,6 +113,10 @@ void TDocumentTextArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);
     GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonPress, TDocumentForm::MouseRecordOf(*event)); });
+  } else if (event->button() == Qt::MiddleButton) {
+    GuardEntry([&] { form_.MiddleButton(true, TDocumentForm::MouseRecordOf(*event)); });
+  } else if (event->button() == Qt::RightButton) {
+    GuardEntry([&] { form_.RightButton(TDocumentForm::MouseRecordOf(*event)); });
   }
   event->accept();
 }
@@ -124,6 +129,8 @@ void TDocumentTextArea::mouseMoveEvent(QMouseEvent* event) {
 void TDocumentTextArea::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton)
     GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonRelease, TDocumentForm::MouseRecordOf(*event)); });
+  else if (event->button() == Qt::MiddleButton)
+    GuardEntry([&] { form_.MiddleButton(false, TDocumentForm::MouseRecordOf(*event)); });
   event->accept();
 }
 
@@ -271,6 +278,17 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
   mouse_->HasColumns = [this] { return document_.HasColumns(); };
   mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
+  // The frame's mouse tool and what the tools run.
+  mouse_->Tool = [] {
+    TCommandManager* manager = CommandManager();
+    return manager ? manager->Environment().MouseToolMode() : mousetool::kText;
+  };
+  mouse_->RunCommand = [](int32_t command) {
+    if (TCommandManager* manager = CommandManager()) manager->Execute(command);
+  };
+  mouse_->Magnify = [](const TMagnifyValue& value) {
+    if (TCommandManager* manager = CommandManager()) manager->ExecuteWithArgument(cmd::MAGNIFYVALUE, value);
+  };
   mouse_->PictureAt = [this](const TCaretPos& at, TRect& rect, int32_t& width, int32_t& height) {
     return PictureViewRect(document_, at, rect, width, height);
   };
@@ -389,6 +407,8 @@ std::string TDocumentForm::HyperlinkHint(QPoint point) {
 
 void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard) {
   if (!CanProcessInput()) return;
+  // The magnifying glass took the right button.
+  if (!fromKeyboard && std::exchange(magnifiedByRightButton_, false)) return;
   CancelMouseTracking();
   TContextPoint at;
   if (fromKeyboard) {
@@ -437,7 +457,24 @@ bool TDocumentForm::IsBoundKey(const QKeyEvent& event) const {
   return HotKeyManager().IsBoundPress(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr);
 }
 
+void TDocumentForm::MiddleButton(bool down, const TMouseRecord& record) {
+  if (!CanProcessInput()) return;
+  autoScrollTimer_.stop();
+  if (down) mouse_->MiddleDown(record);
+  else mouse_->MiddleUp(record);
+  textArea_->setCursor(down ? Qt::SizeAllCursor : Qt::IBeamCursor);
+}
+
+bool TDocumentForm::RightButton(const TMouseRecord& record) {
+  if (!CanProcessInput()) return false;
+  CancelMouseTracking();
+  magnifiedByRightButton_ = mouse_->RightDown(record);
+  return magnifiedByRightButton_;
+}
+
 bool TDocumentForm::KeyPress(const QKeyEvent& event) {
+  // A key keeps what Click and Type prepared.
+  if (mouse_) mouse_->AcceptClickType();
   const TKeyStroke stroke = KeyStrokeOf(event);
   if (stroke.VirtualKey == 0 && event.text().isEmpty()) return false;
   TKeyPress press{stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock, event.isAutoRepeat()};

@@ -128,6 +128,10 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   // The mouse in neutral records; drags and the auto-scroll timer replay moves.
   void MouseEvent(QEvent::Type type, const TMouseRecord& record);
   static TMouseRecord MouseRecordOf(const QMouseEvent& event);
+  // The middle button pans while held (the frame's panning timer scrolls).
+  void MiddleButton(bool down, const TMouseRecord& record);
+  // The right button: the magnifying glass shrinks (and no menu opens); true when it did.
+  bool RightButton(const TMouseRecord& record);
   // Drops: data the clipboard manager takes, or files; never a move.
   bool DragEnter(const QMimeData& data);
   void DragMove(QPoint point, bool ctrl);
@@ -209,6 +213,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool caretBlinkOn_ = true;
   bool settingBars_ = false;
   bool detached_ = false;
+  bool magnifiedByRightButton_ = false;
   std::unique_ptr<TDocumentKeys> keys_;
   std::unique_ptr<TDocumentHitTester> hits_;
   std::unique_ptr<TDocumentMouse> mouse_;

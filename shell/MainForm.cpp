@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QApplication>
+#include <QCursor>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -343,6 +344,32 @@ TCommandDocument* TMainForm::DocumentAt(int index) {
 bool TMainForm::ActiveViewBusy() const {
   TDocument* document = GetActiveDocument();
   return document && document->Window() && document->Window()->IsViewBusy();
+}
+
+bool TMainForm::IsPanning() const {
+  const TFrameDocument* active = ActiveWindow();
+  return active && (active->Form().MouseTrackingState() & mouseflag::kMiddlePanning);
+}
+
+TPoint TMainForm::PanningAnchor() const {
+  const TFrameDocument* active = ActiveWindow();
+  if (!active) return {};
+  const TPoint anchor = active->Form().Mouse().PanAnchor();
+  const QPoint global = active->Form().TextArea().mapToGlobal(QPoint(anchor.X, anchor.Y));
+  return {global.x(), global.y()};
+}
+
+TPoint TMainForm::CursorPos() const {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+void TMainForm::PanBy(TPoint step) {
+  TDocument* document = GetActiveDocument();
+  if (!document) return;
+  TPoint target{document->ScrollPos.X + step.X, document->ScrollPos.Y + step.Y};
+  document->ClampScrollPos(target);
+  document->SetScrollPos(target);
 }
 
 bool TMainForm::PaginationComplete() const {

@@ -167,6 +167,11 @@ class TMainForm : public QMainWindow,
   void SelectDocumentColors() override;
   void AutoSaveAll() override;
   int32_t WidestPagePixels() const override;
+  // Middle-button panning of the active window: the anchor and the pointer on the screen.
+  bool IsPanning() const override;
+  TPoint PanningAnchor() const override;
+  TPoint CursorPos() const override;
+  void PanBy(TPoint step) override;
   bool IsTerminating() const override { return Terminating; }
   bool HasActiveDocument() const override { return ActiveWindow() != nullptr; }
   bool InterfaceUpdateRequested() const override { return HasState(mfsUpdateInterface); }

@@ -12,7 +12,10 @@ TMouseHit TDocumentHitTester::HitTest(int32_t x, int32_t y) {
   TMouseHit hit;
   hit.Area = result.Area;
   if (result.Page < 0 || result.Page >= static_cast<int32_t>(doc.Pages.size())) return hit;
+  hit.Page = result.Page;
   hit.PageX = x + doc.ScrollPos.X - doc.Pages[result.Page]->Rect.Left;
+  hit.PageY = y + doc.ScrollPos.Y - doc.Pages[result.Page]->Rect.Top;
+  hit.ClickType = result.ClickType;
   if (result.Area == haOutsidePages) return hit;
   hit.Position = result.Position;
   TDocRange text;

@@ -351,6 +351,18 @@ TEST_F(DocumentFormTest, AltDragShowsTheBlockInTheWindow) {
   EXPECT_EQ(area.grab().toImage().pixelColor(inside), QColor(Qt::white)) << "gone with the button";
 }
 
+TEST_F(DocumentFormTest, TheMiddleButtonPansWhileHeld) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(2)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  QTest::mousePress(&area, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 120));
+  EXPECT_TRUE(Form().MouseTrackingState() & mouseflag::kMiddlePanning);
+  EXPECT_EQ(Form().Mouse().PanAnchor().Y, 120);
+  QTest::mouseRelease(&area, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 300));
+  EXPECT_EQ(Form().MouseTrackingState(), 0u);
+  EXPECT_FALSE(Doc->HasSelection());
+}
+
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
   ASSERT_TRUE(Load("", longdoc::MakeLongRtf(3)));
   TDocumentForm& form = Form();
