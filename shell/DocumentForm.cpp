@@ -306,7 +306,8 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
     args.Record = &record;
     ExecuteEdit(document_, eoFormatPicture, args);
   };
-  fileDrops_ = std::make_unique<TNullFileDropTarget>();
+  // Hyperlinks to dropped files go in; inserting their content waits for the document editing's file insertion.
+  fileDrops_ = std::make_unique<TDocumentFileDrops>();
   fileDrops_->ShowStatus = keys_->ShowStatus;
   drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
   textArea_->setAcceptDrops(true);

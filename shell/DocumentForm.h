@@ -15,6 +15,7 @@
 #include "document/model/DocumentHost.h"
 #include "editing/EditEntry.h"
 #include "shell/core/DocumentDrops.h"
+#include "shell/core/FileDrops.h"
 #include "shell/core/DocumentHitTester.h"
 #include "shell/core/DocumentKeys.h"
 #include "shell/core/DocumentMouse.h"
@@ -217,7 +218,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   std::unique_ptr<TDocumentKeys> keys_;
   std::unique_ptr<TDocumentHitTester> hits_;
   std::unique_ptr<TDocumentMouse> mouse_;
-  std::unique_ptr<TNullFileDropTarget> fileDrops_;
+  std::unique_ptr<TDocumentFileDrops> fileDrops_;
   std::unique_ptr<TDocumentDropTarget> drops_;
   QTimer autoScrollTimer_;
   TMouseRecord lastMouse_;

@@ -31,6 +31,7 @@
 #include "shell/core/HyperlinkHints.h"
 #include "editing/FormatDialogs.h"
 #include "editing/EditEntry.h"
+#include "document/model/FieldTypes.h"
 #include "shell/core/ProgramServices.h"
 #include "support/TestPaths.h"
 #include "tools/mklongdoc/LongDocument.h"
@@ -361,6 +362,26 @@ TEST_F(DocumentFormTest, TheMiddleButtonPansWhileHeld) {
   QTest::mouseRelease(&area, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 300));
   EXPECT_EQ(Form().MouseTrackingState(), 0u);
   EXPECT_FALSE(Doc->HasSelection());
+}
+
+// Files dropped with Ctrl become hyperlinks at the drop point.
+TEST_F(DocumentFormTest, FilesDroppedWithCtrlBecomeHyperlinks) {
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Start\\par}"));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  Doc->MoveCaretTo(0, 5, 0, 0);
+  const QPoint end = Form().CaretRect().center();
+  QMimeData data;
+  data.setData("text/uri-list", "file:///tmp/first.rtf\r\nfile:///tmp/second.png\r\n");
+  QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(&area, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(&area, &drop);
+  EXPECT_EQ(FirstParagraphText(*Doc, 35), "Start/tmp/first.rtf /tmp/second.png");
+  int links = 0;
+  for (int32_t i = 0; i < Doc->FieldCount(); ++i) links += Doc->Field(i).Type == fieldtype::kHyperlink;
+  EXPECT_EQ(links, 2);
 }
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
