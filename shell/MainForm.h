@@ -208,6 +208,9 @@ class TMainForm : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keys no document window took (no document, or the focus elsewhere in
+  // the frame): Esc leaves full screen, the rest run their hot keys.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

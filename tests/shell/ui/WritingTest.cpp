@@ -119,5 +119,18 @@ TEST_F(WritingTest, SyntheticKeysAndClicksWriteSaveAndReopen) {
   EXPECT_EQ(BoldFlags(1), "00000000000");
 }
 
+// Without a document window the frame takes the keys: Ctrl+N opens a document.
+TEST_F(WritingTest, TheFrameRunsHotKeysWhenNoDocumentHasTheFocus) {
+  ASSERT_EQ(Frame->Documents().Count(), 0);
+  Frame->setFocus();
+  QApplication::setActiveWindow(Frame.get());
+  QTest::keyClick(Frame.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Frame->Documents().Count(), 1);
+  // A plain letter there runs nothing and types nothing.
+  QTest::keyClick(Frame.get(), Qt::Key_Q);
+  EXPECT_EQ(Frame->Documents().Count(), 1);
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
+}
+
 }  // namespace
 }  // namespace tavelmir
