@@ -4,8 +4,8 @@
 // view painting into a real image, its host, and the offscreen Qt
 // application the image needs.
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <memory>
@@ -60,13 +60,17 @@ inline bool LoadRtfText(TDocument& doc, const std::string& rtf) {
   return true;
 }
 
+// A widget application, so that benchmarks of the document window run in
+// the same program as those of bare images.
 inline void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tavelmir_bench";
   static char* argv[] = {name, nullptr};
-  static auto application = std::make_unique<QGuiApplication>(argc, argv);
+  // Never destroyed: at exit Qt's own statics may be gone before it.
+  static QApplication* application = new QApplication(argc, argv);
+  (void)application;
 }
 
 // Per-step times in milliseconds: their median and the worst, as counters.

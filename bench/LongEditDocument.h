@@ -2,7 +2,8 @@
 
 // A windowed document of a given page count laid out with the line breaker
 // and shown in a bench window, its caret in the middle of a line on the
-// middle page: the document the editing benchmarks edit.
+// middle page (or a page given): the document the editing benchmarks edit.
+// Its window comes from the bench host, or from a host given.
 
 #include <algorithm>
 #include <climits>
@@ -29,14 +30,14 @@ inline const char* const kEditWords[] = {"the", "keystroke", "of", "a", "writer"
 
 // Registers the typing and delete workers; its end unregisters every worker it knows of.
 struct TLongDocument {
-  explicit TLongDocument(int32_t pages) {
+  explicit TLongDocument(int32_t pages, int32_t caretPage = -1, TDocumentHost* host = nullptr) {
     EnsureGuiApplication();
     InitializeCharacterTables(1033);
     InitFormatDefaults();
     CreateSharedManagers();
     RegisterTypingWorkers();
     RegisterDeleteWorkers();
-    Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
+    Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, host ? *host : Host);
     InstallLineBreaker(*Doc);
     InstallPageGrid(*Doc);
     Doc->Paragraph(0).ClearContent();
@@ -52,7 +53,8 @@ struct TLongDocument {
     Doc->Paginate(0, INT32_MAX, 0);
     Doc->ViewLayout().LayoutPageGrid(*Doc);
     // The caret in the middle of a line on the middle page, the page in view.
-    const TPage& page = *Doc->Pages[static_cast<size_t>(Doc->PageCount() / 2)];
+    const int32_t shown = caretPage >= 0 ? std::min(caretPage, Doc->PageCount() - 1) : Doc->PageCount() / 2;
+    const TPage& page = *Doc->Pages[static_cast<size_t>(shown)];
     const int32_t paragraph = page.Paragraphs.front().Paragraph->Index + 1;
     Doc->Caret = TCaretPos{};
     Doc->Caret.Paragraph = paragraph;
@@ -61,7 +63,7 @@ struct TLongDocument {
     TRect rect;
     Doc->GetPageRect(page.PageIndex, rect);
     Doc->SetScrollPos({0, rect.Top});
-    Window().Redraw();
+    Doc->Window()->Redraw();
     OperationManagerOf(*Doc);
   }
   void AddParagraphs(int32_t count, uint32_t& seed) {

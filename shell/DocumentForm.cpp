@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +20,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <utility>
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
@@ -26,6 +29,10 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "shell/core/DocumentPictures.h"
+#include "shell/core/HyperlinkHints.h"
+#include "document/model/DocObject.h"
+#include "editing/FormatDialogs.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/Clipboard.h"
 #include "shell/MainForm.h"
@@ -82,6 +89,18 @@ bool TDocumentTextArea::event(QEvent* event) {
       return true;
     }
   }
+  // Resting on a hyperlink shows its screen tip or target; Qt asks again as the pointer moves.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const std::string hint = GuardEntry(std::string(), [&] { return form_.HyperlinkHint(help->pos()); });
+    if (hint.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(hint), this);
+    }
+    return true;
+  }
   return QWidget::event(event);
 }
 
@@ -94,6 +113,10 @@ void TDocumentTextArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);
     GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonPress, TDocumentForm::MouseRecordOf(*event)); });
+  } else if (event->button() == Qt::MiddleButton) {
+    GuardEntry([&] { form_.MiddleButton(true, TDocumentForm::MouseRecordOf(*event)); });
+  } else if (event->button() == Qt::RightButton) {
+    GuardEntry([&] { form_.RightButton(TDocumentForm::MouseRecordOf(*event)); });
   }
   event->accept();
 }
@@ -106,6 +129,8 @@ void TDocumentTextArea::mouseMoveEvent(QMouseEvent* event) {
 void TDocumentTextArea::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton)
     GuardEntry([&] { form_.MouseEvent(QEvent::MouseButtonRelease, TDocumentForm::MouseRecordOf(*event)); });
+  else if (event->button() == Qt::MiddleButton)
+    GuardEntry([&] { form_.MiddleButton(false, TDocumentForm::MouseRecordOf(*event)); });
   event->accept();
 }
 
@@ -164,6 +189,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
     else painter.drawImage(event->rect(), form_.backing_, event->rect());
     if (form_.CaretVisible()) form_.PaintCaret(painter);
+    form_.PaintMouseFeedback(painter);
     if (form_.OnPainted) form_.OnPainted();
   });
 }
@@ -252,7 +278,36 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
   mouse_->HasColumns = [this] { return document_.HasColumns(); };
   mouse_->EditingHeaderFooter = [this] { return document_.HeaderFooterField() != nullptr; };
-  fileDrops_ = std::make_unique<TNullFileDropTarget>();
+  // The frame's mouse tool and what the tools run.
+  mouse_->Tool = [] {
+    TCommandManager* manager = CommandManager();
+    return manager ? manager->Environment().MouseToolMode() : mousetool::kText;
+  };
+  mouse_->RunCommand = [](int32_t command) {
+    if (TCommandManager* manager = CommandManager()) manager->Execute(command);
+  };
+  mouse_->Magnify = [](const TMagnifyValue& value) {
+    if (TCommandManager* manager = CommandManager()) manager->ExecuteWithArgument(cmd::MAGNIFYVALUE, value);
+  };
+  mouse_->PictureAt = [this](const TCaretPos& at, TRect& rect, int32_t& width, int32_t& height) {
+    return PictureViewRect(document_, at, rect, width, height);
+  };
+  mouse_->ResizePicture = [this](const TCaretPos& at, int32_t widthPercent, int32_t heightPercent) {
+    const TDocObject* picture = document_.GetObjectAt(at);
+    if (!picture) return;
+    TPictureFormatRecord record;
+    record.Width = picture->Width;
+    record.Height = picture->Height;
+    record.ScaleX = widthPercent;
+    record.ScaleY = heightPercent;
+    record.LockAspectRatio = picture->LockAspectRatio;
+    TEditArgs args;
+    args.Start = {at.Paragraph, at.Offset};
+    args.Record = &record;
+    ExecuteEdit(document_, eoFormatPicture, args);
+  };
+  // Hyperlinks to dropped files go in; inserting their content waits for the document editing's file insertion.
+  fileDrops_ = std::make_unique<TDocumentFileDrops>();
   fileDrops_->ShowStatus = keys_->ShowStatus;
   drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
   textArea_->setAcceptDrops(true);
@@ -291,6 +346,7 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.X));
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.Y));
   lastMouse_ = record;
+  const bool feedbackBefore = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
   switch (type) {
     case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
     case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
@@ -309,6 +365,14 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
     }
   }
   keys_->GoalX = kNoGoalX;
+  // The resize frame and the block outline follow the pointer, and go with the button.
+  const bool feedback = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
+  if (feedback || feedbackBefore) textArea_->update();
+  if (mouse_->Flags() & mouseflag::kResizing) {
+    const TPictureResize& resize = mouse_->Resize();
+    keys_->ShowStatus("Scaling: " + std::to_string(resize.WidthPercent()) + "% on width, " +
+                      std::to_string(resize.HeightPercent()) + "% on height");
+  }
 }
 
 bool TDocumentForm::DragEnter(const QMimeData& data) {
@@ -335,8 +399,17 @@ void TDocumentForm::Drop(const QMimeData& data, bool ctrl) {
   drops_->Drop(*source, ctrl);
 }
 
+std::string TDocumentForm::HyperlinkHint(QPoint point) {
+  if (!CanProcessInput() || IsViewBusy()) return {};
+  const TMouseHit hit = hits_->HitTest(point.x(), point.y());
+  if (!hit.IsPageArea() || !hit.Active) return {};
+  return HyperlinkHintAt(document_, hit.Position);
+}
+
 void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard) {
   if (!CanProcessInput()) return;
+  // The magnifying glass took the right button.
+  if (!fromKeyboard && std::exchange(magnifiedByRightButton_, false)) return;
   CancelMouseTracking();
   TContextPoint at;
   if (fromKeyboard) {
@@ -385,7 +458,24 @@ bool TDocumentForm::IsBoundKey(const QKeyEvent& event) const {
   return HotKeyManager().IsBoundPress(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr);
 }
 
+void TDocumentForm::MiddleButton(bool down, const TMouseRecord& record) {
+  if (!CanProcessInput()) return;
+  autoScrollTimer_.stop();
+  if (down) mouse_->MiddleDown(record);
+  else mouse_->MiddleUp(record);
+  textArea_->setCursor(down ? Qt::SizeAllCursor : Qt::IBeamCursor);
+}
+
+bool TDocumentForm::RightButton(const TMouseRecord& record) {
+  if (!CanProcessInput()) return false;
+  CancelMouseTracking();
+  magnifiedByRightButton_ = mouse_->RightDown(record);
+  return magnifiedByRightButton_;
+}
+
 bool TDocumentForm::KeyPress(const QKeyEvent& event) {
+  // A key keeps what Click and Type prepared.
+  if (mouse_) mouse_->AcceptClickType();
   const TKeyStroke stroke = KeyStrokeOf(event);
   if (stroke.VirtualKey == 0 && event.text().isEmpty()) return false;
   TKeyPress press{stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock, event.isAutoRepeat()};
@@ -592,6 +682,31 @@ void TDocumentForm::PaintCaret(QPainter& painter) const {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.fillRect(caret_, Qt::white);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TDocumentForm::PaintMouseFeedback(QPainter& painter) const {
+  const uint32_t flags = mouse_ ? mouse_->Flags() : 0;
+  const QPoint scroll(document_.ScrollPos.X, document_.ScrollPos.Y);
+  if (flags & mouseflag::kResizing) {
+    const TRect& r = mouse_->Resize().Current;
+    QPen dotted(Qt::white, 1, Qt::DotLine);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(dotted);
+    painter.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1).translated(-scroll));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  TRect block;
+  if ((flags & mouseflag::kBlock) && BlockOutline(block)) {
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(QRect(block.Left, block.Top, block.Width(), block.Height()).translated(-scroll), Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+}
+
+bool TDocumentForm::BlockOutline(TRect& rect) const {
+  if (!mouse_ || !(mouse_->Flags() & mouseflag::kBlock)) return false;
+  const TDocRange block = mouse_->Block();
+  return BlockViewRect(document_, block.Start, block.End, mouse_->BlockAnchorX(), mouse_->BlockCurrentX(), rect);
 }
 
 void TDocumentForm::DetachDocument() {

@@ -15,6 +15,7 @@
 #include "document/model/DocumentHost.h"
 #include "editing/EditEntry.h"
 #include "shell/core/DocumentDrops.h"
+#include "shell/core/FileDrops.h"
 #include "shell/core/DocumentHitTester.h"
 #include "shell/core/DocumentKeys.h"
 #include "shell/core/DocumentMouse.h"
@@ -123,13 +124,23 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool CanProcessInput() const;
   TDocumentKeys& Keys() { return *keys_; }
   TDocumentMouse& Mouse() { return *mouse_; }
+  // The rectangular block being selected, in document-view pixels; false when none is.
+  bool BlockOutline(TRect& rect) const;
   // The mouse in neutral records; drags and the auto-scroll timer replay moves.
   void MouseEvent(QEvent::Type type, const TMouseRecord& record);
   static TMouseRecord MouseRecordOf(const QMouseEvent& event);
+  // The middle button pans while held (the frame's panning timer scrolls).
+  void MiddleButton(bool down, const TMouseRecord& record);
+  // The right button: the magnifying glass shrinks (and no menu opens); true when it did.
+  bool RightButton(const TMouseRecord& record);
   // Drops: data the clipboard manager takes, or files; never a move.
   bool DragEnter(const QMimeData& data);
   void DragMove(QPoint point, bool ctrl);
   void Drop(const QMimeData& data, bool ctrl);
+  // The hint of the hyperlink under a text-area point (UTF-8); empty when
+  // there is none, a mouse action holds the view or the point is off the
+  // text being edited.
+  std::string HyperlinkHint(QPoint point);
   // The context menu at a text-area point; fromKeyboard: at the caret.
   void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
   // What lies under a point of the client area (the text area's origin at
@@ -176,6 +187,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
  private:
   friend class TDocumentTextArea;
   void PaintCaret(QPainter& painter) const;
+  // The picture's resize frame and the block being selected, inverted over the image.
+  void PaintMouseFeedback(QPainter& painter) const;
   void ScrollTo(TPoint position);
   void EnsureBacking();
 
@@ -201,10 +214,11 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool caretBlinkOn_ = true;
   bool settingBars_ = false;
   bool detached_ = false;
+  bool magnifiedByRightButton_ = false;
   std::unique_ptr<TDocumentKeys> keys_;
   std::unique_ptr<TDocumentHitTester> hits_;
   std::unique_ptr<TDocumentMouse> mouse_;
-  std::unique_ptr<TNullFileDropTarget> fileDrops_;
+  std::unique_ptr<TDocumentFileDrops> fileDrops_;
   std::unique_ptr<TDocumentDropTarget> drops_;
   QTimer autoScrollTimer_;
   TMouseRecord lastMouse_;

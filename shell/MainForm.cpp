@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,7 +22,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "commandbars/KeyEvents.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
+#include "formats/EncryptionManager.h"
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
@@ -395,6 +400,56 @@ TCommandDocument* TMainForm::DocumentAt(int index) {
 bool TMainForm::ActiveViewBusy() const {
   TDocument* document = GetActiveDocument();
   return document && document->Window() && document->Window()->IsViewBusy();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  // A document's text area passes the hot key manager itself; what it left is not run twice.
+  if (qobject_cast<TDocumentTextArea*>(QApplication::focusWidget())) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  bool handled = false;
+  Guarded([&] {
+    const TKeyStroke stroke = KeyStrokeOf(*event);
+    if (stroke.VirtualKey == 0) return;
+    GetEncryptionManager().AddEntropy(stroke.VirtualKey);
+    if (stroke.VirtualKey == vk::kEscape && Manager->Environment().IsFullScreen()) {
+      Manager->Execute(cmd::HIDEALL);
+      handled = true;
+    } else if ((stroke.ShiftState & hotkey::kAlt) && !stroke.AltGr) {
+      handled = HotKeyManager().SysKeyDown(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock);
+    } else {
+      handled = HotKeyManager().ProcessKey(stroke.ShiftState, stroke.VirtualKey, stroke.AltGr);
+    }
+  });
+  if (handled) event->accept();
+  else QMainWindow::keyPressEvent(event);
+}
+
+bool TMainForm::IsPanning() const {
+  const TFrameDocument* active = ActiveWindow();
+  return active && (active->Form().MouseTrackingState() & mouseflag::kMiddlePanning);
+}
+
+TPoint TMainForm::PanningAnchor() const {
+  const TFrameDocument* active = ActiveWindow();
+  if (!active) return {};
+  const TPoint anchor = active->Form().Mouse().PanAnchor();
+  const QPoint global = active->Form().TextArea().mapToGlobal(QPoint(anchor.X, anchor.Y));
+  return {global.x(), global.y()};
+}
+
+TPoint TMainForm::CursorPos() const {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+void TMainForm::PanBy(TPoint step) {
+  TDocument* document = GetActiveDocument();
+  if (!document) return;
+  TPoint target{document->ScrollPos.X + step.X, document->ScrollPos.Y + step.Y};
+  document->ClampScrollPos(target);
+  document->SetScrollPos(target);
 }
 
 bool TMainForm::PaginationComplete() const {

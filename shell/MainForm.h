@@ -168,6 +168,11 @@ class TMainForm : public QMainWindow,
   void SelectDocumentColors() override;
   void AutoSaveAll() override;
   int32_t WidestPagePixels() const override;
+  // Middle-button panning of the active window: the anchor and the pointer on the screen.
+  bool IsPanning() const override;
+  TPoint PanningAnchor() const override;
+  TPoint CursorPos() const override;
+  void PanBy(TPoint step) override;
   bool IsTerminating() const override { return Terminating; }
   bool HasActiveDocument() const override { return ActiveWindow() != nullptr; }
   bool InterfaceUpdateRequested() const override { return HasState(mfsUpdateInterface); }
@@ -204,6 +209,9 @@ class TMainForm : public QMainWindow,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keys no document window took (no document, or the focus elsewhere in
+  // the frame): Esc leaves full screen, the rest run their hot keys.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -5,7 +5,9 @@ xwd-check.py FILE LEFT TOP RIGHT BOTTOM [OUT.png]. With OUT.png the dump is
 also written as a PNG. xwd-check.py FILE --dark X Y WIDTH HEIGHT prints the
 share of dark pixels (text) in a box given in pixels. xwd-check.py FILE
 --compare PNG X Y WIDTH HEIGHT PX PY prints how many pixels of the screen box
-differ from the PNG's box of the same size at (PX, PY)."""
+differ from the PNG's box of the same size at (PX, PY). xwd-check.py FILE
+--dark-box X Y WIDTH HEIGHT prints the smallest box holding the dark pixels
+of the box given (LEFT TOP RIGHT BOTTOM, inclusive), or "none"."""
 import struct
 import sys
 import zlib
@@ -106,6 +108,17 @@ def dark_share(name, x0, y0, w, h):
     print("%.4f" % (dark / max(total, 1)))
 
 
+def dark_box(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    xs, ys = [], []
+    for y in range(max(0, y0), min(height, y0 + h)):
+        for x in range(max(0, x0), min(width, x0 + w)):
+            if sum(pixel(x, y)) < 3 * 128:
+                xs.append(x)
+                ys.append(y)
+    print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
+
+
 def main():
     name = sys.argv[1]
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
@@ -113,6 +126,9 @@ def main():
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark":
         dark_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--dark-box":
+        dark_box(name, *(int(v) for v in sys.argv[3:7]))
         return
     left, top, right, bottom = (float(v) for v in sys.argv[2:6])
     width, height, pixel = read_xwd(name)

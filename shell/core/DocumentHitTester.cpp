@@ -2,6 +2,7 @@
 
 #include "document/model/Document.h"
 #include "shell/core/DocumentHitTest.h"
+#include "shell/core/DocumentPictures.h"
 
 namespace tavelmir {
 
@@ -11,7 +12,10 @@ TMouseHit TDocumentHitTester::HitTest(int32_t x, int32_t y) {
   TMouseHit hit;
   hit.Area = result.Area;
   if (result.Page < 0 || result.Page >= static_cast<int32_t>(doc.Pages.size())) return hit;
+  hit.Page = result.Page;
   hit.PageX = x + doc.ScrollPos.X - doc.Pages[result.Page]->Rect.Left;
+  hit.PageY = y + doc.ScrollPos.Y - doc.Pages[result.Page]->Rect.Top;
+  hit.ClickType = result.ClickType;
   if (result.Area == haOutsidePages) return hit;
   hit.Position = result.Position;
   TDocRange text;
@@ -19,6 +23,13 @@ TMouseHit TDocumentHitTester::HitTest(int32_t x, int32_t y) {
   hit.Active = hit.Position.Paragraph >= text.Start.Paragraph && hit.Position.Paragraph <= text.End.Paragraph;
   hit.InSelection = result.InSelection;
   hit.OnPicture = hit.Area == haText && doc.GetObjectAt(hit.Position) != nullptr;
+  // The handles of the selected picture belong to it wherever the nearest position falls.
+  TRect picture;
+  int32_t w = 0, h = 0;
+  if (doc.IsObjectSelected() && PictureViewRect(doc, doc.Selection.Start, picture, w, h)) {
+    hit.Handle = PictureHandleAt(picture, {x + doc.ScrollPos.X, y + doc.ScrollPos.Y});
+    if (hit.Handle != 0) hit.InSelection = true;
+  }
   return hit;
 }
 

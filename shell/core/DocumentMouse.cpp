@@ -5,7 +5,9 @@
 #include "document/model/DocSwitches.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/OperationManager.h"
 #include "foundation/Rounding.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 namespace {
@@ -127,9 +129,80 @@ void TDocumentMouse::ExtendTo(const TCaretPos& position) {
                    }));
 }
 
+void TDocumentMouse::MagnifyAt(const TMouseRecord& r, bool enlarge) {
+  if (!Magnify) return;
+  const TMouseHit hit = hits_.HitTest(r.X, r.Y);
+  TMagnifyValue value;
+  value.Enlarge = enlarge;
+  value.X = r.X;
+  value.Y = r.Y;
+  if (hit.Page >= 0) {
+    value.Page = hit.Page;
+    value.PageX = hit.PageX;
+    value.PageY = hit.PageY;
+  } else {
+    value.PageX = r.X + document_.ScrollPos.X;
+    value.PageY = r.Y + document_.ScrollPos.Y;
+  }
+  value.StepPercent = (r.Keys & mk::kControl) ? 10 : (r.Keys & mk::kShift) ? 100 : 25;
+  Magnify(value);
+}
+
+void TDocumentMouse::ApplyMouseTool() {
+  switch (Tool()) {
+    case mousetool::kFormatBrush: Run(cmd::APPLYFORMATBRUSH); break;
+    case mousetool::kHighlight:
+      Run(cmd::APPLYHIGHLIGHTCOLOR);
+      document_.CancelSelection();
+      break;
+    case mousetool::kFontColor:
+      Run(cmd::APPLYFONTCOLOR);
+      document_.CancelSelection();
+      break;
+    default: break;
+  }
+}
+
+bool TDocumentMouse::RightDown(const TMouseRecord& r) {
+  if (Tool() != mousetool::kMagnifier) return false;
+  MagnifyAt(r, false);
+  return true;
+}
+
+void TDocumentMouse::MiddleDown(const TMouseRecord& r) {
+  CancelMode();
+  flags_ |= mouseflag::kMiddlePanning;
+  panAnchor_ = {r.X, r.Y};
+}
+
+void TDocumentMouse::MiddleUp(const TMouseRecord&) { CancelMode(); }
+
 void TDocumentMouse::LeftDown(const TMouseRecord& r) {
+  // Click and Type's prepared space goes again when nothing was typed into it.
+  if (clickTypePending_) {
+    clickTypePending_ = false;
+    TSwitchGuard keep(document_, TDocSwitch::KeepView, TSwitchGuard::TValue::On);
+    Run(cmd::UNDO);
+  }
+  const int tool = Tool();
+  if (tool == mousetool::kEasyHand) {
+    flags_ |= mouseflag::kHandPanning;
+    panStartScroll_ = document_.ScrollPos;
+    panStartPointer_ = {r.X, r.Y};
+    return;
+  }
+  if (tool == mousetool::kMagnifier) {
+    MagnifyAt(r, true);
+    return;
+  }
   const TMouseHit hit = hits_.HitTest(r.X, r.Y);
   if (!hit.IsPageArea() || !hit.Active) return;
+  if (tool == mousetool::kFormatPicker) {
+    if (PickFormat) PickFormat(hit.Position);
+    Run(cmd::TEXTTOOL);
+    return;
+  }
+  const bool toolBlock = tool == mousetool::kFormatBrush || tool == mousetool::kHighlight || tool == mousetool::kFontColor;
   const uint16_t buttons = r.Keys & (mk::kLButton | mk::kShift | mk::kControl);
   // Alt makes a rectangular block, except where columns would cut it.
   if (r.Alt &&
@@ -139,7 +212,7 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
     document_.CancelSelection();
     blockAnchor_ = blockCurrent_ = hit.Position;
     blockAnchorX_ = blockCurrentX_ = BlockX(hit.PageX);
-    blockMode_ = buttons == mk::kLButton ? 2 : (buttons & mk::kShift) ? 3 : 0;
+    blockMode_ = toolBlock ? 1 : buttons == mk::kLButton ? 2 : (buttons & mk::kShift) ? 3 : 0;
     flags_ |= mouseflag::kBlock;
     return;
   }
@@ -148,12 +221,14 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
     else charAnchor_ = document_.SelectionAnchor;
     mode_ = msChars;
     ExtendTo(hit.Position);
+    ApplyMouseTool();
     return;
   }
   const bool ctrlClick = buttons == (mk::kLButton | mk::kControl) && !hit.InSelection;
   if (hit.Area == haLeftOfLine) {
     if (WithinDoubleClick() || ctrlClick) {
       document_.SelectAll();
+      ApplyMouseTool();
     } else {
       anchorRange_ = LineRangeAt(hit.Position);
       mode_ = msLines;
@@ -178,6 +253,13 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
       resize_.Handle = hit.Handle;
       resize_.UnscaledWidth = std::max(1, w);
       resize_.UnscaledHeight = std::max(1, h);
+      // The grabbed edges keep their distance from the pointer.
+      const int32_t px = r.X + document_.ScrollPos.X, py = r.Y + document_.ScrollPos.Y;
+      const int g = hit.Handle;
+      if (g == 1 || g == 4 || g == 6) resize_.OffsetX = rect.Left - px;
+      if (g == 3 || g == 5 || g == 8) resize_.OffsetX = rect.Right - px;
+      if (g == 1 || g == 2 || g == 3) resize_.OffsetY = rect.Top - py;
+      if (g == 6 || g == 7 || g == 8) resize_.OffsetY = rect.Bottom - py;
       resizeAt_ = document_.Selection.Start;
       flags_ |= mouseflag::kResizing;
       return;
@@ -210,6 +292,14 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
 }
 
 void TDocumentMouse::Move(const TMouseRecord& r) {
+  if (flags_ & mouseflag::kHandPanning) {
+    // The page follows the hand: start scroll + start pointer - pointer.
+    TPoint target{panStartScroll_.X + panStartPointer_.X - r.X, panStartScroll_.Y + panStartPointer_.Y - r.Y};
+    document_.ClampScrollPos(target);
+    if (target.X != document_.ScrollPos.X || target.Y != document_.ScrollPos.Y) document_.SetScrollPos(target);
+    return;
+  }
+  if (flags_ & mouseflag::kMiddlePanning) return;  // the frame's panning timer scrolls
   const TMouseHit hit = hits_.HitTest(r.X, r.Y);
   if (!(hit.IsPageArea() && hit.Active) && !(flags_ & mouseflag::kResizing)) return;
   flags_ &= ~mouseflag::kClickInSelection;
@@ -232,6 +322,8 @@ void TDocumentMouse::LeftUp(const TMouseRecord&) {
   const TDocRange selection = document_.Selection;
   const TCaretPos drop = document_.Caret;
   CancelMode();
+  if (flags & (mouseflag::kHandPanning | mouseflag::kMiddlePanning)) return;
+  if (flags & mouseflag::kSelecting) ApplyMouseTool();
   if (flags & mouseflag::kClickInSelection) {
     // A click inside the selection that never moved: the caret stays there.
     document_.CancelSelection();
@@ -266,8 +358,25 @@ void TDocumentMouse::LeftUp(const TMouseRecord&) {
 }
 
 void TDocumentMouse::LeftDoubleClick(const TMouseRecord& r) {
+  const int tool = Tool();
+  if (tool == mousetool::kEasyHand || tool == mousetool::kFormatPicker) return;
+  if (tool == mousetool::kMagnifier) {
+    MagnifyAt(r, true);
+    return;
+  }
   const TMouseHit hit = hits_.HitTest(r.X, r.Y);
   if (!hit.IsPageArea() || !hit.Active) return;
+  if (hit.ClickType.Available) {
+    // Empty space: the paragraphs, alignment and tabs that put the caret there.
+    document_.CancelSelection();
+    TEditArgs args;
+    args.Record = &hit.ClickType;
+    const int32_t before = OperationManagerOf(document_)->Current();
+    ExecuteEdit(document_, eoClickAndType, args);
+    // Only an edit that was made is undone by the next click.
+    clickTypePending_ = OperationManagerOf(document_)->Current() != before;
+    return;
+  }
   if (hit.Area == haLeftOfLine) {
     anchorRange_ = ParagraphRange(hit.Position.Paragraph);
     mode_ = msParagraphs;
@@ -290,7 +399,7 @@ void TDocumentMouse::BeginExternalDrag() {
 
 void TDocumentMouse::CancelMode() {
   flags_ &= ~(mouseflag::kTextDrag | mouseflag::kCopying | mouseflag::kFromOutside | mouseflag::kSelecting | mouseflag::kBlock |
-              mouseflag::kClickInSelection | mouseflag::kResizing);
+              mouseflag::kClickInSelection | mouseflag::kResizing | mouseflag::kHandPanning | mouseflag::kMiddlePanning);
 }
 
 }  // namespace tavelmir

@@ -1,6 +1,8 @@
-// The left button in a document window: caret placement, selections by
+// The mouse in a document window: caret placement, selections by
 // characters, words, sentences, lines and paragraphs, rectangular blocks,
-// text drag and drop and picture resizing. Handlers take neutral records
+// text drag and drop, picture resizing, the frame's mouse tools (Easy Hand,
+// Format Brush, Magnifying Glass, Highlight, Font Color, format picker),
+// middle-button panning and Click and Type. Handlers take neutral records
 // (client point and key flags), so auto-scroll and drops replay moves.
 #pragma once
 
@@ -9,6 +11,7 @@
 
 #include "foundation/FormatRecords.h"
 #include "platform/CanvasTypes.h"
+#include "shell/core/CommandManager.h"
 #include "shell/core/HitTesting.h"
 
 namespace tavelmir {
@@ -35,6 +38,9 @@ struct TMouseHit {
   bool OnPicture = false;
   int Handle = 0;      // 1-8: a handle of the selected picture (1 top left ... 8 bottom right)
   int32_t PageX = 0;   // pixels from the page's left edge
+  int32_t Page = -1;   // the page under the point; -1 outside pages
+  int32_t PageY = 0;   // pixels from the page's top edge
+  TClickTypePlan ClickType;  // empty space Click and Type would fill
   bool IsPageArea() const { return Area != haOutsidePages && Area != haHeader && Area != haFooter; }
 };
 
@@ -49,8 +55,15 @@ enum TMouseSelectionMode : uint8_t { msChars = 0, msSentences = 1, msLines = 2, 
 // Mouse actions (the window's tracking flags).
 namespace mouseflag {
 inline constexpr uint32_t kTextDrag = 0x2, kCopying = 0x4, kFromOutside = 0x8, kSelecting = 0x80, kBlock = 0x100,
-                          kClickInSelection = 0x1000, kResizing = 0x2000;
+                          kClickInSelection = 0x1000, kResizing = 0x2000, kHandPanning = 0x10000,
+                          kMiddlePanning = 0x40000;
 }  // namespace mouseflag
+
+// The frame's mouse tools (commands 700-706).
+namespace mousetool {
+inline constexpr int kText = 0, kEasyHand = 1, kFormatBrush = 2, kMagnifier = 3, kHighlight = 4, kFontColor = 5,
+                     kFormatPicker = 6;
+}  // namespace mousetool
 
 // Picture sizes stay within 5 % and 1000 % of the picture's own size.
 inline constexpr int32_t kMinPicturePercent = 5, kMaxPicturePercent = 1000;
@@ -85,6 +98,16 @@ class TDocumentMouse {
   void Move(const TMouseRecord& r);
   void LeftUp(const TMouseRecord& r);
   void LeftDoubleClick(const TMouseRecord& r);
+  // The right button with the magnifying glass shrinks; true when it was the tool's.
+  bool RightDown(const TMouseRecord& r);
+  // The middle button pans while held: the frame's panning timer scrolls
+  // by the pointer's distance from the anchor.
+  void MiddleDown(const TMouseRecord& r);
+  void MiddleUp(const TMouseRecord& r);
+  TPoint PanAnchor() const { return panAnchor_; }
+  // Click and Type's prepared paragraphs stay once a key is pressed; a click first undoes them.
+  bool ClickTypePending() const { return clickTypePending_; }
+  void AcceptClickType() { clickTypePending_ = false; }
   // Ends every mouse action.
   void CancelMode();
   // A drag from elsewhere: the caret follows the pointer, nothing is selected.
@@ -94,6 +117,9 @@ class TDocumentMouse {
   TMouseSelectionMode Mode() const { return mode_; }
   const TPictureResize& Resize() const { return resize_; }
   TDocRange Block() const { return {blockAnchor_, blockCurrent_}; }
+  // The block's x values, pixels from the page's left edge.
+  int32_t BlockAnchorX() const { return blockAnchorX_; }
+  int32_t BlockCurrentX() const { return blockCurrentX_; }
 
   // Options and program state the decisions read.
   bool DragAndDrop = true;     // option Drag&Drop
@@ -104,11 +130,24 @@ class TDocumentMouse {
   std::function<bool(const TCaretPos&, TRect& rect, int32_t& unscaledWidth, int32_t& unscaledHeight)> PictureAt;
   // A finished resize: the picture at the position and its new percentages.
   std::function<void(const TCaretPos&, int32_t widthPercent, int32_t heightPercent)> ResizePicture;
-  // A finished block: 0 delete, 2 copy, 3 calculate.
+  // The frame's mouse tool (mousetool::).
+  std::function<int()> Tool = [] { return mousetool::kText; };
+  // Commands the tools run (the brush, highlight and font colour, back to the text tool, Undo).
+  std::function<void(int32_t command)> RunCommand;
+  // The magnifying glass: command 206200's value.
+  std::function<void(const TMagnifyValue&)> Magnify;
+  // The format picker: the character format at a position becomes a format-palette entry.
+  std::function<void(const TCaretPos&)> PickFormat;
+  // A finished block: 0 delete, 1 format with the tool, 2 copy, 3 calculate.
   std::function<void(int mode, const TDocRange& block)> BlockDone;
 
  private:
   bool WithinDoubleClick() const;
+  void MagnifyAt(const TMouseRecord& r, bool enlarge);
+  void ApplyMouseTool();
+  void Run(int32_t command) {
+    if (RunCommand) RunCommand(command);
+  }
   void PlaceCaretQuietly(const TCaretPos& position, bool cancelSelection);
   void ExtendTo(const TCaretPos& position);
   void SelectRange(const TCaretPos& from, const TCaretPos& to);
@@ -131,6 +170,10 @@ class TDocumentMouse {
   int blockMode_ = 0;
   TPictureResize resize_;
   TCaretPos resizeAt_;
+  TPoint panAnchor_;       // middle-button panning: where the button went down
+  TPoint panStartScroll_;  // Easy Hand: the scroll position and pointer it started from
+  TPoint panStartPointer_;
+  bool clickTypePending_ = false;
 };
 
 }  // namespace tavelmir

@@ -106,3 +106,50 @@ TEST_F(DocumentDrops, FilesGoInOrAsHyperlinksWithCtrl) {
 
 }  // namespace
 }  // namespace tavelmir
+
+#include "editing/FieldOperations.h"
+#include "editing/OperationManager.h"
+#include "editing/TextInsertion.h"
+#include "shell/core/FileDrops.h"
+
+namespace tavelmir {
+namespace {
+
+// With Ctrl the files become hyperlinks, a blank between them, undone at
+// once; without a file insertion a plain drop inserts nothing and says so.
+TEST(FileDrops, CtrlInsertsHyperlinksUndoneAtOnceAndPlainDropsSayWhatIsMissing) {
+  RegisterTypingWorkers();
+  RegisterFieldEditWorkers();
+  test::TEditDocument d{"one "};
+  d.Doc.MoveCaretTo(0, 4, 0, 0);
+  TDocumentFileDrops drops;
+  std::string status;
+  drops.ShowStatus = [&](const std::string& s) { status = s; };
+  drops.DropFiles(d.Doc, {"/tmp/a b.png", "", "/tmp/c.rtf"}, TFileDropMode::Hyperlinks);
+  EXPECT_EQ(test::Plain(d.Doc), "one /tmp/a b.png /tmp/c.rtf");
+  std::vector<std::string> codes;
+  for (int32_t i = 0; i < d.Doc.FieldCount(); ++i)
+    if (d.Doc.Field(i).Type == fieldtype::kHyperlink) codes.push_back(d.Doc.Field(i).Code);
+  EXPECT_EQ(codes.size(), 2u);
+  EXPECT_NE(codes.front().find("/tmp/a b.png"), std::string::npos) << codes.front();
+  OperationManagerOf(d.Doc)->Undo();
+  EXPECT_EQ(test::Plain(d.Doc), "one ") << "one drop, one Undo";
+  EXPECT_TRUE(status.empty());
+
+  drops.DropFiles(d.Doc, {"/tmp/c.rtf"}, TFileDropMode::Insert);
+  EXPECT_EQ(test::Plain(d.Doc), "one ");
+  EXPECT_NE(status.find("not available"), std::string::npos);
+  // A file insertion, once there, takes each file in order.
+  std::vector<std::string> inserted;
+  drops.InsertFile = [&](TDocument&, const std::string& file) {
+    inserted.push_back(file);
+    return true;
+  };
+  drops.DropFiles(d.Doc, {"/tmp/a.png", "/tmp/b.rtf"}, TFileDropMode::Insert);
+  EXPECT_EQ(inserted, (std::vector<std::string>{"/tmp/a.png", "/tmp/b.rtf"}));
+  RegisterEditWorker(eoTypeText, nullptr);
+  RegisterEditWorker(eoInsertHyperlink, nullptr);
+}
+
+}  // namespace
+}  // namespace tavelmir

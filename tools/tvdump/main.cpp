@@ -3,6 +3,8 @@
 //
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
+//   tvdump --bold FILE              the bold stretches of the main text, one a
+//                                   line: paragraph, offset and text
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
 //   tvdump --edit SCRIPT --save FORMAT OUT FILE
 //                                   opens FILE in a headless window, runs the
@@ -159,6 +161,7 @@ std::string gPassword;  // enciphered, from --password-file
 constexpr const char* kUsage =
     "usage: tvdump FILE                               the text, one paragraph a line\n"
     "       tvdump --pages FILE                       the number of pages\n"
+    "       tvdump --bold FILE                        the bold stretches: paragraph, offset, text\n"
     "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
     "       tvdump --edit SCRIPT --save FORMAT OUT FILE runs the edit script on FILE, then saves it\n"
     "       tvdump --html OUT.htm FILE                saves FILE as a web page, pictures in OUT_files\n"
@@ -195,6 +198,35 @@ int DumpText(const std::string& fileName) {
     // A trailing empty paragraph is the final line end of the file.
     if (p == last && p > 0 && paragraph.TextLength() <= 1) break;
     std::cout << ParagraphTextUtf8(paragraph, RtfReaderFontManager()) << '\n';
+  }
+  return 0;
+}
+
+int DumpBold(const std::string& fileName) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  const int32_t last = document.GetPartEnd(tpMain);
+  for (int32_t p = 0; p <= last; ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    int32_t start = -1;
+    int32_t font = 0;
+    // Up to the mark: a stretch that runs into it ends with the text.
+    for (int32_t offset = 0; offset <= paragraph.TextLength(); ++offset) {
+      bool bold = false;
+      if (offset < paragraph.TextLength() && paragraph.TextAt(offset) != '\r') {
+        TCharFormat format;
+        paragraph.GetCharFormatAt(offset, format);
+        bold = format[csBold] != 0 && format[csBold] != kMixed;
+        if (bold && start < 0) font = format[csFont];
+      }
+      if (bold && start < 0) start = offset;
+      if (!bold && start >= 0) {
+        const std::string bytes(reinterpret_cast<const char*>(paragraph.Text.Data) + start, offset - start);
+        std::cout << p << ' ' << start << ' '
+                  << CodePageToUtf8(bytes, CodePageOfFont(RtfReaderFontManager(), font)) << '\n';
+        start = -1;
+      }
+    }
   }
   return 0;
 }
@@ -378,6 +410,8 @@ int main(int argc, char** argv) {
       rc = 0;
     } else if (argc == 2 && first.rfind("--", 0) != 0) {
       rc = DumpText(first);
+    } else if (argc == 3 && first == "--bold") {
+      rc = DumpBold(argv[2]);
     } else if (argc == 3 && first == "--pages") {
       rc = DumpPages(argv[2]);
     } else if (argc == 4 && first == "--page-text") {

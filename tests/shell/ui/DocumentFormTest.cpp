@@ -13,6 +13,9 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <cstring>
 #include <filesystem>
 
 #include "document/layout/LineBreaker.h"
@@ -24,6 +27,11 @@
 #include "foundation/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "shell/core/DocumentPictures.h"
+#include "shell/core/HyperlinkHints.h"
+#include "editing/FormatDialogs.h"
+#include "editing/EditEntry.h"
+#include "document/model/FieldTypes.h"
 #include "shell/core/ProgramServices.h"
 #include "support/TestPaths.h"
 #include "tools/mklongdoc/LongDocument.h"
@@ -207,6 +215,173 @@ TEST_F(DocumentFormTest, DragsOfDataAreTakenAndOthersRefused) {
       EXPECT_EQ(Form().MouseTrackingState(), 0u);
     }
   }
+}
+
+// Hyperlinks with and without a screen tip, to bookmarks that exist, start
+// with a numbering label or are missing, a page reference shown as a
+// hyperlink and one that is not.
+TEST_F(DocumentFormTest, HyperlinksHintTheirTipTargetOrTheSentenceAtTheirBookmark) {
+  const std::string longSentence(200, 'w');
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                       "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\" \\\\o \"The example site\"}{\\fldrslt Tipped}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \"http://example.org/plain\"}{\\fldrslt Plain}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"intro\"}{\\fldrslt Inside}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"missing\"}{\\fldrslt Missing}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"num\"}{\\fldrslt Numbered}} "
+                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"long\"}{\\fldrslt Long}} "
+                       "{\\field{\\*\\fldinst PAGEREF intro \\\\h}{\\fldrslt 7}} "
+                       "{\\field{\\*\\fldinst PAGEREF intro}{\\fldrslt 8}} text\\par "
+                       "{\\*\\bkmkstart intro}  Intro starts here. Second sentence.{\\*\\bkmkend intro}\\par "
+                       "{\\*\\bkmkstart num}1. Numbered heading follows. More.{\\*\\bkmkend num}\\par "
+                       "{\\*\\bkmkstart long}" + longSentence + ".{\\*\\bkmkend long}\\par}"));
+  const std::string first = FirstParagraphText(*Doc, 200);
+  const struct {
+    const char* Word;
+    std::string Hint;
+  } cases[] = {{"Tipped", "The example site"},      {"Plain", "http://example.org/plain"},
+               {"Inside", "Intro starts here."},    {"Missing", "#missing"},
+               {"Numbered", "1. Numbered heading follows."}, {"Long", longSentence.substr(0, kHyperlinkHintLength)},
+               {"7", "Intro starts here."},         {"8", ""},
+               {"text", ""}};
+  for (const auto& c : cases) {
+    const size_t at = first.find(c.Word);
+    ASSERT_NE(at, std::string::npos) << c.Word;
+    TCaretPos position;
+    position.Offset = static_cast<int32_t>(at + std::strlen(c.Word) / 2);
+    EXPECT_EQ(HyperlinkHintAt(*Doc, position), c.Hint) << c.Word;
+  }
+
+  // Through the window: the tool-tip event over the hyperlink shows the hint.
+  Show(600, 400);
+  Doc->MoveCaretTo(0, static_cast<int32_t>(first.find("Tipped")) + 2, 0, 0);
+  const QPoint on = Form().CaretRect().center();
+  EXPECT_EQ(Form().HyperlinkHint(on), "The example site");
+  QHelpEvent help(QEvent::ToolTip, on, Form().TextArea().mapToGlobal(on));
+  QApplication::sendEvent(&Form().TextArea(), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), "The example site");
+  Doc->MoveCaretTo(0, static_cast<int32_t>(first.find("text")) + 2, 0, 0);
+  const QPoint off = Form().CaretRect().center();
+  EXPECT_EQ(Form().HyperlinkHint(off), "");
+}
+
+// The picture format edit the window asks for, recorded.
+TPictureFormatRecord gPictureFormat;
+int gPictureFormats = 0;
+void RecordPictureFormat(TDocument&, const TEditArgs& args, TEditChangeInfo&, TOperation&) {
+  gPictureFormat = *static_cast<const TPictureFormatRecord*>(args.Record);
+  ++gPictureFormats;
+}
+
+const char* const kPictureRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before {\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300 "
+    "89504e470d0a1a0a0000000d49484452000000280000001408020000007024e8ec0000002449444154789c6350485830208861d4e251"
+    "8b472d1eb578d4e2518b472d1eb578e4580c005aa7842ed8fe0df80000000049454e44ae426082} after and more words\\par "
+    "A second line of words\\par}";
+
+// A selected picture's handles resize it within 5 % and 1000 % of its own
+// size, the frame drawn over the text area while the button is down.
+TEST_F(DocumentFormTest, PictureHandlesResizeWithinTheLimits) {
+  ASSERT_TRUE(Load("", kPictureRtf));
+  Show(600, 400);
+  RegisterEditWorker(eoFormatPicture, RecordPictureFormat);
+  const std::string text = FirstParagraphText(*Doc, 20);
+  const int32_t at = static_cast<int32_t>(text.find("Before ") + 7);
+  ASSERT_NE(Doc->GetObjectAt({0, at}), nullptr);
+  Doc->SetSelection(0, at, 0, at + 1);
+  TRect picture;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(PictureViewRect(*Doc, Doc->Selection.Start, picture, w, h));
+  EXPECT_EQ(picture.Width(), w) << "shown at its own size";
+  TDocumentTextArea& area = Form().TextArea();
+  const QPoint scroll(Doc->ScrollPos.X, Doc->ScrollPos.Y);
+  const struct {
+    const char* Name;
+    QPoint Grab;  // in document-view pixels
+    QPoint To;
+    int32_t ScaleX, ScaleY;
+  } cases[] = {
+      {"bottom right far out", {picture.Right - 2, picture.Bottom - 2}, {picture.Right + 5000, picture.Bottom + 5000}, 1000, 1000},
+      {"bottom right far in", {picture.Right - 2, picture.Bottom - 2}, {picture.Left - 500, picture.Top - 500}, 5, 5},
+      {"right edge twice as wide", {picture.Right - 2, (picture.Top + picture.Bottom) / 2},
+       {picture.Right - 2 + picture.Width(), 0}, 200, 100},
+  };
+  for (const auto& c : cases) {
+    gPictureFormats = 0;
+    Doc->SetSelection(0, at, 0, at + 1);
+    const QPoint grab = c.Grab - scroll;
+    QTest::mousePress(&area, Qt::LeftButton, Qt::NoModifier, grab);
+    ASSERT_TRUE(Form().MouseTrackingState() & mouseflag::kResizing) << c.Name;
+    QMouseEvent move(QEvent::MouseMove, QPointF(c.To - scroll), area.mapToGlobal(QPointF(c.To - scroll)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &move);
+    EXPECT_EQ(Form().Mouse().Resize().WidthPercent(), c.ScaleX) << c.Name;
+    QTest::mouseRelease(&area, Qt::LeftButton, Qt::NoModifier, c.To - scroll);
+    ASSERT_EQ(gPictureFormats, 1) << c.Name;
+    EXPECT_EQ(gPictureFormat.ScaleX, c.ScaleX) << c.Name;
+    EXPECT_EQ(gPictureFormat.ScaleY, c.ScaleY) << c.Name;
+  }
+  RegisterEditWorker(eoFormatPicture, nullptr);
+}
+
+// Alt and a drag select a rectangular block, shown inverted in the window.
+TEST_F(DocumentFormTest, AltDragShowsTheBlockInTheWindow) {
+  ASSERT_TRUE(Load("", kPictureRtf));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  Doc->MoveCaretTo(0, 2, 0, 0);
+  const QPoint from = Form().CaretRect().topLeft() + QPoint(1, 2);
+  Doc->MoveCaretTo(1, 12, 0, 0);
+  const QPoint to = Form().CaretRect().bottomLeft() - QPoint(0, 2);
+  const QImage before = area.grab().toImage();
+  QTest::mousePress(&area, Qt::LeftButton, Qt::AltModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), area.mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::AltModifier);
+  QApplication::sendEvent(&area, &move);
+  ASSERT_TRUE(Form().MouseTrackingState() & mouseflag::kBlock);
+  TRect block;
+  ASSERT_TRUE(Form().BlockOutline(block));
+  EXPECT_GT(block.Width(), 20);
+  EXPECT_GT(block.Height(), 20) << "two lines high";
+  // Inside the block the page's white is inverted.
+  const QImage shown = area.grab().toImage();
+  const QPoint inside((block.Left + block.Right) / 2 - Doc->ScrollPos.X, block.Bottom - 2 - Doc->ScrollPos.Y);
+  EXPECT_EQ(before.pixelColor(inside), QColor(Qt::white));
+  EXPECT_EQ(shown.pixelColor(inside), QColor(Qt::black));
+  QTest::mouseRelease(&area, Qt::LeftButton, Qt::AltModifier, to);
+  EXPECT_FALSE(Form().BlockOutline(block));
+  EXPECT_EQ(area.grab().toImage().pixelColor(inside), QColor(Qt::white)) << "gone with the button";
+}
+
+TEST_F(DocumentFormTest, TheMiddleButtonPansWhileHeld) {
+  ASSERT_TRUE(Load("", longdoc::MakeLongRtf(2)));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  QTest::mousePress(&area, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 120));
+  EXPECT_TRUE(Form().MouseTrackingState() & mouseflag::kMiddlePanning);
+  EXPECT_EQ(Form().Mouse().PanAnchor().Y, 120);
+  QTest::mouseRelease(&area, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 300));
+  EXPECT_EQ(Form().MouseTrackingState(), 0u);
+  EXPECT_FALSE(Doc->HasSelection());
+}
+
+// Files dropped with Ctrl become hyperlinks at the drop point.
+TEST_F(DocumentFormTest, FilesDroppedWithCtrlBecomeHyperlinks) {
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Start\\par}"));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  Doc->MoveCaretTo(0, 5, 0, 0);
+  const QPoint end = Form().CaretRect().center();
+  QMimeData data;
+  data.setData("text/uri-list", "file:///tmp/first.rtf\r\nfile:///tmp/second.png\r\n");
+  QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(&area, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(&area, &drop);
+  EXPECT_EQ(FirstParagraphText(*Doc, 35), "Start/tmp/first.rtf /tmp/second.png");
+  int links = 0;
+  for (int32_t i = 0; i < Doc->FieldCount(); ++i) links += Doc->Field(i).Type == fieldtype::kHyperlink;
+  EXPECT_EQ(links, 2);
 }
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {

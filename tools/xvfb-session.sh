@@ -1,0 +1,59 @@
+# Sourced by the whole-program scripts: a private Xvfb screen and the word
+# processor on it, each with its own home and runtime folders.
+#   xvfb_start WORK         starts the screen; sets DISPLAY_NAME (exit 77 when it cannot)
+#   program_start WORK LOG PROGRAM [ARGS...]
+#                           starts the program, its start-up log in LOG; sets APP_PID
+#   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
+#   xvfb_stop               ends the program and the screen
+XVFB_PID=""
+APP_PID=""
+DISPLAY_NAME=""
+
+xvfb_start() {
+  local work=$1 n
+  command -v Xvfb > /dev/null || { echo "Xvfb is not installed" >&2; exit 77; }
+  # A display number nobody uses.
+  for n in $(seq $((100 + RANDOM % 400)) 600); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NAME=":$n"; break; fi
+  done
+  [ -n "$DISPLAY_NAME" ] || { echo "no free display" >&2; exit 77; }
+  Xvfb "$DISPLAY_NAME" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X${DISPLAY_NAME#:}" ] && break
+    kill -0 "$XVFB_PID" 2> /dev/null || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 77; }
+    sleep 0.05
+  done
+  [ -e "/tmp/.X11-unix/X${DISPLAY_NAME#:}" ] || { echo "Xvfb did not start" >&2; exit 77; }
+  mkdir -p "$work/home" "$work/runtime"
+  chmod 700 "$work/runtime"
+}
+
+program_start() {
+  local work=$1 log=$2 program=$3
+  shift 3
+  rm -f "$log"
+  env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" QT_QPA_PLATFORM=xcb HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
+    TAVELMIR_STARTUP_LOG="$log" "$program" "$@" >> "$work/app.log" 2>&1 &
+  APP_PID=$!
+}
+
+wait_for_line() {
+  local file=$1 pattern=$2
+  for _ in $(seq 400); do
+    grep -q "$pattern" "$file" 2> /dev/null && return 0
+    if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2> /dev/null; then break; fi
+    sleep 0.05
+  done
+  grep -q "$pattern" "$file" 2> /dev/null && return 0
+  echo "timed out waiting for '$pattern' in $file" >&2
+  return 1
+}
+
+xvfb_stop() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null && wait "$APP_PID" 2> /dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null && wait "$XVFB_PID" 2> /dev/null || true
+  APP_PID=""
+  XVFB_PID=""
+}
