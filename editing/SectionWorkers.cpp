@@ -4,6 +4,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/PageScopeEdit.h"
 
 namespace tavelmir {
 
@@ -27,12 +28,16 @@ namespace {
 void PageSettingsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (args.Record == nullptr) return;
+  if (args.Byte1 == kScopeEditRecord)
+    return ApplyPageScopeEdit(d, *static_cast<const TPageScopeEdit*>(args.Record), change, operation);
   ApplySectionSettings(d, args.Range, static_cast<const TPageParams*>(args.Record), nullptr, change, operation);
 }
 
 void FormatSectionsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (args.Record == nullptr) return;
+  if (args.Byte1 == kScopeEditRecord)
+    return ApplyPageScopeEdit(d, *static_cast<const TPageScopeEdit*>(args.Record), change, operation);
   ApplySectionSettings(d, args.Range, nullptr, static_cast<const TSectionParams*>(args.Record), change, operation);
 }
 
@@ -41,6 +46,7 @@ void FormatSectionsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& 
 void RegisterSectionWorkers() {
   RegisterEditWorker(eoChangePageSettings, PageSettingsWorker);
   RegisterEditWorker(eoFormatSections, FormatSectionsWorker);
+  SetPageFormatEditor(&EditPageFormatEditor());
 }
 
 }  // namespace tavelmir

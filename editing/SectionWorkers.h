@@ -17,7 +17,10 @@ void ApplySectionSettings(TDocument& document, const TDocRange& range, const TPa
                           const TSectionParams* section, TEditChangeInfo& change, TOperation& operation);
 
 // Registers the workers of kinds 0 (page settings: Range, Record a
-// TPageParams) and 33 (section settings: Range, Record a TSectionParams).
+// TPageParams) and 33 (section settings: Range, Record a TSectionParams),
+// each also taking a scope edit (Byte1 kScopeEditRecord, Record a
+// TPageScopeEdit, editing/PageScopeEdit.h), and installs the page format
+// editor that runs scope edits through them.
 void RegisterSectionWorkers();
 
 }  // namespace tavelmir

@@ -241,12 +241,15 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       DeleteAcross(change);
     DetachObjects();
   } else {
+    const bool sections = !sections_.empty();
     AttachObjects();
     ExtraSize = 0;
     if (ParagraphBreaks == 0)
       InsertWithin(change);
     else
       InsertAcross(change);
+    // Attached before their breaks were in the text, the sections go to their places now.
+    if (sections) d.OrderSectionsByText();
   }
   Flags ^= kInDocument;
   if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));
