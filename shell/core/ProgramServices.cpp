@@ -4,6 +4,7 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
+#include "document/printing/PrintServices.h"
 #include "document/view/ViewGeometry.h"
 #include "formats/RtfWriter.h"
 #include "foundation/Errors.h"
@@ -21,6 +22,7 @@
 #include "editing/FieldUpdate.h"
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
+#include "editing/PrintServices.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
 #include "editing/TextCopy.h"
@@ -77,12 +79,15 @@ void InstallProgramServices(TProgramServicesOptions options) {
   });
   RegisterSectionWorkers();
   RegisterCopyWorker();
+  // Printing copies selections and updates fields through editing.
+  InstallPrintServices();
   Installed() = true;
 }
 
 namespace {
 
 void ResetServices() {
+  SetPrintServices(nullptr);
   SetHyperlinkOpener(nullptr);
   InstallDocumentInserter(nullptr);
   InstallRtfWriter({});

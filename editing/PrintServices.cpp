@@ -1,0 +1,54 @@
+#include "editing/PrintServices.h"
+
+#include <memory>
+
+#include "document/model/Document.h"
+#include "document/printing/PrintServices.h"
+#include "editing/FieldUpdate.h"
+#include "formats/FormatTable.h"
+#include "formats/LoadDocument.h"
+#include "formats/LoadSaveUi.h"
+#include "formats/SaveDocument.h"
+#include "foundation/Memory.h"
+
+namespace tavelmir {
+
+namespace {
+
+class TEditingPrintServices : public TPrintServices {
+ public:
+  std::unique_ptr<TDocument> CopySelection(TDocument& document) override {
+    TDocRange range = document.Selection;
+    NormalizeRange(range);
+    TMemory saved;
+    if (!SaveRangeToMemory(document, range, dfRtf, saved)) return nullptr;
+    auto copy = std::make_unique<TDocument>();
+    TDocOpeningOptions load;
+    load.Source = TDocOpeningOptions::FromMemory;
+    load.Data = saved.Data;
+    load.DataSize = saved.Size;
+    load.Format = dfRtf;
+    TLoadSettings settings;
+    settings.SaveCaretPos = false;
+    copy->SetSwitch(TDocSwitch::QuietFormatTest, true);
+    TQuietLoadSaveUi ui;
+    TScopedLoadSaveUi quiet(ui);
+    if (!LoadFrom(*copy, load, settings)) return nullptr;
+    copy->FileName = document.FileName;
+    return copy;
+  }
+  void UpdateFields(TDocument& document) override {
+    TDocRange main;
+    document.GetMainTextRange(main);
+    UpdateFieldsAndPaginate(document, main);
+  }
+};
+
+}  // namespace
+
+void InstallPrintServices() {
+  static TEditingPrintServices services;
+  SetPrintServices(&services);
+}
+
+}  // namespace tavelmir
