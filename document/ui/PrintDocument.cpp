@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "document/printing/EnvelopePages.h"
 #include "document/printing/PrintRun.h"
 #include "document/printing/PrintServices.h"
 #include "document/printing/PrinterSetupRecord.h"
@@ -68,9 +69,12 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     const TOptions* program = ProgramOptions();
     const bool updateFields = program ? program->General.UpdFlds : TGeneralOptions{}.UpdFlds;
     PrepareDocumentForPrinting(document, updateFields);
+    // Envelopes at the end are not among "all pages"; they are offered afterwards.
+    const int32_t envelopes = CountTrailingEnvelopePages(document);
     TPrintDialogSetup setup;
-    setup.PageCount = document.PageCount();
+    setup.PageCount = document.PageCount() - envelopes;
     setup.CaretPage = std::clamp(document.Caret.Page, 0, std::max(document.PageCount() - 1, 0));
+    setup.CaretOnEnvelope = setup.CaretPage >= setup.PageCount;
     setup.HasSelection = document.HasSelection();
     setup.Collate = options.Collate;
     setup.TwoSided = options.TwoSided;
@@ -130,7 +134,9 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     TDialogPrintQuestions questions;
     TPrintRun run(*printed, *printer, questions, std::move(choices));
     run.Title = "Tavelmir - " + document.FileName;
-    return run.Run();
+    const bool done = run.Run();
+    if (done) OfferEnvelopePrinting(document, envelopes);
+    return done;
   } catch (const EAbort&) {
     return false;
   } catch (const std::exception& e) {

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "document/printing/EnvelopePages.h"
+#include "document/printing/PrintFrame.h"
 #include "document/printing/PrintPageList.h"
 #include "document/printing/PrintRun.h"
 #include "document/printing/PrintServices.h"
 #include "editing/FieldUpdate.h"
 #include "editing/PrintServices.h"
+#include "foundation/MessageBox.h"
+#include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/FakePrinter.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/ProgramServices.h"
@@ -105,6 +109,83 @@ TEST_F(PrintPreparation, FieldsAreUpdatedWhenTheOptionAsksAndTheDateOfPrintingIs
   EXPECT_EQ(d.Doc.Info.Printed, 0);
   MarkPrinted(d.Doc);
   EXPECT_GT(d.Doc.Info.Printed, 40000);  // days since 1899: after 2009
+}
+
+}  // namespace
+}  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+class TEnvelopeFrame : public TPrintFrame {
+ public:
+  int32_t Runs = 0;
+  std::string Selected;
+  TDocument* Doc = nullptr;
+  void RunEnvelopesCommand() override {
+    ++Runs;
+    TDocRange r = Doc->Selection;
+    NormalizeRange(r);
+    for (int32_t p = r.Start.Paragraph; p <= r.End.Paragraph; ++p) {
+      if (p > r.Start.Paragraph) Selected += '|';
+      const TParagraph& par = Doc->Paragraph(p);
+      const int32_t to = p == r.End.Paragraph ? r.End.Offset : par.TextLength() - 1;
+      for (int32_t i = p == r.Start.Paragraph ? r.Start.Offset : 0; i < to; ++i)
+        Selected += static_cast<char>(par.TextAt(i));
+    }
+  }
+};
+
+// Two pages of text, then an envelope page (address and return address).
+TEST(EnvelopePages, TrailingEnvelopePagesAreCountedAndOfferedAfterPrinting) {
+  InstallHarnessServices();
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  TEditDocument d({"first", "second", "", "Ms Smith", "Mr Jones"});
+  if (d.Doc.StyleList().Count() == 0) AddBuiltInStyle(d.Doc, 0, "Normal");
+  const int32_t address = AddBuiltInStyle(d.Doc, kEnvelopeAddressStyle, "Envelope Address");
+  const int32_t back = AddBuiltInStyle(d.Doc, kEnvelopeReturnStyle, "Envelope Return");
+  // Page breaks: "second" on page 2, the envelope on page 3.
+  for (int32_t p : {1, 2}) {
+    TParagraph& par = d.Doc.Paragraph(p);
+    par.ClearContent();
+    par.AppendCode(tcPageBreak);
+    if (p == 1) par.AppendText("second");
+    par.AppendCode(tcParagraphEnd);
+    par.NormalizeRuns();
+  }
+  d.Doc.Paragraph(3).Format[psStyle] = address;
+  d.Doc.Paragraph(4).Format[psStyle] = back;
+  PrepareDocumentForPrinting(d.Doc, false);
+  ASSERT_EQ(d.Doc.PageCount(), 3);
+  EXPECT_EQ(CountTrailingEnvelopePages(d.Doc), 1);
+
+  TEnvelopeFrame frame;
+  frame.Doc = &d.Doc;
+  SetPrintFrame(&frame);
+  // No: nothing happens. Yes: the envelope text goes to the Envelopes command.
+  dialog.Click(mbNo);
+  OfferEnvelopePrinting(d.Doc, 1);
+  EXPECT_EQ(frame.Runs, 0);
+  dialog.Click(mbYes);
+  OfferEnvelopePrinting(d.Doc, 1);
+  EXPECT_EQ(frame.Runs, 1);
+  EXPECT_NE(frame.Selected.find("Ms Smith|Mr Jones"), std::string::npos) << frame.Selected;
+  EXPECT_FALSE(d.Doc.HasSelection());
+  EXPECT_EQ(d.Doc.Caret.Paragraph, 4);
+  EXPECT_EQ(d.Doc.Caret.Offset, d.Doc.Paragraph(4).TextLength() - 1);
+  ASSERT_EQ(dialog.Requests.size(), 2u);
+  EXPECT_NE(dialog.Requests[0].Text.find("envelope(s) attached"), std::string::npos);
+
+  // Without envelope styles on the last page there is nothing to offer.
+  d.Doc.Paragraph(3).Format[psStyle] = 0;
+  d.Doc.Paragraph(4).Format[psStyle] = 0;
+  EXPECT_EQ(CountTrailingEnvelopePages(d.Doc), 0);
+  OfferEnvelopePrinting(d.Doc, 0);
+  EXPECT_EQ(dialog.Requests.size(), 2u);
+  SetPrintFrame(nullptr);
+  InstallMessageBoxes(nullptr);
 }
 
 }  // namespace
