@@ -15,12 +15,6 @@ namespace tavelmir {
 
 namespace {
 
-TDocPos DocPos(int32_t paragraph, int32_t offset) {
-  TDocPos pos;
-  MakeDocPos(paragraph, offset, pos);
-  return pos;
-}
-
 class TEditPageFormatEditor : public TPageFormatEditor {
  public:
   bool Apply(TDocument& document, const TScopePlan& plan, const TPageParams* page,
@@ -56,7 +50,7 @@ void InsertSectionBreakAt(TDocument& d, const TCaretPos& at, TEditChangeInfo& ch
     TSwitchPushesGuard keep(d);
     keep.On(TDocSwitch::KeepTypingLanguage);
     d.UpdateTypingFormat(at, 0);
-    InsertPlainText(d, text, DocPos(at.Paragraph, at.Offset), step, &operation, 0);
+    InsertPlainText(d, text, MakeDocPos(at.Paragraph, at.Offset), step, &operation, 0);
   }
   MergeChangeInfo(d, change, step);
   if (atStart) {
@@ -65,7 +59,7 @@ void InsertSectionBreakAt(TDocument& d, const TCaretPos& at, TEditChangeInfo& ch
     const int32_t before = at.Paragraph - 1;
     if (before >= 0 && !d.Paragraph(before).EndsWithSectionBreak()) {
       const int32_t mark = d.Paragraph(before).TextLength() - 1;
-      DeleteRange(d, DocPos(before, mark), DocPos(before + 1, 0), step, &operation, 0);
+      DeleteRange(d, MakeDocPos(before, mark), MakeDocPos(before + 1, 0), step, &operation, 0);
       MergeChangeInfo(d, change, step);
     }
   } else if (onMark) {
@@ -73,7 +67,7 @@ void InsertSectionBreakAt(TDocument& d, const TCaretPos& at, TEditChangeInfo& ch
     const int32_t empty = at.Paragraph + 1;
     const TParagraph& left = d.Paragraph(empty);
     if (left.TextLength() == 1 && !left.EndsWithSectionBreak() && empty < d.GetPartEnd(tpMain)) {
-      DeleteRange(d, DocPos(empty, 0), DocPos(empty + 1, 0), step, &operation, 0);
+      DeleteRange(d, MakeDocPos(empty, 0), MakeDocPos(empty + 1, 0), step, &operation, 0);
       MergeChangeInfo(d, change, step);
     }
   }

@@ -7,7 +7,6 @@
 #include "editing/FieldUpdate.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
-#include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
 
@@ -23,17 +22,9 @@ class TEditingPrintServices : public TPrintServices {
     TMemory saved;
     if (!SaveRangeToMemory(document, range, dfRtf, saved)) return nullptr;
     auto copy = std::make_unique<TDocument>();
-    TDocOpeningOptions load;
-    load.Source = TDocOpeningOptions::FromMemory;
-    load.Data = saved.Data;
-    load.DataSize = saved.Size;
-    load.Format = dfRtf;
     TLoadSettings settings;
     settings.SaveCaretPos = false;
-    copy->SetSwitch(TDocSwitch::QuietFormatTest, true);
-    TQuietLoadSaveUi ui;
-    TScopedLoadSaveUi quiet(ui);
-    if (!LoadFrom(*copy, load, settings)) return nullptr;
+    if (!LoadQuietlyFromMemory(*copy, saved.Data, saved.Size, dfRtf, settings)) return nullptr;
     copy->FileName = document.FileName;
     return copy;
   }
