@@ -7,7 +7,7 @@ namespace {
 // Member, caption, arguments. Records named in the arguments are the
 // workers' own types, passed through Record.
 const TEditKindInfo kKinds[kEditOperationKindCount] = {
-    {"eoChangePageSettings", 1, "Record: page parameters; Range"},
+    {"eoChangePageSettings", 1, "Record: page parameters; Range (Byte1 1: Record a scope edit)"},
     {"eoFormatParagraphs", 5, "Range; ParFormat"},
     {"eoFormatText", 9, "Range; CharFormat; Byte1 flags"},
     {"eoFormatBlock", 38, "Record: block; Int1 passed on to the worker"},
@@ -40,7 +40,7 @@ const TEditKindInfo kKinds[kEditOperationKindCount] = {
     {"eoClickAndType", 43, "Record: Click and Type plan"},
     {"eoAutoCorrectAtCaret", 44, "Byte1 typed character; Start: caret"},
     {"eoAutoCorrectRule", 44, "Start: caret; Byte1 rule number"},
-    {"eoFormatSections", 45, "Range; Record: section settings"},
+    {"eoFormatSections", 45, "Range; Record: section settings (Byte1 1: Record a scope edit)"},
     {"eoInsertBookmark", 46, "Text1 name"},
     {"eoDeleteBookmark", 46, "Text1 name"},
     {"eoEditField", 0, "Field; Text1 new field code"},

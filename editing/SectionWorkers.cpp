@@ -9,6 +9,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/PageScopeEdit.h"
 
 namespace tavelmir {
 
@@ -32,12 +33,16 @@ namespace {
 void PageSettingsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (args.Record == nullptr) return;
+  if (args.Byte1 == kScopeEditRecord)
+    return ApplyPageScopeEdit(d, *static_cast<const TPageScopeEdit*>(args.Record), change, operation);
   ApplySectionSettings(d, args.Range, static_cast<const TPageParams*>(args.Record), nullptr, change, operation);
 }
 
 void FormatSectionsWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
   change = TEditChangeInfo{};
   if (args.Record == nullptr) return;
+  if (args.Byte1 == kScopeEditRecord)
+    return ApplyPageScopeEdit(d, *static_cast<const TPageScopeEdit*>(args.Record), change, operation);
   ApplySectionSettings(d, args.Range, nullptr, static_cast<const TSectionParams*>(args.Record), change, operation);
 }
 
@@ -90,6 +95,7 @@ void RegisterSectionWorkers() {
   RegisterEditWorker(eoFormatSections, FormatSectionsWorker);
   RegisterEditWorker(eoChangeSectionBreak, ChangeSectionBreakWorker);
   RegisterEditWorker(eoFormatPageNumbers, FormatPageNumbersWorker);
+  SetPageFormatEditor(&EditPageFormatEditor());
 }
 
 }  // namespace tavelmir

@@ -26,7 +26,10 @@ void FormatPageNumbers(TDocument& document, const TPageNumbering& numbering, TEd
 // Registers the workers of kinds 0 (page settings: Range, Record a
 // TPageParams), 33 (section settings: Range, Record a TSectionParams), 46
 // (section break: Int1 the paragraph whose break ends the section, Byte1
-// the break kind) and 49 (page numbers: Record a TPageNumbering).
+// the break kind) and 49 (page numbers: Record a TPageNumbering); kinds 0
+// and 33 also take a scope edit (Byte1 kScopeEditRecord, Record a
+// TPageScopeEdit, editing/PageScopeEdit.h). Installs the page format editor
+// that runs scope edits through them.
 void RegisterSectionWorkers();
 
 }  // namespace tavelmir

@@ -12,7 +12,6 @@
 #include "editing/TextInsertion.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
-#include "formats/LoadSaveUi.h"
 #include "formats/SaveDocument.h"
 #include "foundation/Errors.h"
 
@@ -34,19 +33,9 @@ void CopyText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditCha
   if (!SaveRangeToMemory(d, range, dfRtf, saved)) throw EAbort();
 
   TDocument scratch;
-  TDocOpeningOptions load;
-  load.Source = TDocOpeningOptions::FromMemory;
-  load.Data = saved.Data;
-  load.DataSize = saved.Size;
-  load.Format = dfRtf;
   TLoadSettings settings;
   settings.InsertingClip = true;
-  scratch.SetSwitch(TDocSwitch::QuietFormatTest, true);
-  TQuietLoadSaveUi ui;
-  {
-    TScopedLoadSaveUi quiet(ui);
-    if (!LoadFrom(scratch, load, settings)) throw EAbort();
-  }
+  if (!LoadQuietlyFromMemory(scratch, saved.Data, saved.Size, dfRtf, settings)) throw EAbort();
 
   // The paragraphs copied whole: every mark inside the range.
   int32_t whole = end.Paragraph - start.Paragraph;

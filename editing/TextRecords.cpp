@@ -247,6 +247,7 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       DeleteAcross(change);
     DetachObjects();
   } else {
+    const bool sections = !sections_.empty();
     ExtraSize = 0;
     if (ParagraphBreaks == 0)
       InsertWithin(change);
@@ -254,6 +255,7 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
       InsertAcross(change);
     // After the text: the section list follows the section marks.
     AttachObjects();
+    if (sections) d.OrderSectionsByText();
   }
   Flags ^= kInDocument;
   if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));

@@ -375,4 +375,17 @@ bool LoadFrom(TDocument& document, TDocOpeningOptions& options, const TLoadSetti
   }
 }
 
+bool LoadQuietlyFromMemory(TDocument& document, const uint8_t* data, int32_t size, int32_t format,
+                           const TLoadSettings& settings) {
+  TDocOpeningOptions load;
+  load.Source = TDocOpeningOptions::FromMemory;
+  load.Data = data;
+  load.DataSize = size;
+  load.Format = format;
+  document.SetSwitch(TDocSwitch::QuietFormatTest, true);
+  TQuietLoadSaveUi ui;
+  TScopedLoadSaveUi quiet(ui);
+  return LoadFrom(document, load, settings);
+}
+
 }  // namespace tavelmir

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "formats/LoadContext.h"
 
 namespace tavelmir {
@@ -41,5 +43,10 @@ TLoadSettings LoadSettingsFromOptions(const TOptions* options);
 // user has been told, Options.Format is -1 after a refused format test, and
 // the caller frees the document.
 bool LoadFrom(TDocument& document, TDocOpeningOptions& options, const TLoadSettings& settings = {});
+
+// Fills an empty document from bytes of a known format that the program
+// wrote itself (a copied range): no format test message, no question.
+bool LoadQuietlyFromMemory(TDocument& document, const uint8_t* data, int32_t size, int32_t format,
+                           const TLoadSettings& settings = {});
 
 }  // namespace tavelmir

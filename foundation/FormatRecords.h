@@ -131,6 +131,11 @@ void SetFontIdResolver(TFontIdResolver resolver);
 int32_t FontIdOf(int32_t fontIndex);
 
 void MakeDocPos(int32_t paragraph, int32_t offset, TDocPos& pos);
+inline TDocPos MakeDocPos(int32_t paragraph, int32_t offset) {
+  TDocPos pos;
+  MakeDocPos(paragraph, offset, pos);
+  return pos;
+}
 inline TDocRange MakeDocRange(int32_t startParagraph, int32_t startOffset, int32_t endParagraph, int32_t endOffset) {
   TDocRange r;
   r.Start.Paragraph = startParagraph;

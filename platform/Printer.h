@@ -60,6 +60,10 @@ class TPrinter {
 // printer given `outputFile` prints into that file through its own set-up.
 std::unique_ptr<TPrinter> CreateSystemPrinter(const std::string& name, int32_t resolution = 300,
                                               const std::string& outputFile = {});
+// The system's default printer; nullptr when there is none.
+std::unique_ptr<TPrinter> CreateDefaultPrinter(int32_t resolution = 300);
+// Its name; empty when there is none.
+std::string DefaultPrinterName();
 // Printing into a PDF file, where no printer is set up.
 std::unique_ptr<TPrinter> CreatePdfFilePrinter(const std::string& fileName, int32_t resolution = 300);
 

@@ -226,6 +226,11 @@ std::unique_ptr<TSection> TDocument::DetachSection(const TSection* section) {
 TSection& TDocument::AttachSection(std::unique_ptr<TSection> section) {
   TSection& result = *section;
   sections_.insert(sections_.begin(), std::move(section));
+  OrderSectionsByText();
+  return result;
+}
+
+void TDocument::OrderSectionsByText() {
   // Section order is text order: the sections named by breaks of the main
   // text first, in their order, then the others, the last one last.
   std::vector<std::unique_ptr<TSection>> ordered;
@@ -245,7 +250,6 @@ TSection& TDocument::AttachSection(std::unique_ptr<TSection> section) {
   ordered.push_back(std::move(last));
   sections_ = std::move(ordered);
   SetSwitch(TDocSwitch::SectionBoundsStale, true);
-  return result;
 }
 
 int32_t TDocument::SectionIndexOf(const TSection& section) const {

@@ -164,6 +164,9 @@ class TDocument {
   // Puts a detached section back; the list is reordered to follow the
   // section marks of the main text, the last section staying last.
   TSection& AttachSection(std::unique_ptr<TSection> section);
+  // The list put in the order of the main text's section marks again (after
+  // text holding breaks went in whose sections were attached before).
+  void OrderSectionsByText();
   void UpdateSectionBounds();
   TSection& GetSectionOfParagraph(int32_t paragraph);
   TSection& GetPageSection(int32_t paragraph);

@@ -95,6 +95,7 @@ TCaretPos PositionAfterBreak(const TCaretPos& position, const TCaretPos& at) {
 
 TScopePlan PlanPageFormatScope(TDocument& document, int32_t kind, bool sectionFormat) {
   TScopePlan plan;
+  plan.Kind = kind;
   plan.SectionFormat = sectionFormat;
   plan.UndoName = sectionFormat ? 45 : 1;
   TDocRange main;
@@ -103,9 +104,16 @@ TScopePlan PlanPageFormatScope(TDocument& document, int32_t kind, bool sectionFo
   // Breaks are planned start first; Breaks ends up last first.
   std::vector<TCaretPos> breaks;
   TDocRange before;
+  bool startSplit = false;
+  // The scope starts at a section: at one already, or after a break put in there.
   auto startBreak = [&](const TCaretPos& at) {
     const TCaretPos position = BreakPosition(document, at);
+    if (AtSectionStart(document, position)) {
+      range.Start = position;
+      return;
+    }
     breaks.push_back(position);
+    startSplit = true;
     range.End = PositionAfterBreak(range.End, position);
     range.Start = PositionAfterBreak(position, position);
     range.Start.Offset = 0;
@@ -121,10 +129,18 @@ TScopePlan PlanPageFormatScope(TDocument& document, int32_t kind, bool sectionFo
       NormalizeRange(range);
       before = range;
       if (!AtSectionStart(document, before.Start)) startBreak(before.Start);
-      const TSection& endSection = document.Section(SectionIndex(document, before.End.Paragraph));
-      if (before.End.Offset < document.Paragraph(before.End.Paragraph).TextLength() ||
-          before.End.Paragraph != endSection.LastParagraph)
-        breaks.push_back(BreakPosition(document, before.End));
+      // A selection up to a paragraph's start ends with the paragraph before.
+      if (before.End.Offset == 0 && before.End.Paragraph > before.Start.Paragraph) {
+        --before.End.Paragraph;
+        before.End.Offset = document.Paragraph(before.End.Paragraph).TextLength();
+        range.End = breaks.empty() ? before.End : PositionAfterBreak(before.End, breaks.front());
+      }
+      // The end needs a break unless it is the end (the mark) of its section's last paragraph.
+      const bool paragraphEnd = before.End.Offset >= document.Paragraph(before.End.Paragraph).TextLength() - 1;
+      const bool sectionEnd =
+          paragraphEnd && before.End.Paragraph == document.Section(SectionIndex(document, before.End.Paragraph)).LastParagraph;
+      const TCaretPos end = BreakPosition(document, before.End);
+      if (!sectionEnd) breaks.push_back(end);
       break;
     }
     case psThisSection: {
@@ -146,23 +162,31 @@ TScopePlan PlanPageFormatScope(TDocument& document, int32_t kind, bool sectionFo
       before = range;
       break;
   }
+  const bool endSplit = breaks.size() > (startSplit ? 1u : 0u);
   plan.Breaks.assign(breaks.rbegin(), breaks.rend());
   if (!sectionFormat) {
-    // A new break takes the kind of the section it splits.
-    const bool startSplit = !breaks.empty() && (kind == psThisPointForward || !AtSectionStart(document, before.Start));
-    const bool endSplit = breaks.size() > (startSplit ? 1u : 0u);
+    // A break put in is continuous (form feed, 0, 0) until it is made a new-page one.
     const int32_t first = SectionIndex(document, before.Start.Paragraph);
     const int32_t last = SectionIndex(document, before.End.Paragraph);
     const int32_t shift = startSplit ? 1 : 0;
-    if (startSplit || first > 0) {
-      const TSection& ending = document.Section(startSplit ? first : first - 1);
-      if (ending.Params.BreakKind == bkContinuous) plan.NewPageBreaks.push_back(first + shift - 1);
-    }
+    if (startSplit || (first > 0 && document.Section(first - 1).Params.BreakKind == bkContinuous))
+      plan.NewPageBreaks.push_back(first + shift - 1);
     const bool lastSection = !endSplit && last == document.SectionCount() - 1;
-    if (!lastSection && document.Section(last).Params.BreakKind == bkContinuous)
+    if (endSplit || (!lastSection && document.Section(last).Params.BreakKind == bkContinuous))
       plan.NewPageBreaks.push_back(last + shift);
   }
   return plan;
+}
+
+std::vector<int32_t> ContinuousBreaksAround(const TDocument& document, const TDocRange& range) {
+  std::vector<int32_t> sections;
+  const int32_t first = SectionIndex(document, range.Start.Paragraph);
+  const int32_t last = SectionIndex(document, range.End.Paragraph);
+  if (first > 0 && document.Section(first - 1).Params.BreakKind == bkContinuous) sections.push_back(first - 1);
+  if (last + 1 < document.SectionCount() && document.Section(last).Params.BreakKind == bkContinuous &&
+      (sections.empty() || sections.back() != last))
+    sections.push_back(last);
+  return sections;
 }
 
 TPageFormatEditor& PageFormatEditor() { return *gEditor; }

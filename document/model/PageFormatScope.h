@@ -6,8 +6,9 @@
 // continuous breaks around it that become new-page breaks.
 //
 // Carrying the plan out (inserting the breaks, changing the settings, one
-// undoable operation) is the edit entry's work, behind TPageFormatEditor;
-// TNullPageFormatEditor stands in until it exists.
+// undoable operation) is the edit entry's work, behind TPageFormatEditor
+// (editing/PageScopeEdit.h installs it with the section workers);
+// TNullPageFormatEditor stands in where they are not registered.
 
 #include <cstdint>
 #include <string>
@@ -47,6 +48,7 @@ void FillPageFormatScopeList(const TDocument& document, std::vector<TScopeItem>&
 void GetSectionRunRange(TDocument& document, const TDocRange& range, TDocRange& result);
 
 struct TScopePlan {
+  int32_t Kind = psWholeDocument;
   // Where section breaks go, in the text as it is now, last first (so that
   // inserting one does not move the next); positions at a paragraph's length
   // are given as the next paragraph's start.
@@ -67,6 +69,11 @@ TCaretPos PositionAfterBreak(const TCaretPos& position, const TCaretPos& at);
 
 // The plan for applying settings to the scope; range (kinds 2 and 4) is the selection.
 TScopePlan PlanPageFormatScope(TDocument& document, int32_t kind, bool sectionFormat);
+
+// The sections around a range whose continuous break must become a new-page
+// break when the range gets page settings of its own: the one before its
+// first section, and its last section unless that is the document's last.
+std::vector<int32_t> ContinuousBreaksAround(const TDocument& document, const TDocRange& range);
 
 class TPageFormatEditor {
  public:

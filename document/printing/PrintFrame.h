@@ -16,6 +16,8 @@ class TPrintFrame {
   virtual void EnableMainWindow(bool) {}
   // Lays every document window out again after the run.
   virtual void RelayoutWindows() {}
+  // The Envelopes command on the selected envelope text (after printing).
+  virtual void RunEnvelopesCommand() {}
 };
 
 class TNullPrintFrame : public TPrintFrame {};

@@ -89,4 +89,23 @@ TDuplexMode DuplexModeFor(const TTwoSidedSettings& settings, bool twoSided, bool
   return longEdge ? TDuplexMode::LongSide : TDuplexMode::ShortSide;
 }
 
+TTwoSidedPictureSet TwoSidedPictureOverlays(TTwoSidedPicture picture, const TTwoSidedSettings& settings) {
+  std::vector<int32_t> overlays;
+  switch (picture) {
+    case TTwoSidedPicture::NotDuplex: overlays = {1}; break;
+    case TTwoSidedPicture::Duplex: overlays = {1, 2}; break;
+    case TTwoSidedPicture::PrintsFront: overlays = {1}; break;
+    case TTwoSidedPicture::PrintsReverse: overlays = {2}; break;
+    case TTwoSidedPicture::DeliversFaceUp: overlays = {6, 7}; break;
+    case TTwoSidedPicture::DeliversFaceDown: overlays = {7}; break;
+    case TTwoSidedPicture::LoadSheets: overlays = {5}; break;
+    case TTwoSidedPicture::ReturnStack:
+      overlays = {(settings.Stacking & kStackingPrintsUpperSide) ? 3 : 4, 5};
+      break;
+  }
+  const bool tray = std::find_if(overlays.begin(), overlays.end(), [](int32_t o) { return o == 6 || o == 7; }) !=
+                    overlays.end();
+  return {tray, overlays};
+}
+
 }  // namespace tavelmir

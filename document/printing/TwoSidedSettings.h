@@ -48,6 +48,23 @@ class TTwoSidedPrinterList {
 // The prompt before a manual pass (0 first, 1 second) for that many sheets.
 std::string TwoSidedPromptText(int32_t pass, int32_t sheets, const TTwoSidedSettings& settings);
 
+// The pictures of the wizard's choices and of the pass prompt: a base picture
+// (a printer; the one with its output tray when overlay 6 or 7 is in the
+// set) and numbered overlays drawn on it: 1 a sheet printed on its upper
+// side, 2 a sheet printed on its reverse side, 3 and 4 the stack turned with
+// its blank side up or down, 5 blank sheets in the input tray, 6 the printed
+// side showing on a delivered sheet, 7 a sheet in the output tray.
+enum class TTwoSidedPicture {
+  NotDuplex, Duplex, PrintsFront, PrintsReverse, DeliversFaceUp, DeliversFaceDown, LoadSheets, ReturnStack
+};
+struct TTwoSidedPictureSet {
+  bool OutputTrayBase = false;
+  std::vector<int32_t> Overlays;
+  bool operator==(const TTwoSidedPictureSet&) const = default;
+};
+// ReturnStack: "UP" or "DOWN" by the stacking of the settings.
+TTwoSidedPictureSet TwoSidedPictureOverlays(TTwoSidedPicture picture, const TTwoSidedSettings& settings = {});
+
 // The duplex mode a printer is set to for a run.
 enum class TDuplexMode { Unchanged, Simplex, LongSide, ShortSide };
 TDuplexMode DuplexModeFor(const TTwoSidedSettings& settings, bool twoSided, bool landscape);

@@ -3,13 +3,16 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "document/printing/EnvelopePages.h"
 #include "document/printing/PrintRun.h"
+#include "document/printing/PrintServices.h"
 #include "document/printing/PrinterSetupRecord.h"
 #include "document/ui/PrintDialog.h"
 #include "document/ui/TwoSidePrintForm.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Printer.h"
 
@@ -17,7 +20,9 @@ namespace tavelmir {
 
 namespace {
 
-constexpr int kMarginsOfSectionMessage = 23;
+// Message 23 is the page settings dialog's margin question: its answer is
+// not this one's.
+constexpr int kMarginsOfSectionMessage = 24;
 constexpr int kMarginsForOptionsMessage = 25;
 
 constexpr char kMarginsForOptions[] =
@@ -61,10 +66,15 @@ class TDialogPrintQuestions : public TPrintQuestions {
 
 bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) {
   try {
-    document.PaginateAll();
+    const TOptions* program = ProgramOptions();
+    const bool updateFields = program ? program->General.UpdFlds : TGeneralOptions{}.UpdFlds;
+    PrepareDocumentForPrinting(document, updateFields);
+    // Envelopes at the end are not among "all pages"; they are offered afterwards.
+    const int32_t envelopes = CountTrailingEnvelopePages(document);
     TPrintDialogSetup setup;
-    setup.PageCount = document.PageCount();
+    setup.PageCount = document.PageCount() - envelopes;
     setup.CaretPage = std::clamp(document.Caret.Page, 0, std::max(document.PageCount() - 1, 0));
+    setup.CaretOnEnvelope = setup.CaretPage >= setup.PageCount;
     setup.HasSelection = document.HasSelection();
     setup.Collate = options.Collate;
     setup.TwoSided = options.TwoSided;
@@ -98,15 +108,18 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
       printer = CreateSystemPrinter(r.Printer);
     }
     TPrintChoices choices;
-    // FIXME: printing the selection needs a scratch copy of it; until then the pages it covers print.
-    std::vector<TPageSpan> spans = r.Spans;
+    // The selection prints as text of its own, laid out in a copy.
+    std::unique_ptr<TDocument> selection;
+    TDocument* printed = &document;
     if (r.Range == TPrintDialogResult::Selection) {
-      const int32_t last = std::max(document.PageCount() - 1, 0);
-      const int32_t a = std::clamp(document.Selection.Start.Page, 0, last);
-      const int32_t b = std::clamp(document.Selection.End.Page, 0, last);
-      spans = {{std::min(a, b), std::max(a, b)}};
+      selection = PrepareSelectionForPrinting(document, updateFields);
+      if (!selection) return false;
+      printed = selection.get();
+      choices.Pages = ExpandPageList({{0, printed->PageCount() - 1}}, r.Subset, r.Reverse);
+    } else {
+      MarkPrinted(document);
+      choices.Pages = ExpandPageList(r.Spans, r.Subset, r.Reverse);
     }
-    choices.Pages = ExpandPageList(spans, r.Subset, r.Reverse);
     choices.Copies = r.Copies;
     choices.Collate = r.Collate;
     choices.PerSheetChoice = r.PerSheetChoice;
@@ -119,9 +132,11 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     const std::unique_ptr<TCanvasFactory> surfaces = CreateQtCanvasFactory();
     TCanvasFactoryScope surfacesInstalled(*surfaces);
     TDialogPrintQuestions questions;
-    TPrintRun run(document, *printer, questions, std::move(choices));
+    TPrintRun run(*printed, *printer, questions, std::move(choices));
     run.Title = "Tavelmir - " + document.FileName;
-    return run.Run();
+    const bool done = run.Run();
+    if (done) OfferEnvelopePrinting(document, envelopes);
+    return done;
   } catch (const EAbort&) {
     return false;
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "document/ui/TwoSidedPictures.h"
 #include "foundation/MessageBox.h"
 
 namespace tavelmir {
@@ -11,6 +12,11 @@ TTwoSidePrintFrm::TTwoSidePrintFrm(const std::string& printer, int32_t sheets, i
     : TStandardDialogForm(parent) {
   setWindowTitle(QString::fromStdString("Two-Sided Printing (" + printer + ")"));
   auto* layout = new QVBoxLayout(this);
+  // Sheets into the input tray; for the second side, the stack turned blank side up or down.
+  Picture = TwoSidedPictureLabel(
+      TwoSidedPictureOverlays(pass == 0 ? TTwoSidedPicture::LoadSheets : TTwoSidedPicture::ReturnStack, settings),
+      nullptr, this);
+  layout->addWidget(Picture, 0, Qt::AlignHCenter);
   PromptLabel = new QLabel(QString::fromStdString(TwoSidedPromptText(pass, sheets, settings)), this);
   PromptLabel->setWordWrap(true);
   PromptLabel->setMinimumWidth(360);

@@ -19,6 +19,7 @@ class TTwoSidePrintFrm : public TStandardDialogForm {
   TTwoSidePrintFrm(const std::string& printer, int32_t sheets, int32_t pass, const TTwoSidedSettings& settings,
                    QWidget* parent = nullptr);
 
+  QLabel* Picture;
   QLabel* PromptLabel;
   QPushButton* TipBtn;  // second pass only
 

@@ -3,7 +3,10 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
+#include "document/ui/TwoSidedPictures.h"
 #include "foundation/MessageBox.h"
 
 namespace tavelmir {
@@ -25,9 +28,12 @@ constexpr char kHelpText[] =
     "of sheets from the input tray.||||b) Did the document text get printed on the blank side of the sheet (no "
     "pencilled cross or mark)? This printer prints on the reverse side of sheets from the input tray.";
 
-// A page of two exclusive choices.
-QWidget* ChoicePage(QWidget* parent, QRadioButton*& first, const char* firstText, QRadioButton*& second,
-                    const char* secondText, QPushButton** help = nullptr) {
+using TPicture = std::optional<TTwoSidedPicture>;
+
+// A page of two exclusive choices, each with its picture (the binding choices have none).
+QWidget* ChoicePage(QWidget* parent, QRadioButton*& first, const char* firstText, TPicture firstPicture,
+                    QRadioButton*& second, const char* secondText, TPicture secondPicture,
+                    QPushButton** help = nullptr) {
   auto* page = new QWidget(parent);
   auto* layout = new QVBoxLayout(page);
   first = new QRadioButton(QString::fromUtf8(firstText).replace('\r', '\n'), page);
@@ -35,8 +41,16 @@ QWidget* ChoicePage(QWidget* parent, QRadioButton*& first, const char* firstText
   auto* group = new QButtonGroup(page);
   group->addButton(first);
   group->addButton(second);
-  layout->addWidget(first);
-  layout->addWidget(second);
+  for (const auto& [radio, picture] : {std::pair{first, firstPicture}, std::pair{second, secondPicture}}) {
+    auto* row = new QHBoxLayout;
+    if (picture) {
+      QLabel* label = TwoSidedPictureLabel(TwoSidedPictureOverlays(*picture), radio, page);
+      label->setObjectName("Picture");
+      row->addWidget(label);
+    }
+    row->addWidget(radio, 1);
+    layout->addLayout(row);
+  }
   if (help) {
     *help = new QPushButton(QObject::tr("&Help..."), page);
     layout->addWidget(*help, 0, Qt::AlignLeft);
@@ -58,23 +72,27 @@ TTwoSidePrnOptFrm::TTwoSidePrnOptFrm(const std::string& printer, const TTwoSided
   Pages->addWidget(ChoicePage(Pages, NotDuplexRadio,
                               "This is not a duplex printer, ie it cannot print on both sides of a paper sheet "
                               "automatically.\rOr this is a duplex printer but you want to print in single-sided mode.",
-                              DuplexRadio,
+                              TTwoSidedPicture::NotDuplex, DuplexRadio,
                               "This is a duplex printer, ie it has full support for automatic double-sided printing "
-                              "(please check in your printer's manual)."));
+                              "(please check in your printer's manual).",
+                              TTwoSidedPicture::Duplex));
   Pages->addWidget(ChoicePage(Pages, FrontRadio, "This printer prints on the front side of sheets from the input tray",
-                              ReverseRadio, "This printer prints on the reverse side of sheets from the input tray",
-                              &HelpBtn));
+                              TTwoSidedPicture::PrintsFront, ReverseRadio,
+                              "This printer prints on the reverse side of sheets from the input tray",
+                              TTwoSidedPicture::PrintsReverse, &HelpBtn));
   Pages->addWidget(ChoicePage(Pages, FaceUpRadio,
                               "This printer sends sheets to the output tray with the printed side facing UP",
-                              FaceDownRadio,
-                              "This printer sends sheets to the output tray with the printed side facing DOWN"));
+                              TTwoSidedPicture::DeliversFaceUp, FaceDownRadio,
+                              "This printer sends sheets to the output tray with the printed side facing DOWN",
+                              TTwoSidedPicture::DeliversFaceDown));
   Pages->addWidget(ChoicePage(
       Pages, BookRadio,
       "Binding or stapling can be done either along the short or long edge of pages. With Tavelmir, the choice of "
       "short or long-edge book binding is actually determined by the page orientation.",
-      TabletRadio,
+      std::nullopt, TabletRadio,
       "You want to print tablets with the binding along the short edge of the pages. This option reverses the back "
-      "side of the page so that the pages can be read calendar-style."));
+      "side of the page so that the pages can be read calendar-style.",
+      std::nullopt));
   layout->addWidget(Pages);
   auto* buttons = new QHBoxLayout;
   BackBtn = new QPushButton(tr("< &Back"), this);

@@ -189,6 +189,10 @@ std::unique_ptr<TPrinter> CreateSystemPrinter(const std::string& name, int32_t r
   return printer;
 }
 
+std::unique_ptr<TPrinter> CreateDefaultPrinter(int32_t resolution) { return TQtPrinter::DefaultPrinter(resolution); }
+
+std::string DefaultPrinterName() { return QPrinterInfo::defaultPrinterName().toStdString(); }
+
 std::unique_ptr<TPrinter> CreatePdfFilePrinter(const std::string& fileName, int32_t resolution) {
   return TQtPrinter::PdfFile(fileName, resolution);
 }

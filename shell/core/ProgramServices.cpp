@@ -4,6 +4,7 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
+#include "document/printing/PrintServices.h"
 #include "document/view/ViewGeometry.h"
 #include "formats/RtfWriter.h"
 #include "foundation/Errors.h"
@@ -24,6 +25,7 @@
 #include "editing/FormatOperations.h"
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/PasteOperations.h"
+#include "editing/PrintServices.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
 #include "editing/DocumentFormatRecords.h"
@@ -89,12 +91,15 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterCalculationWorkers();
   RegisterBlockWorkers();
   RegisterSpecialInsertionWorkers();
+  // Printing copies selections and updates fields through editing.
+  InstallPrintServices();
   Installed() = true;
 }
 
 namespace {
 
 void ResetServices() {
+  SetPrintServices(nullptr);
   SetHyperlinkOpener(nullptr);
   InstallDocumentInserter(nullptr);
   InstallRtfWriter({});

@@ -276,6 +276,24 @@ TEST(TwoSidedSettings, DuplexModes) {
     EXPECT_EQ(DuplexModeFor(c.Printer, c.TwoSided, c.Landscape), c.Want) << TwoSidedDigits(c.Printer);
 }
 
+TEST(TwoSidedSettings, PicturesShowEachCase) {
+  using P = TTwoSidedPicture;
+  const struct {
+    P Picture;
+    int32_t Stacking;
+    TTwoSidedPictureSet Want;
+  } cases[] = {
+      {P::NotDuplex, 0, {false, {1}}},      {P::Duplex, 0, {false, {1, 2}}},
+      {P::PrintsFront, 0, {false, {1}}},    {P::PrintsReverse, 0, {false, {2}}},
+      {P::DeliversFaceUp, 0, {true, {6, 7}}}, {P::DeliversFaceDown, 0, {true, {7}}},
+      {P::LoadSheets, 0, {false, {5}}},
+      {P::ReturnStack, kStackingPrintsUpperSide, {false, {3, 5}}},  // blank side UP
+      {P::ReturnStack, kStackingDeliversFaceUp, {false, {4, 5}}},   // blank side DOWN
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TwoSidedPictureOverlays(c.Picture, {0, 0, c.Stacking}), c.Want) << static_cast<int>(c.Picture);
+}
+
 }  // namespace
 }  // namespace tavelmir
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "document/printing/PrintFrame.h"
 #include "document/printing/PrintRun.h"
 #include "foundation/ColorManager.h"
+#include "foundation/Errors.h"
+#include "platform/CanvasFactory.h"
 #include "foundation/SharedManagers.h"
 #include "platform/fake/FakePrinter.h"
 
@@ -18,13 +21,19 @@ class TScriptedQuestions : public TPrintQuestions {
  public:
   TMarginAnswer Margins = TMarginAnswer::Scale;
   bool Passes = true;
+  // The pass prompt fails: 1 a silent abort, 2 another exception.
+  int32_t PromptThrows = 0;
   int32_t MarginSection = 0;
   std::vector<std::string> Errors;
   TMarginAnswer AskMarginScaling(int32_t section) override {
     MarginSection = section;
     return Margins;
   }
-  bool ConfirmPass(const std::string&, int32_t, int32_t, const TTwoSidedSettings&) override { return Passes; }
+  bool ConfirmPass(const std::string&, int32_t, int32_t, const TTwoSidedSettings&) override {
+    if (PromptThrows == 1) throw EAbort();
+    if (PromptThrows == 2) throw std::runtime_error("the prompt failed");
+    return Passes;
+  }
   void ShowError(const std::string& text) override { Errors.push_back(text); }
 };
 
@@ -56,6 +65,7 @@ class PrintRunTest : public testing::Test {
     int32_t Zoom, PixelsPerInch, PageWidthZoomed, Pages;
     bool PrintPainting, NoGeometry;
     TColorPalette* Palette;
+    TCanvasFactory* Surfaces;
     size_t PaintCalls;
     bool operator==(const TState&) const = default;
   };
@@ -66,7 +76,7 @@ class PrintRunTest : public testing::Test {
     painter.Paint(*doc.Pages[0], 0, 0);
     return {doc.Zoom, doc.PixelsPerInchY, doc.Section(0).Page.PageWidthZoomed, doc.PageCount(),
             doc.Switch(TDocSwitch::PrintPainting), doc.Switch(TDocSwitch::NoWindowGeometry),
-            ColorManager().CurrentPalette, canvas.Calls().size()};
+            ColorManager().CurrentPalette, &GetCanvasFactory(), canvas.Calls().size()};
   }
   TPrintChoices AllPages() {
     TPrintChoices choices;
@@ -87,13 +97,15 @@ TEST_F(PrintRunTest, EveryExitRestoresZoomPaletteSwitchesAndFrame) {
     const char* Name;
     TMarginAnswer Margins;
     bool Passes, TwoSided, Throws, Printed;
-    int32_t FailJob, FailPage;
+    int32_t FailJob, FailPage, PromptThrows = 0;
   } const cases[] = {
       {"printed", TMarginAnswer::AsIs, true, false, false, true, -1, -1},
       {"margin question cancelled", TMarginAnswer::Cancel, true, false, false, false, -1, -1},
       {"first pass prompt cancelled", TMarginAnswer::Scale, false, true, false, false, -1, -1},
       {"printer fails to start", TMarginAnswer::Scale, true, false, true, false, 0, -1},
       {"printer fails on a page", TMarginAnswer::Scale, true, false, true, false, -1, 1},
+      {"the pass prompt aborts silently", TMarginAnswer::Scale, true, true, true, false, -1, -1, 1},
+      {"the pass prompt throws", TMarginAnswer::Scale, true, true, true, false, -1, -1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -103,10 +115,15 @@ TEST_F(PrintRunTest, EveryExitRestoresZoomPaletteSwitchesAndFrame) {
     printer.FailPage = c.FailPage;
     questions.Margins = c.Margins;
     questions.Passes = c.Passes;
+    questions.PromptThrows = c.PromptThrows;
     TPrintChoices choices = AllPages();
     choices.TwoSided = c.TwoSided;
     TPrintRun run(painted.Doc, printer, questions, choices);
-    if (c.Throws) {
+    if (c.PromptThrows == 1) {
+      EXPECT_THROW(run.Run(), EAbort);
+    } else if (c.PromptThrows == 2) {
+      EXPECT_THROW(run.Run(), std::runtime_error);
+    } else if (c.Throws) {
       EXPECT_THROW(run.Run(), EError);
       EXPECT_EQ(printer.AbortedJobs, c.FailJob < 0 ? 1 : 0);
     } else {

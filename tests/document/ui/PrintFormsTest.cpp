@@ -5,6 +5,7 @@
 #include "document/ui/PrintDialog.h"
 #include "document/ui/TwoSidePrintForm.h"
 #include "document/ui/TwoSidePrnOptForm.h"
+#include "document/ui/TwoSidedPictures.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 
@@ -166,6 +167,42 @@ TEST_F(PrintFormsTest, PromptTexts) {
     EXPECT_EQ(prompt.PromptLabel->text().toStdString(), c.Want);
     EXPECT_EQ(prompt.TipBtn->isVisibleTo(&prompt), c.Tip);
   }
+}
+
+// Every choice of the wizard but the binding shows its own picture, and a
+// click on it chooses it; the prompt's picture tells UP from DOWN.
+TEST_F(PrintFormsTest, WizardAndPromptPictures) {
+  TTwoSidePrnOptFrm wizard("Laser", {});
+  const struct {
+    int Page;
+    QRadioButton *First, *Second;
+  } pages[] = {{TTwoSidePrnOptFrm::pgMain, wizard.NotDuplexRadio, wizard.DuplexRadio},
+               {TTwoSidePrnOptFrm::pgInput, wizard.FrontRadio, wizard.ReverseRadio},
+               {TTwoSidePrnOptFrm::pgOutput, wizard.FaceUpRadio, wizard.FaceDownRadio}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.Page);
+    const QList<QLabel*> pictures = wizard.Pages->widget(page.Page)->findChildren<QLabel*>("Picture");
+    ASSERT_EQ(pictures.size(), 2);
+    const QImage first = pictures[0]->pixmap().toImage(), second = pictures[1]->pixmap().toImage();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_NE(first, second);
+    page.First->setChecked(true);
+    QTest::mouseClick(pictures[1], Qt::LeftButton);
+    EXPECT_TRUE(page.Second->isChecked());
+    QTest::mouseClick(pictures[0], Qt::LeftButton);
+    EXPECT_TRUE(page.First->isChecked());
+  }
+  EXPECT_TRUE(wizard.Pages->widget(TTwoSidePrnOptFrm::pgDuplex)->findChildren<QLabel*>("Picture").isEmpty());
+
+  TTwoSidePrintFrm load("Inkjet", 3, 0, {0, 0, 0});
+  TTwoSidePrintFrm up("Inkjet", 3, 1, {0, 0, kStackingPrintsUpperSide});
+  TTwoSidePrintFrm down("Inkjet", 3, 1, {0, 0, 0});
+  const QImage a = load.Picture->pixmap().toImage(), b = up.Picture->pixmap().toImage(),
+               c = down.Picture->pixmap().toImage();
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(b, TwoSidedPixmap(TwoSidedPictureOverlays(TTwoSidedPicture::ReturnStack, {0, 0, 1})).toImage());
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "document/printing/PrintServices.h"
+
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "foundation/DateTime.h"
+
+namespace tavelmir {
+
+namespace {
+
+TNullPrintServices gNullServices;
+TPrintServices* gServices = &gNullServices;
+
+}  // namespace
+
+TPrintServices& PrintServices() { return *gServices; }
+void SetPrintServices(TPrintServices* services) { gServices = services ? services : &gNullServices; }
+
+void PrepareDocumentForPrinting(TDocument& document, bool updateFields) {
+  if (updateFields) PrintServices().UpdateFields(document);
+  document.PaginateAll();
+  document.UpdatePageFields();
+}
+
+std::unique_ptr<TDocument> PrepareSelectionForPrinting(TDocument& document, bool updateFields) {
+  if (!document.HasSelection()) return nullptr;
+  std::unique_ptr<TDocument> copy = PrintServices().CopySelection(document);
+  if (!copy) return nullptr;
+  // The copy shows no pagination progress of its own.
+  copy->SetSwitch(TDocSwitch::PaginationQuiet, true);
+  InstallLineBreaker(*copy);
+  copy->UpdatePageMetrics();
+  PrepareDocumentForPrinting(*copy, updateFields);
+  if (copy->PageCount() == 0) return nullptr;
+  return copy;
+}
+
+void MarkPrinted(TDocument& document) { document.Info.Printed = LocalNow(); }
+
+}  // namespace tavelmir
