@@ -52,6 +52,8 @@ bool HasBreakOrNoteCodeFrom(const TParagraph& p, int32_t from) {
 void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, TEditChangeInfo& change) {
   change = TEditChangeInfo{};
   if (index < 0 || index >= document_.ParagraphCount()) return;
+  // Laid out once when the deferral ends, whatever this edit did.
+  if (deferring_ > 0 && deferred_.count(index) != 0) return;
   SetChangeStart(document_, change, index);
   TParagraph& p = document_.Paragraph(index);
   p.Index = index;
@@ -63,6 +65,12 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
   if (!fastPath) {
     p.SetRunsNormalized(false);
     p.ClearLayout();
+    return;
+  }
+  if (deferring_ > 0) {
+    change.FirstParagraph = kMixed;
+    change.FirstPage = kMixed;
+    deferred_.insert(index);
     return;
   }
 
@@ -106,6 +114,40 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
     change.FirstParagraph = kMixed;
   }
   document_.SetSwitch(TDocSwitch::PagesChanged, true);
+}
+
+void TParReformatingManager::ReformatDeferred(TEditChangeInfo& change) {
+  if (deferred_.empty()) return;
+  const std::set<int32_t> deferred = std::move(deferred_);
+  deferred_.clear();
+  const int32_t deferring = deferring_;
+  deferring_ = 0;
+  TEditChangeInfo laid;
+  for (const int32_t index : deferred) {
+    if (index >= document_.ParagraphCount()) break;
+    TEditChangeInfo one;
+    ReformatParagraph(index, 0, one);
+    MergeChangeInfo(laid, one);
+  }
+  deferring_ = deferring;
+  change.FullRefresh = change.FullRefresh || laid.FullRefresh;
+  if (change.FullRefresh) {
+    change.FirstParagraph = kMixed;
+  } else if (laid.FirstParagraph != kMixed &&
+             (change.FirstParagraph == kMixed || laid.FirstParagraph < change.FirstParagraph)) {
+    change.FirstParagraph = laid.FirstParagraph;
+    change.FirstPage = laid.FirstPage;
+  }
+}
+
+void TParReformatingManager::ShiftDeferred(int32_t after, int32_t by, int32_t removeFirst, int32_t removeLast) {
+  if (deferred_.empty()) return;
+  std::set<int32_t> shifted;
+  for (const int32_t p : deferred_) {
+    if (p >= removeFirst && p <= removeLast) continue;
+    shifted.insert(p > after ? p + by : p);
+  }
+  deferred_ = std::move(shifted);
 }
 
 void TParReformatingManager::Work(int64_t deadlineMs) {
