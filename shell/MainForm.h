@@ -144,6 +144,8 @@ class TMainForm : public QMainWindow,
   std::function<std::vector<std::string>()> AskOpenNames;
   // The Hot Keys dialog (start-up provides it with the key managers).
   std::function<void()> ShowHotKeys;
+  // The idle step after the clipboard changed (the clip history and the Zadovo Rure).
+  std::function<void()> OnClipboardChangedIdle;
   // The options the frame reads, until the options holder is wired in.
   bool NewDocAtStartUpOption = true;
   bool AdviseAtStartUpOption = false;
@@ -265,6 +267,14 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void ShowStatusMessage(const std::string& text) override;
   std::optional<bool> ClipboardCanPaste() override;
   bool HoldsOwnClipboardData() const override;
+  // The Zadovo Rure and the clip library panel (shell/FrameToolCommands.cpp).
+  bool CollectorExists() const override;
+  bool CollectorIsEmpty() const override;
+  bool CollectorWindowVisible() const override;
+  bool CollectsClipboardData() const override;
+  bool ClipLibraryShown() const override;
+  bool ClipLibraryHasClips() const override;
+  bool ClipSelected() const override;
 };
 
 }  // namespace tavelmir
