@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "commandbars/ClipLibPanel.h"
 #include "commandbars/CustomizeMenusForm.h"
@@ -36,6 +37,19 @@ TFrameToolCommands* gTools = nullptr;
 
 constexpr int kClipPanelWidth = 155;
 
+// Hides the bank's window; the work area's current window becomes a
+// document's again, so that commands keep their target.
+void HideCollectorWindow(TDocumentForm& form) {
+  form.hide();
+  TMainForm* frame = MainForm();
+  if (frame == nullptr || frame->Area().currentSubWindow() != &form) return;
+  for (QMdiSubWindow* window : frame->Area().subWindowList(QMdiArea::ActivationHistoryOrder))
+    if (window != &form && window->isVisible()) {
+      frame->Area().setActiveSubWindow(window);
+      return;
+    }
+}
+
 }  // namespace
 
 // The bank's document gets a window in the frame's work area that closing
@@ -50,10 +64,10 @@ class TFrameToolCommands::TBankHost final : public TNullDocumentHost {
       form->setWindowTitle(kZadovoRureCaption);
       form->setObjectName("ZadovoRureWindow");
       form->OnCloseQuery = [form] {
-        form->hide();
+        HideCollectorWindow(*form);
         return false;
       };
-      form->hide();
+      HideCollectorWindow(*form);
     }
     return window;
   }
@@ -314,7 +328,7 @@ bool TFrameToolCommands::CollectorWindowVisible() const {
 
 void TFrameToolCommands::ToggleCollectorWindow() {
   if (TDocumentForm* form = CollectorWindow(); form && form->isVisible()) {
-    form->hide();
+    HideCollectorWindow(*form);
     return;
   }
   TDocument& bank = ClipboardManager().GetZadovoRure().Bank();
@@ -335,7 +349,8 @@ void TFrameToolCommands::ClipboardChanged() {
   } close{clipboard};
   if (!clipboard.CanPaste()) return;
   TDocumentForm* bankWindow = CollectorWindow();
-  const bool bankActive = bankWindow && frame && frame->Area().currentSubWindow() == bankWindow;
+  const bool bankActive =
+      bankWindow && bankWindow->isVisible() && frame && frame->Area().currentSubWindow() == bankWindow;
   clipboard.ClipboardChanged(options_.Options->General.DocsToKeep, bankActive);
 }
 

@@ -130,14 +130,12 @@ void TParReformatingManager::ReformatDeferred(TEditChangeInfo& change) {
     MergeChangeInfo(laid, one);
   }
   deferring_ = deferring;
-  change.FullRefresh = change.FullRefresh || laid.FullRefresh;
-  if (change.FullRefresh) {
-    change.FirstParagraph = kMixed;
-  } else if (laid.FirstParagraph != kMixed &&
-             (change.FirstParagraph == kMixed || laid.FirstParagraph < change.FirstParagraph)) {
-    change.FirstParagraph = laid.FirstParagraph;
-    change.FirstPage = laid.FirstPage;
-  }
+  // The layout part of the merge; the caret and selection stay the edits'.
+  TEditChangeInfo merged = change;
+  MergeChangeInfo(merged, laid);
+  change.FullRefresh = merged.FullRefresh;
+  change.FirstParagraph = merged.FirstParagraph;
+  change.FirstPage = merged.FirstPage;
 }
 
 void TParReformatingManager::ShiftDeferred(int32_t after, int32_t by, int32_t removeFirst, int32_t removeLast) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LongDocumentText.h"
 #include "commandbars/core/FindReplaceEngine.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/ParLine.h"
@@ -25,13 +26,7 @@
 namespace tavelmir {
 namespace {
 
-std::string Text(const TDocument& doc) {
-  std::string out;
-  for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
-    out.append(reinterpret_cast<const char*>(doc.Paragraph(p).Text.Data),
-               static_cast<size_t>(doc.Paragraph(p).TextLength()));
-  return out;
-}
+using bench::DocumentText;
 
 // The characters of each line of a paragraph.
 std::vector<int32_t> LineCounts(const TParagraph& p) {
@@ -94,19 +89,19 @@ TEST_F(ReplaceAllLayoutTest, EachParagraphIsLaidOutAgainAndOneUndoGivesTheTextBa
   for (const TCase& c : {TCase{"the", "a"}, TCase{"the", "a much longer word"}, TCase{"the", "x^py"}}) {
     SCOPED_TRACE(c.Replacement);
     Load(4);
-    const std::string before = Text(*doc);
+    const std::string before = DocumentText(*doc);
     const int32_t paragraphs = doc->ParagraphCount();
     doc->SetSelection(0, 0, 0, 0);
     dialog.Click(mbOK);
     const int32_t replaced = engine.ReplaceAll(*doc, c.Find, c.Replacement);
     ASSERT_GT(replaced, 20);
     EXPECT_FALSE(doc->ReformatQueue().Deferring());
-    EXPECT_EQ(Text(*doc).find("the"), std::string::npos);
+    EXPECT_EQ(DocumentText(*doc).find("the"), std::string::npos);
     ExpectLinesFresh(*doc);
     doc->PaginateAll();
     OperationManagerOf(*doc)->Undo();
     EXPECT_EQ(doc->ParagraphCount(), paragraphs);
-    EXPECT_EQ(Text(*doc), before);
+    EXPECT_EQ(DocumentText(*doc), before);
     ExpectLinesFresh(*doc);
   }
 }

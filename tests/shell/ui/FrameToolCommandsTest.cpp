@@ -155,8 +155,8 @@ TEST_F(FrameToolCommandsTest, ZadovoRureAppendsCutsPastesEmptiesAndShowsItsWindo
   Manager->Execute(cmd::VIEWZADOVORURE);
   EXPECT_FALSE(Checked(cmd::VIEWZADOVORURE));
 
-  // Paste from the bank at the caret, then empty it.
-  Frame->Area().setActiveSubWindow(&Frame->Documents().At(0).Form());
+  // Paste from the bank at the caret, then empty it; hiding the bank gave the document back its commands.
+  EXPECT_EQ(Frame->GetActiveDocument(), &doc);
   doc.SetSelection(0, 5, 0, 5);
   ASSERT_TRUE(Enabled(cmd::PASTEZADOVORURE));
   Manager->Execute(cmd::PASTEZADOVORURE);
@@ -181,6 +181,9 @@ TEST_F(FrameToolCommandsTest, WhileCollectingTheIdleStepAppendsTheClipboardElseR
   Tools->ClipboardChanged();
   ASSERT_TRUE(Clipboard->HasZadovoRure());
   EXPECT_EQ(Plain(Clipboard->GetZadovoRure().Bank()), "Delta");
+  Clip.Items = {{"text/plain;charset=utf-8", "Zeta"}};  // plain text from elsewhere
+  Tools->ClipboardChanged();
+  EXPECT_EQ(Plain(Clipboard->GetZadovoRure().Bank()), "Delta|Zeta");
   EXPECT_EQ(Clipboard->History().Size(), 1u) << "nothing recorded while collecting";
   Manager->Execute(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA);
   EXPECT_FALSE(Clipboard->Collecting());
