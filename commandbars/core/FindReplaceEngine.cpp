@@ -139,12 +139,16 @@ class TReplaceBatch {
     document_.ReformatQueue().BeginDeferring();
   }
   ~TReplaceBatch() {
-    if (operation_ && !operation_->IsEmpty()) {
-      operation_->Rollback();
+    try {
+      if (operation_ && !operation_->IsEmpty()) {
+        operation_->Rollback();
+        LayOutDeferred();
+        if (TDocumentWindow* window = document_.Window()) window->Redraw();
+      }
       LayOutDeferred();
-      if (TDocumentWindow* window = document_.Window()) window->Redraw();
+    } catch (...) {
+      // Already failing: the first error is the one the user hears of.
     }
-    LayOutDeferred();
     document_.ReformatQueue().EndDeferring();
     EndEdit();
   }

@@ -118,18 +118,25 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
 
 void TParReformatingManager::ReformatDeferred(TEditChangeInfo& change) {
   if (deferred_.empty()) return;
-  const std::set<int32_t> deferred = std::move(deferred_);
-  deferred_.clear();
-  const int32_t deferring = deferring_;
+  // Laid out for real meanwhile; what a failure leaves stays deferred.
+  struct TResume {
+    int32_t& Deferring;
+    int32_t Saved;
+    ~TResume() { Deferring = Saved; }
+  } resume{deferring_, deferring_};
   deferring_ = 0;
   TEditChangeInfo laid;
-  for (const int32_t index : deferred) {
-    if (index >= document_.ParagraphCount()) break;
+  while (!deferred_.empty()) {
+    const int32_t index = *deferred_.begin();
+    if (index >= document_.ParagraphCount()) {
+      deferred_.clear();
+      break;
+    }
     TEditChangeInfo one;
     ReformatParagraph(index, 0, one);
+    deferred_.erase(deferred_.begin());
     MergeChangeInfo(laid, one);
   }
-  deferring_ = deferring;
   // The layout part of the merge; the caret and selection stay the edits'.
   TEditChangeInfo merged = change;
   MergeChangeInfo(merged, laid);
