@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 
 namespace tavelmir::bench {
@@ -13,6 +16,16 @@ inline const char* const kWords[] = {"the",   "layout", "of",      "a",      "lo
                                      "lines", "on",     "pages",   "quickly", "and",  "without",  "surprises",
                                      "with",  "widows", "orphans", "kept",   "apart", "correctly"};
 inline constexpr uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
+
+// Every paragraph's text, marks included, one after the other: what an edit
+// and its undo must give back.
+inline std::string DocumentText(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+    out.append(reinterpret_cast<const char*>(doc.Paragraph(p).Text.Data),
+               static_cast<size_t>(doc.Paragraph(p).TextLength()));
+  return out;
+}
 
 inline uint32_t Next(uint32_t& state) {
   state = state * 1664525u + 1013904223u;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/BenchView.h"
+#include "bench/LongDocumentText.h"
 #include "commandbars/core/FindReplaceEngine.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
@@ -25,13 +26,7 @@ namespace {
 
 using namespace tavelmir;
 
-std::string Text(const TDocument& doc) {
-  std::string out;
-  for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
-    out.append(reinterpret_cast<const char*>(doc.Paragraph(p).Text.Data),
-               static_cast<size_t>(doc.Paragraph(p).TextLength()));
-  return out;
-}
+using bench::DocumentText;
 
 void BM_ReplaceAllInLongDocument(benchmark::State& state) {
   bench::EnsureGuiApplication();
@@ -54,7 +49,7 @@ void BM_ReplaceAllInLongDocument(benchmark::State& state) {
     doc.SetZoom(100);
     doc.PaginateAll();
     pages = doc.PageCount();
-    const std::string before = Text(doc);
+    const std::string before = DocumentText(doc);
     const int32_t middle = doc.ParagraphCount() / 2;
     doc.SetSelection(middle, 0, middle, 0);
     TFindReplaceEngine engine;
@@ -64,7 +59,7 @@ void BM_ReplaceAllInLongDocument(benchmark::State& state) {
     replaced = engine.ReplaceAll(doc, "the", "a");
     state.PauseTiming();
     OperationManagerOf(doc)->Undo();
-    if (Text(doc) != before) state.SkipWithError("one Undo did not give the text back");
+    if (DocumentText(doc) != before) state.SkipWithError("one Undo did not give the text back");
     state.ResumeTiming();
   }
   InstallMessageBoxes(nullptr);

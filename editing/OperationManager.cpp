@@ -233,7 +233,13 @@ void TOperationManager::ClearRedoHistory() {
 void TOperationManager::AddLineToRedraw(int32_t paragraph, int32_t line) {
   const std::pair<int32_t, int32_t> pair{paragraph, line};
   // A long batch of edits reports many lines before one refresh.
-  if (redrawLineSet_.insert(pair).second) redrawLines_.push_back(pair);
+  // Lines of a batch mostly come in order: those go in at the end without a search.
+  if (redrawLineSet_.empty() || *redrawLineSet_.rbegin() < pair) {
+    redrawLineSet_.emplace_hint(redrawLineSet_.end(), pair);
+    redrawLines_.push_back(pair);
+  } else if (redrawLineSet_.insert(pair).second) {
+    redrawLines_.push_back(pair);
+  }
 }
 
 void TOperationManager::RemoveRedrawLinesFrom(int32_t paragraph) {

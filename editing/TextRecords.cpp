@@ -63,26 +63,35 @@ int32_t SkipMarks(const TMemory& m, int32_t i, int32_t limit, int32_t& count) {
   return i;
 }
 
-// The plain text of a run stream: characters, the codes items stand for.
-void AppendPlain(const uint8_t* data, int32_t size, TMemory& text) {
-  int32_t i = 0;
+// The plain text of a run stream (characters, the codes items stand for)
+// written at out, which has room for size bytes; the count written.
+int32_t WritePlain(const uint8_t* data, int32_t size, uint8_t* out) {
+  int32_t i = 0, n = 0;
   while (i < size) {
     if (data[i] != 0 || i + kRunRecordSize > size) {
-      text.AppendByte(data[i]);
+      out[n++] = data[i];
       ++i;
       continue;
     }
     const uint8_t kind = data[i + 1];
-    if (kind == rkSpecial) text.AppendByte(static_cast<uint8_t>(ItemValue(data + i)));
-    if (kind == rkSectionBreak) text.AppendByte(tcSectionBreak);
-    if (kind == rkPicture) text.AppendByte(tcPicture);
-    if (kind == rkObject) text.AppendByte(tcObject);
+    if (kind == rkSpecial) out[n++] = static_cast<uint8_t>(ItemValue(data + i));
+    if (kind == rkSectionBreak) out[n++] = tcSectionBreak;
+    if (kind == rkPicture) out[n++] = tcPicture;
+    if (kind == rkObject) out[n++] = tcObject;
     i += kRunRecordSize;
   }
+  return n;
+}
+
+// The text is never longer than its stream: one block, filled in place.
+void AppendPlain(const uint8_t* data, int32_t size, TMemory& text) {
+  const int32_t at = text.Size;
+  text.SetSize(int64_t{at} + size);
+  text.SetSize(at + WritePlain(data, size, text.Data + at));
 }
 
 void RebuildText(TParagraph& p) {
-  p.Text.SetSize(0);
+  p.Text.Size = 0;
   AppendPlain(p.Runs.Data, p.Runs.Size, p.Text);
 }
 
@@ -119,6 +128,7 @@ void ShiftPending(TDocument& d, int32_t after, int32_t by, int32_t removeFirst, 
     if (p >= removeFirst && p <= removeLast) continue;
     q.AddPending(p > after ? p + by : p);
   }
+  q.ShiftDeferred(after, by, removeFirst, removeLast);
 }
 
 }  // namespace
@@ -258,7 +268,8 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
     if (sections) d.OrderSectionsByText();
   }
   Flags ^= kInDocument;
-  if (Start.Paragraph < d.ParagraphCount()) CheckLineCounts(d.Paragraph(Start.Paragraph));
+  if (Start.Paragraph < d.ParagraphCount() && !d.ReformatQueue().IsDeferred(Start.Paragraph))
+    CheckLineCounts(d.Paragraph(Start.Paragraph));
   d.SetSwitch(TDocSwitch::FieldIndexStale, true);
   d.RestartBackgroundSpellCheck();
   const TDocPos caret = InDocument() ? End : Start;
@@ -270,6 +281,8 @@ void TInsertDeleteOperation::Undo(TEditChangeInfo& change) {
 bool TInsertDeleteOperation::FastLineUpdate(int32_t paragraph, int32_t offset, int32_t bytes, int32_t chars) {
   TDocument& d = Document();
   TParagraph& p = d.Paragraph(paragraph);
+  // While layout is deferred the lines may be stale: the deferred pass lays the paragraph out.
+  if (d.ReformatQueue().Deferring()) return false;
   if (!p.IsOnPage() || (chars != 1 && chars != -1)) return false;
   const int32_t index = p.FindLineOfOffset(offset, kMixed, 0);
   if (index < 0 || index >= p.GetLineCount()) return false;
@@ -342,7 +355,8 @@ void TInsertDeleteOperation::InsertWithin(TEditChangeInfo& change) {
   }
   p.NormalizeRuns();
   p.Index = Start.Paragraph;
-  const int32_t line = wasNormal && p.GetLaidOut() ? p.FindLineOfOffset(Start.Offset, kMixed, 0) : 0;
+  const bool hint = wasNormal && p.GetLaidOut() && !d.ReformatQueue().Deferring();
+  const int32_t line = hint ? p.FindLineOfOffset(Start.Offset, kMixed, 0) : 0;
   if (!wasNormal) p.FreeLines();
   d.ReformatQueue().ReformatParagraph(Start.Paragraph, std::max(line, 0), change);
 }
@@ -401,7 +415,8 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
     if (!deletedBreak_) d.ReformatQueue().ReformatParagraph(Start.Paragraph, 0, change);
     return;
   }
-  const int32_t line = p.GetLaidOut() ? p.FindLineOfOffset(Start.Offset, kMixed, 0) : 0;
+  const bool hint = p.GetLaidOut() && !d.ReformatQueue().Deferring();
+  const int32_t line = hint ? p.FindLineOfOffset(Start.Offset, kMixed, 0) : 0;
   d.ReformatQueue().ReformatParagraph(Start.Paragraph, std::max(line, 0), change);
 }
 

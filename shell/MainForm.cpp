@@ -307,7 +307,9 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
 TMainForm::~TMainForm() {
   Terminating = true;
   RemoveTrayIcon();
-  // The documents and their windows go now, while the frame is whole.
+  // The documents and their windows go now, while the frame is whole; the
+  // Zadovo Rure's window lies in the work area too.
+  ClipboardManager().DropZadovoRure();
   Docs.reset();
   if (gMainForm == this) gMainForm = nullptr;
 }
@@ -345,6 +347,11 @@ void TMainForm::UpdateAutoSaveTimer(int32_t minutes) {
 void TMainForm::OnIdle() {
   // aboutToBlock also comes from nested loops (a modal box): the pass guards itself.
   Guarded([&] { FrameTimers->RunIdlePass(); });
+  if ((State & mfsClipboardChanged) && !Terminating && !EmergencyInProgress() &&
+      QApplication::activeModalWidget() == nullptr) {
+    State &= ~mfsClipboardChanged;
+    if (OnClipboardChangedIdle) Guarded(OnClipboardChangedIdle);
+  }
 }
 
 void TMainForm::ClipboardChanged() {

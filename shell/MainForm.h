@@ -145,6 +145,8 @@ class TMainForm : public QMainWindow,
   std::function<std::vector<std::string>()> AskOpenNames;
   // The Hot Keys dialog (start-up provides it with the key managers).
   std::function<void()> ShowHotKeys;
+  // The idle step after the clipboard changed (the clip history and the Zadovo Rure).
+  std::function<void()> OnClipboardChangedIdle;
   // The options the frame reads, until the options holder is wired in.
   bool NewDocAtStartUpOption = true;
   bool AdviseAtStartUpOption = false;
@@ -308,6 +310,13 @@ class TFrameEnvironment final : public TCommandEnvironment {
   int32_t BrushParFormatSlot(int slot) const override;
   bool CharFormatClipboardHasContent() const override;
   bool ParFormatClipboardHasContent() const override;
+  // The Zadovo Rure and the clip library panel (shell/FrameToolCommands.cpp).
+  bool CollectorExists() const override;
+  bool CollectorIsEmpty() const override;
+  bool CollectorWindowVisible() const override;
+  bool ClipLibraryShown() const override;
+  bool ClipLibraryHasClips() const override;
+  bool ClipSelected() const override;
  private:
   bool InPreview() const;
 };

@@ -44,6 +44,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/ShellDialogs.h"
+#include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
@@ -174,6 +175,7 @@ class TProgramServices final : public TStartupServices {
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
         InstallHotKeys();
+        InstallFrameTools();
         StartInstanceServer();
         break;
       case TStartupObject::ClipboardManager:
@@ -301,6 +303,7 @@ class TProgramServices final : public TStartupServices {
   void SaveSettings() override {
     try {
       if (Options) {
+        if (Tools) Tools->StoreState();
         Options->HotKeyOverrides = HotKeyManager().OverridesBlock();
         Options->SaveSettings();
       }
@@ -357,6 +360,17 @@ class TProgramServices final : public TStartupServices {
     };
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
+  }
+
+  // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
+  void InstallFrameTools() {
+    TFrameToolOptions tools;
+    tools.Options = &Options->Options;
+    tools.FindReplace = &Options->FindReplace;
+    tools.DefaultClipFolder = Options->DefaultClipLibraryFolder();
+    tools.LastRunVersion = [this] { return Options->LastRunVersion(); };
+    Tools = &InstallFrameToolCommands(Commands, std::move(tools));
+    Frame->OnClipboardChangedIdle = [this] { Tools->ClipboardChanged(); };
   }
 
   void StartInstanceServer() {
@@ -423,6 +437,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TMainForm> Frame;
+  TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};

@@ -113,6 +113,8 @@ class TClipboardManager {
   };
   void SetZadovoRureServices(TZadovoRureServices services) { zadovoServices_ = std::move(services); }
   bool HasZadovoRure() const { return zadovoRure_ != nullptr; }
+  // Frees the bank and its window (the frame that holds the window is closing).
+  void DropZadovoRure() { zadovoRure_.reset(); }
   TZadovoRure& GetZadovoRure();
   // The collect flag (command 3485), kept for the run only.
   bool Collecting() const { return collecting_; }

@@ -1,5 +1,6 @@
 #include "commandbars/core/FindReplaceEngine.h"
 
+#include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "editing/EditEntry.h"
@@ -124,7 +125,8 @@ namespace {
 
 // The replacements of one Replace All as one undoable operation of the
 // replace records, the screen refreshed once before a question and once at
-// the end instead of after every match. A failure takes back what was done.
+// the end instead of after every match. Each paragraph is laid out again once
+// per refresh, not after every match in it. A failure takes back what was done.
 class TReplaceBatch {
  public:
   explicit TReplaceBatch(TDocument& document)
@@ -134,27 +136,49 @@ class TReplaceBatch {
         operation_(std::make_unique<TOperation>(document, caption::kReplaceAll)) {
     document_.SetSwitch(TDocSwitch::EditInProgress, true);
     document_.SetSwitch(TDocSwitch::PaintPostponed, true);
+    document_.ReformatQueue().BeginDeferring();
   }
   ~TReplaceBatch() {
-    if (operation_ && !operation_->IsEmpty()) {
-      operation_->Rollback();
-      if (TDocumentWindow* window = document_.Window()) window->Redraw();
+    try {
+      if (operation_ && !operation_->IsEmpty()) {
+        operation_->Rollback();
+        LayOutDeferred();
+        if (TDocumentWindow* window = document_.Window()) window->Redraw();
+      }
+      LayOutDeferred();
+    } catch (...) {
+      // Already failing: the first error is the one the user hears of.
     }
+    document_.ReformatQueue().EndDeferring();
     EndEdit();
   }
   TReplaceBatch(const TReplaceBatch&) = delete;
   TReplaceBatch& operator=(const TReplaceBatch&) = delete;
 
-  void Replace(const TDocRange& match, const TMemory& text) {
+  // breaks: the replacement holds paragraph ends.
+  void Replace(const TDocRange& match, const TMemory& text, bool breaks) {
     TEditChangeInfo one;
-    ReplaceRange(document_, {match.Start.Paragraph, match.Start.Offset}, {match.End.Paragraph, match.End.Offset}, one,
-                 operation_.get(), 0, text);
+    const TDocPos start{match.Start.Paragraph, match.Start.Offset}, end{match.End.Paragraph, match.End.Offset};
+    // Edits that add or join paragraphs run on laid-out lines, as alone.
+    if (breaks || match.Start.Paragraph != match.End.Paragraph) {
+      LayOutDeferred();
+      TParReformatingManager& queue = document_.ReformatQueue();
+      queue.EndDeferring();
+      struct TResume {
+        TParReformatingManager& Queue;
+        ~TResume() { Queue.BeginDeferring(); }
+      } resume{queue};
+      ReplaceRange(document_, start, end, one, operation_.get(), 0, text);
+    } else {
+      ReplaceRange(document_, start, end, one, operation_.get(), 0, text);
+    }
     MergeChangeInfo(document_, change_, one);
     pending_ = true;
   }
   // Shows what was replaced so far.
   void Refresh() {
     if (!pending_) return;
+    LayOutDeferred();
     document_.SetSwitch(TDocSwitch::PaintPostponed, false);
     if (manager_) manager_->UpdateAfterChange(change_);
     document_.SetSwitch(TDocSwitch::PaintPostponed, true);
@@ -172,6 +196,7 @@ class TReplaceBatch {
   }
 
  private:
+  void LayOutDeferred() { document_.ReformatQueue().ReformatDeferred(change_); }
   void EndEdit() {
     document_.SetSwitch(TDocSwitch::EditInProgress, false);
     document_.SetSwitch(TDocSwitch::PaintPostponed, false);
@@ -268,7 +293,7 @@ int32_t TFindReplaceEngine::ReplaceAll(TDocument& document, const std::string& f
         reachedOrigin = true;
         break;
       }
-      batch.Replace(found, replacementStream);
+      batch.Replace(found, replacementStream, insertedBreaks > 0);
       ++count;
       ++replacedInPass;
       document.GetCurrentTextRange(range);

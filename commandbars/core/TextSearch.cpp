@@ -111,6 +111,9 @@ TTextSearcher::TTextSearcher(const TDocument& document, const TSearchPattern& pa
   const int32_t lang = UserDefaultLangId();
   for (int c = 0; c < 256; ++c)
     fold_[c] = (flags & kFindCaseSensitive) ? static_cast<uint8_t>(c) : MapCharCase(static_cast<uint8_t>(c), true, lang);
+  for (int c = 0; c < 256; ++c)
+    startsMatch_[c] = pattern_.Codes.empty() ||
+                      CharMatches(static_cast<uint8_t>(pattern_.Codes.front()), static_cast<uint8_t>(c));
 }
 
 bool TTextSearcher::IsSeparator(uint8_t ch) const { return CharacterTables().WordSeparatorChars[ch]; }
@@ -197,13 +200,14 @@ bool TTextSearcher::SearchPlain(const TDocRange& range, TCaretPos start, TDocRan
       found.End.Offset = at + m;
       return true;
     };
+    // A match starts with a character its first code matches: the others are passed at once.
     if (backward) {
       for (int32_t at = std::min(offset, length - 1); at >= 0; --at)
-        if (tryAt(at)) return true;
+        if (startsMatch_[text[at]] && tryAt(at)) return true;
       if (p - 1 >= 0) offset = document_.Paragraph(p - 1).TextLength() - 2;
     } else {
       for (int32_t at = std::max(offset, 0); length - at >= patternLength; ++at)
-        if (tryAt(at)) return true;
+        if (startsMatch_[text[at]] && tryAt(at)) return true;
       offset = 0;
     }
   }

@@ -75,6 +75,8 @@ class TTextSearcher {
   const TSearchPattern& pattern_;
   uint8_t flags_;
   uint8_t fold_[256];
+  // The characters a match can start with (the pattern's first code matches them).
+  bool startsMatch_[256];
 };
 
 }  // namespace tavelmir

@@ -52,6 +52,8 @@ bool HasBreakOrNoteCodeFrom(const TParagraph& p, int32_t from) {
 void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, TEditChangeInfo& change) {
   change = TEditChangeInfo{};
   if (index < 0 || index >= document_.ParagraphCount()) return;
+  // Laid out once when the deferral ends, whatever this edit did.
+  if (deferring_ > 0 && deferred_.count(index) != 0) return;
   SetChangeStart(document_, change, index);
   TParagraph& p = document_.Paragraph(index);
   p.Index = index;
@@ -63,6 +65,12 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
   if (!fastPath) {
     p.SetRunsNormalized(false);
     p.ClearLayout();
+    return;
+  }
+  if (deferring_ > 0) {
+    change.FirstParagraph = kMixed;
+    change.FirstPage = kMixed;
+    deferred_.insert(index);
     return;
   }
 
@@ -106,6 +114,45 @@ void TParReformatingManager::ReformatParagraph(int32_t index, int32_t lineHint, 
     change.FirstParagraph = kMixed;
   }
   document_.SetSwitch(TDocSwitch::PagesChanged, true);
+}
+
+void TParReformatingManager::ReformatDeferred(TEditChangeInfo& change) {
+  if (deferred_.empty()) return;
+  // Laid out for real meanwhile; what a failure leaves stays deferred.
+  struct TResume {
+    int32_t& Deferring;
+    int32_t Saved;
+    ~TResume() { Deferring = Saved; }
+  } resume{deferring_, deferring_};
+  deferring_ = 0;
+  TEditChangeInfo laid;
+  while (!deferred_.empty()) {
+    const int32_t index = *deferred_.begin();
+    if (index >= document_.ParagraphCount()) {
+      deferred_.clear();
+      break;
+    }
+    TEditChangeInfo one;
+    ReformatParagraph(index, 0, one);
+    deferred_.erase(deferred_.begin());
+    MergeChangeInfo(laid, one);
+  }
+  // The layout part of the merge; the caret and selection stay the edits'.
+  TEditChangeInfo merged = change;
+  MergeChangeInfo(merged, laid);
+  change.FullRefresh = merged.FullRefresh;
+  change.FirstParagraph = merged.FirstParagraph;
+  change.FirstPage = merged.FirstPage;
+}
+
+void TParReformatingManager::ShiftDeferred(int32_t after, int32_t by, int32_t removeFirst, int32_t removeLast) {
+  if (deferred_.empty()) return;
+  std::set<int32_t> shifted;
+  for (const int32_t p : deferred_) {
+    if (p >= removeFirst && p <= removeLast) continue;
+    shifted.insert(p > after ? p + by : p);
+  }
+  deferred_ = std::move(shifted);
 }
 
 void TParReformatingManager::Work(int64_t deadlineMs) {

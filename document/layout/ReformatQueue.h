@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "document/model/EditChangeInfo.h"
@@ -44,6 +45,20 @@ class TParReformatingManager {
   void ReformatParagraph(int32_t paragraph, int32_t lineHint, TEditChangeInfo& change);
   // Works the whole queue off as one change.
   void ReformatPending();
+  // Many edits in a row (Replace All): while deferring, a paragraph on a
+  // page that would be laid out again is only remembered, and ReformatDeferred
+  // lays each remembered one out once. Its lines are stale until then, so
+  // nothing may read them but the placement on the page. Deferrals nest.
+  void BeginDeferring() { ++deferring_; }
+  void EndDeferring() { --deferring_; }
+  bool Deferring() const { return deferring_ > 0; }
+  bool IsDeferred(int32_t paragraph) const { return deferred_.count(paragraph) != 0; }
+  // Lays the deferred paragraphs out again; what needs laying out or
+  // paginating is merged into change, its caret and selection kept.
+  void ReformatDeferred(TEditChangeInfo& change);
+  // A structural edit moved the paragraphs after `after` by `by` and removed
+  // removeFirst..removeLast (before the move).
+  void ShiftDeferred(int32_t after, int32_t by, int32_t removeFirst, int32_t removeLast);
   // The idle timer's entry: when the user has been idle for kIdleDelayMs since
   // lastUserInputMs (document clock), works the queue off for at most kSliceMs
   // (at least one paragraph) as one change. True when it did something.
@@ -54,6 +69,8 @@ class TParReformatingManager {
 
   TDocument& document_;
   std::vector<int32_t> pending_;
+  std::set<int32_t> deferred_;
+  int32_t deferring_ = 0;
 };
 
 // The first changed paragraph and page of a change at a paragraph: walks

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "document/layout/LineLayouter.h"
@@ -33,6 +34,7 @@ TParsedRuns ParseRuns(const TMemory& runs) {
   TParsedRuns parsed;
   const uint8_t* data = runs.Data;
   const int32_t size = runs.Size;
+  parsed.Items.reserve(16);
   int32_t pos = 0;
   while (pos < size) {
     if (data[pos] != 0) {
@@ -61,17 +63,24 @@ TParsedRuns ParseRuns(const TMemory& runs) {
 int32_t ItemSize(const TRunItem& it) { return it.IsRecord ? kRunRecordSize : it.Value; }
 
 void WriteRuns(const TParsedRuns& parsed, const TMemory& source, TMemory& runs) {
+  // One block of the final size: normalising runs after every edit of a long paragraph.
+  int64_t total = static_cast<int64_t>(parsed.Tail.size());
+  for (const TRunItem& it : parsed.Items) total += ItemSize(it);
   TMemory out;
+  out.SetSize(total);
+  uint8_t* at = out.Data;
   for (const TRunItem& it : parsed.Items) {
     if (!it.IsRecord) {
-      out.AppendBytes(source.Data + it.StreamIndex, it.Value);
+      std::memcpy(at, source.Data + it.StreamIndex, static_cast<size_t>(it.Value));
+      at += it.Value;
       continue;
     }
     uint8_t rec[kRunRecordSize] = {0, it.Kind, it.Extra, 0, 0, 0, 0, 1};
     WriteIntegerLE(rec + 3, it.Value);
-    out.AppendBytes(rec, kRunRecordSize);
+    std::memcpy(at, rec, kRunRecordSize);
+    at += kRunRecordSize;
   }
-  if (!parsed.Tail.empty()) out.AppendBytes(parsed.Tail.data(), static_cast<int32_t>(parsed.Tail.size()));
+  if (!parsed.Tail.empty()) std::memcpy(at, parsed.Tail.data(), parsed.Tail.size());
   runs = std::move(out);
 }
 
@@ -361,17 +370,19 @@ void TParagraph::NormalizeRuns() {
 
   // The format changes at one position in slot order, so that equal formatting
   // has one normal form (an edit and its undo leave the same bytes).
-  TParsedRuns kept;
-  kept.Tail = std::move(parsed.Tail);
+  size_t keptCount = 0;
   for (size_t i = 0; i < items.size(); ++i)
-    if (!deleted[i]) kept.Items.push_back(items[i]);
+    if (!deleted[i]) items[keptCount++] = items[i];
+  items.resize(keptCount);
+  TParsedRuns& kept = parsed;
   auto isSlot = [](const TRunItem& it) { return it.IsRecord && IsSlotKind(it.Kind); };
   for (size_t i = 0; i < kept.Items.size();) {
     size_t j = i;
     while (j < kept.Items.size() && isSlot(kept.Items[j])) ++j;
-    if (j - i > 1)
-      std::stable_sort(kept.Items.begin() + static_cast<std::ptrdiff_t>(i), kept.Items.begin() + static_cast<std::ptrdiff_t>(j),
-                       [](const TRunItem& a, const TRunItem& b) { return a.Kind < b.Kind; });
+    // A stable insertion sort: the groups are short, and it needs no buffer.
+    for (size_t k = i + 1; k < j; ++k)
+      for (size_t m = k; m > i && kept.Items[m].Kind < kept.Items[m - 1].Kind; --m)
+        std::swap(kept.Items[m], kept.Items[m - 1]);
     i = j == i ? i + 1 : j;
   }
   WriteRuns(kept, Runs, Runs);

@@ -81,7 +81,11 @@ void InstallProgramServices(TProgramServicesOptions options) {
                              TEditChangeInfo& change) {
     TDocumentInsertion insertion;
     InsertDocument(target, source, source.ParagraphCount() - 1, change, &operation, insertion);
-    out = std::move(insertion.Encoded);
+    // A text source comes back as plain text: its characters go in with the formats they were read with.
+    if (insertion.PlainText)
+      EncodeTextAndFormats(source, out);
+    else
+      out = std::move(insertion.Encoded);
   });
   RegisterSectionWorkers();
   RegisterDocumentFormatWorkers();

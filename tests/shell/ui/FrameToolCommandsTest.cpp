@@ -1,0 +1,319 @@
+// The frame's tool commands run through the command manager on a real
+// frame: the Zadovo Rure, Find / Replace, Go To, the clip library panel,
+// Organize Clips and the menu editor, each with its enabling and check rule.
+#include "shell/FrameToolCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "commandbars/ClipLibPanel.h"
+#include "commandbars/CustomizeMenusForm.h"
+#include "commandbars/FindReplaceForm.h"
+#include "commandbars/GoToForm.h"
+#include "commandbars/OrganizeClipLibForm.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+#include "FrameFixture.h"
+#include "platform/fake/FakeClipboard.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameDocuments.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/WritingCommands.h"
+#include "support/TestPaths.h"
+
+namespace tavelmir {
+namespace {
+
+std::string Plain(const TDocument& doc) {
+  std::string out;
+  for (int32_t p = 0; p <= doc.GetPartEnd(tpMain); ++p) {
+    const TParagraph& paragraph = doc.Paragraph(p);
+    if (p > 0) out += '|';
+    out.append(reinterpret_cast<const char*>(paragraph.Text.Data),
+               static_cast<size_t>(std::max(paragraph.TextLength() - 1, 0)));
+  }
+  return out;
+}
+
+// Caret at the start, nothing selected.
+void AtStart(TDocument& doc) {
+  doc.SetSelection(0, 0, 0, 0);
+  doc.Caret = TCaretPos{};
+}
+
+// Answers the next modal dialog once it is up: accepts it when it is a T.
+template <typename T>
+void AnswerModal(bool& seen, bool accept) {
+  QTimer::singleShot(0, [&seen, accept] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    seen = dynamic_cast<T*>(dialog) != nullptr;
+    if (dialog == nullptr) return;
+    if (accept)
+      dialog->accept();
+    else
+      dialog->reject();
+  });
+}
+
+class FrameToolCommandsTest : public test::TFrameFixture {
+ protected:
+  TFakeClipboard Clip;
+  std::unique_ptr<TClipboardManager> Clipboard;
+  TOptions Options;
+  TFindReplaceHistory History;
+  TFrameToolCommands* Tools = nullptr;
+  std::string Folder;
+
+  void SetUp() override {
+    TFrameFixture::SetUp();
+    Clipboard = std::make_unique<TClipboardManager>(Clip);
+    InstallClipboardManager(Clipboard.get());
+    Manager->SetGroupHandler(TCommandGroup::Edit, std::make_unique<TWritingCommands>(*Manager));
+    Folder = test::MakeScratchDir("frame-tools");
+    TFrameToolOptions tools;
+    tools.Options = &Options;
+    tools.FindReplace = &History;
+    tools.DefaultClipFolder = Folder + "/Clip Library/";
+    Tools = &InstallFrameToolCommands(*Manager, tools);
+    Frame->OnClipboardChangedIdle = [this] { Tools->ClipboardChanged(); };
+    Frame->BuildMenus(&Options.Internal.MainMenu);
+    Frame->AfterStartup();
+    Frame->resize(800, 600);
+    Frame->show();
+  }
+  void TearDown() override {
+    TFrameFixture::TearDown();
+    InstallClipboardManager(nullptr);
+    Clipboard.reset();
+    std::filesystem::remove_all(Folder);
+  }
+  // Opens a document of one paragraph per text.
+  TDocument& Open(const std::string& text) {
+    const std::string path = Folder + "/doc" + std::to_string(++opened_) + ".rtf";
+    std::ofstream(path) << "{\\rtf1\\ansi " << text << "\\par}";
+    EXPECT_TRUE(Frame->OpenDocumentFile(path));
+    TFrameDocument* active = Frame->Documents().Active();
+    if (active == nullptr) throw std::runtime_error("no active document");
+    return active->DocumentModel();
+  }
+  bool Enabled(int32_t command) { return Manager->IsCommandEnabled(command); }
+  bool Checked(int32_t command) { return Manager->IsCommandChecked(command); }
+
+ private:
+  int opened_ = 0;
+};
+
+TEST_F(FrameToolCommandsTest, ZadovoRureAppendsCutsPastesEmptiesAndShowsItsWindow) {
+  EXPECT_FALSE(Enabled(cmd::APPENDTOZADOVORURE)) << "no document";
+  EXPECT_TRUE(Enabled(cmd::VIEWZADOVORURE));
+  TDocument& doc = Open("Alpha beta");
+  EXPECT_FALSE(Enabled(cmd::APPENDTOZADOVORURE)) << "no selection";
+  EXPECT_FALSE(Enabled(cmd::CLEARZADOVORURE)) << "no bank yet";
+  EXPECT_FALSE(Enabled(cmd::PASTEZADOVORURE));
+  doc.SetSelection(0, 0, 0, 5);
+  ASSERT_TRUE(Enabled(cmd::APPENDTOZADOVORURE));
+  Manager->Execute(cmd::APPENDTOZADOVORURE);
+  ASSERT_TRUE(Clipboard->HasZadovoRure());
+  TDocument& bank = Clipboard->GetZadovoRure().Bank();
+  EXPECT_EQ(Plain(bank), "Alpha");
+  EXPECT_EQ(Plain(doc), "Alpha beta") << "append leaves the source";
+  EXPECT_TRUE(Enabled(cmd::CLEARZADOVORURE));
+  EXPECT_TRUE(Enabled(cmd::PASTEZADOVORURE));
+
+  // Cut: appended as a paragraph of its own and gone from the document.
+  doc.SetSelection(0, 5, 0, 10);
+  ASSERT_TRUE(Enabled(cmd::CUTTOZADOVORURE));
+  Manager->Execute(cmd::CUTTOZADOVORURE);
+  EXPECT_EQ(Plain(bank), "Alpha| beta");
+  EXPECT_EQ(Plain(doc), "Alpha");
+
+  // The window: hidden until 6400 shows it, in the frame's work area; closing only hides it.
+  TDocumentForm* window = Tools->CollectorWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->mdiArea(), &Frame->Area());
+  EXPECT_FALSE(Checked(cmd::VIEWZADOVORURE));
+  Manager->Execute(cmd::VIEWZADOVORURE);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(Checked(cmd::VIEWZADOVORURE));
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Tools->CollectorWindow(), window) << "closing keeps the bank";
+  Manager->Execute(cmd::VIEWZADOVORURE);
+  EXPECT_TRUE(window->isVisible());
+  Manager->Execute(cmd::VIEWZADOVORURE);
+  EXPECT_FALSE(Checked(cmd::VIEWZADOVORURE));
+
+  // Paste from the bank at the caret, then empty it; hiding the bank gave the document back its commands.
+  EXPECT_EQ(Frame->GetActiveDocument(), &doc);
+  doc.SetSelection(0, 5, 0, 5);
+  ASSERT_TRUE(Enabled(cmd::PASTEZADOVORURE));
+  Manager->Execute(cmd::PASTEZADOVORURE);
+  EXPECT_NE(Plain(doc).find(" beta"), std::string::npos) << Plain(doc);
+  Manager->Execute(cmd::CLEARZADOVORURE);
+  EXPECT_TRUE(Clipboard->GetZadovoRure().IsEmpty());
+  EXPECT_FALSE(Enabled(cmd::CLEARZADOVORURE));
+  EXPECT_FALSE(Enabled(cmd::PASTEZADOVORURE));
+}
+
+TEST_F(FrameToolCommandsTest, WhileCollectingTheIdleStepAppendsTheClipboardElseRecordsIt) {
+  EXPECT_TRUE(Enabled(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA));
+  EXPECT_FALSE(Checked(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA));
+  Clip.Items = {{"text/plain;charset=utf-8", "Gamma"}};
+  Tools->ClipboardChanged();
+  EXPECT_EQ(Clipboard->History().Size(), 1u) << "not collecting: the clip history";
+  EXPECT_FALSE(Clipboard->HasZadovoRure());
+
+  Manager->Execute(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA);
+  EXPECT_TRUE(Checked(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA));
+  Clip.Items = {{"text/rtf", "{\\rtf1\\ansi Delta\\par}"}, {"text/plain;charset=utf-8", "Delta"}};
+  Tools->ClipboardChanged();
+  ASSERT_TRUE(Clipboard->HasZadovoRure());
+  EXPECT_EQ(Plain(Clipboard->GetZadovoRure().Bank()), "Delta");
+  Clip.Items = {{"text/plain;charset=utf-8", "Zeta"}};  // plain text from elsewhere
+  Tools->ClipboardChanged();
+  EXPECT_EQ(Plain(Clipboard->GetZadovoRure().Bank()), "Delta|Zeta");
+  EXPECT_EQ(Clipboard->History().Size(), 1u) << "nothing recorded while collecting";
+  Manager->Execute(cmd::ZADOVORURECOLLECTSCLIPBOARDDATA);
+  EXPECT_FALSE(Clipboard->Collecting());
+
+  // A change of the desktop's clipboard reaches the step at the next idle time.
+  int steps = 0;
+  Frame->OnClipboardChangedIdle = [&] { ++steps; };
+  QApplication::clipboard()->setText("Epsilon");
+  // The idle pass runs when the event loop is about to wait.
+  for (int i = 0; i < 10 && steps == 0; ++i) {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(steps, 1);
+}
+
+TEST_F(FrameToolCommandsTest, FindReplaceWindowShowsItsPagesRepeatsAndForgetsItsHistories) {
+  History.Find = {"older", "old"};
+  EXPECT_FALSE(Enabled(cmd::FIND)) << "no document";
+  TDocument& doc = Open("the cat and the dog");
+  ASSERT_TRUE(Enabled(cmd::FIND));
+  Manager->Execute(cmd::FIND);
+  TFindReplaceForm* form = Tools->FindWindow();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags() & Qt::Tool);
+  EXPECT_FALSE(form->ReplaceBox()->isVisible()) << "the Find page";
+  EXPECT_EQ(form->FindBox()->itemText(0).toStdString(), "old") << "the options' history, newest on top";
+  Manager->Execute(cmd::REPLACE);
+  EXPECT_TRUE(form->ReplaceBox()->isVisible()) << "the Replace page";
+
+  // Repeating an action never taken shows its page only; after the buttons the commands repeat them.
+  form->FindBox()->setEditText("dog");
+  AtStart(doc);
+  Manager->Execute(cmd::FINDNEXT);
+  EXPECT_FALSE(doc.HasSelection());
+  form->FindNext();
+  EXPECT_EQ(doc.Selection.Start.Offset, 16);
+  AtStart(doc);
+  Manager->Execute(cmd::FINDNEXT);
+  EXPECT_EQ(doc.Selection.Start.Offset, 16);
+  form->ReplaceBox()->setEditText("cow");
+  form->ReplaceNext();
+  EXPECT_EQ(Plain(doc), "the cat and the cow");
+  form->FindBox()->setEditText("the");
+  form->ReplaceBox()->setEditText("a");
+  AtStart(doc);
+  Dialog.Click(mbOK);
+  Manager->Execute(cmd::REPLACEALL);
+  EXPECT_EQ(Plain(doc), "a cat and a cow");
+  form->FindBox()->setEditText("cat");
+  form->ReplaceBox()->setEditText("dog");
+  AtStart(doc);
+  Dialog.Click(mbOK);
+  Manager->Execute(cmd::REDOLASTFINDREPLACEOPERATION);  // Replace All again
+  EXPECT_EQ(Plain(doc), "a dog and a cow");
+  AtStart(doc);
+  form->FindBox()->setEditText("dog");
+  form->ReplaceBox()->setEditText("pig");
+  Manager->Execute(cmd::REPLACENEXT);  // nothing selected: finds the first
+  EXPECT_EQ(doc.Selection.Start.Offset, 2);
+  Manager->Execute(cmd::REPLACENEXT);
+  EXPECT_EQ(Plain(doc), "a pig and a cow");
+
+  Tools->StoreState();
+  EXPECT_EQ(History.Find.back(), "dog") << "the options keep the newest last";
+  EXPECT_EQ(History.Find.front(), "older");
+  Manager->Execute(cmd::REMOVEALLTEXTSTOFIND);
+  EXPECT_TRUE(form->Engine().FindHistory.Entries().empty());
+  EXPECT_FALSE(form->Engine().ReplaceHistory.Entries().empty());
+  Manager->Execute(cmd::REMOVEALLREPLACEMENTTEXTS);
+  EXPECT_TRUE(form->Engine().ReplaceHistory.Entries().empty());
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Tools->FindWindow(), form) << "hidden, never freed";
+}
+
+TEST_F(FrameToolCommandsTest, GoToShowsItsWindowOverTheActiveDocument) {
+  EXPECT_FALSE(Enabled(cmd::GOTO)) << "no document";
+  Open("one}{\\par two}{\\par three");
+  ASSERT_TRUE(Enabled(cmd::GOTO));
+  Manager->Execute(cmd::GOTO);
+  TGoToForm* form = Tools->GoToWindow();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  Manager->Execute(cmd::GOTO);
+  EXPECT_EQ(Tools->GoToWindow(), form) << "one window for the run";
+}
+
+TEST_F(FrameToolCommandsTest, ClipLibraryPanelIsDockedAtTheRightAndToggles) {
+  std::filesystem::create_directories(Folder + "/Clip Library");
+  std::ofstream(Folder + "/Clip Library/Abacus.rtf") << "{\\rtf1 Abacus\\par}";
+  EXPECT_TRUE(Enabled(cmd::CLIPLIBRARY));
+  EXPECT_FALSE(Checked(cmd::CLIPLIBRARY));
+  Manager->Execute(cmd::CLIPLIBRARY);
+  ASSERT_NE(Tools->ClipDock(), nullptr);
+  EXPECT_TRUE(Tools->ClipDock()->isVisible());
+  EXPECT_EQ(Frame->dockWidgetArea(Tools->ClipDock()), Qt::RightDockWidgetArea);
+  EXPECT_TRUE(Checked(cmd::CLIPLIBRARY));
+  EXPECT_TRUE(Options.ClipLib.Visible);
+  EXPECT_EQ(Options.ClipLib.Folder, Folder + "/Clip Library/");
+  EXPECT_TRUE(Manager->Environment().ClipLibraryHasClips());
+  Tools->ClipPanel()->List()->setCurrentRow(0);
+  EXPECT_TRUE(Manager->Environment().ClipSelected());
+  Manager->Execute(cmd::CLIPLIBRARY);
+  EXPECT_FALSE(Tools->ClipDock()->isVisible());
+  EXPECT_FALSE(Checked(cmd::CLIPLIBRARY));
+}
+
+TEST_F(FrameToolCommandsTest, OrganizeClipsAndTheMenuEditorRunTheirDialogs) {
+  bool seen = false;
+  EXPECT_TRUE(Enabled(cmd::ORGANIZECLIPS));
+  AnswerModal<TOrganizeClipLibForm>(seen, false);
+  Manager->Execute(cmd::ORGANIZECLIPS);
+  EXPECT_TRUE(seen);
+
+  EXPECT_TRUE(Enabled(cmd::MENUS));
+  seen = false;
+  AnswerModal<TCustomizeMenusForm>(seen, false);
+  Manager->Execute(cmd::MENUS);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Tools->MenuRebuilds(), 0) << "Cancel keeps the menu";
+  seen = false;
+  AnswerModal<TCustomizeMenusForm>(seen, true);
+  Manager->Execute(cmd::MENUS);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Tools->MenuRebuilds(), 1) << "OK rebuilds the frame's menu";
+}
+
+}  // namespace
+}  // namespace tavelmir
