@@ -23,6 +23,7 @@
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
+#include "dialogs/ProgramFormatDialogs.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
@@ -171,6 +172,9 @@ class TProgramServices final : public TStartupServices {
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
         InstallHotKeys();
         StartInstanceServer();
+        // The record dialogs open on the active document.
+        RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+        InstallFormatDialogs(&RecordDialogs);
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -203,6 +207,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        InstallFormatDialogs(nullptr);
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
         App.OnException = nullptr;
@@ -410,6 +415,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
+  TProgramFormatDialogs RecordDialogs;
   std::unique_ptr<TMainForm> Frame;
   TProgramHotKeyTarget HotKeyTarget{Commands};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;

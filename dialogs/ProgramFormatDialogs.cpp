@@ -1,0 +1,82 @@
+#include "dialogs/ProgramFormatDialogs.h"
+
+#include "dialogs/FontFormatForm.h"
+#include "dialogs/core/FontFormatRules.h"
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
+
+namespace tavelmir {
+
+std::string SelectionSample(const TDocument& document) {
+  if (!document.HasSelection()) return {};
+  const TDocRange& range = document.Selection;
+  if (range.Start.Paragraph < 0 || range.Start.Paragraph >= document.ParagraphCount()) return {};
+  const TParagraph& paragraph = document.Paragraph(range.Start.Paragraph);
+  const int32_t end = range.End.Paragraph == range.Start.Paragraph ? range.End.Offset : paragraph.TextLength() - 1;
+  std::string text;
+  for (int32_t i = range.Start.Offset; i < end && i < paragraph.TextLength(); ++i) {
+    const auto c = static_cast<unsigned char>(paragraph.TextAt(i));
+    if (c >= 32) text += static_cast<char>(c);
+  }
+  return text;
+}
+
+bool TProgramFormatDialogs::ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) {
+  TDocument* active = ActiveDocument ? ActiveDocument() : nullptr;
+  TFontFormatForm form(format, flags, helpContext, active ? SelectionSample(*active) : std::string());
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  format = form.Format();
+  FinishFontRecord(format);
+  return true;
+}
+
+bool TProgramFormatDialogs::ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
+                                                      int32_t helpContext) {
+  return null_.ShowParagraphFormatDialog(format, page, flags, helpContext);
+}
+
+bool TProgramFormatDialogs::ShowPageSettingsDialog(TDocument& document, TPageParams& page, uint8_t& scope) {
+  return null_.ShowPageSettingsDialog(document, page, scope);
+}
+
+bool TProgramFormatDialogs::ShowPageNumbersDialog(TPageNumbersRecord& record) {
+  return null_.ShowPageNumbersDialog(record);
+}
+
+bool TProgramFormatDialogs::ShowPageNumberingFormatDialog(TPageNumbering& record) {
+  return null_.ShowPageNumberingFormatDialog(record);
+}
+
+bool TProgramFormatDialogs::ShowTabsDialog(TTabRecord& record, TTabManager& tabs, int32_t selectedIndex,
+                                           bool hideDefaultInterval) {
+  return null_.ShowTabsDialog(record, tabs, selectedIndex, hideDefaultInterval);
+}
+
+bool TProgramFormatDialogs::ShowTabStopDialog(int32_t& position) { return null_.ShowTabStopDialog(position); }
+
+bool TProgramFormatDialogs::ShowStyleListDialog(TFormatStyleListInfo& info, const TStyleList& styles) {
+  return null_.ShowStyleListDialog(info, styles);
+}
+
+bool TProgramFormatDialogs::ShowEditStyleDialog(TStyle& style, int32_t number, uint8_t flags) {
+  return null_.ShowEditStyleDialog(style, number, flags);
+}
+
+bool TProgramFormatDialogs::ShowImportStylesDialog(TStyleList& working, TImportStylesInfo& info, TDocument*& source) {
+  return null_.ShowImportStylesDialog(working, info, source);
+}
+
+bool TProgramFormatDialogs::ShowPictureFormatDialog(TPictureFormatRecord& record) {
+  return null_.ShowPictureFormatDialog(record);
+}
+
+bool TProgramFormatDialogs::ShowScaleFontDialog(int32_t& percent) { return null_.ShowScaleFontDialog(percent); }
+
+bool TProgramFormatDialogs::ShowDocumentPropertiesDialog(TDocumentProperties& properties) {
+  return null_.ShowDocumentPropertiesDialog(properties);
+}
+
+bool TProgramFormatDialogs::ShowApplyTemplateDialog() { return null_.ShowApplyTemplateDialog(); }
+
+}  // namespace tavelmir

@@ -1,0 +1,118 @@
+#pragma once
+
+// A windowed document shown in its form, with the program's dialogs
+// installed: the format dialog tests open a dialog on its selection, drive
+// it while it runs modally, and check the edit and its undo against the RTF
+// save.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/ProgramFormatDialogs.h"
+#include "document/layout/LineBreaker.h"
+#include "document/layout/PageFieldResults.h"
+#include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "editing/EditEntry.h"
+#include "editing/OperationManager.h"
+#include "formats/FormatTable.h"
+#include "formats/LoadDocument.h"
+#include "formats/SaveDocument.h"
+#include "foundation/ColorManager.h"
+#include "foundation/Memory.h"
+#include "foundation/SharedManagers.h"
+#include "platform/CanvasFactory.h"
+#include "platform/qt/QtCanvasFactory.h"
+#include "shell/DocumentForm.h"
+#include "shell/core/ProgramServices.h"
+
+namespace tavelmir::test {
+
+class TFormatDialogHost : public TNullDocumentHost {
+ public:
+  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
+    return std::make_unique<TDocumentForm>(document);
+  }
+};
+
+class FormatDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool installed = false;
+    if (!installed) {
+      InstallProgramServices();
+      InstallPageFieldResults();
+      installed = true;
+    }
+  }
+  void SetUp() override {
+    Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
+    Dialogs.ActiveDocument = [this] { return Doc.get(); };
+    InstallFormatDialogs(&Dialogs);
+  }
+  void TearDown() override {
+    InstallFormatDialogs(nullptr);
+    Doc.reset();
+    Scope.reset();
+  }
+
+  // Loads RTF text into a shown windowed document.
+  void Open(const std::string& rtf) {
+    Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
+    TDocOpeningOptions options;
+    options.Source = TDocOpeningOptions::FromMemory;
+    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
+    options.DataSize = static_cast<int32_t>(rtf.size());
+    options.Format = 0;
+    TLoadSettings settings;
+    settings.SaveCaretPos = false;
+    Doc->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    ASSERT_TRUE(LoadFrom(*Doc, options, settings));
+    SelectDocumentPalette(*Doc);
+    InstallLineBreaker(*Doc);
+    Doc->UpdatePageMetrics();
+    Doc->SetZoom(100);
+    auto& form = static_cast<TDocumentForm&>(*Doc->Window());
+    form.resize(600, 400);
+    form.show();
+    QCoreApplication::processEvents();
+    Doc->Paginate(0, 2, 0);
+  }
+
+  std::string SaveRtf() {
+    TMemory memory;
+    EXPECT_TRUE(SaveRangeToMemory(*Doc, WholeDocumentRange(*Doc), dfRtf, memory));
+    return std::string(reinterpret_cast<const char*>(memory.Data), static_cast<size_t>(memory.Size));
+  }
+  int32_t UndoCount() { return OperationManagerOf(*Doc)->Count(); }
+  void Undo() { OperationManagerOf(*Doc)->Undo(); }
+
+  // Runs `drive` on the dialog of type TForm once it is shown modally.
+  template <class TForm>
+  void WhenShown(std::function<void(TForm&)> drive) {
+    QTimer::singleShot(0, [drive] {
+      auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+      if (!form) {
+        ADD_FAILURE() << "no dialog shown";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      drive(*form);
+    });
+  }
+
+  TFormatDialogHost Host;
+  TQtCanvasFactory Surfaces;
+  std::unique_ptr<TCanvasFactoryScope> Scope;
+  std::unique_ptr<TDocument> Doc;
+  TProgramFormatDialogs Dialogs;
+};
+
+}  // namespace tavelmir::test
