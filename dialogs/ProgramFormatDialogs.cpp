@@ -1,6 +1,7 @@
 #include "dialogs/ProgramFormatDialogs.h"
 
 #include "dialogs/FontFormatForm.h"
+#include "dialogs/ParFormatForm.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
@@ -33,7 +34,11 @@ bool TProgramFormatDialogs::ShowFontFormatDialog(TCharFormat& format, uint8_t fl
 
 bool TProgramFormatDialogs::ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
                                                       int32_t helpContext) {
-  return null_.ShowParagraphFormatDialog(format, page, flags, helpContext);
+  TParFormatForm form(format, page, flags, helpContext);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  format = form.Format();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowPageSettingsDialog(TDocument& document, TPageParams& page, uint8_t& scope) {
