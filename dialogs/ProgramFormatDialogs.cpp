@@ -1,6 +1,7 @@
 #include "dialogs/ProgramFormatDialogs.h"
 
 #include "dialogs/FontFormatForm.h"
+#include "dialogs/PageFormatForm.h"
 #include "dialogs/ParFormatForm.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "document/model/Document.h"
@@ -42,7 +43,12 @@ bool TProgramFormatDialogs::ShowParagraphFormatDialog(TParFormat& format, const 
 }
 
 bool TProgramFormatDialogs::ShowPageSettingsDialog(TDocument& document, TPageParams& page, uint8_t& scope) {
-  return null_.ShowPageSettingsDialog(document, page, scope);
+  TPageFormatForm form(document, page, scope);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  page = form.Page();
+  scope = form.Scope();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowPageNumbersDialog(TPageNumbersRecord& record) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "document/model/PageFormatScope.h"
 #include "foundation/FormatRecords.h"
 
 namespace tavelmir {
@@ -41,8 +42,8 @@ struct TPictureFormatRecord {
   uint8_t LockAspectRatio = 0;
 };
 
-// Page setting scopes ("Apply to:").
-enum TPageScope : uint8_t { psWholeDocument, psThisPointForward, psSelectedText, psThisSection, psSelectedSections };
+// Page setting scopes ("Apply to:") are the TPageFormatScope codes of
+// PageFormatScope.h, whose names a second enum here would clash with.
 
 class TFormatDialogs {
  public:
