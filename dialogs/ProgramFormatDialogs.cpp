@@ -3,6 +3,7 @@
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/PageFormatForm.h"
 #include "dialogs/ParFormatForm.h"
+#include "dialogs/TabsForms.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
@@ -61,10 +62,20 @@ bool TProgramFormatDialogs::ShowPageNumberingFormatDialog(TPageNumbering& record
 
 bool TProgramFormatDialogs::ShowTabsDialog(TTabRecord& record, TTabManager& tabs, int32_t selectedIndex,
                                            bool hideDefaultInterval) {
-  return null_.ShowTabsDialog(record, tabs, selectedIndex, hideDefaultInterval);
+  TEditTabsForm form(record, tabs, selectedIndex, hideDefaultInterval);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  record = form.Record();
+  return true;
 }
 
-bool TProgramFormatDialogs::ShowTabStopDialog(int32_t& position) { return null_.ShowTabStopDialog(position); }
+bool TProgramFormatDialogs::ShowTabStopDialog(int32_t& position) {
+  TEditTabStopForm form(position);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  position = form.Position();
+  return true;
+}
 
 bool TProgramFormatDialogs::ShowStyleListDialog(TFormatStyleListInfo& info, const TStyleList& styles) {
   return null_.ShowStyleListDialog(info, styles);

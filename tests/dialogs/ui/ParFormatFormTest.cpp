@@ -32,7 +32,7 @@ class ParFormatFormTest : public FormatDialogTest {
   }
   TParFormat FormatOf(int32_t paragraph) {
     TParFormat f;
-    Doc->GetCommonParFormat(MakeDocRange(paragraph, 0, paragraph, 0), f, false);
+    Doc->GetCommonParFormat(MakeDocRange(paragraph, 1, paragraph, 1), f, false);
     return f;
   }
 };
