@@ -1,6 +1,9 @@
 #include "dialogs/ProgramFormatDialogs.h"
 
+#include "dialogs/DocPropertiesForm.h"
 #include "dialogs/FontFormatForm.h"
+#include "dialogs/PageNumberForms.h"
+#include "dialogs/PictureForms.h"
 #include "dialogs/PageFormatForm.h"
 #include "dialogs/ParFormatForm.h"
 #include "dialogs/TabsForms.h"
@@ -53,11 +56,20 @@ bool TProgramFormatDialogs::ShowPageSettingsDialog(TDocument& document, TPagePar
 }
 
 bool TProgramFormatDialogs::ShowPageNumbersDialog(TPageNumbersRecord& record) {
-  return null_.ShowPageNumbersDialog(record);
+  TPageNumForm form(record);
+  form.FormatPageNumbers = FormatPageNumbers;
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  record = form.Record();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowPageNumberingFormatDialog(TPageNumbering& record) {
-  return null_.ShowPageNumberingFormatDialog(record);
+  TPgnFmtForm form(record);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  if (form.Changed()) record = form.Record();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowTabsDialog(TTabRecord& record, TTabManager& tabs, int32_t selectedIndex,
@@ -90,13 +102,29 @@ bool TProgramFormatDialogs::ShowImportStylesDialog(TStyleList& working, TImportS
 }
 
 bool TProgramFormatDialogs::ShowPictureFormatDialog(TPictureFormatRecord& record) {
-  return null_.ShowPictureFormatDialog(record);
+  TObjectFormatForm form(record);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  record = form.Record();
+  return true;
 }
 
-bool TProgramFormatDialogs::ShowScaleFontDialog(int32_t& percent) { return null_.ShowScaleFontDialog(percent); }
+bool TProgramFormatDialogs::ShowScaleFontDialog(int32_t& percent) {
+  TScaleFontForm form(LastFontScaleFactor());
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  SetLastFontScaleFactor(form.Percent());
+  if (form.Percent() == 100) return false;
+  percent = form.Percent();
+  return true;
+}
 
 bool TProgramFormatDialogs::ShowDocumentPropertiesDialog(TDocumentProperties& properties) {
-  return null_.ShowDocumentPropertiesDialog(properties);
+  TDocPropertiesForm form(properties);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  properties = form.Properties();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowApplyTemplateDialog() { return null_.ShowApplyTemplateDialog(); }

@@ -12,6 +12,9 @@ class TProgramFormatDialogs final : public TFormatDialogs {
  public:
   // The document whose selection the font preview shows; none: the font name.
   std::function<TDocument*()> ActiveDocument;
+  // The page numbering format command (the page numbers dialog's "Format...");
+  // true when it changed the document. None: the button does nothing.
+  std::function<bool()> FormatPageNumbers;
 
   bool ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) override;
   bool ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
