@@ -14,11 +14,12 @@
 
 namespace tavelmir {
 
-QImage PaintFontSample(const TCharFormat& format, const std::string& sample, QSize size) {
-  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-  image.fill(ToQColor(SchemeColor(sePageBackground)));
-  std::string line = "_______   " + sample + "   _______";
-  std::replace(line.begin(), line.end(), ' ', '\xA0');
+namespace {
+
+// Lays `line` out on a 22-inch page without margins, `format` over
+// [from, to), and paints its first line into `image`: centred, or from `left`.
+void PaintSampleLine(QImage& image, const std::string& line, const TCharFormat& format, int32_t from, int32_t to,
+                     bool centred, int32_t left) {
   try {
     TDocument doc;
     TPageParams& page = doc.Section(0).Page;
@@ -30,22 +31,21 @@ QImage PaintFontSample(const TCharFormat& format, const std::string& sample, QSi
     paragraph.EnsureParagraphMark();
     paragraph.NormalizeRuns();
     TEditChangeInfo change;
-    TParFormat centred = MixedParFormat();
-    centred[psAlignment] = paCenter;
-    FormatParagraphs(doc, 0, 0, centred, change, nullptr);
-    const int32_t length = static_cast<int32_t>(line.size());
-    ApplyCharFormat(doc, MakeDocRange(0, 10, 0, length - 10), format, change, nullptr);
+    TParFormat alignment = MixedParFormat();
+    alignment[psAlignment] = centred ? paCenter : paLeft;
+    FormatParagraphs(doc, 0, 0, alignment, change, nullptr);
+    ApplyCharFormat(doc, MakeDocRange(0, from, 0, to), format, change, nullptr);
     InstallLineBreaker(doc);
     doc.SetZoom(100);
     doc.UpdateSectionPixelMetrics();
     doc.UpdatePageMetrics();
     doc.FreePages();
     doc.Paginate(0, 0, 0);
-    if (doc.PageCount() == 0 || doc.Paragraph(0).Lines.empty()) return image;
+    if (doc.PageCount() == 0 || doc.Paragraph(0).Lines.empty()) return;
     TParLine& first = *doc.Paragraph(0).Lines[0];
     const int32_t pageWidth = doc.Section(0).Page.PageWidthZoomed;
     const int32_t height = first.GetPixelHeight();
-    const int32_t x = (image.width() - pageWidth) / 2;
+    const int32_t x = centred ? (image.width() - pageWidth) / 2 : left;
     int32_t y = (image.height() - height) / 2;
     if (format[csUnderline] != 0 && format[csUnderline] != kMixed && first.Ascent * 140 / 100 > image.height())
       y = image.height() - first.Ascent * 140 / 100;
@@ -55,6 +55,24 @@ QImage PaintFontSample(const TCharFormat& format, const std::string& sample, QSi
   } catch (const std::exception&) {
     // A sample that cannot be laid out leaves the preview blank.
   }
+}
+
+}  // namespace
+
+QImage PaintFontSample(const TCharFormat& format, const std::string& sample, QSize size) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image.fill(ToQColor(SchemeColor(sePageBackground)));
+  std::string line = "_______   " + sample + "   _______";
+  std::replace(line.begin(), line.end(), ' ', '\xA0');
+  const int32_t length = static_cast<int32_t>(line.size());
+  PaintSampleLine(image, line, format, 10, length - 10, true, 0);
+  return image;
+}
+
+QImage PaintPaletteEntry(const TCharFormat& format, const std::string& name, QSize size) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image.fill(ToQColor(SchemeColor(sePageBackground)));
+  PaintSampleLine(image, name, format, 0, static_cast<int32_t>(name.size()), false, 10);
   return image;
 }
 

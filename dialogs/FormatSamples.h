@@ -13,4 +13,8 @@ namespace tavelmir {
 // first line painted centred on the page background.
 QImage PaintFontSample(const TCharFormat& format, const std::string& sample, QSize size);
 
+// A palette row: the entry's name in its sample format, from 10 pixels in,
+// centred vertically.
+QImage PaintPaletteEntry(const TCharFormat& format, const std::string& name, QSize size);
+
 }  // namespace tavelmir

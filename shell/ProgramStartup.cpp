@@ -23,7 +23,9 @@
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
+#include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/core/FormatPalette.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
@@ -175,6 +177,13 @@ class TProgramServices final : public TStartupServices {
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         InstallFormatDialogs(&RecordDialogs);
+        {
+          const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
+          auto palette =
+              std::make_unique<TFormatPaletteCommands>(Commands, file, !CommandLine().HasSwitch(swDontSaveSettings));
+          PaletteCommands = palette.get();
+          Commands.AddCommandHandler(TFormatPaletteCommands::Handles, std::move(palette));
+        }
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -208,6 +217,7 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::Frame:
         InstallFormatDialogs(nullptr);
+        if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
         App.OnException = nullptr;
@@ -416,6 +426,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   TProgramFormatDialogs RecordDialogs;
+  TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
   TProgramHotKeyTarget HotKeyTarget{Commands};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;

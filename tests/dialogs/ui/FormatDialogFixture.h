@@ -34,6 +34,15 @@
 
 namespace tavelmir::test {
 
+// The program's services, once for the whole test program.
+inline void EnsureProgramServices() {
+  static bool installed = false;
+  if (installed) return;
+  InstallProgramServices();
+  InstallPageFieldResults();
+  installed = true;
+}
+
 class TFormatDialogHost : public TNullDocumentHost {
  public:
   std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
@@ -43,14 +52,7 @@ class TFormatDialogHost : public TNullDocumentHost {
 
 class FormatDialogTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static bool installed = false;
-    if (!installed) {
-      InstallProgramServices();
-      InstallPageFieldResults();
-      installed = true;
-    }
-  }
+  static void SetUpTestSuite() { EnsureProgramServices(); }
   void SetUp() override {
     Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
