@@ -1,5 +1,6 @@
 #include "dialogs/ProgramFormatDialogs.h"
 
+#include "dialogs/ApplyTemplateForm.h"
 #include "dialogs/DocPropertiesForm.h"
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/PageNumberForms.h"
@@ -127,6 +128,18 @@ bool TProgramFormatDialogs::ShowDocumentPropertiesDialog(TDocumentProperties& pr
   return true;
 }
 
-bool TProgramFormatDialogs::ShowApplyTemplateDialog() { return null_.ShowApplyTemplateDialog(); }
+bool TProgramFormatDialogs::ShowApplyTemplateDialog() {
+  TDocument* active = ActiveDocument ? ActiveDocument() : nullptr;
+  if (!active) return false;
+  std::unique_ptr<TTemplateSources> folder;
+  TTemplateSources* sources = TemplateSources;
+  if (!sources) {
+    folder = std::make_unique<TFolderTemplateSources>(TemplatesFolder);
+    sources = folder.get();
+  }
+  TApplyTemplateForm form(*active, *sources);
+  form.exec();
+  return form.ModalResult() == kModalOK;
+}
 
 }  // namespace tavelmir

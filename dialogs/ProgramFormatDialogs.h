@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "editing/FormatDialogs.h"
 
 namespace tavelmir {
+
+class TTemplateSources;
 
 // The record dialogs of the program, installed at start-up. A dialog not
 // built yet answers Cancel through the null dialogs.
@@ -15,6 +18,9 @@ class TProgramFormatDialogs final : public TFormatDialogs {
   // The page numbering format command (the page numbers dialog's "Format...");
   // true when it changed the document. None: the button does nothing.
   std::function<bool()> FormatPageNumbers;
+  // The template dialog's sources; none: the files of TemplatesFolder.
+  TTemplateSources* TemplateSources = nullptr;
+  std::string TemplatesFolder;
 
   bool ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) override;
   bool ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,

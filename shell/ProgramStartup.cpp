@@ -176,6 +176,7 @@ class TProgramServices final : public TStartupServices {
         StartInstanceServer();
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+        RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
         InstallFormatDialogs(&RecordDialogs);
         {
           const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
