@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dialogs/core/MemoryDocuments.h"
 #include "document/model/Document.h"
 #include "editing/OperationManager.h"
 #include "editing/SectionWorkers.h"
 #include "editing/StyleOperations.h"
 #include "formats/DocPreviewer.h"
 #include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
 #include "formats/SaveDocument.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/Options.h"
@@ -36,24 +36,6 @@ bool& PreviewOption() {
   return options ? options->Internal.ApplyTemplatePreview : UnsavedPreviewOption();
 }
 
-std::unique_ptr<TDocument> LoadTemplateFromMemory(TResourceData data) {
-  auto document = std::make_unique<TDocument>(TDocumentKind::Background);
-  document->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = data.Data;
-  options.DataSize = static_cast<int32_t>(data.Size);
-  options.Format = dfRtf;
-  TLoadSettings settings;
-  settings.SaveCaretPos = false;
-  try {
-    if (!LoadFrom(*document, options, settings)) return nullptr;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  return document;
-}
-
 }  // namespace
 
 std::vector<TTemplateSource> TFolderTemplateSources::List(const TDocument&) {
@@ -72,7 +54,7 @@ std::vector<TTemplateSource> TFolderTemplateSources::List(const TDocument&) {
 std::unique_ptr<TDocument> TFolderTemplateSources::Load(const TTemplateSource& source) {
   if (std::unique_ptr<TDocument> loaded = LoadQuietDocument(source.FileName, kDetectFormat)) return loaded;
   const TResourceData builtIn = BuiltInTemplateData(source.FileName);
-  return builtIn.Empty() ? nullptr : LoadTemplateFromMemory(builtIn);
+  return builtIn.Empty() ? nullptr : LoadRtfFromMemory(builtIn.Data, builtIn.Size);
 }
 
 void ApplyDocumentTemplate(TDocument& document, TDocument& source) {

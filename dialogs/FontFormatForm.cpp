@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "dialogs/FormatSamples.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "foundation/ColorManager.h"
+#include "dialogs/UndefinedStateMenu.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/FontManager.h"
 #include "foundation/MessageBox.h"
@@ -66,14 +66,6 @@ class TFontPrompts final : public TFontNamePrompts {
 
 }  // namespace
 
-QCheckBox* TFontFormatForm::AddBox(QWidget* parent, const char* caption, int slot) {
-  auto* box = new QCheckBox(tr(caption), parent);
-  box->setProperty("slot", slot);
-  box->setTristate((flags_ & kAllowUndefined) || format_[slot] == kMixed);
-  manager_.ConnectControl(box);
-  return box;
-}
-
 TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32_t helpContext, std::string sample)
     : format_(format), flags_(flags), sample_(std::move(sample)) {
   setWindowTitle(tr("Font Format"));
@@ -116,18 +108,18 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   grid->addWidget(UnderlineColorList, 5, 2);
 
   auto* effects = new QGridLayout;
-  BoldBox = AddBox(fontPage, "&Bold", csBold);
-  ItalicBox = AddBox(fontPage, "&Italic", csItalic);
-  StrikeBox = AddBox(fontPage, "St&rikeout", csStrike);
-  DoubleStrikeBox = AddBox(fontPage, "Db&l. strikeout", csDoubleStrike);
-  SuperscriptBox = AddBox(fontPage, "Su&perscript", csVertical);
-  SubscriptBox = AddBox(fontPage, "Subscrip&t", csVertical);
-  SmallCapsBox = AddBox(fontPage, "&Small caps", csSmallCaps);
-  AllCapsBox = AddBox(fontPage, "&All caps", csAllCaps);
-  ShadowBox = AddBox(fontPage, "Shado&w", csShadow);
-  OutlineBox = AddBox(fontPage, "&Outline", csOutline);
-  EmbossBox = AddBox(fontPage, "&Emboss", csEmboss);
-  EngraveBox = AddBox(fontPage, "En&grave", csEngrave);
+  BoldBox = AddBox(fontPage, tr("&Bold"), csBold);
+  ItalicBox = AddBox(fontPage, tr("&Italic"), csItalic);
+  StrikeBox = AddBox(fontPage, tr("St&rikeout"), csStrike);
+  DoubleStrikeBox = AddBox(fontPage, tr("Db&l. strikeout"), csDoubleStrike);
+  SuperscriptBox = AddBox(fontPage, tr("Su&perscript"), csVertical);
+  SubscriptBox = AddBox(fontPage, tr("Subscrip&t"), csVertical);
+  SmallCapsBox = AddBox(fontPage, tr("&Small caps"), csSmallCaps);
+  AllCapsBox = AddBox(fontPage, tr("&All caps"), csAllCaps);
+  ShadowBox = AddBox(fontPage, tr("Shado&w"), csShadow);
+  OutlineBox = AddBox(fontPage, tr("&Outline"), csOutline);
+  EmbossBox = AddBox(fontPage, tr("&Emboss"), csEmboss);
+  EngraveBox = AddBox(fontPage, tr("En&grave"), csEngrave);
   QCheckBox* boxes[] = {BoldBox,      ItalicBox,  StrikeBox, DoubleStrikeBox, SuperscriptBox, SubscriptBox,
                         SmallCapsBox, AllCapsBox, ShadowBox, OutlineBox,      EmbossBox,      EngraveBox};
   for (int i = 0; i < 12; ++i) effects->addWidget(boxes[i], i % 4, i / 4);
@@ -153,7 +145,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   sgrid->addWidget(new QLabel(tr("b&y"), spacingPage), 2, 2);
   LocationEdit = new TUpDownEdit(spacingPage);
   sgrid->addWidget(LocationEdit, 2, 3);
-  KerningBox = AddBox(spacingPage, "&Kerning:", csKerning);
+  KerningBox = AddBox(spacingPage, tr("&Kerning:"), csKerning);
   sgrid->addWidget(KerningBox, 3, 0);
   KerningEdit = new TUpDownEdit(spacingPage);
   sgrid->addWidget(KerningEdit, 3, 1);
@@ -201,19 +193,19 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   KerningEdit->SetValue(format_[csSize] == kMixed ? 100 : HalfPointsToTenthsPt(format_[csSize]));
 
   if (flags_ & kAllowUndefined) {
-    AttachUndefinedMenu(NameEdit, csFont);
-    AttachUndefinedMenu(NameList, csFont);
-    AttachUndefinedMenu(SizeEdit, csSize);
-    AttachUndefinedMenu(SizeList, csSize);
-    AttachUndefinedMenu(ColorList, csColor);
-    AttachUndefinedMenu(UnderlineList, csUnderline);
-    AttachUndefinedMenu(UnderlineColorList, csUnderlineColor);
-    AttachUndefinedMenu(ScaleEdit, csScale);
-    AttachUndefinedMenu(SpacingList, csSpacing);
-    AttachUndefinedMenu(SpacingEdit, csSpacing);
-    AttachUndefinedMenu(LocationList, csOffset);
-    AttachUndefinedMenu(LocationEdit, csOffset);
-    AttachUndefinedMenu(KerningEdit, csKerning);
+    AttachUndefinedStateMenu(this, NameEdit, [this] { SetUndefined(csFont); });
+    AttachUndefinedStateMenu(this, NameList, [this] { SetUndefined(csFont); });
+    AttachUndefinedStateMenu(this, SizeEdit, [this] { SetUndefined(csSize); });
+    AttachUndefinedStateMenu(this, SizeList, [this] { SetUndefined(csSize); });
+    AttachUndefinedStateMenu(this, ColorList, [this] { SetUndefined(csColor); });
+    AttachUndefinedStateMenu(this, UnderlineList, [this] { SetUndefined(csUnderline); });
+    AttachUndefinedStateMenu(this, UnderlineColorList, [this] { SetUndefined(csUnderlineColor); });
+    AttachUndefinedStateMenu(this, ScaleEdit, [this] { SetUndefined(csScale); });
+    AttachUndefinedStateMenu(this, SpacingList, [this] { SetUndefined(csSpacing); });
+    AttachUndefinedStateMenu(this, SpacingEdit, [this] { SetUndefined(csSpacing); });
+    AttachUndefinedStateMenu(this, LocationList, [this] { SetUndefined(csOffset); });
+    AttachUndefinedStateMenu(this, LocationEdit, [this] { SetUndefined(csOffset); });
+    AttachUndefinedStateMenu(this, KerningEdit, [this] { SetUndefined(csKerning); });
   }
 
   for (TValidationEdit* edit : {SizeEdit, static_cast<TValidationEdit*>(ScaleEdit), static_cast<TValidationEdit*>(SpacingEdit),
@@ -241,17 +233,6 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   manager_.OnGetDataFromControls = [this](QObject* sender) { GetDataFromControls(sender); };
   adjustSize();
   SetDataToControls();
-}
-
-void TFontFormatForm::AttachUndefinedMenu(QWidget* control, int slot) {
-  control->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(control, &QWidget::customContextMenuRequested, this, [this, control, slot](const QPoint& at) {
-    GuardEntry([&] {
-      QMenu menu(this);
-      QAction* action = menu.addAction(tr("Set &Undefined State"));
-      if (menu.exec(control->mapToGlobal(at)) == action) SetUndefined(slot);
-    });
-  });
 }
 
 void TFontFormatForm::SetUndefined(int slot) {

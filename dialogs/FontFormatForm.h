@@ -3,6 +3,7 @@
 #include <QImage>
 #include <string>
 
+#include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "foundation/ui/TavelmirForm.h"
@@ -84,8 +85,9 @@ class TFontFormatForm : public TStandardDialogForm {
   void SetDataToControls();
   void GetDataFromControls(QObject* sender);
   void PaintPreview();
-  void AttachUndefinedMenu(QWidget* control, int slot);
-  QCheckBox* AddBox(QWidget* parent, const char* caption, int slot);
+  QCheckBox* AddBox(QWidget* parent, const QString& caption, int slot) {
+    return AddSlotCheckBox(parent, caption, slot, (flags_ & kAllowUndefined) || format_[slot] == kMixed, manager_);
+  }
 
   TDlgFormManager manager_;
   TCharFormat format_;

@@ -5,11 +5,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "dialogs/core/FontFormatRules.h"
+#include "dialogs/UndefinedStateMenu.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/MeasurementsManager.h"
 #include "foundation/SharedManagers.h"
@@ -41,14 +41,6 @@ void ShowValue(TValidationEdit* edit, int32_t value) {
 }
 
 }  // namespace
-
-QCheckBox* TParFormatForm::AddBox(QWidget* parent, const char* caption, int slot) {
-  auto* box = new QCheckBox(tr(caption), parent);
-  box->setProperty("slot", slot);
-  box->setTristate((flags_ & kAllowUndefined) || format_[slot] == kMixed);
-  manager_.ConnectControl(box);
-  return box;
-}
 
 TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page, uint8_t flags, int32_t helpContext)
     : format_(format), page_(page), flags_(flags) {
@@ -95,11 +87,11 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
 
   auto* breaks = new QWidget(Tabs);
   auto* column = new QVBoxLayout(breaks);
-  KeepNextBox = AddBox(breaks, "Keep with &next paragraph", psKeepNext);
-  KeepIntactBox = AddBox(breaks, "Keep &intact", psKeepTogether);
-  PageBreakBox = AddBox(breaks, "Page &break before", psPageBreakBefore);
-  WidowBox = AddBox(breaks, "&Widow/Orphan control", psWidowControl);
-  NoHyphenBox = AddBox(breaks, "Do not &hyphenate", psNoHyphenation);
+  KeepNextBox = AddBox(breaks, tr("Keep with &next paragraph"), psKeepNext);
+  KeepIntactBox = AddBox(breaks, tr("Keep &intact"), psKeepTogether);
+  PageBreakBox = AddBox(breaks, tr("Page &break before"), psPageBreakBefore);
+  WidowBox = AddBox(breaks, tr("&Widow/Orphan control"), psWidowControl);
+  NoHyphenBox = AddBox(breaks, tr("Do not &hyphenate"), psNoHyphenation);
   for (QCheckBox* box : {KeepNextBox, KeepIntactBox, PageBreakBox, WidowBox, NoHyphenBox}) column->addWidget(box);
   column->addStretch(1);
   Tabs->addTab(breaks, tr("Line and Page Breaks"));
@@ -134,15 +126,15 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
   LineSpacingEdit->SetValue(300);
 
   if (flags_ & kAllowUndefined) {
-    AttachUndefinedMenu(AlignmentList, psAlignment);
-    AttachUndefinedMenu(LeftEdit, psLeftIndent);
-    AttachUndefinedMenu(RightEdit, psRightIndent);
-    AttachUndefinedMenu(FirstLineList, psFirstIndent);
-    AttachUndefinedMenu(FirstLineEdit, psFirstIndent);
-    AttachUndefinedMenu(BeforeEdit, psSpaceBefore);
-    AttachUndefinedMenu(AfterEdit, psSpaceAfter);
-    AttachUndefinedMenu(LineSpacingList, psLineMultiple);
-    AttachUndefinedMenu(LineSpacingEdit, psLineSpacing);
+    AttachUndefinedStateMenu(this, AlignmentList, [this] { SetUndefined(psAlignment); });
+    AttachUndefinedStateMenu(this, LeftEdit, [this] { SetUndefined(psLeftIndent); });
+    AttachUndefinedStateMenu(this, RightEdit, [this] { SetUndefined(psRightIndent); });
+    AttachUndefinedStateMenu(this, FirstLineList, [this] { SetUndefined(psFirstIndent); });
+    AttachUndefinedStateMenu(this, FirstLineEdit, [this] { SetUndefined(psFirstIndent); });
+    AttachUndefinedStateMenu(this, BeforeEdit, [this] { SetUndefined(psSpaceBefore); });
+    AttachUndefinedStateMenu(this, AfterEdit, [this] { SetUndefined(psSpaceAfter); });
+    AttachUndefinedStateMenu(this, LineSpacingList, [this] { SetUndefined(psLineMultiple); });
+    AttachUndefinedStateMenu(this, LineSpacingEdit, [this] { SetUndefined(psLineSpacing); });
   }
 
   for (TUpDownEdit* edit : {LeftEdit, RightEdit, FirstLineEdit, BeforeEdit, AfterEdit, LineSpacingEdit}) {
@@ -176,17 +168,6 @@ void TParFormatForm::SetLineSpacingUnit(bool points) {
     LineSpacingEdit->SetTailString("");
   }
   LineSpacingEdit->Increment = 10;
-}
-
-void TParFormatForm::AttachUndefinedMenu(QWidget* control, int slot) {
-  control->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(control, &QWidget::customContextMenuRequested, this, [this, control, slot](const QPoint& at) {
-    GuardEntry([&] {
-      QMenu menu(this);
-      QAction* action = menu.addAction(tr("Set &Undefined State"));
-      if (menu.exec(control->mapToGlobal(at)) == action) SetUndefined(slot);
-    });
-  });
 }
 
 void TParFormatForm::SetUndefined(int slot) {

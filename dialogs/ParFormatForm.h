@@ -2,6 +2,7 @@
 
 #include "dialogs/core/ParFormatRules.h"
 #include "document/model/PageParams.h"
+#include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "foundation/ui/TavelmirForm.h"
@@ -55,8 +56,9 @@ class TParFormatForm : public TStandardDialogForm {
   void FirstLineListChange();
   void LineSpacingListChange();
   void SetLineSpacingUnit(bool points);
-  void AttachUndefinedMenu(QWidget* control, int slot);
-  QCheckBox* AddBox(QWidget* parent, const char* caption, int slot);
+  QCheckBox* AddBox(QWidget* parent, const QString& caption, int slot) {
+    return AddSlotCheckBox(parent, caption, slot, (flags_ & kAllowUndefined) || format_[slot] == kMixed, manager_);
+  }
 
   TDlgFormManager manager_;
   TParFormat format_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dialogs/core/MemoryDocuments.h"
+
 #include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "foundation/Memory.h"
@@ -48,22 +50,9 @@ std::unique_ptr<TDocument> EmptyPaletteDocument() {
 }
 
 std::unique_ptr<TDocument> LoadPaletteFromMemory(const uint8_t* data, size_t size) {
-  auto document = std::make_unique<TDocument>(TDocumentKind::Background);
-  document->SetSwitch(TDocSwitch::QuietWorkingCopy, true);
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = data;
-  options.DataSize = static_cast<int32_t>(size);
-  options.Format = dfRtf;
-  TLoadSettings settings;
-  settings.SaveCaretPos = false;
-  try {
-    TNoBuiltInMatching plain;
-    if (!LoadFrom(*document, options, settings)) return nullptr;
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  document->SetZoom(100);
+  TNoBuiltInMatching plain;
+  std::unique_ptr<TDocument> document = LoadRtfFromMemory(data, size);
+  if (document) document->SetZoom(100);
   return document;
 }
 

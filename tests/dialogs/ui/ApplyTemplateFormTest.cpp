@@ -5,6 +5,7 @@
 #include <QListWidget>
 
 #include "FormatDialogFixture.h"
+#include "dialogs/core/MemoryDocuments.h"
 #include "foundation/Styles.h"
 
 namespace tavelmir::test {
@@ -23,19 +24,8 @@ class TFakeSources final : public TTemplateSources {
     const std::string rtf = "{\\rtf1\\ansi\\paperw" + std::to_string(width) +
                             "{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\b Style " + source.FileName +
                             ";}}\\pard\\plain x\\par}";
-    auto document = std::make_unique<TDocument>(TDocumentKind::Background);
-    TDocOpeningOptions options;
-    options.Source = TDocOpeningOptions::FromMemory;
-    options.Data = reinterpret_cast<const uint8_t*>(rtf.data());
-    options.DataSize = static_cast<int32_t>(rtf.size());
-    options.Format = 0;
-    TLoadSettings settings;
-    settings.SaveCaretPos = false;
-    if (!LoadFrom(*document, options, settings)) return nullptr;
-    ++Loads;
-    return document;
+    return LoadRtfFromMemory(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
   }
-  int Loads = 0;
 };
 
 class ApplyTemplateFormTest : public FormatDialogTest {

@@ -26,6 +26,8 @@
 #include "formats/SaveDocument.h"
 #include "foundation/ColorManager.h"
 #include "foundation/Memory.h"
+#include "foundation/MessageBox.h"
+#include "platform/fake/FakeMessageDialog.h"
 #include "foundation/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
@@ -58,8 +60,10 @@ class FormatDialogTest : public ::testing::Test {
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     Dialogs.ActiveDocument = [this] { return Doc.get(); };
     InstallFormatDialogs(&Dialogs);
+    InstallMessageBoxes(&Boxes);
   }
   void TearDown() override {
+    InstallMessageBoxes(nullptr);
     InstallFormatDialogs(nullptr);
     Doc.reset();
     Scope.reset();
@@ -115,6 +119,9 @@ class FormatDialogTest : public ::testing::Test {
   std::unique_ptr<TCanvasFactoryScope> Scope;
   std::unique_ptr<TDocument> Doc;
   TProgramFormatDialogs Dialogs;
+  // The questions and warnings the dialogs show, answered from a script.
+  TFakeMessageDialog Questions;
+  TMessageBoxes Boxes{Questions};
 };
 
 }  // namespace tavelmir::test

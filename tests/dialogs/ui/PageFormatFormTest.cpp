@@ -24,14 +24,6 @@ const char* const kContinuousRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\f
 
 class PageFormatFormTest : public FormatDialogTest {
  protected:
-  void SetUp() override {
-    FormatDialogTest::SetUp();
-    InstallMessageBoxes(&Boxes);
-  }
-  void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    FormatDialogTest::TearDown();
-  }
   // The Page Settings command, the record applied to the whole document.
   bool RunPageCommand(uint8_t& scope) {
     TPageParams page = Doc->Section(0).Page;
@@ -45,9 +37,6 @@ class PageFormatFormTest : public FormatDialogTest {
   static void NoPrinter(TPageFormatForm& form) {
     form.PrinterMargins = [](const TPageParams&) { return TPrinterMargins{}; };
   }
-
-  TFakeMessageDialog Questions;
-  TMessageBoxes Boxes{Questions};
 };
 
 TEST_F(PageFormatFormTest, OkChangesThePaperAsOneUndoableEditAndNoPrinterAsksNothing) {

@@ -19,19 +19,7 @@
 namespace tavelmir::test {
 namespace {
 
-class SmallFormatFormsTest : public FormatDialogTest {
- protected:
-  void SetUp() override {
-    FormatDialogTest::SetUp();
-    InstallMessageBoxes(&Boxes);
-  }
-  void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    FormatDialogTest::TearDown();
-  }
-  TFakeMessageDialog Questions;
-  TMessageBoxes Boxes{Questions};
-};
+class SmallFormatFormsTest : public FormatDialogTest {};
 
 TEST_F(SmallFormatFormsTest, PictureWidthWithALockedRatioScalesBothAxes) {
   TPictureFormatRecord record;

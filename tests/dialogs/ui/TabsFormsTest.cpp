@@ -102,9 +102,6 @@ TEST_F(TabsFormsTest, CancelChangesNothingAndEqualTablesShareANumber) {
 
 TEST_F(TabsFormsTest, ModifyMergesDeleteEmptiesAndAFullTableWarns) {
   Open(kRtf);
-  TFakeMessageDialog boxes;
-  TMessageBoxes routine(boxes);
-  InstallMessageBoxes(&routine);
   TTabTable full;
   // Positions the unit edits give back as they are.
   const TMeasurementsManager& units = MeasurementsManager();
@@ -116,8 +113,8 @@ TEST_F(TabsFormsTest, ModifyMergesDeleteEmptiesAndAFullTableWarns) {
   TEditTabsForm form(record, Doc->TabManager(), 1, false);
   form.show();
   form.AddBtn->click();
-  ASSERT_EQ(boxes.Requests.size(), 1u);
-  EXPECT_EQ(boxes.Requests[0].Text, "The Number of Tab Positions in a Tab Table cannot exceed 50.");
+  ASSERT_EQ(Questions.Requests.size(), 1u);
+  EXPECT_EQ(Questions.Requests[0].Text, "The Number of Tab Positions in a Tab Table cannot exceed 50.");
   EXPECT_EQ(form.WorkTable().Count(), 50);
   AnswerPosition(stable(100));
   form.ModifyBtn->click();
@@ -128,7 +125,6 @@ TEST_F(TabsFormsTest, ModifyMergesDeleteEmptiesAndAFullTableWarns) {
   EXPECT_FALSE(form.KindBtns[0]->isEnabled());
   form.DlgButtons()->Button(dbkOK)->click();
   EXPECT_EQ(form.Record().TabTable, -1);
-  InstallMessageBoxes(nullptr);
 }
 
 }  // namespace
