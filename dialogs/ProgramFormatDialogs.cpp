@@ -2,6 +2,7 @@
 
 #include "dialogs/ApplyTemplateForm.h"
 #include "dialogs/DocPropertiesForm.h"
+#include "dialogs/EditStyleForm.h"
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/PageNumberForms.h"
 #include "dialogs/PictureForms.h"
@@ -11,6 +12,7 @@
 #include "dialogs/core/FontFormatRules.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
+#include "foundation/Styles.h"
 
 namespace tavelmir {
 
@@ -95,7 +97,14 @@ bool TProgramFormatDialogs::ShowStyleListDialog(TFormatStyleListInfo& info, cons
 }
 
 bool TProgramFormatDialogs::ShowEditStyleDialog(TStyle& style, int32_t number, uint8_t flags) {
-  return null_.ShowEditStyleDialog(style, number, flags);
+  // On a copy, so that Cancel leaves the style as it was.
+  std::unique_ptr<TStyle> copy = TStyle::CreateCopy(style.Owner, style);
+  TEditStyleForm form(*copy, number, flags);
+  form.CommandHint = CommandHint;
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  style.Assign(*copy);
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowImportStylesDialog(TStyleList& working, TImportStylesInfo& info, TDocument*& source) {

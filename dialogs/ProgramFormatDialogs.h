@@ -21,6 +21,8 @@ class TProgramFormatDialogs final : public TFormatDialogs {
   // The template dialog's sources; none: the files of TemplatesFolder.
   TTemplateSources* TemplateSources = nullptr;
   std::string TemplatesFolder;
+  // A command's hint text, for the Edit Style dialog's hot key question.
+  std::function<std::string(int32_t command)> CommandHint;
 
   bool ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) override;
   bool ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
