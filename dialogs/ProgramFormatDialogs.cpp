@@ -3,6 +3,7 @@
 #include "dialogs/ApplyTemplateForm.h"
 #include "dialogs/DocPropertiesForm.h"
 #include "dialogs/EditStyleForm.h"
+#include "dialogs/EditStyleListForm.h"
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/PageNumberForms.h"
 #include "dialogs/PictureForms.h"
@@ -93,7 +94,9 @@ bool TProgramFormatDialogs::ShowTabStopDialog(int32_t& position) {
 }
 
 bool TProgramFormatDialogs::ShowStyleListDialog(TFormatStyleListInfo& info, const TStyleList& styles) {
-  return null_.ShowStyleListDialog(info, styles);
+  TEditStyleListForm form(info, styles);
+  form.exec();
+  return form.ModalResult() == kModalOK;
 }
 
 bool TProgramFormatDialogs::ShowEditStyleDialog(TStyle& style, int32_t number, uint8_t flags) {
