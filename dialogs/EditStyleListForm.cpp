@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "dialogs/core/StyleListRules.h"
+#include "document/model/Document.h"
 #include "editing/FormatDialogs.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/MessageBox.h"
@@ -235,7 +236,10 @@ void TEditStyleListForm::ImportBtnClick() {
   TImportStylesInfo import(nullptr);
   TDocument* source = nullptr;
   if (!FormatDialogs().ShowImportStylesDialog(*working_, import, source)) return;
+  // A template read for the import has no window and is ours to free; an open document is not.
+  std::unique_ptr<TDocument> owned(source && !source->Window() ? source : nullptr);
   const int32_t before = working_->Count();
+  import.ReplaceExisting = true;
   if (!working_->ImportStyles(import, true)) return;
   for (int32_t i = before; i < working_->Count(); ++i) (*working_)[i].OldIndex = -1;
   for (int32_t replaced : import.Replaced)

@@ -5,6 +5,7 @@
 #include "dialogs/EditStyleForm.h"
 #include "dialogs/EditStyleListForm.h"
 #include "dialogs/FontFormatForm.h"
+#include "dialogs/ImportStylesForm.h"
 #include "dialogs/PageNumberForms.h"
 #include "dialogs/PictureForms.h"
 #include "dialogs/PageFormatForm.h"
@@ -29,6 +30,12 @@ std::string SelectionSample(const TDocument& document) {
     if (c >= 32) text += static_cast<char>(c);
   }
   return text;
+}
+
+TTemplateSources* TProgramFormatDialogs::Sources(std::unique_ptr<TTemplateSources>& folder) {
+  if (TemplateSources) return TemplateSources;
+  folder = std::make_unique<TFolderTemplateSources>(TemplatesFolder);
+  return folder.get();
 }
 
 bool TProgramFormatDialogs::ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) {
@@ -111,7 +118,17 @@ bool TProgramFormatDialogs::ShowEditStyleDialog(TStyle& style, int32_t number, u
 }
 
 bool TProgramFormatDialogs::ShowImportStylesDialog(TStyleList& working, TImportStylesInfo& info, TDocument*& source) {
-  return null_.ShowImportStylesDialog(working, info, source);
+  std::unique_ptr<TTemplateSources> folder;
+  TTemplateSources* sources = Sources(folder);
+  TImportStylesForm form(working.Document, *sources);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  bool owned = false;
+  source = form.TakeSource(owned);
+  if (!source) return false;
+  info.Source = &source->StyleList();
+  info.Chosen = form.ChosenStyles();
+  return true;
 }
 
 bool TProgramFormatDialogs::ShowPictureFormatDialog(TPictureFormatRecord& record) {
@@ -144,11 +161,7 @@ bool TProgramFormatDialogs::ShowApplyTemplateDialog() {
   TDocument* active = ActiveDocument ? ActiveDocument() : nullptr;
   if (!active) return false;
   std::unique_ptr<TTemplateSources> folder;
-  TTemplateSources* sources = TemplateSources;
-  if (!sources) {
-    folder = std::make_unique<TFolderTemplateSources>(TemplatesFolder);
-    sources = folder.get();
-  }
+  TTemplateSources* sources = Sources(folder);
   TApplyTemplateForm form(*active, *sources);
   form.exec();
   return form.ModalResult() == kModalOK;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editing/FormatDialogs.h"
@@ -41,6 +42,9 @@ class TProgramFormatDialogs final : public TFormatDialogs {
   bool ShowApplyTemplateDialog() override;
 
  private:
+  // TemplateSources, or the templates folder's files kept in `folder`.
+  TTemplateSources* Sources(std::unique_ptr<TTemplateSources>& folder);
+
   TNullFormatDialogs null_;
 };
 

@@ -5,7 +5,6 @@
 #include <QListWidget>
 
 #include "FormatDialogFixture.h"
-#include "dialogs/core/MemoryDocuments.h"
 #include "foundation/Styles.h"
 
 namespace tavelmir::test {
@@ -13,28 +12,13 @@ namespace {
 
 const char* const kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Body text\\par}";
 
-// Three templates of different page widths, each with a style of its own.
-class TFakeSources final : public TTemplateSources {
- public:
-  std::vector<TTemplateSource> List(const TDocument&) override {
-    return {{"Template \"A\"", "A", nullptr}, {"Template \"B\"", "B", nullptr}, {"Template \"C\"", "C", nullptr}};
-  }
-  std::unique_ptr<TDocument> Load(const TTemplateSource& source) override {
-    const int width = source.FileName == "A" ? 10000 : source.FileName == "B" ? 11000 : 12000;
-    const std::string rtf = "{\\rtf1\\ansi\\paperw" + std::to_string(width) +
-                            "{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\b Style " + source.FileName +
-                            ";}}\\pard\\plain x\\par}";
-    return LoadRtfFromMemory(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
-  }
-};
-
 class ApplyTemplateFormTest : public FormatDialogTest {
  protected:
   void SetUp() override {
     FormatDialogTest::SetUp();
     Dialogs.TemplateSources = &Sources;
   }
-  TFakeSources Sources;
+  TFakeTemplateSources Sources;
 };
 
 TEST_F(ApplyTemplateFormTest, ThreePreviewsLeaveOneUndoStepWithTheLastSource) {

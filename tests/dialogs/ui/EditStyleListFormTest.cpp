@@ -2,9 +2,11 @@
 // the edit that re-formats the changed style's paragraphs.
 #include "dialogs/EditStyleListForm.h"
 
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include "FormatDialogFixture.h"
+#include "dialogs/ImportStylesForm.h"
 #include "foundation/Styles.h"
 
 namespace tavelmir::test {
@@ -86,6 +88,30 @@ TEST_F(EditStyleListFormTest, CancelChangesNothingAndDeleteWithNoRebasesTheDeriv
   EXPECT_EQ(info.DeletedStyles, std::vector<int32_t>{base});
   EXPECT_EQ(info.ChangedStyles, std::vector<int32_t>{IndexOf("Child")});
   ASSERT_NE(info.NewStyleList, nullptr);
+}
+
+TEST_F(EditStyleListFormTest, ImportedStylesJoinTheWorkingList) {
+  Open(kRtf);
+  TFakeTemplateSources sources;
+  Dialogs.TemplateSources = &sources;
+  TFormatStyleListInfo info;
+  TEditStyleListForm form(info, Doc->StyleList());
+  WhenShown<TImportStylesForm>([](TImportStylesForm& form) {
+    form.SourceList->setCurrentRow(1);
+    form.DlgButtons()->Button(dbkOK)->click();
+    EXPECT_TRUE(form.isVisible()) << "nothing selected";
+    const auto found = form.StyleList->findItems("Style B", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    found.front()->setSelected(true);
+    form.DlgButtons()->Button(dbkOK)->click();
+  });
+  form.ImportBtnClick();
+  const int32_t imported = form.Working().IndexOfName("Style B");
+  ASSERT_GE(imported, 0);
+  EXPECT_EQ(form.Working()[imported].OldIndex, -1);
+  EXPECT_EQ(form.Selected(), imported);
+  ASSERT_EQ(Questions.Requests.size(), 1u);
+  EXPECT_EQ(Questions.Requests[0].Text, "Please select the Styles to be imported.");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/ApplyTemplateForm.h"
 #include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/core/MemoryDocuments.h"
 #include "document/layout/LineBreaker.h"
 #include "document/layout/PageFieldResults.h"
 #include "document/model/Document.h"
@@ -44,6 +46,21 @@ inline void EnsureProgramServices() {
   InstallPageFieldResults();
   installed = true;
 }
+
+// Three templates of different page widths, each with a style of its own.
+class TFakeTemplateSources final : public TTemplateSources {
+ public:
+  std::vector<TTemplateSource> List(const TDocument&) override {
+    return {{"Template \"A\"", "A", nullptr}, {"Template \"B\"", "B", nullptr}, {"Template \"C\"", "C", nullptr}};
+  }
+  std::unique_ptr<TDocument> Load(const TTemplateSource& source) override {
+    const int width = source.FileName == "A" ? 10000 : source.FileName == "B" ? 11000 : 12000;
+    const std::string rtf = "{\\rtf1\\ansi\\paperw" + std::to_string(width) +
+                            "{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s1\\b Style " + source.FileName +
+                            ";}}\\pard\\plain x\\par}";
+    return LoadRtfFromMemory(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size());
+  }
+};
 
 class TFormatDialogHost : public TNullDocumentHost {
  public:
