@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "commandbars/core/HotKeyManager.h"
 #include "dialogs/core/StyleListRules.h"
 #include "document/model/Document.h"
 #include "editing/FormatDialogs.h"
@@ -270,7 +271,7 @@ bool TEditStyleListForm::CheckList() {
       if ((*working_)[b].HotKey != key) continue;
       const int16_t answer = ShowMessageBox("Styles \"" + (*working_)[a].DisplayName + "\" and \"" +
                                                 (*working_)[b].DisplayName + "\" have same hot key (" +
-                                                std::to_string(key) + ").",
+                                                HotKeyManager().KeyToText(static_cast<uint32_t>(key)) + ").",
                                             mkWarning, MsgButtonBit(mbIgnore) | MsgButtonBit(mbCancel));
       return answer == mrIgnore;
     }
