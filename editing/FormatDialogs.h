@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "document/model/PageFormatScope.h"
 #include "foundation/FormatRecords.h"
 
 namespace tavelmir {

@@ -21,6 +21,11 @@ TCharFormat MixedCharFormat() {
   return f;
 }
 
+TCharFormatClipboard& CharFormatClipboard() {
+  static TCharFormatClipboard clipboard;
+  return clipboard;
+}
+
 TParFormat MixedParFormat() {
   TParFormat f;
   f.Slots.fill(kMixed);

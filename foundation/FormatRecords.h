@@ -106,6 +106,16 @@ struct TParFormat {
 TCharFormat MixedCharFormat();
 TParFormat MixedParFormat();
 
+// The copied character format (Copy Font Format, the font dialog's Copy and
+// Paste, the format palette); the brush's character format while the mouse
+// tool is the brush. Its paragraph twin is ParFormatClipboard() of the
+// shared managers.
+struct TCharFormatClipboard {
+  bool HasFormat = false;
+  TCharFormat Format = MixedCharFormat();
+};
+TCharFormatClipboard& CharFormatClipboard();
+
 // The program-wide format records. Built by InitFormatDefaults when the
 // document unit starts and never changed afterwards.
 struct TFormatDefaults {

@@ -23,6 +23,9 @@
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
+#include "dialogs/FormatPaletteCommands.h"
+#include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/core/FormatPalette.h"
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
@@ -177,6 +180,17 @@ class TProgramServices final : public TStartupServices {
         InstallHotKeys();
         InstallFrameTools();
         StartInstanceServer();
+        // The record dialogs open on the active document.
+        RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+        RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
+        InstallFormatDialogs(&RecordDialogs);
+        {
+          const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
+          auto palette =
+              std::make_unique<TFormatPaletteCommands>(Commands, file, !CommandLine().HasSwitch(swDontSaveSettings));
+          PaletteCommands = palette.get();
+          Commands.AddCommandHandler(TFormatPaletteCommands::Handles, std::move(palette));
+        }
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -210,6 +224,8 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::Frame:
         InstallShellDialogs(nullptr);
+        InstallFormatDialogs(nullptr);
+        if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
         App.OnException = nullptr;
@@ -436,6 +452,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
+  TProgramFormatDialogs RecordDialogs;
+  TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};

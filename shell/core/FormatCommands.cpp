@@ -118,11 +118,6 @@ int32_t UnderlineKindOfCommand(int32_t command) {
   return In(command, cmd::UNDERLINE, cmd::UNDERLINE + 8) ? kKinds[command - cmd::UNDERLINE] : 0;
 }
 
-TCharFormatClipboard& CharFormatClipboard() {
-  static TCharFormatClipboard clipboard;
-  return clipboard;
-}
-
 void ClearBrushStyleName(TFormatCommandHost& host) {
   TParFormatingStateClipboard& brush = ParFormatClipboard();
   if (brush.StyleName.empty()) return;

@@ -30,14 +30,6 @@ int32_t VerticalPositionValue(int32_t current, int32_t position, bool brush);
 // The underline kind of 12160-12168; 0 for other commands.
 int32_t UnderlineKindOfCommand(int32_t command);
 
-// The copied character format (Copy Font Format); the brush's character
-// format while the mouse tool is the brush. Its paragraph twin is
-// ParFormatClipboard() of the shared managers.
-struct TCharFormatClipboard {
-  bool HasFormat = false;
-  TCharFormat Format = MixedCharFormat();
-};
-TCharFormatClipboard& CharFormatClipboard();
 
 // What these commands ask of the frame's other parts: the toolbars, the
 // columns and language dialogs, inserting page numbers. The null host has

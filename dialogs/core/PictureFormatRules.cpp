@@ -1,0 +1,44 @@
+#include "dialogs/core/PictureFormatRules.h"
+
+#include <cmath>
+
+namespace tavelmir {
+
+namespace {
+int32_t RoundEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+}  // namespace
+
+TPictureScales PictureScalesOf(const TPictureFormatRecord& record) {
+  return {static_cast<double>(record.ScaleX), static_cast<double>(record.ScaleY), record.LockAspectRatio != 0};
+}
+
+int32_t ScaledWidth(const TPictureFormatRecord& record, const TPictureScales& scales) {
+  return static_cast<int32_t>(std::lround(record.Width * scales.X / 100.0));
+}
+
+int32_t ScaledHeight(const TPictureFormatRecord& record, const TPictureScales& scales) {
+  return static_cast<int32_t>(std::lround(record.Height * scales.Y / 100.0));
+}
+
+void SetPictureScale(TPictureScales& scales, bool horizontal, double percent) {
+  (horizontal ? scales.X : scales.Y) = percent;
+  if (scales.Locked) (horizontal ? scales.Y : scales.X) = percent;
+}
+
+void SetPictureWidth(const TPictureFormatRecord& record, TPictureScales& scales, int32_t twips) {
+  if (record.Width > 0) SetPictureScale(scales, true, twips * 100.0 / record.Width);
+}
+
+void SetPictureHeight(const TPictureFormatRecord& record, TPictureScales& scales, int32_t twips) {
+  if (record.Height > 0) SetPictureScale(scales, false, twips * 100.0 / record.Height);
+}
+
+bool IsPictureScaleInRange(double percent) { return percent >= kMinPictureScale && percent <= kMaxPictureScale; }
+
+void StorePictureScales(TPictureFormatRecord& record, const TPictureScales& scales) {
+  record.ScaleX = RoundEven(scales.X);
+  record.ScaleY = RoundEven(scales.Y);
+  record.LockAspectRatio = scales.Locked ? 1 : 0;
+}
+
+}  // namespace tavelmir
