@@ -205,21 +205,7 @@ void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo
   }
   // The stories already there begin after the new one: their begin marks
   // at the insertion point are lifted and put back behind it.
-  TEditChangeInfo step;
-  {
-    TSwitchGuard container(document, TDocSwitch::InsertingWholeStory, TSwitchGuard::TValue::On);
-    document.LiftFieldMarks(at, at, step, &operation, 1);
-  }
-  MergeChangeInfo(document, change, step);
-  TDocPos end;
-  {
-    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-    end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpHeadersFooters);
-  }
-  MergeChangeInfo(document, change, step);
-  document.RestoreFieldMarks(end, end, step, &operation);
-  MergeChangeInfo(document, change, step);
-  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
+  InsertAheadOfFieldMarks(document, text, at, TDocSwitch::InsertingWholeStory, tpHeadersFooters, change, operation);
 }
 
 std::string CommandKeyText(int32_t command) {

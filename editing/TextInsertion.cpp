@@ -168,6 +168,26 @@ bool ValidInsertionStream(const TMemory& s) {
   return true;
 }
 
+TDocPos InsertAheadOfFieldMarks(TDocument& document, TEncodedText& text, const TDocPos& position, TDocSwitch liftSwitch,
+                                uint8_t textPart, TEditChangeInfo& change, TOperation& operation) {
+  TEditChangeInfo step;
+  {
+    TSwitchGuard lifting(document, liftSwitch, TSwitchGuard::TValue::On);
+    document.LiftFieldMarks(position, position, step, &operation, 1);
+  }
+  MergeChangeInfo(document, change, step);
+  TDocPos end;
+  {
+    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
+    end = InsertFormattedText(document, text, position, step, &operation, kInsertHasOwnFormat, textPart);
+  }
+  MergeChangeInfo(document, change, step);
+  document.RestoreFieldMarks(end, end, step, &operation);
+  MergeChangeInfo(document, change, step);
+  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
+  return end;
+}
+
 TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocPos& position, TEditChangeInfo& change,
                             TOperation* operation, uint8_t flags, uint8_t textPart) {
   change = TEditChangeInfo{};

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/model/DocSwitches.h"
 #include "document/model/EditChangeInfo.h"
 #include "document/model/Field.h"
 #include "document/model/Section.h"
@@ -56,6 +57,11 @@ int32_t StreamBreakCount(const TMemory& stream);
 // lifted before and restored after. Returns the end of the inserted text.
 TDocPos InsertFormattedText(TDocument& document, TEncodedText& text, const TDocPos& position, TEditChangeInfo& change,
                             TOperation* operation, uint8_t flags, uint8_t textPart);
+// Inserts a stream at a position ahead of the fields and bookmarks that
+// begin there: their begin marks are lifted (with liftSwitch on) and put
+// back behind the new text. Returns the end of the inserted text.
+TDocPos InsertAheadOfFieldMarks(TDocument& document, TEncodedText& text, const TDocPos& position, TDocSwitch liftSwitch,
+                                uint8_t textPart, TEditChangeInfo& change, TOperation& operation);
 // Converts plain text with the typing format and inserts it.
 TDocPos InsertPlainText(TDocument& document, const TMemory& text, const TDocPos& position, TEditChangeInfo& change,
                         TOperation* operation, uint8_t flags);

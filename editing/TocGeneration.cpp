@@ -519,21 +519,7 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
 
   // The table ends with a break: the bookmarks and fields that began at the
   // insertion point begin after it, with their text.
-  TEditChangeInfo step;
-  {
-    TSwitchGuard breaking(document, TDocSwitch::InsertingBreak, TSwitchGuard::TValue::On);
-    document.LiftFieldMarks(at, at, step, &operation, 1);
-  }
-  Merge(document, change, step);
-  TDocPos end;
-  {
-    TSwitchGuard lifted(document, TDocSwitch::FieldRepairSuspended, TSwitchGuard::TValue::On);
-    end = InsertFormattedText(document, text, at, step, &operation, kInsertHasOwnFormat, tpMain);
-  }
-  Merge(document, change, step);
-  document.RestoreFieldMarks(end, end, step, &operation);
-  Merge(document, change, step);
-  document.SetSwitch(TDocSwitch::FieldIndexStale, true);
+  InsertAheadOfFieldMarks(document, text, at, TDocSwitch::InsertingBreak, tpMain, change, operation);
 
   const int32_t last = at.Paragraph + static_cast<int32_t>(count) - 1;
   TCaretPos caret;
