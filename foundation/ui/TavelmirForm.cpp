@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <QWhatsThis>
 
@@ -50,8 +51,24 @@ void TTavelmirForm::ShowHelp() {
   if (helpTopic_ != 0 && gHelpTopicHandler) gHelpTopicHandler(CurrentHelpTopic());
 }
 
+void BindLabelMnemonics(QWidget& form) {
+  for (QLabel* label : form.findChildren<QLabel*>()) {
+    if (label->buddy() || label->textFormat() == Qt::RichText) continue;
+    const QString text = label->text();
+    if (!text.contains(QLatin1Char('&')) || text.count(QLatin1Char('&')) == 2 * text.count(QStringLiteral("&&")))
+      continue;
+    // The control a label names is the next one that takes the focus.
+    for (QWidget* next = label->nextInFocusChain(); next && next != label; next = next->nextInFocusChain()) {
+      if (qobject_cast<QLabel*>(next) || next->focusPolicy() == Qt::NoFocus || !form.isAncestorOf(next)) continue;
+      label->setBuddy(next);
+      break;
+    }
+  }
+}
+
 bool TTavelmirForm::event(QEvent* e) {
   return GuardEntry(true, [&] {
+    if (e->type() == QEvent::Show) BindLabelMnemonics(*this);
     // The title bar's help button opens the topic at once instead of entering
     // the point-and-ask mode.
     if (e->type() == QEvent::EnterWhatsThisMode) {

@@ -23,6 +23,10 @@ class TDlgButtons;
 // Base of every form of the program: the fixed dialog font, help by topic
 // number (F1 and the title bar's help button), and the close query that runs
 // a dialog's Cancel hook however the dialog is cancelled.
+// Gives each label with an access key and no buddy the control after it, so
+// that the key reaches the control and the "&" shows as an underline.
+void BindLabelMnemonics(QWidget& form);
+
 class TTavelmirForm : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,10 @@
 #include "foundation/ui/TavelmirForm.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -112,6 +116,22 @@ TEST(TavelmirFormTest, HelpKeyOpensTheTopicOfTheCurrentPage) {
   EXPECT_EQ(opened, std::vector<int32_t>{502});
   EXPECT_TRUE(form.windowFlags() & Qt::WindowContextHelpButtonHint);
   SetHelpTopicHandler(nullptr);
+}
+
+TEST(TavelmirFormTest, LabelsWithAnAccessKeyNameTheNextControlWhenShown) {
+  TStandardDialogForm form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* name = new QLabel("&Name:", &form);
+  auto* plain = new QLabel("Plain && simple", &form);
+  auto* edit = new QLineEdit(&form);
+  auto* size = new QLabel("Si&ze:", &form);
+  auto* box = new QCheckBox("Bold", &form);
+  for (QWidget* w : std::initializer_list<QWidget*>{name, plain, edit, size, box}) layout->addWidget(w);
+  form.show();
+  EXPECT_EQ(name->buddy(), edit);
+  EXPECT_EQ(plain->buddy(), nullptr);
+  EXPECT_EQ(size->buddy(), box);
+  form.hide();
 }
 
 TEST(TavelmirFormTest, ExecuteDialogIsTrueOnOk) {
