@@ -24,8 +24,10 @@
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
+#include "editing/FileInsertion.h"
 #include "editing/EditEntry.h"
 #include "formats/EncryptionManager.h"
+#include "foundation/FileKinds.h"
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
@@ -309,6 +311,12 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   // Hyperlinks to dropped files go in; inserting their content waits for the document editing's file insertion.
   fileDrops_ = std::make_unique<TDocumentFileDrops>();
   fileDrops_->ShowStatus = keys_->ShowStatus;
+  fileDrops_->InsertFile = [](TDocument& document, const std::string& file) {
+    const uint8_t picture = GetPictureFormatIndex(file);
+    constexpr int32_t kDetectFormat = 7;
+    return picture != kNoPictureFormat ? InsertPictureFile(document, file, picture)
+                                       : InsertDocumentFile(document, file, kDetectFormat);
+  };
   drops_ = std::make_unique<TDocumentDropTarget>(document_, ClipboardManager(), *fileDrops_);
   textArea_->setAcceptDrops(true);
   autoScrollTimer_.setInterval(kAutoScrollIntervalMs);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <fstream>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
@@ -33,6 +34,7 @@
 #include "editing/EditEntry.h"
 #include "document/model/FieldTypes.h"
 #include "shell/core/ProgramServices.h"
+#include "editing/OperationManager.h"
 #include "support/TestPaths.h"
 #include "tools/mklongdoc/LongDocument.h"
 
@@ -382,6 +384,28 @@ TEST_F(DocumentFormTest, FilesDroppedWithCtrlBecomeHyperlinks) {
   int links = 0;
   for (int32_t i = 0; i < Doc->FieldCount(); ++i) links += Doc->Field(i).Type == fieldtype::kHyperlink;
   EXPECT_EQ(links, 2);
+}
+
+TEST_F(DocumentFormTest, AFileDroppedWithoutCtrlBringsItsTextAndOneUndoTakesItBack) {
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Start\\par}"));
+  Show(600, 400);
+  const std::string folder = test::MakeScratchDir("dropped-file");
+  {
+    std::ofstream(folder + "/words.rtf") << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dropped words\\par}";
+  }
+  Doc->MoveCaretTo(0, 5, 0, 0);
+  const QPoint end = Form().CaretRect().center();
+  QMimeData data;
+  data.setData("text/uri-list", ("file://" + folder + "/words.rtf\r\n").c_str());
+  QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form().TextArea(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(end), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form().TextArea(), &drop);
+  EXPECT_NE(FirstParagraphText(*Doc, 40).find("Dropped words"), std::string::npos) << FirstParagraphText(*Doc, 40);
+  OperationManagerOf(*Doc)->Undo();
+  EXPECT_EQ(FirstParagraphText(*Doc, 5), "Start");
+  EXPECT_EQ(Doc->ParagraphCount(), 1);
 }
 
 TEST_F(DocumentFormTest, ControlsArePlacedAroundTheTextArea) {
