@@ -16,8 +16,10 @@ class TFrameClipLibrarySelection final : public TClipLibrarySelection {
   void Refresh() override;
 };
 
-// Inserts through the document file and picture insertions; asks names with
-// the string editor. Add to Clip Library is not served here yet.
+// Inserts through the document file and picture insertions (a clip comes in
+// with its own formats: keeping the typing formats is not applied yet); asks
+// names with the string editor, each refusal as an error message. Add to Clip
+// Library is not served here yet.
 class TFrameClipCommandHost final : public TClipCommandHost {
  public:
   void InsertClipDocument(TDocument& document, const std::string& file, const TClipInsertion& how) override;
