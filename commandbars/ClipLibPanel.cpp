@@ -200,6 +200,18 @@ void TClipLibPanel::Rescan(bool forced) {
   }
 }
 
+std::string TClipLibPanel::CurrentClip() const {
+  QListWidgetItem* item = list_->currentItem();
+  return item && item->data(kClipRole).isValid() ? item->data(kClipRole).toString().toStdString() : std::string();
+}
+
+void TClipLibPanel::SelectClip(const std::string& file) {
+  options_.RecentClip = file;
+  Rescan();
+  for (int i = 0; i < list_->count(); ++i)
+    if (list_->item(i)->data(kClipRole).toString().toStdString() == file) list_->setCurrentRow(i);
+}
+
 void TClipLibPanel::AddFolderNode(TClipLibFolder& folder, QTreeWidgetItem* parent) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
   node->setText(0, QString::fromStdString(folder.Name));

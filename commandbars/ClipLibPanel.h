@@ -43,6 +43,10 @@ class TClipLibPanel final : public QWidget {
   // Rescans the library folder and shows the folder of "RecentClip" (the
   // root when it is gone), refilling what changed; forced rebuilds the tree.
   void Rescan(bool forced = false);
+  // The full file name of the current clip; "" when none.
+  std::string CurrentClip() const;
+  // Makes the clip current after a rescan (its folder shown), when it is there.
+  void SelectClip(const std::string& file);
   void FillFolderTree();
   void FillClipList();
   void UpdateClipSelection();

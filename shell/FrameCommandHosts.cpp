@@ -9,6 +9,7 @@
 #include "foundation/ProgramOptions.h"
 #include "shell/DocumentForm.h"
 #include "shell/FileDialogs.h"
+#include "shell/FrameClipLibrarySelection.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/core/DocumentList.h"
@@ -65,9 +66,13 @@ class TFrameInsertHost final : public TNullInsertCommandHost {
 TFormattingCommandHosts FrameFormattingCommandHosts() {
   static TFrameValueHost values;
   static TFrameInsertHost insert;
+  static TFrameClipLibrarySelection clipPanel;
+  static TFrameClipCommandHost clips;
   TFormattingCommandHosts hosts;
   hosts.Values = &values;
   hosts.Insert = &insert;
+  hosts.ClipPanel = &clipPanel;
+  hosts.Clips = &clips;
   return hosts;
 }
 

@@ -1,6 +1,7 @@
-// The frame's side of the formatting, value and insert commands: its open
-// dialogs, its document list and windows. Each asks for the frame when it
-// runs, so it may outlive the frame (and then does nothing).
+// The frame's side of the formatting, value, insert and clip commands: its
+// open dialogs, its document list and windows, its clip library panel. Each
+// asks for the frame when it runs, so it may outlive the frame (and then
+// does nothing).
 #pragma once
 
 #include "shell/core/FormattingCommandSet.h"

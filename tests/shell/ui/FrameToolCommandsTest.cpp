@@ -1,6 +1,7 @@
 // The frame's tool commands run through the command manager on a real
 // frame: the Zadovo Rure, Find / Replace, Go To, the clip library panel,
-// Organize Clips and the menu editor, each with its enabling and check rule.
+// Organize Clips and the menu editor, each with its enabling and check rule;
+// the clip commands on the panel's clips.
 #include "shell/FrameToolCommands.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,14 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "FrameFixture.h"
+#include "foundation/ui/StringListEditForm.h"
+#include "foundation/ui/TavelmirForm.h"
 #include "platform/fake/FakeClipboard.h"
 #include "shell/DocumentForm.h"
+#include "shell/FrameCommandHosts.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/FormattingCommandSet.h"
 #include "shell/core/WritingCommands.h"
 #include "support/TestPaths.h"
 
@@ -313,6 +318,76 @@ TEST_F(FrameToolCommandsTest, OrganizeClipsAndTheMenuEditorRunTheirDialogs) {
   Manager->Execute(cmd::MENUS);
   EXPECT_TRUE(seen);
   EXPECT_EQ(Tools->MenuRebuilds(), 1) << "OK rebuilds the frame's menu";
+}
+
+// Types the name into the next name question and clicks OK; a question still
+// asking after that is cancelled. asked gets its title and the name it offered.
+void AnswerName(const std::string& name, std::string& asked) {
+  QTimer::singleShot(0, [name, &asked] {
+    auto* form = dynamic_cast<TStrEditForm*>(QApplication::activeModalWidget());
+    if (form == nullptr) return;
+    asked = form->windowTitle().toStdString() + ": " + form->StrEdt->text().toStdString();
+    form->StrEdt->setText(QString::fromStdString(name));
+    for (TDlgButton* button : form->findChildren<TDlgButton*>())
+      if (button->Kind() == dbkOK) button->click();
+    if (QApplication::activeModalWidget() == form) form->reject();
+  });
+}
+
+// The clip commands as the program installs them, over a library of two clips.
+class FrameClipCommandsTest : public FrameToolCommandsTest {
+ protected:
+  std::string Library;
+
+  void SetUp() override {
+    FrameToolCommandsTest::SetUp();
+    InstallFormattingCommandSet(*Manager, FrameFormattingCommandHosts());
+    Library = Folder + "/Clip Library/";
+    std::filesystem::create_directories(Library);
+    std::ofstream(Library + "Alpha.rtf") << "{\\rtf1\\ansi Alpha clip\\par}";
+    std::ofstream(Library + "Beta.rtf") << "{\\rtf1\\ansi Beta clip\\par}";
+  }
+  // Shows the panel with the clip of that row current.
+  void ShowPanelAt(int row) {
+    Manager->Execute(cmd::CLIPLIBRARY);
+    ASSERT_NE(Tools->ClipPanel(), nullptr);
+    ASSERT_EQ(Tools->ClipPanel()->List()->count(), 2);
+    Tools->ClipPanel()->List()->setCurrentRow(row);
+  }
+};
+
+TEST_F(FrameClipCommandsTest, InsertClipPutsThePanelsCurrentClipIntoTheActiveDocument) {
+  TDocument& doc = Open("Body");
+  AtStart(doc);
+  EXPECT_FALSE(Manager->IsCommandEnabled(cmd::INSERTCLIP)) << "no panel, no clip";
+  ShowPanelAt(1);
+  ASSERT_TRUE(Manager->IsCommandEnabled(cmd::INSERTCLIP));
+  Manager->Execute(cmd::INSERTCLIP);
+  const std::string text = Plain(doc);
+  EXPECT_NE(text.find("Beta clip"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Alpha clip"), std::string::npos) << text;
+  EXPECT_NE(text.find("Body"), std::string::npos) << text;
+}
+
+TEST_F(FrameClipCommandsTest, RenameClipRefusesTheOtherClipsNameAndSelectsTheRenamedClip) {
+  Open("Body");
+  ShowPanelAt(0);
+  std::string asked;
+  AnswerName("beta", asked);
+  Manager->Execute(cmd::RENAMECLIP);
+  EXPECT_EQ(asked, "Rename Clip: Alpha");
+  ASSERT_EQ(Dialog.Requests.size(), 1u);
+  EXPECT_NE(Dialog.Requests[0].Text.find("A clip with same name (\"beta\")"), std::string::npos)
+      << Dialog.Requests[0].Text;
+  EXPECT_TRUE(std::filesystem::exists(Library + "Alpha.rtf"));
+  EXPECT_TRUE(std::filesystem::exists(Library + "Beta.rtf"));
+  EXPECT_EQ(Tools->ClipPanel()->CurrentClip(), Library + "Alpha.rtf");
+
+  AnswerName("Gamma", asked);
+  Manager->Execute(cmd::RENAMECLIP);
+  EXPECT_TRUE(std::filesystem::exists(Library + "Gamma.rtf"));
+  EXPECT_FALSE(std::filesystem::exists(Library + "Alpha.rtf"));
+  EXPECT_EQ(Tools->ClipPanel()->CurrentClip(), Library + "Gamma.rtf") << "the renamed clip stays current";
 }
 
 }  // namespace
