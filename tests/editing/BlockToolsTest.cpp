@@ -98,14 +98,7 @@ TEST_F(BlockTools, SummingStopsAtTheFirstPartThatDoesNotEvaluate) {
       {{"10", "2.5"}, "12.5"},
   };
   for (const auto& c : cases) {
-    TEditDocument d({"x"});
-    d.Doc.PrepareForFilling();
-    for (size_t i = 0; i < c.Paragraphs.size(); ++i) {
-      TParagraph& p = i == 0 ? d.Doc.Paragraph(0) : d.Doc.AppendParagraph(tpMain);
-      p.AppendText(c.Paragraphs[i]);
-      p.AppendCode(tcParagraphEnd);
-    }
-    d.Doc.FinishFilling();
+    TEditDocument d(c.Paragraphs);
     Lay(d);
     clipboard_.Items.clear();
     Run(d, eoCalculateBlock, Columns(d, 0, 2));

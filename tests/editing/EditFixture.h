@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../document/ViewFakes.h"
 #include "document/model/Document.h"
@@ -47,16 +48,12 @@ class TEditDocument {
  public:
   explicit TEditDocument(std::initializer_list<const char*> texts, TDocumentKind kind = TDocumentKind::Windowed)
       : Doc(kind, Host) {
-    Doc.PrepareForFilling();
-    bool first = true;
-    for (const char* t : texts) {
-      TParagraph& p = first ? Doc.Paragraph(0) : Doc.AppendParagraph(tpMain);
-      first = false;
-      p.AppendText(t);
-      p.AppendCode(tcParagraphEnd);
-    }
-    Doc.FinishFilling();
-    for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeRuns();
+    Fill(texts);
+  }
+  // The paragraphs of a table row.
+  explicit TEditDocument(const std::vector<const char*>& texts, TDocumentKind kind = TDocumentKind::Windowed)
+      : Doc(kind, Host) {
+    Fill(texts);
   }
 
   // Runs a record as its creator does and files it into a new operation added to the undo list.
@@ -93,6 +90,21 @@ class TEditDocument {
 
   TWindowHost Host;
   TDocument Doc;
+
+ private:
+  template <class TTexts>
+  void Fill(const TTexts& texts) {
+    Doc.PrepareForFilling();
+    bool first = true;
+    for (const char* t : texts) {
+      TParagraph& p = first ? Doc.Paragraph(0) : Doc.AppendParagraph(tpMain);
+      first = false;
+      p.AppendText(t);
+      p.AppendCode(tcParagraphEnd);
+    }
+    Doc.FinishFilling();
+    for (int32_t i = 0; i < Doc.ParagraphCount(); ++i) Doc.Paragraph(i).NormalizeRuns();
+  }
 };
 
 // Appends a built-in style (based on the first style) to the document's list; its index.
@@ -126,6 +138,18 @@ inline std::string RunBytes(const TDocument& doc) {
     const TParagraph& par = doc.Paragraph(p);
     out.append(reinterpret_cast<const char*>(par.Runs.Data), static_cast<size_t>(par.Runs.Size));
     out += '|';
+  }
+  return out;
+}
+
+// One slot's value for each character of a paragraph, the mark left out.
+inline std::vector<int32_t> SlotValues(const TDocument& doc, int32_t paragraph, int slot) {
+  std::vector<int32_t> out;
+  const TParagraph& p = doc.Paragraph(paragraph);
+  for (int32_t i = 0; i + 1 < p.TextLength(); ++i) {
+    TCharFormat f;
+    p.GetCharFormatAt(i, f);
+    out.push_back(f[slot]);
   }
   return out;
 }

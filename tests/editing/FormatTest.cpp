@@ -52,18 +52,6 @@ void Fill(TParagraph& p, std::initializer_list<TPiece> pieces) {
   p.NormalizeRuns();
 }
 
-// One slot's value for each character of a paragraph, the mark left out.
-std::vector<int32_t> SlotValues(const TDocument& doc, int32_t paragraph, int slot) {
-  std::vector<int32_t> out;
-  const TParagraph& p = doc.Paragraph(paragraph);
-  for (int32_t i = 0; i + 1 < p.TextLength(); ++i) {
-    TCharFormat f;
-    p.GetCharFormatAt(i, f);
-    out.push_back(f[slot]);
-  }
-  return out;
-}
-
 constexpr auto Range = MakeDocRange;
 
 TCharFormat Only(int slot, int32_t value) {

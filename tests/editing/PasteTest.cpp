@@ -76,14 +76,7 @@ TEST_F(Paste, BlockLinesLandAtTheCaretsXLineByLine) {
       {{"abcd"}, "abXcd|Y|Z"},  // paragraphs added at the end of the text
   };
   for (const auto& c : cases) {
-    TEditDocument d({"x"});
-    d.Doc.PrepareForFilling();
-    for (size_t i = 0; i < c.Paragraphs.size(); ++i) {
-      TParagraph& p = i == 0 ? d.Doc.Paragraph(0) : d.Doc.AppendParagraph(tpMain);
-      p.AppendText(c.Paragraphs[i]);
-      p.AppendCode(tcParagraphEnd);
-    }
-    d.Doc.FinishFilling();
+    TEditDocument d(c.Paragraphs);
     Lay(d, 5);
     d.Doc.MoveCaretTo(0, 2, 0, 0);
     const std::string before = Plain(d.Doc);

@@ -9,9 +9,9 @@
 namespace tavelmir::test {
 
 // Format dialogs that answer from a script: Insert Page Numbers returns the
-// next queued record (Cancel when none is queued), font and font scaling ask
-// their hook when a test gives one; the rest answer Cancel. Installed for
-// its lifetime.
+// next queued record (Cancel when none is queued); font, font scaling and
+// page settings ask their hook when a test gives one; the rest answer
+// Cancel. Installed for its lifetime.
 class TScriptedFormatDialogs final : public TFormatDialogs {
  public:
   TScriptedFormatDialogs() { InstallFormatDialogs(this); }
@@ -23,6 +23,7 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   int PageNumbersShown = 0;
   std::function<bool(TCharFormat&)> FontFormat;
   std::function<bool(int32_t&)> ScaleFont;
+  std::function<bool(TPageParams&, uint8_t& scope)> PageSettings;
 
   bool ShowPageNumbersDialog(TPageNumbersRecord& record) override {
     ++PageNumbersShown;
@@ -33,7 +34,9 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   }
   bool ShowFontFormatDialog(TCharFormat& f, uint8_t, int32_t) override { return FontFormat && FontFormat(f); }
   bool ShowParagraphFormatDialog(TParFormat&, const TPageParams&, uint8_t, int32_t) override { return false; }
-  bool ShowPageSettingsDialog(TDocument&, TPageParams&, uint8_t&) override { return false; }
+  bool ShowPageSettingsDialog(TDocument&, TPageParams& page, uint8_t& scope) override {
+    return PageSettings && PageSettings(page, scope);
+  }
   bool ShowPageNumberingFormatDialog(TPageNumbering&) override { return false; }
   bool ShowTabsDialog(TTabRecord&, TTabManager&, int32_t, bool) override { return false; }
   bool ShowTabStopDialog(int32_t&) override { return false; }

@@ -74,14 +74,7 @@ TEST_F(TextTools, JoinRemovesSingleLineBreaksAndMarksBetweenFullParagraphs) {
       {{"one"}, "one", true},                  // one paragraph without line breaks
   };
   for (const auto& c : cases) {
-    TEditDocument d({"x"});
-    d.Doc.PrepareForFilling();
-    for (size_t i = 0; i < c.Paragraphs.size(); ++i) {
-      TParagraph& p = i == 0 ? d.Doc.Paragraph(0) : d.Doc.AppendParagraph(tpMain);
-      p.AppendText(c.Paragraphs[i]);
-      p.AppendCode(tcParagraphEnd);
-    }
-    d.Doc.FinishFilling();
+    TEditDocument d(c.Paragraphs);
     const std::string before = Plain(d.Doc);
     SelectAll(d);
     dialog_.Requests.clear();

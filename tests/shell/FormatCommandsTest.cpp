@@ -66,17 +66,6 @@ TEST(FormatBrushList, FortyCommandsWithTheBoxes) {
   for (int32_t c : {212500, 9100, 12220}) EXPECT_FALSE(IsFormatBrushCommand(c)) << c;
 }
 
-std::vector<int32_t> SlotValues(const TDocument& doc, int32_t paragraph, int slot) {
-  std::vector<int32_t> out;
-  const TParagraph& p = doc.Paragraph(paragraph);
-  for (int32_t i = 0; i + 1 < p.TextLength(); ++i) {
-    TCharFormat f;
-    p.GetCharFormatAt(i, f);
-    out.push_back(f[slot]);
-  }
-  return out;
-}
-
 // "one " plain, "two" with the slot at the value.
 void PartlySet(TDocument& doc, int slot, int32_t value) {
   TParagraph& p = doc.Paragraph(0);

@@ -6,37 +6,15 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "tests/shell/PageEditorFake.h"
 #include "tests/editing/EditFixture.h"
+#include "tests/editing/ScriptedDialogs.h"
 
 namespace tavelmir {
 namespace {
 
-// Answers OK on the page settings dialog, Cancel on the rest.
-struct TOkPageSettings final : TFormatDialogs {
-  uint8_t Scope = 0;
-  int Shown = 0;
-  bool ShowFontFormatDialog(TCharFormat&, uint8_t, int32_t) override { return false; }
-  bool ShowParagraphFormatDialog(TParFormat&, const TPageParams&, uint8_t, int32_t) override { return false; }
-  bool ShowPageSettingsDialog(TDocument&, TPageParams&, uint8_t& scope) override {
-    ++Shown;
-    scope = Scope;
-    return true;
-  }
-  bool ShowPageNumbersDialog(TPageNumbersRecord&) override { return false; }
-  bool ShowPageNumberingFormatDialog(TPageNumbering&) override { return false; }
-  bool ShowTabsDialog(TTabRecord&, TTabManager&, int32_t, bool) override { return false; }
-  bool ShowTabStopDialog(int32_t&) override { return false; }
-  bool ShowStyleListDialog(TFormatStyleListInfo&, const TStyleList&) override { return false; }
-  bool ShowEditStyleDialog(TStyle&, int32_t, uint8_t) override { return false; }
-  bool ShowImportStylesDialog(TStyleList&, TImportStylesInfo&, TDocument*&) override { return false; }
-  bool ShowPictureFormatDialog(TPictureFormatRecord&) override { return false; }
-  bool ShowScaleFontDialog(int32_t&) override { return false; }
-  bool ShowDocumentPropertiesDialog(TDocumentProperties&) override { return false; }
-  bool ShowApplyTemplateDialog() override { return false; }
-};
-
 struct PageCommands : testing::Test {
   test::TEditDocument D{"one two", "three"};
-  TOkPageSettings Dialogs;
+  // OK on the page settings dialog (whole document), Cancel on the rest.
+  test::TScriptedFormatDialogs Dialogs;
   // Applies the settings as one operation that, like a section break put
   // in for the scope, leaves the caret elsewhere.
   struct {
@@ -44,6 +22,10 @@ struct PageCommands : testing::Test {
     uint8_t Orientation = 9;
   } Editor;
   void SetUp() override {
+    Dialogs.PageSettings = [](TPageParams&, uint8_t& scope) {
+      scope = 0;
+      return true;
+    };
     InstallFormatDialogs(&Dialogs);
     test::InstallPageEditorFake([this](const TPageParams& page) {
       ++Editor.Applied;
