@@ -42,6 +42,11 @@ struct TPictureFormatRecord {
   uint8_t LockAspectRatio = 0;
 };
 
+// What a null dialog tells: the dialog of that caption is not built yet.
+inline std::string MissingDialogMessage(const std::string& caption) {
+  return "The \"" + caption + "\" dialog is not part of this program yet";
+}
+
 class TFormatDialogs {
  public:
   virtual ~TFormatDialogs() = default;
@@ -94,7 +99,7 @@ class TNullFormatDialogs final : public TFormatDialogs {
 
  private:
   bool Missing(const char* caption) {
-    if (tell_) tell_(std::string("The \"") + caption + "\" dialog is not part of this program yet");
+    if (tell_) tell_(MissingDialogMessage(caption));
     return false;
   }
   std::function<void(const std::string&)> tell_;

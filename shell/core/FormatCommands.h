@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "editing/FormatDialogs.h"
 #include "foundation/FormatRecords.h"
 #include "shell/core/CommandManager.h"
 
@@ -59,7 +60,7 @@ class TNullFormatCommandHost final : public TFormatCommandHost {
 
  private:
   bool Missing(const char* caption) {
-    if (tell_) tell_(std::string("The \"") + caption + "\" dialog is not part of this program yet");
+    if (tell_) tell_(MissingDialogMessage(caption));
     return false;
   }
   std::function<void(const std::string&)> tell_;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "editing/FormatDialogs.h"
+
 namespace tavelmir {
 
 class TDocument;
@@ -42,7 +44,6 @@ class TShellDialogs {
   virtual bool ShowTipsDialog() = 0;
   virtual bool ShowCheckForUpdatesDialog() = 0;
   virtual bool ShowAboutBox() = 0;
-  virtual bool ShowActivateWindowDialog() = 0;
 };
 
 class TNullShellDialogs final : public TShellDialogs {
@@ -69,11 +70,10 @@ class TNullShellDialogs final : public TShellDialogs {
   bool ShowTipsDialog() override { return Missing("Tips"); }
   bool ShowCheckForUpdatesDialog() override { return Missing("Check For Updates"); }
   bool ShowAboutBox() override { return Missing("About"); }
-  bool ShowActivateWindowDialog() override { return Missing("Activate Window"); }
 
  private:
   bool Missing(const char* caption) {
-    if (tell_) tell_(std::string("The \"") + caption + "\" dialog is not part of this program yet");
+    if (tell_) tell_(MissingDialogMessage(caption));
     return false;
   }
   std::function<void(const std::string&)> tell_;
