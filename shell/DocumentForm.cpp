@@ -31,6 +31,7 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "shell/FramePrintFrame.h"
 #include "shell/core/DocumentPictures.h"
 #include "shell/core/HyperlinkHints.h"
 #include "document/model/DocObject.h"
@@ -187,6 +188,9 @@ QVariant TDocumentTextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
 void TDocumentTextArea::paintEvent(QPaintEvent* event) {
   GuardEntry([&] {
     QPainter painter(this);
+    // While a print run has the document zoomed for the printer, the frame's picture shows.
+    if (const TFramePrintFrame* print = FramePrintFrame(); print && print->PaintSnapshot(*this, painter, event->rect()))
+      return;
     // Painting is the document's, into the backing image; here it is copied.
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
     else painter.drawImage(event->rect(), form_.backing_, event->rect());

@@ -37,6 +37,7 @@
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
+#include "shell/FramePrintFrame.h"
 #include "shell/QtProgramStarter.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
@@ -357,7 +358,8 @@ void TMainForm::OnIdle() {
 void TMainForm::ClipboardChanged() {
   if (Terminating || EmergencyInProgress()) return;
   Manager->RefreshFlags |= crfClipboardChanged;
-  if (!Starting) {
+  // What the clipboard gets during a print run is not collected.
+  if (!Starting && !IsPrinting()) {
     State |= mfsClipboardChanged;
     Manager->StampCommandTime();
   }
@@ -514,7 +516,15 @@ int32_t TMainForm::WidestPagePixels() const {
   return widest;
 }
 
-bool TMainForm::IsFrameEnabled() const { return QApplication::activeModalWidget() == nullptr; }
+bool TMainForm::IsFrameEnabled() const {
+  // A print run disables the work area while it runs.
+  return QApplication::activeModalWidget() == nullptr && centralWidget()->isEnabled();
+}
+
+bool TMainForm::IsPrinting() const {
+  const TFramePrintFrame* print = FramePrintFrame();
+  return print != nullptr && print->Printing();
+}
 
 bool TMainForm::OnlyUntitledDocument() const {
   if (DocumentCount() != 1) return false;

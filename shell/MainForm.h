@@ -167,6 +167,8 @@ class TMainForm : public QMainWindow,
   void PaginateOnePage() override;
   void UpdatePageCountFields() override;
   void ReformatPending() override;
+  // While a print run lays the document out for the printer (FramePrintFrame).
+  bool IsPrinting() const override;
   void SelectDocumentColors() override;
   void AutoSaveAll() override;
   int32_t WidestPagePixels() const override;

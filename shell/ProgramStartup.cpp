@@ -46,6 +46,7 @@
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
+#include "shell/FramePrintFrame.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
@@ -184,6 +185,9 @@ class TProgramServices final : public TStartupServices {
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
         InstallFormatDialogs(&RecordDialogs);
+        // Print runs show the frame's picture, rest its timers and disable it while they run.
+        PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
+        PrintFrame->Install();
         {
           const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
           auto palette =
@@ -230,6 +234,7 @@ class TProgramServices final : public TStartupServices {
         GlobalKeys.reset();
         App.OnException = nullptr;
         Server.reset();
+        PrintFrame.reset();
         Frame.reset();
         break;
       default:
@@ -455,6 +460,7 @@ class TProgramServices final : public TStartupServices {
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
+  std::unique_ptr<TFramePrintFrame> PrintFrame;
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;

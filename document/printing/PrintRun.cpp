@@ -85,20 +85,10 @@ TPrintRun::TPrintRun(TDocument& document, TPrinter& printer, TPrintQuestions& qu
 bool TPrintRun::Run() {
   if (choices_.Pages.empty()) return false;
   bool printed = false;
-  {
+  try {
     TPrintStateGuard state(document_);
     try {
-      if (!Layout()) return false;
-      TPassPlan plan;
-      plan.Count = static_cast<int32_t>(choices_.Pages.size());
-      plan.PerSheet = perSheet_;
-      plan.Copies = choices_.Copies;
-      plan.Collate = choices_.Collate;
-      plan.TwoSided = choices_.TwoSided;
-      plan.Printer = choices_.Printer;
-      plan.Booklet = choices_.Booklet;
-      if (plan.Booklet) plan.BookletSlots = *BookletSlots(plan.Count, choices_.BookletSize, perSheet_, grid_.Cols);
-      printed = RunPrintPasses(plan, *this);
+      printed = Layout() && PrintPasses();
     } catch (...) {
       page_ = nullptr;
       if (jobOpen_) {
@@ -107,9 +97,30 @@ bool TPrintRun::Run() {
       }
       throw;
     }
+  } catch (...) {
+    // The state is back; the windows lay out again at their own zoom on
+    // every exit, and the run's own failure is the one that goes on.
+    try {
+      PrintFrame().RelayoutWindows();
+    } catch (...) {
+    }
+    throw;
   }
   PrintFrame().RelayoutWindows();
   return printed && sidesPrinted_ > 0;
+}
+
+bool TPrintRun::PrintPasses() {
+  TPassPlan plan;
+  plan.Count = static_cast<int32_t>(choices_.Pages.size());
+  plan.PerSheet = perSheet_;
+  plan.Copies = choices_.Copies;
+  plan.Collate = choices_.Collate;
+  plan.TwoSided = choices_.TwoSided;
+  plan.Printer = choices_.Printer;
+  plan.Booklet = choices_.Booklet;
+  if (plan.Booklet) plan.BookletSlots = *BookletSlots(plan.Count, choices_.BookletSize, perSheet_, grid_.Cols);
+  return RunPrintPasses(plan, *this);
 }
 
 bool TPrintRun::Turned(int32_t page) const {

@@ -72,6 +72,7 @@ class TPrintRun : private TPrintSink {
 
  private:
   bool Layout();
+  bool PrintPasses();
   // The sheet a page prints on, and its grid.
   TSheetGrid SheetFor(int32_t page, TPrinterSheet& sheet) const;
   TPrintedPage PrintedPage(int32_t page, bool turned) const;

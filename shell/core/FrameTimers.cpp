@@ -53,7 +53,8 @@ void TFrameTimers::Paginate() {
 }
 
 void TFrameTimers::OnTimer(int id) {
-  if (Quiet()) return;
+  // A print run's prompts pump messages: no tick may touch the document laid out for the printer.
+  if (Quiet() || Work.IsPrinting()) return;
   switch (id) {
     case ftPagination:
       Paginate();
