@@ -50,6 +50,7 @@
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
+#include "shell/StartupPrinting.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
@@ -300,6 +301,7 @@ class TProgramServices final : public TStartupServices {
     for (const std::string& file : CommandLineFiles())
       if (!Frame->OpenDocumentFile(file)) break;
     list.SetStartupOpening(false);
+    if (CommandLine().StartupFileMode() == sfmPrint) PrintStartupDocuments(*Frame, CommandLinePrintRequest(CommandLine()));
     if (list.Count() == 0 && CommandLine().StartupFileMode() != sfmPrint &&
         !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
       Frame->NewBlankDocument();

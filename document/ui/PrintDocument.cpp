@@ -1,5 +1,6 @@
 #include "document/ui/PrintDocument.h"
 
+#include <QTimer>
 #include <memory>
 
 #include "document/model/Document.h"
@@ -64,7 +65,7 @@ class TDialogPrintQuestions : public TPrintQuestions {
 
 }  // namespace
 
-bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) {
+bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner, const TPrintRequest& request) {
   try {
     const TOptions* program = ProgramOptions();
     const bool updateFields = program ? program->General.UpdFlds : TGeneralOptions{}.UpdFlds;
@@ -82,23 +83,40 @@ bool PrintDocument(TDocument& document, TPrintOptions& options, QWidget* owner) 
     setup.CutGrid = options.CutGrid;
     setup.PrnDuplexInfoEx = options.PrnDuplexInfoEx;
     setup.Printer = DecodePrinterNames(options.DevNames);
-    TPrintDlg dialog(setup, owner);
-    dialog.exec();
-    if (dialog.ModalResult() != kModalOK) return false;
-    const TPrintDialogResult& r = dialog.Result();
-    // The set-up of the run's first sheet, as the document's first page asks for it.
-    const TPageParams& first = document.Section(0).Page;
-    TPrinterSetupRecord record{r.Printer, {first.PageWidth, first.PageHeight, first.Orientation == 1, TPrinterDuplex::Unchanged}};
-    options.DevNames = EncodePrinterNames(r.Printer);
-    options.DevMode = EncodePrinterSetup(record);
-    options.TwoSided = r.TwoSided;
-    options.PrnDuplexInfoEx = r.PrnDuplexInfoEx;
-    options.BookletSize = r.BookletSize;
-    options.CutGrid = r.CutGrid;
-    if (r.PerSheetChoice == 0) options.Collate = r.Collate;
+    TPrintDialogResult r;
+    if (request.Mode == TPrintRequest::PrintTo) {
+      // The named printer with its own set-up: every page once, one-sided.
+      r.Printer = request.Printer;
+      r.Spans = {{0, setup.PageCount - 1}};
+      r.Collate = options.Collate;
+      r.PrnDuplexInfoEx = options.PrnDuplexInfoEx;
+      r.BookletSize = options.BookletSize;
+      r.CutGrid = options.CutGrid;
+    } else {
+      TPrintDlg dialog(setup, owner);
+      if (request.Mode == TPrintRequest::NoDialog)
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.DlgButtons()->Button(dbkOK)->click(); });
+      dialog.exec();
+      if (dialog.ModalResult() != kModalOK) return false;
+      r = dialog.Result();
+      // The set-up of the run's first sheet, as the document's first page asks for it.
+      const TPageParams& first = document.Section(0).Page;
+      TPrinterSetupRecord record{r.Printer, {first.PageWidth, first.PageHeight, first.Orientation == 1, TPrinterDuplex::Unchanged}};
+      options.DevNames = EncodePrinterNames(r.Printer);
+      options.DevMode = EncodePrinterSetup(record);
+      options.TwoSided = r.TwoSided;
+      options.PrnDuplexInfoEx = r.PrnDuplexInfoEx;
+      options.BookletSize = r.BookletSize;
+      options.CutGrid = r.CutGrid;
+      if (r.PerSheetChoice == 0) options.Collate = r.Collate;
+    }
 
     std::unique_ptr<TPrinter> printer;
-    if (r.Printer == kPdfPrinterEntry) {
+    if (request.Mode == TPrintRequest::PrintTo && r.Printer.empty()) {
+      ShowError("Cannot initialize printer: the command line names no printer");
+      return false;
+    }
+    if (request.Mode != TPrintRequest::PrintTo && r.Printer == kPdfPrinterEntry) {
       if (r.OutputFile.empty()) {
         ShowError("Cannot initialize printer");
         return false;

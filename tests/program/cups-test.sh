@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Printing on a real CUPS printer: starts a private cupsd (its own folders and
 # socket, so the machine's own printing is untouched) with one queue that
-# prints into /dev/null, and runs the system-printer case of the given test
-# program against it, which prints one page and finds its job completed.
+# prints into /dev/null, and runs the system-printer cases of the given test
+# program against it (FILTER, by default tvdump's one page), which print and
+# find their jobs completed. With PROGRAM, the word processor started under
+# Xvfb with "/pt FILE QUEUE" prints the file there and ends by itself.
 # Skips (77) when cupsd or lpadmin is missing or the daemon cannot start.
+#   cups-test.sh TESTS [FILTER] [PROGRAM]
 set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
 tests=$1
+filter=${2:-TvdumpPrint.PrintsOnePageOnASystemPrinter}
+program=${3:-}
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 [ -x "$cupsd" ] || { echo "cups-test: cupsd is not installed (package cups-daemon)"; exit 77; }
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
@@ -13,6 +19,7 @@ lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 work=$(mktemp -d /tmp/tvcups.XXXXXX)
 cupsd_pid=""
 cleanup() {
+  if declare -F xvfb_stop > /dev/null; then xvfb_stop; fi
   [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2> /dev/null && wait "$cupsd_pid" 2> /dev/null || true
   rm -rf "$work"
 }
@@ -70,7 +77,7 @@ if ! lpstat -r > /dev/null 2>&1; then
   exit 77
 fi
 "$lpadmin" -p TavelmirTest -E -v file:///dev/null
-out=$(QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='TvdumpPrint.PrintsOnePageOnASystemPrinter' 2>&1) || {
+out=$(QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter="$filter" 2>&1) || {
   echo "$out"
   tail -20 "$work/log/error_log" 2> /dev/null || true
   exit 1
@@ -78,3 +85,32 @@ out=$(QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='TvdumpPrint.PrintsOnePa
 echo "$out"
 # The case ran against the queue: it did not skip.
 if echo "$out" | grep -q '\[  SKIPPED \]'; then exit 1; fi
+[ -n "$program" ] || exit 0
+
+# The print-to verb: the program prints the file on the queue and ends by itself.
+# shellcheck source=../../tools/xvfb-session.sh
+. "$top/tools/xvfb-session.sh"
+xvfb_start "$work"
+document="$work/Print To.rtf"
+printf '{\\rtf1\\ansi Printed from the command line\\par}' > "$document"
+before=$(lpstat -W completed -o TavelmirTest 2> /dev/null | wc -l)
+program_start "$work" "$work/startup.log" "$program" /pt "$document" TavelmirTest driver port
+for _ in $(seq 600); do
+  kill -0 "$APP_PID" 2> /dev/null || break
+  sleep 0.1
+done
+if kill -0 "$APP_PID" 2> /dev/null; then
+  echo "cups-test: the program did not end after printing"
+  cat "$work/app.log" 2> /dev/null || true
+  exit 1
+fi
+wait "$APP_PID" || { echo "cups-test: the program failed"; cat "$work/app.log"; exit 1; }
+APP_PID=""
+after=$before
+for _ in $(seq 100); do
+  after=$(lpstat -W completed -o TavelmirTest 2> /dev/null | wc -l)
+  [ "$after" -gt "$before" ] && break
+  sleep 0.1
+done
+[ "$after" -gt "$before" ] || { echo "cups-test: no completed job from the print-to start"; exit 1; }
+echo "the program printed \"$(basename "$document")\" on TavelmirTest and ended"

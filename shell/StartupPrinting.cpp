@@ -1,0 +1,36 @@
+#include "shell/StartupPrinting.h"
+
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
+#include "shell/FrameDocuments.h"
+#include "shell/MainForm.h"
+#include "shell/core/CommandLine.h"
+
+namespace tavelmir {
+
+TPrintRequest CommandLinePrintRequest(const TCommandLine& line) {
+  TPrintRequest request;
+  if (line.HasSwitch(swPrintTo)) {
+    request.Mode = TPrintRequest::PrintTo;
+    const std::vector<std::string>& arguments = line.Arguments();
+    if (arguments.size() >= 3) request.Printer = arguments[2];
+  } else if (line.HasSwitch(swNoPrintDialog)) {
+    request.Mode = TPrintRequest::NoDialog;
+  }
+  return request;
+}
+
+int PrintStartupDocuments(TMainForm& frame, const TPrintRequest& request) {
+  TFrameDocuments& documents = frame.Documents();
+  const TOptions* program = ProgramOptions();
+  TPrintOptions options = program ? program->Print : TPrintOptions{};
+  int printed = 0;
+  for (int i = 0; i < documents.Count(); ++i) {
+    TFrameDocument& document = documents.At(i);
+    document.Activate();
+    if (PrintDocument(document.DocumentModel(), options, &frame, request)) ++printed;
+  }
+  return printed;
+}
+
+}  // namespace tavelmir
