@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "document/layout/Page.h"
 #include "document/printing/EnvelopePages.h"
 #include "document/printing/PrintFrame.h"
 #include "document/printing/PrintPageList.h"
@@ -12,11 +13,14 @@
 #include "document/printing/PrintServices.h"
 #include "editing/FieldUpdate.h"
 #include "editing/PrintServices.h"
+#include "formats/FormatTable.h"
+#include "formats/LoadDocument.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/FakePrinter.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/ProgramServices.h"
+#include "support/TestPaths.h"
 
 namespace tavelmir::test {
 namespace {
@@ -82,6 +86,54 @@ TEST_F(PrintPreparation, TheSelectionPrintsAsTextOfItsOwnNotThePagesItTouches) {
   d.Doc.SetSelection(0, 0, 0, 3);
   SetPrintServices(nullptr);
   EXPECT_EQ(PrepareSelectionForPrinting(d.Doc, false), nullptr);
+}
+
+// A header, a field and a picture: the copy keeps what the selection holds,
+// and the header of a section whose end the selection takes.
+TEST_F(PrintPreparation, TheSelectionCopyKeepsItsFieldsPicturesAndTheHeadersOfItsSections) {
+  std::string hex;
+  for (unsigned char c : ReadFileBytes(FixturesDir() + "/png/grey-2.png")) {
+    static const char digits[] = "0123456789abcdef";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  ASSERT_FALSE(hex.empty());
+  const std::string rtf = "{\\rtf1\\ansi{\\header Head\\par}Before {\\field{\\*\\fldinst TITLE}{\\fldrslt Report}} after\\par "
+                          "{\\pict\\pngblip\\picw2\\pich2 " + hex + "}\\par Last\\par}";
+  TEditDocument d({""});
+  d.Doc.FreeLayout();
+  ASSERT_TRUE(LoadQuietlyFromMemory(d.Doc, reinterpret_cast<const uint8_t*>(rtf.data()),
+                                    static_cast<int32_t>(rtf.size()), dfRtf));
+  ASSERT_NE(d.Doc.GetHeaderFooter(0, 1), nullptr);
+  PrepareDocumentForPrinting(d.Doc, false);
+  const int32_t last = d.Doc.GetPartEnd(tpMain);
+  struct {
+    const char* Name;
+    TCaretPos Start, End;
+    bool Header;
+  } const cases[] = {
+      {"from the field into the picture's paragraph", {0, 2}, {1, 1}, false},
+      {"to the end of the text, not its last mark", {0, 0}, {last, d.Doc.Paragraph(last).TextLength() - 1}, false},
+      {"Select All", {}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Header)
+      d.Doc.SelectAll();
+    else
+      d.Doc.SetSelection(c.Start.Paragraph, c.Start.Offset, c.End.Paragraph, c.End.Offset);
+    std::unique_ptr<TDocument> copy = PrepareSelectionForPrinting(d.Doc, false);
+    ASSERT_NE(copy, nullptr);
+    int32_t fields = 0;
+    for (int32_t i = 0; i < copy->FieldCount(); ++i) fields += copy->Field(i).Kind == TFieldKind::Field;
+    EXPECT_EQ(fields, 1);
+    EXPECT_EQ(copy->Objects().Count(), 1);
+    EXPECT_EQ(copy->GetHeaderFooter(0, 1) != nullptr, c.Header);
+    // Laid out for printing: the header is on the page.
+    ASSERT_GE(copy->PageCount(), 1);
+    EXPECT_EQ(copy->Pages[0]->Header() != nullptr, c.Header);
+    EXPECT_NE(Plain(*copy).find("Report"), std::string::npos) << Plain(*copy);
+  }
 }
 
 TEST_F(PrintPreparation, FieldsAreUpdatedWhenTheOptionAsksAndTheDateOfPrintingIsKept) {
