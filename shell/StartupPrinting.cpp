@@ -22,8 +22,10 @@ TPrintRequest CommandLinePrintRequest(const TCommandLine& line) {
 
 int PrintStartupDocuments(TMainForm& frame, const TPrintRequest& request) {
   TFrameDocuments& documents = frame.Documents();
-  const TOptions* program = ProgramOptions();
-  TPrintOptions options = program ? program->Print : TPrintOptions{};
+  // A confirmed dialog keeps its printer set-up in the program's options.
+  TOptions* program = ProgramOptions();
+  TPrintOptions local;
+  TPrintOptions& options = program ? program->Print : local;
   int printed = 0;
   for (int i = 0; i < documents.Count(); ++i) {
     TFrameDocument& document = documents.At(i);

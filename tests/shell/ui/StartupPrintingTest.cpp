@@ -98,6 +98,15 @@ TEST_F(StartupPrintingTest, AMissingPrinterIsNamedForEachDocumentAndNothingPrint
   EXPECT_EQ(Dialog.Requests[0].Text, "Cannot initialize printer: the command line names no printer");
 }
 
+TEST_F(StartupPrintingTest, AMissingFileIsNamedAndWhatDidNotOpenDoesNotPrint) {
+  const std::string missing = Folder + "/missing.rtf";
+  EXPECT_FALSE(Frame->OpenDocumentFile(missing));
+  ASSERT_EQ(Dialog.Requests.size(), 1u);
+  EXPECT_NE(Dialog.Requests[0].Text.find("missing.rtf"), std::string::npos) << Dialog.Requests[0].Text;
+  EXPECT_EQ(PrintStartupDocuments(*Frame, {TPrintRequest::PrintTo, "No Such Queue"}), 0);
+  EXPECT_EQ(Dialog.Requests.size(), 1u) << "nothing was there to print";
+}
+
 TEST_F(StartupPrintingTest, WithoutThePrintDialogTheDialogIsConfirmedAtOnce) {
   Open("one.rtf", "One");
   // Nobody answers the dialog: a dialog left open ends the test with a failure instead of hanging it.
