@@ -27,4 +27,4 @@ done
 grep -q '^status0' "$log" 2> /dev/null || { echo "screenshot: nothing was painted" >&2; cat "$work/app.log" >&2; exit 1; }
 DISPLAY="$display" xdotool search --sync --onlyvisible --name "Tavelmir" > /dev/null
 sleep 0.3
-DISPLAY="$display" xwd -root -silent > "$out"
+screen_grab "$out"

@@ -4,6 +4,7 @@
 #   program_start WORK LOG PROGRAM [ARGS...]
 #                           starts the program, its start-up log in LOG; sets APP_PID
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
+#   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   xvfb_stop               ends the program and the screen
 XVFB_PID=""
 APP_PID=""
@@ -49,6 +50,16 @@ wait_for_line() {
   grep -q "$pattern" "$file" 2> /dev/null && return 0
   echo "timed out waiting for '$pattern' in $file" >&2
   return 1
+}
+
+# One GetImage of the root window: the screen as it stands. Not xwd -root:
+# the program's windows have a colormap of their own (not the root's), so
+# xwd reads the screen window by window, and a menu or dialog lying wholly
+# inside the frame is read through the frame, where the server gives black
+# for the part another window covers.
+screen_grab() {
+  command -v import > /dev/null || { echo "ImageMagick's import is not installed" >&2; return 1; }
+  DISPLAY="$DISPLAY_NAME" import -silent -window root "xwd:$1"
 }
 
 xvfb_stop() {

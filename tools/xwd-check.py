@@ -7,7 +7,11 @@ share of dark pixels (text) in a box given in pixels. xwd-check.py FILE
 --compare PNG X Y WIDTH HEIGHT PX PY prints how many pixels of the screen box
 differ from the PNG's box of the same size at (PX, PY). xwd-check.py FILE
 --dark-box X Y WIDTH HEIGHT prints the smallest box holding the dark pixels
-of the box given (LEFT TOP RIGHT BOTTOM, inclusive), or "none"."""
+of the box given (LEFT TOP RIGHT BOTTOM, inclusive), or "none".
+xwd-check.py FILE --painted X Y WIDTH HEIGHT prints the commonest colour of
+a box in pixels as R,G,B, its share and the share of dark pixels: a painted
+menu or dialog has a light background and dark text, a window nobody
+painted is one colour."""
 import struct
 import sys
 import zlib
@@ -119,6 +123,22 @@ def dark_box(name, x0, y0, w, h):
     print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
 
 
+def painted(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    counts = {}
+    dark = total = 0
+    for y in range(max(0, y0), min(height, y0 + h)):
+        for x in range(max(0, x0), min(width, x0 + w)):
+            colour = pixel(x, y)
+            counts[colour] = counts.get(colour, 0) + 1
+            dark += sum(colour) < 3 * 128
+            total += 1
+    if not total:
+        raise SystemExit("the box lies outside the screen")
+    common = max(counts, key=counts.get)
+    print("%d,%d,%d %.4f %.4f" % (common + (counts[common] / total, dark / total)))
+
+
 def main():
     name = sys.argv[1]
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
@@ -126,6 +146,9 @@ def main():
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark":
         dark_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--painted":
+        painted(name, *(int(v) for v in sys.argv[3:7]))
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark-box":
         dark_box(name, *(int(v) for v in sys.argv[3:7]))

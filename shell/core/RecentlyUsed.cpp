@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Errors.h"
+#include "formats/BackupCopies.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -73,6 +74,8 @@ bool AddToRecentlyUsed(const std::string& xbelPath, const std::string& absoluteP
   } catch (const EFileError& error) {
     if (error.Kind != TFileErrorKind::NotFound) throw;
     xml = kEmptyList;
+    // A fresh account has no data folder yet; the desktop's folders are private.
+    CreatePrivateFolders(FolderOfPath(xbelPath));
   }
   const std::size_t close = xml.rfind("</xbel>");
   if (close == std::string::npos || xml.find("<xbel") == std::string::npos) return false;

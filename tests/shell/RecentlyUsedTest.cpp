@@ -45,6 +45,15 @@ TEST(RecentlyUsed, AddsOnceAndRenewsTheTimes) {
   EXPECT_EQ(xml.rfind("</xbel>\n"), xml.size() - 8);
 }
 
+TEST(RecentlyUsed, AFreshAccountGetsTheDataFolderMade) {
+  const std::string xbel = test::MakeScratchDir("recently-used-fresh") + "/.local/share/recently-used.xbel";
+  ASSERT_TRUE(AddToRecentlyUsed(xbel, "/home/u/Report.rtf", "application/rtf", "2026-12-19T07:00:00Z"));
+  EXPECT_EQ(Count(Read(xbel), "<bookmark href="), 1u);
+  const std::optional<TFileInfo> share = FileSystem().Stat(FolderOfPath(xbel));
+  ASSERT_TRUE(share && share->IsFolder);
+  EXPECT_EQ(share->Mode & 0777, 0700u);
+}
+
 TEST(RecentlyUsed, ADamagedListIsLeftAlone) {
   const std::string dir = test::MakeScratchDir("recently-used-bad");
   const std::string xbel = dir + "/recently-used.xbel";
