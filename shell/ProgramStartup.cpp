@@ -46,6 +46,7 @@
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
+#include "shell/core/InsertDialogs.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
@@ -224,6 +225,7 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::Frame:
         InstallShellDialogs(nullptr);
+        InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
         if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
@@ -367,6 +369,7 @@ class TProgramServices final : public TStartupServices {
     // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
     AddFrameCommandHandlers(Commands, EditServices);
     InstallShellDialogs(&MissingDialogs);
+    InstallInsertDialogs(&MissingInsertDialogs);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     // Header and footer editing (7200, 7350).
@@ -459,6 +462,7 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
+  TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
