@@ -11,6 +11,7 @@
 #include "document/model/FieldTypes.h"
 #include "editing/EditEntry.h"
 #include "editing/FormatOperations.h"
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextInsertion.h"
@@ -115,6 +116,28 @@ TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing
   return format;
 }
 
+// The clip's shared paragraph slots as they go in: the paragraph at the
+// caret's where the clip has the defaults; its indents and its line spacing
+// give way as pairs. Style and tab table stay the clip's.
+TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& remembered) {
+  const TParFormat& defaults = FormatDefaults().Par;
+  TParFormat format = MixedParFormat();
+  for (const auto& [first, second] : {std::pair{psFirstIndent, psLeftIndent}, std::pair{psLineSpacing, psLineMultiple}}) {
+    if (clip[first] == kMixed || clip[second] == kMixed) continue;
+    if (clip[first] != defaults[first] || clip[second] != defaults[second]) {
+      format[first] = remembered[first];
+      format[second] = remembered[second];
+    }
+  }
+  for (int slot = 0; slot < kParSlotCount; ++slot) {
+    if (slot == psFirstIndent || slot == psLeftIndent || slot == psLineSpacing || slot == psLineMultiple ||
+        slot == psStyle || slot == psTabTable)
+      continue;
+    if (clip[slot] != kMixed && clip[slot] == defaults[slot]) format[slot] = remembered[slot];
+  }
+  return format;
+}
+
 void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip) {
   auto operation = std::make_unique<TOperation>(document, clip ? kInsertClipCaption : kInsertFileCaption);
   TEditChangeInfo change;
@@ -126,6 +149,10 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
     if ((inserted.PlainText ? inserted.Text.Size : inserted.Encoded.Stream.Size) == 0 && operation->IsEmpty()) return;
     document.UpdateTypingFormat(document.Caret, 1);
     const TCharFormat typing = document.TypingFormat;
+    TDocRange selection = document.Selection;
+    NormalizeRange(selection);
+    const TParFormat remembered =
+        document.Paragraph(document.HasSelection() ? selection.End.Paragraph : document.Caret.Paragraph).Format;
     const TOptions* options = ProgramOptions();
     const uint8_t flags = !clip && (!options || options->Edit.WiseCutPaste) ? kInsertSmartSpacing : 0;
     TEditChangeInfo step;
@@ -172,6 +199,14 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
       TEditChangeInfo adapted;
       FormatText(document, range, format, 0, adapted, *operation);
       MergeChangeInfo(document, change, adapted);
+      if (paragraphCount > 0) {
+        TParFormat paragraphs;
+        source.GetCommonParFormat(whole, paragraphs, false);
+        TEditChangeInfo formatted;
+        FormatParagraphs(document, range.Start.Paragraph, range.End.Paragraph,
+                         AdaptedClipParFormat(paragraphs, remembered), formatted, operation.get());
+        MergeChangeInfo(document, change, formatted);
+      }
       document.CancelSelection();
     }
   }

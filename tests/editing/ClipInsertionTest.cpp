@@ -98,5 +98,22 @@ TEST_F(ClipInsertion, AClipTakesTheCaretsFontAndSizeUnlessItKeepsThem) {
   }
 }
 
+// A clip's own indents give way to those of the paragraph it goes into,
+// unless its formatting is kept.
+TEST_F(ClipInsertion, AClipsParagraphsTakeTheIndentsOfTheParagraphAtTheCaret) {
+  const std::string clip = fixture_.Put("indented.rtf", "{\\rtf1\\ansi\\li720\\fi-360 Clip\\par}");
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "formatting kept" : "adapted");
+    TEditDocument d({"ab"});
+    d.Doc.Paragraph(0).Format[psLeftIndent] = 1440;
+    d.Doc.MoveCaretTo(0, 1, 0, 0);
+    ASSERT_TRUE(InsertClipFile(d.Doc, clip, {keep, false}));
+    ASSERT_NE(Plain(d.Doc).find("aClip"), std::string::npos) << Plain(d.Doc);
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psLeftIndent], keep ? 720 : 1440);
+    EXPECT_EQ(d.Doc.Paragraph(0).Format[psFirstIndent], keep ? -360 : 0);
+    EXPECT_EQ(d.Manager().Count(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace tavelmir
