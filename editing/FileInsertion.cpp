@@ -229,7 +229,10 @@ void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragr
   InsertSource(document, source, paragraphCount, nullptr);
 }
 
-bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format) {
+namespace {
+
+// Loads the file into a scratch document and inserts it, as a clip when one is given.
+bool LoadAndInsert(TDocument& document, const std::string& fileName, int32_t format, const TClipInsertion* clip) {
   TDocument scratch;
   TDocOpeningOptions load;
   load.Source = TDocOpeningOptions::FromFile;
@@ -237,23 +240,20 @@ bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_
   load.Format = format;
   TLoadSettings settings;
   settings.InsertingFile = true;
+  settings.InsertingClip = clip != nullptr;
   if (!LoadFrom(scratch, load, settings)) return false;
-  InsertLoadedDocument(document, scratch, load.ParagraphCount);
+  InsertSource(document, scratch, load.ParagraphCount, clip);
   return true;
 }
 
+}  // namespace
+
+bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format) {
+  return LoadAndInsert(document, fileName, format, nullptr);
+}
+
 bool InsertClipFile(TDocument& document, const std::string& fileName, const TClipInsertion& how) {
-  TDocument scratch;
-  TDocOpeningOptions load;
-  load.Source = TDocOpeningOptions::FromFile;
-  load.FileName = fileName;
-  load.Format = kDetectFormat;
-  TLoadSettings settings;
-  settings.InsertingFile = true;
-  settings.InsertingClip = true;
-  if (!LoadFrom(scratch, load, settings)) return false;
-  InsertSource(document, scratch, load.ParagraphCount, &how);
-  return true;
+  return LoadAndInsert(document, fileName, kDetectFormat, &how);
 }
 
 std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string& bytes, uint8_t index) {
