@@ -7,7 +7,11 @@
 #include "document/model/Document.h"
 #include "document/model/RunRecords.h"
 #include "editing/DocumentInsertion.h"
+#include "document/model/DocSwitches.h"
+#include "document/model/FieldTypes.h"
 #include "editing/EditEntry.h"
+#include "editing/FormatOperations.h"
+#include "editing/ParagraphFormatRecords.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextInsertion.h"
@@ -15,6 +19,8 @@
 #include "foundation/CursorImage.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
@@ -29,6 +35,7 @@ namespace {
 
 constexpr uint8_t kInsertPictureCaption = 17;
 constexpr uint8_t kInsertFileCaption = 18;
+constexpr uint8_t kInsertClipCaption = 59;
 constexpr int32_t kPictureIndexCount = 13;
 
 void Put32(TMemory& m, uint32_t v) {
@@ -84,19 +91,70 @@ void Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditCha
   manager->AddOperation(std::move(operation));
 }
 
-}  // namespace
+// The clip's shared character slots as they go in: the caret's look
+// where the clip only has the defaults; its own where it chose them.
+TCharFormat AdaptedClipFormat(const TCharFormat& clip, const TCharFormat& typing, const TCharFormat& defaults,
+                              bool keepFonts) {
+  TCharFormat format = MixedCharFormat();
+  // Without the program's font manager the fonts' sets are unknown: fonts stay.
+  const TFontManager* fonts = SharedManagersCreated() ? &FontManager() : nullptr;
+  auto charsetOf = [fonts](int32_t font) {
+    return fonts && font >= 0 && font < static_cast<int32_t>(fonts->RegisteredFonts.size())
+               ? fonts->RegisteredFonts[font].Charset
+               : kMixed;
+  };
+  for (int slot = 0; slot < kCharSlotCount; ++slot) {
+    if (clip[slot] == kMixed || typing[slot] == kMixed) continue;
+    if (slot == csFont) {
+      const int32_t charset = charsetOf(clip[slot]);
+      if (!keepFonts && charset != kMixed && charset != fcSymbol && charset == charsetOf(typing[slot]))
+        format[slot] = typing[slot];
+    } else if (slot == csSize || slot == csLanguage || clip[slot] == defaults[slot]) {
+      format[slot] = typing[slot];
+    }
+  }
+  return format;
+}
 
-void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount) {
-  auto operation = std::make_unique<TOperation>(document, kInsertFileCaption);
+// The clip's shared paragraph slots as they go in: the paragraph at the
+// caret's where the clip has the defaults; its indents and its line spacing
+// give way as pairs. Style and tab table stay the clip's.
+TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& remembered) {
+  const TParFormat& defaults = FormatDefaults().Par;
+  TParFormat format = MixedParFormat();
+  for (const auto& [first, second] : {std::pair{psFirstIndent, psLeftIndent}, std::pair{psLineSpacing, psLineMultiple}}) {
+    if (clip[first] == kMixed || clip[second] == kMixed) continue;
+    if (clip[first] != defaults[first] || clip[second] != defaults[second]) {
+      format[first] = remembered[first];
+      format[second] = remembered[second];
+    }
+  }
+  for (int slot = 0; slot < kParSlotCount; ++slot) {
+    if (slot == psFirstIndent || slot == psLeftIndent || slot == psLineSpacing || slot == psLineMultiple ||
+        slot == psStyle || slot == psTabTable)
+      continue;
+    if (clip[slot] != kMixed && clip[slot] == defaults[slot]) format[slot] = remembered[slot];
+  }
+  return format;
+}
+
+void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip) {
+  auto operation = std::make_unique<TOperation>(document, clip ? kInsertClipCaption : kInsertFileCaption);
   TEditChangeInfo change;
   TDocumentInsertion inserted;
+  TDocRange range;
   {
     TSensitiveOperation sensitive(document);
     InsertDocument(document, source, paragraphCount, change, operation.get(), inserted);
     if ((inserted.PlainText ? inserted.Text.Size : inserted.Encoded.Stream.Size) == 0 && operation->IsEmpty()) return;
     document.UpdateTypingFormat(document.Caret, 1);
+    const TCharFormat typing = document.TypingFormat;
+    TDocRange selection = document.Selection;
+    NormalizeRange(selection);
+    const TParFormat remembered =
+        document.Paragraph(document.HasSelection() ? selection.End.Paragraph : document.Caret.Paragraph).Format;
     const TOptions* options = ProgramOptions();
-    const uint8_t flags = !options || options->Edit.WiseCutPaste ? kInsertSmartSpacing : 0;
+    const uint8_t flags = !clip && (!options || options->Edit.WiseCutPaste) ? kInsertSmartSpacing : 0;
     TEditChangeInfo step;
     if (inserted.PlainText) {
       if (TEditWorker typing = EditWorker(eoTypeText)) {
@@ -119,13 +177,62 @@ void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragr
       caret.Paragraph = end.Paragraph;
       caret.Offset = end.Offset;
       step.SetCaret(caret, 0);
+      range.Start.Paragraph = at.Paragraph;
+      range.Start.Offset = at.Offset;
+      range.End = caret;
+      // An end at a paragraph's start belongs to the paragraph before.
+      if (range.End.Offset == 0 && range.End.Paragraph > range.Start.Paragraph) {
+        --range.End.Paragraph;
+        range.End.Offset = std::max(0, document.Paragraph(range.End.Paragraph).TextLength() - 1);
+      }
     }
     MergeChangeInfo(document, change, step);
+    if (clip && !clip->KeepFormatting && !inserted.PlainText && !operation->IsEmpty() &&
+        CompareDocPos(range.Start, range.End) < 0 && source.ParagraphCount() > 0) {
+      TDocRange whole;
+      whole.End.Paragraph = source.ParagraphCount() - 1;
+      whole.End.Offset = std::max(0, source.Paragraph(whole.End.Paragraph).TextLength() - 1);
+      TCharFormat common;
+      source.GetCommonCharFormat(whole, common, false);
+      const TCharFormat format = AdaptedClipFormat(common, typing, document.DefaultCharFormat, clip->KeepFonts);
+      document.SetSwitch(TDocSwitch::TypingFormatChanged, false);
+      TEditChangeInfo adapted;
+      FormatText(document, range, format, 0, adapted, *operation);
+      MergeChangeInfo(document, change, adapted);
+      if (paragraphCount > 0) {
+        TParFormat paragraphs;
+        source.GetCommonParFormat(whole, paragraphs, false);
+        TEditChangeInfo formatted;
+        FormatParagraphs(document, range.Start.Paragraph, range.End.Paragraph,
+                         AdaptedClipParFormat(paragraphs, remembered), formatted, operation.get());
+        MergeChangeInfo(document, change, formatted);
+      }
+      document.CancelSelection();
+    }
   }
   Record(document, std::move(operation), change);
+  if (!clip || CompareDocPos(range.Start, range.End) >= 0) return;
+  // The clip's fields show values of this document; one undo takes both back.
+  TOperationManager* manager = OperationManagerOf(document);
+  if (!manager) return;
+  const int32_t before = manager->Current();
+  TEditArgs update;
+  update.Range = range;
+  update.Record = &kUpdatableFieldTypes;
+  ExecuteEdit(document, eoUpdateFields, update);
+  if (manager->Current() == before + 1) manager->Operation(manager->Current()).Linked = true;
 }
 
-bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format) {
+}  // namespace
+
+void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount) {
+  InsertSource(document, source, paragraphCount, nullptr);
+}
+
+namespace {
+
+// Loads the file into a scratch document and inserts it, as a clip when one is given.
+bool LoadAndInsert(TDocument& document, const std::string& fileName, int32_t format, const TClipInsertion* clip) {
   TDocument scratch;
   TDocOpeningOptions load;
   load.Source = TDocOpeningOptions::FromFile;
@@ -133,9 +240,20 @@ bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_
   load.Format = format;
   TLoadSettings settings;
   settings.InsertingFile = true;
+  settings.InsertingClip = clip != nullptr;
   if (!LoadFrom(scratch, load, settings)) return false;
-  InsertLoadedDocument(document, scratch, load.ParagraphCount);
+  InsertSource(document, scratch, load.ParagraphCount, clip);
   return true;
+}
+
+}  // namespace
+
+bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_t format) {
+  return LoadAndInsert(document, fileName, format, nullptr);
+}
+
+bool InsertClipFile(TDocument& document, const std::string& fileName, const TClipInsertion& how) {
+  return LoadAndInsert(document, fileName, kDetectFormat, &how);
 }
 
 std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string& bytes, uint8_t index) {

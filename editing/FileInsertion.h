@@ -26,6 +26,21 @@ bool InsertDocumentFile(TDocument& document, const std::string& fileName, int32_
 // The same from a document already loaded, with all its paragraphs.
 void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount);
 
+// A clip of the clip library: by default it takes the look of the text at
+// the caret; KeepFormatting (Ctrl held) keeps all of its own formatting,
+// KeepFonts (a clip of the "Symbols" folder) keeps its fonts.
+struct TClipInsertion {
+  bool KeepFormatting = false;
+  bool KeepFonts = false;
+};
+// Inserts a clip file as one "Insert Clip" step without smart spacing:
+// unless KeepFormatting, the slots the whole clip shares are adapted to the
+// typing format (the font when it has the same character set, unless
+// KeepFonts or a symbol font; size and language always; other slots where
+// the clip has the default value). Its fields are updated in a step that
+// one undo takes back with it. False when it could not be read.
+bool InsertClipFile(TDocument& document, const std::string& fileName, const TClipInsertion& how);
+
 // Loads a picture file (format index 0-12 as GetPictureFormatIndex gives;
 // 13 or 14: from the extension), trying every other reader in index order
 // when that one fails, scales it to fit the text column and inserts it as

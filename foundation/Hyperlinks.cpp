@@ -80,12 +80,12 @@ bool OpenLocalTarget(const std::string& target) {
   if (IsDocumentFileName(path) || picture) {
     return documents.OpenInProgram(path);  // the loader tells why it did not open
   }
-  if (!IsWebOrMediaFileName(path)) {
-    CurrentMessageBoxes().Info.DefaultButton = mbNo;
-    if (ShowOptionalMessageBox(FormatWithText(OptionalMessage(kOpenFileWarning).Text, target), mkConfirmation,
-                               kOpenFileWarning) != mrYes)
-      return false;
-  }
+  // Every other file goes to the desktop only after the question: a web
+  // page or a media file may run scripts or exploit its player as well.
+  CurrentMessageBoxes().Info.DefaultButton = mbNo;
+  if (ShowOptionalMessageBox(FormatWithText(OptionalMessage(kOpenFileWarning).Text, target), mkConfirmation,
+                             kOpenFileWarning) != mrYes)
+    return false;
   if (!ShellOpener().OpenUrl(FileUrlOf(path))) {
     ShowUnableToOpen(target);
     return false;

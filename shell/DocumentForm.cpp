@@ -295,6 +295,7 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   mouse_->Magnify = [](const TMagnifyValue& value) {
     if (TCommandManager* manager = CommandManager()) manager->ExecuteWithArgument(cmd::MAGNIFYVALUE, value);
   };
+  mouse_->FollowLink = [this](const TDocumentLink& link) { FollowDocumentLink(document_, link, CommandManager()); };
   mouse_->PictureAt = [this](const TCaretPos& at, TRect& rect, int32_t& width, int32_t& height) {
     return PictureViewRect(document_, at, rect, width, height);
   };

@@ -11,6 +11,10 @@ namespace tavelmir {
 
 // "Open Document": existing files, several at once; empty when cancelled.
 std::vector<std::string> AskOpenDocumentNames(QWidget* parent);
+// "Open Document" for the Open Document command: starts in `folder` with
+// no file name when it is not empty, and shows the read-only box ("Open
+// as" above "read-only"), whose state goes to readOnly.
+std::vector<std::string> AskOpenDocumentNames(QWidget* parent, const std::string& folder, bool& readOnly);
 // A save dialog with the name proposed; empty when cancelled.
 std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName);
 

@@ -1,12 +1,11 @@
 #include "shell/FrameClipLibrarySelection.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include "commandbars/ClipLibPanel.h"
 #include "editing/FileInsertion.h"
 #include "foundation/MessageBox.h"
+#include "platform/ShellOpener.h"
 #include "foundation/ui/StringListEditForm.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
@@ -22,7 +21,6 @@ TClipLibPanel* Panel() {
   return tools ? tools->ClipPanel() : nullptr;
 }
 
-constexpr int32_t kDetectFormat = 7;
 constexpr uint8_t kPictureFormatFromExtension = 13;
 
 }  // namespace
@@ -54,8 +52,8 @@ void TFrameClipLibrarySelection::Refresh() {
   if (TClipLibPanel* panel = Panel()) panel->Rescan();
 }
 
-void TFrameClipCommandHost::InsertClipDocument(TDocument& document, const std::string& file, const TClipInsertion&) {
-  InsertDocumentFile(document, file, kDetectFormat);
+void TFrameClipCommandHost::InsertClipDocument(TDocument& document, const std::string& file, const TClipInsertion& how) {
+  InsertClipFile(document, file, {how.KeepFormatting, how.KeepFonts});
 }
 
 void TFrameClipCommandHost::InsertClipPicture(TDocument& document, const std::string& file) {
@@ -78,7 +76,8 @@ bool TFrameClipCommandHost::ActivateOpenDocument(const std::string& file) {
 }
 
 bool TFrameClipCommandHost::OpenWithDesktop(const std::string& file) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+  // Through the program's opener, which never hands on a file that could run.
+  return !IsRunnableFile(file) && ShellOpener().OpenUrl(FileUrlOf(file));
 }
 
 bool TFrameClipCommandHost::EditString(const std::string& title, std::string& text,

@@ -22,9 +22,9 @@ namespace {
 
 class TFrameValueHost final : public TValueCommandHost {
  public:
-  bool ShowOpenDocumentDialog(const std::string&, TFileChoice& choice) override {
+  bool ShowOpenDocumentDialog(const std::string& folder, TFileChoice& choice) override {
     if (!MainForm()) return false;
-    choice.Files = AskOpenDocumentNames(MainForm());
+    choice.Files = AskOpenDocumentNames(MainForm(), folder, choice.ReadOnly);
     return !choice.Files.empty();
   }
   bool ShowOpenPictureDialog(const std::string& folder, TFileChoice& choice) override {
@@ -37,8 +37,16 @@ class TFrameValueHost final : public TValueCommandHost {
     return !choice.Files.empty();
   }
   TDocumentList* DocumentList() override { return MainForm() ? &MainForm()->Documents().List() : nullptr; }
-  bool OpenDocument(const std::string& file, int, bool) override {
-    return MainForm() && MainForm()->OpenDocumentFile(file);
+  bool OpenDocument(const std::string& file, int, bool readOnly) override {
+    if (!MainForm()) return false;
+    TDocumentList& list = MainForm()->Documents().List();
+    // The read-only opening lasts for this file only, whatever the opening raises.
+    struct TReadOnlyScope {
+      TDocumentList& List;
+      ~TReadOnlyScope() { List.SetReadOnlyOpening(false); }
+    } scope{list};
+    list.SetReadOnlyOpening(readOnly);
+    return MainForm()->OpenDocumentFile(file);
   }
   void InsertPictureFile(TDocument&, const std::string&, int) override {}
   void ShowGoToTarget(uint8_t) override {}

@@ -330,7 +330,9 @@ std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string
   auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
   TDocOpeningOptions options;
   options.FileName = path;
-  if (!LoadFrom(*document, options)) return nullptr;  // the loader told the user
+  TLoadSettings settings;
+  settings.OpenReadOnly = list_.ReadOnlyOpening();
+  if (!LoadFrom(*document, options, settings)) return nullptr;  // the loader told the user
   if (document->FileName.empty()) document->FileName = path;
   std::unique_ptr<TFrameDocument> listed = Adopt(std::move(document));
   if (frame_.OnDocumentOpened) frame_.OnDocumentOpened(path);

@@ -47,6 +47,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
+#include "shell/core/InsertDialogs.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
@@ -229,6 +230,7 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::Frame:
         InstallShellDialogs(nullptr);
+        InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
         if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
@@ -374,6 +376,7 @@ class TProgramServices final : public TStartupServices {
     // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
     AddFrameCommandHandlers(Commands, EditServices);
     InstallShellDialogs(&MissingDialogs);
+    InstallInsertDialogs(&MissingInsertDialogs);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     // Header and footer editing (7200, 7350).
@@ -467,6 +470,7 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
+  TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

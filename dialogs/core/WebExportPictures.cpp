@@ -10,9 +10,11 @@
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
 #include "foundation/FileRoutines.h"
-#include "foundation/Hyperlinks.h"
+#include "foundation/MessageBox.h"
+#include "foundation/TextRoutines.h"
 #include "foundation/TempFiles.h"
 #include "platform/Files.h"
+#include "platform/ShellOpener.h"
 
 namespace tavelmir {
 
@@ -173,7 +175,9 @@ bool TWebPagePreview::Show(const std::string& htmlFile, const std::function<int3
   }
   const std::string page = IncludeTrailingSeparator(folder_) + BareName(htmlFile);
   if (save(page) != 0) return false;
-  OpenHyperlink(page);
+  // The program's own page in its private folder: the browser gets it
+  // without the question a document's link to a web page asks.
+  if (!ShellOpener().OpenUrl(FileUrlOf(page))) ShowError(FormatWithText("Unable to open \"%s\".", page));
   return true;
 }
 

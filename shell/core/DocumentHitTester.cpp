@@ -22,6 +22,7 @@ TMouseHit TDocumentHitTester::HitTest(int32_t x, int32_t y) {
   doc.GetCurrentTextRange(text);
   hit.Active = hit.Position.Paragraph >= text.Start.Paragraph && hit.Position.Paragraph <= text.End.Paragraph;
   hit.InSelection = result.InSelection;
+  hit.InLine = result.InLineHeight && result.InLineWidth;
   hit.OnPicture = hit.Area == haText && doc.GetObjectAt(hit.Position) != nullptr;
   // The handles of the selected picture belong to it wherever the nearest position falls.
   TRect picture;

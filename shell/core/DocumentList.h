@@ -85,6 +85,10 @@ class TDocumentList final : public IOpenDocuments {
   void SetStartupOpening(bool on) { startupOpening_ = on; }
   // "NewDocAtStartUp": the blank document the program starts with.
   void SetNewDocAtStartup(bool on) { newDocAtStartup_ = on; }
+  // While on, documents open read-only (the Open dialog's read-only box);
+  // the host's LoadDocument reads it.
+  void SetReadOnlyOpening(bool on) { readOnlyOpening_ = on; }
+  bool ReadOnlyOpening() const { return readOnlyOpening_; }
 
   // IOpenDocuments
   std::vector<TOpenDocumentInfo> Documents() override;
@@ -107,6 +111,7 @@ class TDocumentList final : public IOpenDocuments {
   bool startupOpening_ = false;
   bool newDocAtStartup_ = true;
   bool replacing_ = false;
+  bool readOnlyOpening_ = false;
 };
 
 // Expanded pictures held in memory: counts and bytes in 64 bits.

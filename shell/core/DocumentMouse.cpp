@@ -238,11 +238,20 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
     return;
   }
   if (ctrlClick) {
+    if (const TDocumentLink link = LinkUnder(hit, true)) {
+      if (FollowLink) FollowLink(link);
+      return;
+    }
     anchorRange_ = document_.GetSentenceAt(hit.Position);
     mode_ = msSentences;
     SelectRange(anchorRange_.Start, anchorRange_.End);
     flags_ |= mouseflag::kSelecting;
     return;
+  }
+  // A link follows when the button comes up where it went down.
+  if (LinkUnder(hit, false)) {
+    flags_ |= mouseflag::kLinkClick;
+    linkPoint_ = {r.X, r.Y};
   }
   if (hit.InSelection && !WithinDoubleClick()) {
     TRect rect;
@@ -317,11 +326,16 @@ void TDocumentMouse::Move(const TMouseRecord& r) {
   }
 }
 
-void TDocumentMouse::LeftUp(const TMouseRecord&) {
+void TDocumentMouse::LeftUp(const TMouseRecord& r) {
   const uint32_t flags = flags_;
   const TDocRange selection = document_.Selection;
   const TCaretPos drop = document_.Caret;
   CancelMode();
+  if ((flags & mouseflag::kLinkClick) && r.X == linkPoint_.X && r.Y == linkPoint_.Y) {
+    const TMouseHit hit = hits_.HitTest(r.X, r.Y);
+    if (hit.IsPageArea() && hit.Active)
+      if (const TDocumentLink link = LinkUnder(hit, false); link && FollowLink) FollowLink(link);
+  }
   if (flags & (mouseflag::kHandPanning | mouseflag::kMiddlePanning)) return;
   if (flags & mouseflag::kSelecting) ApplyMouseTool();
   if (flags & mouseflag::kClickInSelection) {
@@ -392,6 +406,13 @@ void TDocumentMouse::LeftDoubleClick(const TMouseRecord& r) {
   countdown_ = 3;
 }
 
+TDocumentLink TDocumentMouse::LinkUnder(const TMouseHit& hit, bool webAddresses) {
+  if (hit.Area == haLeftOfLine || !hit.IsPageArea()) return {};
+  TDocumentLink link = FieldLinkAt(document_, hit.Position);
+  if (!link && webAddresses && hit.InLine) link = WebAddressAt(document_, hit.Position);
+  return link;
+}
+
 void TDocumentMouse::BeginExternalDrag() {
   PlaceCaretQuietly(document_.Caret, true);
   flags_ |= mouseflag::kTextDrag | mouseflag::kFromOutside;
@@ -399,7 +420,8 @@ void TDocumentMouse::BeginExternalDrag() {
 
 void TDocumentMouse::CancelMode() {
   flags_ &= ~(mouseflag::kTextDrag | mouseflag::kCopying | mouseflag::kFromOutside | mouseflag::kSelecting | mouseflag::kBlock |
-              mouseflag::kClickInSelection | mouseflag::kResizing | mouseflag::kHandPanning | mouseflag::kMiddlePanning);
+              mouseflag::kClickInSelection | mouseflag::kResizing | mouseflag::kHandPanning | mouseflag::kMiddlePanning |
+              mouseflag::kLinkClick);
 }
 
 }  // namespace tavelmir

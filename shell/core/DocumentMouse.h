@@ -12,6 +12,7 @@
 #include "foundation/FormatRecords.h"
 #include "platform/CanvasTypes.h"
 #include "shell/core/CommandManager.h"
+#include "shell/core/DocumentLinks.h"
 #include "shell/core/HitTesting.h"
 
 namespace tavelmir {
@@ -36,6 +37,7 @@ struct TMouseHit {
   TCaretPos Position;
   bool InSelection = false;
   bool OnPicture = false;
+  bool InLine = false;  // within the height and width of the line found
   int Handle = 0;      // 1-8: a handle of the selected picture (1 top left ... 8 bottom right)
   int32_t PageX = 0;   // pixels from the page's left edge
   int32_t Page = -1;   // the page under the point; -1 outside pages
@@ -56,7 +58,7 @@ enum TMouseSelectionMode : uint8_t { msChars = 0, msSentences = 1, msLines = 2, 
 namespace mouseflag {
 inline constexpr uint32_t kTextDrag = 0x2, kCopying = 0x4, kFromOutside = 0x8, kSelecting = 0x80, kBlock = 0x100,
                           kClickInSelection = 0x1000, kResizing = 0x2000, kHandPanning = 0x10000,
-                          kMiddlePanning = 0x40000;
+                          kMiddlePanning = 0x40000, kLinkClick = 0x80000;
 }  // namespace mouseflag
 
 // The frame's mouse tools (commands 700-706).
@@ -140,6 +142,9 @@ class TDocumentMouse {
   std::function<void(const TCaretPos&)> PickFormat;
   // A finished block: 0 delete, 1 format with the tool, 2 copy, 3 calculate.
   std::function<void(int mode, const TDocRange& block)> BlockDone;
+  // A clicked link: a hyperlink or page reference released where it was
+  // pressed, or a web address or hyperlink clicked with Ctrl.
+  std::function<void(const TDocumentLink&)> FollowLink;
 
  private:
   bool WithinDoubleClick() const;
@@ -153,6 +158,9 @@ class TDocumentMouse {
   void SelectRange(const TCaretPos& from, const TCaretPos& to);
   TDocRange LineRangeAt(const TCaretPos& position);
   TDocRange ParagraphRange(int32_t paragraph) const;
+  // The hyperlink field or page reference under the hit; with webAddresses
+  // also a web address in the text under the point.
+  TDocumentLink LinkUnder(const TMouseHit& hit, bool webAddresses);
 
   TDocument& document_;
   IMouseHitTester& hits_;
@@ -173,6 +181,7 @@ class TDocumentMouse {
   TPoint panAnchor_;       // middle-button panning: where the button went down
   TPoint panStartScroll_;  // Easy Hand: the scroll position and pointer it started from
   TPoint panStartPointer_;
+  TPoint linkPoint_;  // where a pending link click was pressed
   bool clickTypePending_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
+#include "shell/core/DocumentLinks.h"
 
 namespace tavelmir {
 namespace {
@@ -49,19 +50,13 @@ std::string BookmarkSentence(TDocument& document, const std::string& name) {
 }  // namespace
 
 std::string HyperlinkHintAt(TDocument& document, const TCaretPos& position) {
-  const TDocPos at{position.Paragraph, position.Offset};
-  TDocRange range;
-  const TFieldTypeSet none;
+  const TDocumentLink link = FieldLinkAt(document, position);
   std::string target, tip;
-  if (const TField* link = document.FindField(at, range, none, fieldtype::kHyperlink, -1)) {
-    ParseHyperlinkFieldCode(link->Code, target, tip);
+  if (link.Kind == TDocumentLink::Hyperlink) {
+    ParseHyperlinkFieldCode(link.Text, target, tip);
     if (!tip.empty()) return CodePageToUtf8(tip, kFieldCodePage);
-  } else if (const TField* reference = document.FindField(at, range, none, fieldtype::kPageRef, -1)) {
-    bool hyperlink = false, relative = false;
-    std::string bookmark;
-    ParsePageRefFieldCode(reference->Code, hyperlink, relative, bookmark);
-    if (!hyperlink) return {};
-    target = "#" + bookmark;
+  } else if (link.Kind == TDocumentLink::PageReference) {
+    target = "#" + link.Text;
   } else {
     return {};
   }

@@ -4,6 +4,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/Field.h"
+#include "document/model/FieldCodes.h"
 #include "document/model/FieldTypes.h"
 #include "document/model/TocOptions.h"
 #include "editing/EditEntry.h"
@@ -21,6 +22,7 @@
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/InsertDialogs.h"
 
 namespace tavelmir {
 
@@ -176,7 +178,7 @@ void TInsertCommands::Execute(int32_t command) {
       args.Byte1 = command == cmd::INSERTPAGENUMBER ? fieldtype::kPage : fieldtype::kNumPages;
       ExecuteEdit(d, eoInsertField, args);
       return;
-    case cmd::INSERTSYMBOL: host_.ShowSymbolsWindow(); return;
+    case cmd::INSERTSYMBOL: InsertDialogs().ShowSymbolsWindow(); return;
     case cmd::INSERTPICTURE: manager_.ExecuteWithArgument(kPictureFromFolder, std::string()); return;
     case cmd::CLIPARTGALLERY: {
       const std::string base = host_.ClipLibraryFolder();
@@ -190,7 +192,7 @@ void TInsertCommands::Execute(int32_t command) {
     }
     case cmd::INSERTFILE: InsertFile(d); return;
     case cmd::INSERTFIELD: InsertField(d); return;
-    case cmd::INSERTHYPERLINK: host_.ShowHyperlinkDialog(d); return;
+    case cmd::INSERTHYPERLINK: EditHyperlink(d); return;
     case cmd::OPENHYPERLINK: {
       TDocRange range;
       if (TField* link = d.FindFieldAtCaret(range, fieldtype::kHyperlink)) FollowHyperlink(d, link->Code);
@@ -255,7 +257,7 @@ void TInsertCommands::Execute(int32_t command) {
 void TInsertCommands::InsertDateTime(TDocument& document, int32_t command) {
   int32_t language = 0;
   if (command == cmd::DATETIME) {
-    if (!host_.ShowDateTimeDialog(language)) return;
+    if (!InsertDialogs().ShowDateTimeDialog(language)) return;
   } else {
     language = CaretLanguage(document);
   }
@@ -319,7 +321,7 @@ void TInsertCommands::InsertFile(TDocument& document) {
 void TInsertCommands::InsertField(TDocument& document) {
   uint8_t type = 0;
   std::string code;
-  if (!host_.ShowFieldDialog(type, code)) return;
+  if (!InsertDialogs().ShowFieldDialog(type, code)) return;
   TEditArgs args;
   args.Byte1 = type;
   args.Text1 = code;
@@ -407,11 +409,40 @@ void TInsertCommands::InsertAddresses(TDocument& document) {
   ExecuteEdit(document, eoTypeText, args);
 }
 
+void TInsertCommands::EditHyperlink(TDocument& document) {
+  THyperlinkRecord record;
+  TDocRange range;
+  TField* link = document.FindFieldAtCaret(range, fieldtype::kHyperlink);
+  if (link) {
+    std::string target, tip;
+    ParseHyperlinkFieldCode(link->Code, target, tip);
+    record.Target = CodePageToUtf8(target, kAnsiCodePage);
+    record.ScreenTip = CodePageToUtf8(tip, kAnsiCodePage);
+    record.Editing = true;
+  } else if (document.HasSelection()) {
+    record.Text = CodePageToUtf8(document.GetRangeText(document.Selection), kAnsiCodePage);
+  }
+  const std::string shownBefore = record.Text;
+  if (!InsertDialogs().ShowHyperlinkDialog(record) || record.Target.empty()) return;
+  TEditArgs args;
+  args.Text1 = BuildHyperlinkFieldCode(Utf8ToCodePage(record.Target, kAnsiCodePage),
+                                       Utf8ToCodePage(record.ScreenTip, kAnsiCodePage));
+  if (link) {
+    args.Field = link;
+    ExecuteEdit(document, eoEditField, args);
+    return;
+  }
+  // The selection becomes the link, unless the dialog changed its text.
+  if (!document.HasSelection() || record.Text != shownBefore)
+    args.Text2 = Utf8ToCodePage(record.Text.empty() ? record.Target : record.Text, kAnsiCodePage);
+  ExecuteEdit(document, eoInsertHyperlink, args);
+}
+
 void TInsertCommands::InsertTableOfContents(TDocument& document, bool update) {
   TOptions* options = ProgramOptions();
   TGenerateTOC_Options settings = options ? options->Internal.TOC : TGenerateTOC_Options{};
   if (!update) {
-    if (!host_.ShowTableOfContentsDialog(settings)) return;
+    if (!InsertDialogs().ShowTableOfContentsDialog(settings)) return;
     if (options) options->Internal.TOC = settings;
   }
   const TTocOptions toc = TocOptionsOf(settings, update);

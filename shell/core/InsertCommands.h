@@ -29,22 +29,16 @@ class TNullRangeAutoCorrector final : public TRangeAutoCorrector {
   bool AutocorrectRange(TDocument&, const TDocRange&, int32_t) override { return false; }
 };
 
-// The dialogs and windows these commands open. The null host cancels every
-// dialog; the frame overrides what it has.
+// What these commands need of the frame besides their dialogs (those are
+// InsertDialogs(), shell/core/InsertDialogs.h). The null host cancels every
+// question; the frame overrides what it has.
 class TInsertCommandHost {
  public:
   virtual ~TInsertCommandHost() = default;
-  // On OK: the chosen language (the dialog records the chosen format).
-  virtual bool ShowDateTimeDialog(int32_t& language) = 0;
-  virtual void ShowSymbolsWindow() = 0;
   // The open-document dialog for Insert File: files in order and the filter index (1-based).
   virtual bool ShowInsertFileDialog(std::vector<std::string>& files, int& filterIndex) = 0;
   virtual void InsertDocumentFile(TDocument& document, const std::string& file, int format) = 0;
   virtual void AfterOpenDialog() = 0;
-  // On OK: the field type and its composed code (after the keyword).
-  virtual bool ShowFieldDialog(uint8_t& type, std::string& code) = 0;
-  virtual void ShowHyperlinkDialog(TDocument& document) = 0;
-  virtual bool ShowTableOfContentsDialog(TGenerateTOC_Options& options) = 0;
   // Offers to create an address book when there is none.
   virtual bool CheckAddressBooksAvailable() = 0;
   virtual bool ChooseAddresses(std::vector<std::string>& addresses) = 0;
@@ -55,14 +49,9 @@ class TInsertCommandHost {
 
 class TNullInsertCommandHost : public TInsertCommandHost {
  public:
-  bool ShowDateTimeDialog(int32_t&) override { return false; }
-  void ShowSymbolsWindow() override {}
   bool ShowInsertFileDialog(std::vector<std::string>&, int&) override { return false; }
   void InsertDocumentFile(TDocument&, const std::string&, int) override {}
   void AfterOpenDialog() override {}
-  bool ShowFieldDialog(uint8_t&, std::string&) override { return false; }
-  void ShowHyperlinkDialog(TDocument&) override {}
-  bool ShowTableOfContentsDialog(TGenerateTOC_Options&) override { return false; }
   bool CheckAddressBooksAvailable() override { return false; }
   bool ChooseAddresses(std::vector<std::string>&) override { return false; }
   void ShowAddressBooksDialog() override {}
@@ -96,6 +85,7 @@ class TInsertCommands final : public TCommandGroupHandler {
   void DeleteField(TDocument& document, uint8_t type);
   void UpdateField(TDocument& document);
   void InsertAddresses(TDocument& document);
+  void EditHyperlink(TDocument& document);
   void InsertTableOfContents(TDocument& document, bool update);
 
   TCommandManager& manager_;

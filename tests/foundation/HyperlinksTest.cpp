@@ -110,34 +110,37 @@ TEST_F(HyperlinksTest, RunnableFilesAreRefusedAndNeverOpened) {
   }
 }
 
-TEST_F(HyperlinksTest, WebPageFileOpensWithoutTheQuestion) {
-  const std::string path = MakeFile("page.html", "<html></html>");
-  OpenHyperlink(path);
-  EXPECT_TRUE(dialog.Requests.empty());
-  ASSERT_EQ(opener->Opened.size(), 1u);
-  EXPECT_EQ(opener->Opened[0], "file://" + path);
-}
+// Web pages, media and other data files the program does not read go to
+// the desktop only after the question, No being the default; the answer
+// never lets a runnable file through (above).
+TEST_F(HyperlinksTest, OtherLocalFilesAskFirstWithNoAsTheDefault) {
+  for (const char* name : {"page.html", "song.mp3", "clip.avi", "data.xyz"}) {
+    SCOPED_TRACE(name);
+    const std::string path = MakeFile(name, "plain data");
+    dialog.Requests.clear();
+    opener->Opened.clear();
+    dialog.Click(mbNo);
+    OpenHyperlink(path);
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_EQ(dialog.Requests[0].Kind, mkConfirmation);
+    EXPECT_EQ(dialog.Requests[0].DefaultButton, mbNo);
+    EXPECT_NE(dialog.Requests[0].Text.find("Opening " + path), std::string::npos);
+    EXPECT_TRUE(opener->Opened.empty());
 
-TEST_F(HyperlinksTest, OtherDataFilesAskWithNoAsTheDefault) {
-  const std::string path = MakeFile("data.xyz", "plain data");
-  dialog.Click(mbNo);
-  OpenHyperlink(path);
-  ASSERT_EQ(dialog.Requests.size(), 1u);
-  EXPECT_EQ(dialog.Requests[0].DefaultButton, mbNo);
-  EXPECT_NE(dialog.Requests[0].Text.find("Opening " + path), std::string::npos);
-  EXPECT_TRUE(opener->Opened.empty());
-
-  dialog.Click(mbYes);
-  OpenHyperlink(path);
-  EXPECT_EQ(opener->Opened.size(), 1u);
+    dialog.Click(mbYes);
+    OpenHyperlink("file://" + path);
+    EXPECT_EQ(opener->Opened, std::vector<std::string>{"file://" + path});
+    EXPECT_TRUE(documents.OpenedInProgram.empty());
+  }
 }
 
 TEST_F(HyperlinksTest, ShellFailureQuotesTheTarget) {
   opener->Succeeds = false;
   const std::string target = dir + "/gone.html";
+  dialog.Click(mbYes);
   OpenHyperlink(target);
-  ASSERT_EQ(dialog.Requests.size(), 1u);
-  EXPECT_NE(dialog.Requests[0].Text.find("Unable to open \"" + target + "\"."), std::string::npos);
+  ASSERT_EQ(dialog.Requests.size(), 2u);
+  EXPECT_NE(dialog.Requests[1].Text.find("Unable to open \"" + target + "\"."), std::string::npos);
 }
 
 TEST_F(HyperlinksTest, MailAddressesGetThePrefixOnce) {

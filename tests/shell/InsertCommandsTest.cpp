@@ -9,6 +9,11 @@
 #include "foundation/ProgramOptions.h"
 #include "platform/ShellOpener.h"
 #include "platform/fake/RecordingShellOpener.h"
+#include "document/model/TocOptions.h"
+#include "foundation/DateTimeFormats.h"
+#include "foundation/DateTimeFormatsPicture.h"
+#include "platform/CodePages.h"
+#include "shell/core/InsertDialogs.h"
 #include "shell/core/ValueCommands.h"
 #include "tests/shell/CommandTestFixture.h"
 
@@ -16,6 +21,49 @@ namespace tavelmir::test {
 namespace {
 
 constexpr int32_t kUsEnglish = 1033, kFrench = 1036;
+
+// The insert dialogs answering as scripted; nothing scripted is Cancel.
+struct TScriptedInsertDialogs final : TInsertDialogs {
+  TOptions* Options = nullptr;
+  int32_t Language = 0, Format = -1;  // the Date & Time dialog's choice
+  uint8_t FieldType = 0;
+  std::string FieldCode;
+  bool Link = false;
+  THyperlinkRecord LinkIn, LinkOut;
+  bool Toc = false;
+  TGenerateTOC_Options TocOut;
+  bool ShowDateTimeDialog(int32_t& language) override {
+    if (Format < 0) return false;
+    // The dialog keeps the chosen format as the language's last one.
+    Options->DateTime.GetLanguageInfo(Language).LastDateFmt = Format;
+    language = Language;
+    return true;
+  }
+  bool ShowFieldDialog(uint8_t& type, std::string& code) override {
+    if (FieldType == 0) return false;
+    type = FieldType;
+    code = FieldCode;
+    return true;
+  }
+  bool ShowHyperlinkDialog(THyperlinkRecord& link) override {
+    LinkIn = link;
+    if (Link) link = LinkOut;
+    return Link;
+  }
+  bool ShowTableOfContentsDialog(TGenerateTOC_Options& options) override {
+    if (Toc) options = TocOut;
+    return Toc;
+  }
+  void ShowSymbolsWindow() override {}
+};
+
+// The table-of-contents build as the command asks for it, recorded.
+TTocOptions gToc;
+int gTocs = 0;
+void RecordToc(TDocument&, const TEditArgs& args, TEditChangeInfo&, TOperation&) {
+  gToc = *static_cast<const TTocOptions*>(args.Record);
+  ++gTocs;
+}
 
 // AutoCorrect's stand-in: the range's first character becomes "X", as an edit of its own.
 struct TFakeAutoCorrector final : TRangeAutoCorrector {
@@ -39,17 +87,21 @@ struct InsertCommands : CommandTest {
   TFakeAutoCorrector Corrector;
   TRecordingShellOpener* Opener = nullptr;
   TProgramHyperlinkOpener Links;
+  TScriptedInsertDialogs Scripted;
   InsertCommands() {
     InstallProgramOptions(&Options);
     auto opener = std::make_unique<TRecordingShellOpener>();
     Opener = opener.get();
     InstallShellOpener(std::move(opener));
     SetHyperlinkOpener(&Links);
+    Scripted.Options = &Options;
+    InstallInsertDialogs(&Scripted);
     Manager.AddCommandHandler(TInsertCommands::Handles, std::make_unique<TInsertCommands>(Manager, nullptr, &Corrector));
     Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager));
     D.Doc.MoveCaretTo(0, 3, 0, 0);
   }
   ~InsertCommands() override {
+    InstallInsertDialogs(nullptr);
     SetHyperlinkOpener(nullptr);
     InstallShellOpener(nullptr);
     InstallProgramOptions(nullptr);
@@ -174,6 +226,138 @@ TEST_F(InsertCommands, LinksOpenWebAndMailOnTheDesktopAndNothingElse) {
     Dialog.Script.clear();
   }
   EXPECT_EQ(Opener->Opened.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tavelmir::test
+
+namespace tavelmir::test {
+namespace {
+
+// Until the dialogs exist, each command's dialog says so and nothing changes.
+TEST(InsertDialogs, TheNullDialogsCancelAndNameTheMissingDialog) {
+  std::vector<std::string> told;
+  TNullInsertDialogs dialogs([&told](const std::string& message) { told.push_back(message); });
+  int32_t language = 0;
+  uint8_t type = 0;
+  std::string code;
+  THyperlinkRecord link;
+  TGenerateTOC_Options toc;
+  EXPECT_FALSE(dialogs.ShowDateTimeDialog(language));
+  EXPECT_FALSE(dialogs.ShowFieldDialog(type, code));
+  EXPECT_FALSE(dialogs.ShowHyperlinkDialog(link));
+  EXPECT_FALSE(dialogs.ShowTableOfContentsDialog(toc));
+  dialogs.ShowSymbolsWindow();
+  EXPECT_EQ(told, (std::vector<std::string>{MissingDialogMessage("Date & Time"), MissingDialogMessage("Field"),
+                                            MissingDialogMessage("Hyperlink"), MissingDialogMessage("Table Of Contents"),
+                                            MissingDialogMessage("Symbols")}));
+}
+
+TEST_F(InsertCommands, DateAndTimeInsertsTheFormatTheDialogChose) {
+  CaretLanguage(kFrench);
+  Options.DateTime.UpdDtTm = true;
+  Manager.Execute(cmd::DATETIME);  // cancelled
+  EXPECT_EQ(D.Doc.FieldCount(), 0);
+  EXPECT_EQ(UndoCount(), 0);
+
+  const std::vector<TDateTimeFormatEntry> formats =
+      Options.DateTime.GetLanguageInfo(kUsEnglish).BuildFormatList(dtkBoth, TRemoveDuplicates::No);
+  ASSERT_GT(formats.size(), 3u);
+  Scripted.Language = kUsEnglish;  // another language than the caret's
+  Scripted.Format = formats[3].Index;
+  Manager.Execute(cmd::DATETIME);
+  const TField* field = OnlyField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->Type, fieldtype::kDate);
+  EXPECT_EQ(Options.DateTime.GetLanguageInfo(kUsEnglish).LastDateFmt, formats[3].Index);
+  EXPECT_EQ(field->Code, std::string(FieldTypeKeyword(fieldtype::kDate)) + " " +
+                             DateTimeFieldCode(formats[3].Picture, kUsEnglish, 0));
+  EXPECT_EQ(UndoCount(), 1);
+
+  // As text: today's date in that format (dates only, so the clock's minute does not matter).
+  Options.DateTime.UpdDtTm = false;
+  D.Doc.MoveCaretTo(1, 0, 0, 0);
+  Manager.Execute(cmd::DATETIME);
+  const std::string shown = FormatDateTimeForLanguage(formats[3].Picture, kUsEnglish, TDateTimeValue::Now());
+  // Typed with non-breaking spaces, which the span's text gives as spaces.
+  std::string typed = DateTimeTypedText(Utf8ToCodePage(shown, 1252), 0, kUsEnglish);
+  std::replace(typed.begin(), typed.end(), '\xA0', ' ');
+  TTextSpan span;
+  span.Start.Paragraph = 1;
+  span.Length = static_cast<int32_t>(typed.size());
+  EXPECT_EQ(D.Doc.GetSpanText(span), typed);
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(InsertCommands, InsertFieldInsertsTheDialogsFieldAsOneStep) {
+  Manager.Execute(cmd::INSERTFIELD);  // cancelled
+  EXPECT_EQ(D.Doc.FieldCount(), 0);
+  Scripted.FieldType = fieldtype::kNumPages;
+  Scripted.FieldCode = "\\* Arabic";
+  Manager.Execute(cmd::INSERTFIELD);
+  const TField* field = OnlyField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->Type, fieldtype::kNumPages);
+  EXPECT_EQ(field->Code, std::string(FieldTypeKeyword(fieldtype::kNumPages)) + " \\* Arabic");
+  EXPECT_EQ(UndoCount(), 1);
+}
+
+// A new hyperlink over the selection; the same command on it edits its target.
+TEST_F(InsertCommands, HyperlinkDialogInsertsOverTheSelectionAndEditsTheLinkAtTheCaret) {
+  Select(0, 0, 0, 3);
+  Manager.Execute(cmd::INSERTHYPERLINK);  // cancelled
+  EXPECT_EQ(D.Doc.FieldCount(), 0);
+  EXPECT_EQ(Scripted.LinkIn.Text, "one");
+  EXPECT_FALSE(Scripted.LinkIn.Editing);
+
+  Scripted.Link = true;
+  Scripted.LinkOut.Target = "https://example.org/";
+  Scripted.LinkOut.Text = "one";
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  const TField* link = OnlyField();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->Type, fieldtype::kHyperlink);
+  EXPECT_EQ(link->Code, "HYPERLINK \"https://example.org/\"");
+  EXPECT_EQ(Plain(D.Doc).substr(0, 7), "one two");
+  EXPECT_EQ(UndoCount(), 1);
+
+  TDocRange range;
+  D.Doc.GetFieldRange(D.Doc.Field(0), range);
+  D.Doc.MoveCaretTo(range.Start.Paragraph, range.Start.Offset + 1, 0, 0);
+  Scripted.LinkOut.Target = "#intro";
+  Scripted.LinkOut.ScreenTip = "Start";
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  EXPECT_TRUE(Scripted.LinkIn.Editing);
+  EXPECT_EQ(Scripted.LinkIn.Target, "https://example.org/");
+  link = OnlyField();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->Code, "HYPERLINK \\l \"intro\" \\o \"Start\"");
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(InsertCommands, TableOfContentsBuildsWithTheDialogsSettingsAndKeepsThem) {
+  RegisterEditWorker(eoInsertTableOfContents, RecordToc);
+  gTocs = 0;
+  Manager.Execute(cmd::TABLEOFCONTENTS);  // cancelled
+  EXPECT_EQ(gTocs, 0);
+  Scripted.Toc = true;
+  Scripted.TocOut.Levels = 2;
+  Scripted.TocOut.Title = "Contents";
+  Scripted.TocOut.PageNum = false;
+  Manager.Execute(cmd::TABLEOFCONTENTS);
+  ASSERT_EQ(gTocs, 1);
+  EXPECT_EQ(gToc.Levels, 2);
+  EXPECT_EQ(gToc.Title, "Contents");
+  EXPECT_FALSE(gToc.ShowPageNumbers);
+  EXPECT_FALSE(gToc.UpdateExisting);
+  EXPECT_EQ(Options.Internal.TOC, Scripted.TocOut);
+  // Update Entire Table rebuilds with the kept settings, no dialog.
+  Scripted.Toc = false;
+  Manager.Execute(cmd::UPDATEENTIRETABLE);
+  ASSERT_EQ(gTocs, 2);
+  EXPECT_EQ(gToc.Levels, 2);
+  EXPECT_TRUE(gToc.UpdateExisting);
+  RegisterEditWorker(eoInsertTableOfContents, nullptr);
 }
 
 }  // namespace

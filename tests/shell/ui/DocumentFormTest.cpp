@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <cstring>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "document/layout/LineBreaker.h"
@@ -25,6 +26,11 @@
 #include "document/painting/PagePaintColors.h"
 #include "formats/LoadDocument.h"
 #include "foundation/ColorManager.h"
+#include "foundation/MessageBox.h"
+#include "foundation/OpenDocuments.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "platform/fake/RecordingShellOpener.h"
+#include "shell/core/ValueCommands.h"
 #include "foundation/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
@@ -264,6 +270,107 @@ TEST_F(DocumentFormTest, HyperlinksHintTheirTipTargetOrTheSentenceAtTheirBookmar
   Doc->MoveCaretTo(0, static_cast<int32_t>(first.find("text")) + 2, 0, 0);
   const QPoint off = Form().CaretRect().center();
   EXPECT_EQ(Form().HyperlinkHint(off), "");
+}
+
+// The program's documents as the link opener sees them: what it was asked to open.
+class TRecordingDocuments final : public IOpenDocuments {
+ public:
+  std::vector<std::string> OpenedInProgram;
+  std::vector<TOpenDocumentInfo> Documents() override { return {}; }
+  int32_t ActiveIndex() override { return -1; }
+  void Activate(int32_t) override {}
+  bool OpenInProgram(const std::string& fileName) override {
+    OpenedInProgram.push_back(fileName);
+    return true;
+  }
+  void CopyTextToClipboard(const std::string&) override {}
+};
+
+// Clicks on links go through the program's link opener: the desktop gets
+// web addresses only, documents open in the program, and programs, desktop
+// entries and unknown schemes are refused whatever the click.
+TEST_F(DocumentFormTest, ClickedLinksOpenThroughTheLinkOpenerAndNothingRuns) {
+  const std::string dir = test::MakeScratchDir("clicked-links");
+  const std::string letter = dir + "/letter.rtf", tool = dir + "/tool", entry = dir + "/start.desktop";
+  std::ofstream(letter) << "{\\rtf1 }";
+  std::ofstream(tool) << "\x7f" "ELF....";
+  ::chmod(tool.c_str(), 0755);
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=xterm\n";
+  auto link = [](const std::string& target, const char* shown) {
+    return "{\\field{\\*\\fldinst HYPERLINK \"" + target + "\"}{\\fldrslt " + shown + "}} ";
+  };
+  ASSERT_TRUE(Load("", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + link("https://example.org/page", "Web") +
+                           link("file://" + letter, "Letter") + link(tool, "Tool") + link("file://" + entry, "Entry") +
+                           link("javascript:alert(1)", "Script") + "see www.example.org/x here\\par}"));
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  auto recording = std::make_unique<TRecordingShellOpener>();
+  TRecordingShellOpener& opener = *recording;
+  InstallShellOpener(std::move(recording));
+  TRecordingDocuments documents;
+  InstallOpenDocuments(&documents);
+  TCommandEnvironment environment;
+  TCommandManager manager(environment);
+  manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(manager));
+  Show(600, 400);
+  TDocumentTextArea& area = Form().TextArea();
+  area.setFocus();
+  const std::string text = FirstParagraphText(*Doc, 200);
+  auto pointOn = [&](const char* word) {
+    Doc->MoveCaretTo(0, static_cast<int32_t>(text.find(word)) + 2, 0, 0);
+    return Form().CaretRect().center() + QPoint(1, 0);
+  };
+  const QPoint web = pointOn("Web"), letterLink = pointOn("Letter"), toolLink = pointOn("Tool"),
+               entryLink = pointOn("Entry"), script = pointOn("Script"), address = pointOn("example.org/x"),
+               plain = pointOn("here");
+  Doc->MoveCaretTo(0, 0, 0, 0);
+
+  // A web address in the text: a plain click places the caret, Ctrl+click opens it.
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::NoModifier, address);
+  EXPECT_TRUE(opener.Opened.empty());
+  EXPECT_EQ(Doc->Caret.Offset, static_cast<int32_t>(text.find("example.org/x")) + 2);
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::ControlModifier, address);
+  EXPECT_EQ(opener.Opened, std::vector<std::string>{"http://www.example.org/x"});
+  EXPECT_FALSE(Doc->HasSelection());
+  // Ctrl+click elsewhere still selects the sentence.
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::ControlModifier, plain);
+  EXPECT_TRUE(Doc->HasSelection());
+  EXPECT_EQ(opener.Opened.size(), 1u);
+  Doc->CancelSelection();
+
+  // A hyperlink field follows its target, with Ctrl or released where it was pressed.
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::ControlModifier, web);
+  EXPECT_EQ(opener.Opened.size(), 2u);
+  EXPECT_EQ(opener.Opened.back(), "https://example.org/page");
+  QTest::mousePress(&area, Qt::LeftButton, Qt::NoModifier, web + QPoint(0, 1));
+  QTest::mouseRelease(&area, Qt::LeftButton, Qt::NoModifier, web + QPoint(4, 1));
+  EXPECT_EQ(opener.Opened.size(), 2u) << "a drag off the press point follows nothing";
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::NoModifier, web + QPoint(-1, 0));
+  EXPECT_EQ(opener.Opened.size(), 3u);
+
+  // A file: link to a document opens it in the program, never on the desktop.
+  QTest::mouseClick(&area, Qt::LeftButton, Qt::ControlModifier, letterLink);
+  EXPECT_EQ(documents.OpenedInProgram, std::vector<std::string>{letter});
+  EXPECT_EQ(opener.Opened.size(), 3u);
+
+  // A program, a desktop entry and an unknown scheme are refused, even when
+  // every question would be answered Yes.
+  for (const QPoint& at : {toolLink, entryLink, script}) {
+    dialog.Requests.clear();
+    dialog.Click(mbYes);
+    QTest::mouseClick(&area, Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_EQ(dialog.Requests[0].Kind, mkError);
+    EXPECT_NE(dialog.Requests[0].Text.find("Unable to open"), std::string::npos);
+    dialog.Script.clear();
+  }
+  EXPECT_EQ(opener.Opened.size(), 3u);
+  EXPECT_EQ(documents.OpenedInProgram.size(), 1u);
+
+  InstallOpenDocuments(nullptr);
+  InstallShellOpener(nullptr);
+  InstallMessageBoxes(nullptr);
 }
 
 // The picture format edit the window asks for, recorded.
