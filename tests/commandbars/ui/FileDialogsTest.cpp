@@ -66,15 +66,26 @@ void WhenModal(std::function<bool(QWidget*)> ready, std::function<void(QWidget*)
   });
 }
 
-// Cancels unless told to accept: the file dialog only accepts a valid choice.
-void WhileOpen(QDialog& dialog, std::function<void()> body, bool accept = false) {
+// Cancels unless told to accept: the file dialog only accepts a valid choice,
+// and on a loaded machine its folder model may not have the chosen file yet,
+// so an accept that left the dialog open is tried again, then given up as a
+// reject so the test fails instead of hanging.
+void WhileOpen(QDialog& dialog, std::function<void()> body, bool accept = false, int tries = 200) {
   WhenModal([&dialog](QWidget* modal) { return modal == &dialog; },
-            [&dialog, body, accept](QWidget*) {
+            [&dialog, body, accept, tries](QWidget*) {
               body();
-              if (accept)
-                dialog.accept();
-              else
+              if (!accept) {
                 dialog.reject();
+                return;
+              }
+              dialog.accept();
+              if (!dialog.isVisible()) return;
+              if (tries <= 0) {
+                ADD_FAILURE() << "the dialog refused the choice";
+                dialog.reject();
+                return;
+              }
+              WhileOpen(dialog, body, accept, tries - 1);
             });
 }
 
