@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "EditFixture.h"
@@ -204,10 +205,17 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
     TDocOpeningOptions options;
     if (!fixture_.Load(source, file, kDetectFormat, options)) continue;
     const std::vector<std::string> words = Words(test::Paragraphs(source), 40);
+    std::set<std::string> used;  // the source paragraphs' style names
+    for (int32_t p = 0; p < source.ParagraphCount(); ++p) {
+      const int32_t style = source.Paragraph(p).Format[psStyle];
+      if (source.StyleList().IsValidIndex(style)) used.insert(source.StyleList()[style].Name);
+    }
     for (bool empty : {true, false}) {
       TEditDocument d({empty ? "" : "Target text"});
+      test::AddBuiltInStyle(d.Doc, 0, "Normal");
       d.Doc.MoveCaretTo(0, d.Doc.Paragraph(0).TextLength() - 1, 0, 0);
       const std::string before = test::SavedMainText(d.Doc);
+      const int32_t styles = d.Doc.StyleList().Count();
       if (!InsertDocumentFile(d.Doc, file, kDetectFormat)) break;
       const std::string text = test::Paragraphs(d.Doc);
       size_t at = 0;
@@ -216,8 +224,10 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
         ASSERT_NE(found, std::string::npos) << w;
         at = found + w.size();
       }
+      for (const std::string& name : used) EXPECT_GE(d.Doc.StyleList().IndexOfName(name), 0) << name;
       if (d.Manager().CanUndo()) d.Manager().Undo();
       EXPECT_EQ(test::SavedMainText(d.Doc), before);
+      EXPECT_EQ(d.Doc.StyleList().Count(), styles);
       ++inserted;
     }
   }
