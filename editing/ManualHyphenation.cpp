@@ -6,6 +6,7 @@
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/FormatDialogs.h"
 #include "editing/TextTools.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
@@ -127,6 +128,12 @@ bool HyphenateParagraph(TDocument& document, int32_t paragraph, int32_t start, i
 }
 
 }  // namespace
+
+bool TNullManualHyphenationDialog::ShowManualHyphenation(const std::string&, int32_t, const std::vector<int32_t>&,
+                                                         int32_t&, int32_t, int32_t) {
+  ShowInformation(MissingDialogMessage("Manual Hyphenation"));
+  return false;
+}
 
 TManualHyphenationDialog& ManualHyphenationDialog() {
   static TNullManualHyphenationDialog none;

@@ -23,14 +23,12 @@ class TManualHyphenationDialog {
                                      int32_t& chosen, int32_t lockedEnd, int32_t lockedStart) = 0;
 };
 
-// Until the language tools bring the window: Cancel, so the pass ends at
-// its first word having changed nothing.
+// Until the language tools bring the window: says it is not there yet and
+// answers Cancel, so the pass ends at its first word having changed nothing.
 class TNullManualHyphenationDialog final : public TManualHyphenationDialog {
  public:
-  bool ShowManualHyphenation(const std::string&, int32_t, const std::vector<int32_t>&, int32_t&, int32_t,
-                             int32_t) override {
-    return false;
-  }
+  bool ShowManualHyphenation(const std::string& word, int32_t language, const std::vector<int32_t>& points,
+                             int32_t& chosen, int32_t lockedEnd, int32_t lockedStart) override;
 };
 
 TManualHyphenationDialog& ManualHyphenationDialog();

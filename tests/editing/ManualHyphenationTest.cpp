@@ -195,5 +195,15 @@ TEST_F(ManualHyphenation, OnlyTheSelectionAndWordsWithoutDataToo) {
   EXPECT_EQ(Plain(d.Doc), std::string("aaaa hyphenation|bbbb wor") + kOptional + "dwithoutdata");
 }
 
+TEST_F(ManualHyphenation, WithoutTheWindowThePassSaysSoAndChangesNothing) {
+  InstallManualHyphenationDialog(nullptr);
+  TEditDocument d({"x"});
+  Prepare(d, {"aaaa hyphenation"});
+  EXPECT_TRUE(Hyphenate(d.Doc, THyphenationSettings{}).Cancelled);
+  EXPECT_EQ(Plain(d.Doc), "aaaa hyphenation");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"The \"Manual Hyphenation\" dialog is not part of this program yet"});
+  InstallManualHyphenationDialog(&dialog_);
+}
+
 }  // namespace
 }  // namespace tavelmir
