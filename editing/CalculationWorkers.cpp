@@ -7,6 +7,7 @@
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/Calculator.h"
+#include "editing/CharacterFormatRecords.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -15,6 +16,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/TabTables.h"
 #include "foundation/UiTexts.h"
 #include "shell/core/HitTesting.h"
 
@@ -225,11 +227,36 @@ void ClickAndType(TDocument& document, const TClickTypePlan& plan, TEditChangeIn
         MergeChangeInfo(document, change, step);
         break;
       }
+      case ctClearTabsFrom:
+      case ctSetTabStop: {
+        if (target < 0 || target >= document.ParagraphCount()) break;
+        TTabManager& tabs = document.TabManager();
+        const int32_t index = document.Paragraph(target).Format[psTabTable];
+        TTabTable table;
+        if (tabs.IsValidIndex(index)) table.Assign(tabs.Table(index));
+        if (action.Kind == ctClearTabsFrom) {
+          std::erase_if(table.Stops, [&](TTabStop stop) { return TabStopPosition(stop) >= action.Value; });
+        } else {
+          table.DeleteTabAt(action.Value);
+          table.AddTab(PackTabStop(action.Value, static_cast<uint8_t>(action.Argument), tlNone));
+          table.Sort();
+        }
+        TTabRecord record;
+        record.DefaultInterval = tabs.DefaultInterval();
+        record.TabTable = tabs.RegisterTable(table);
+        record.Range.Start = record.Range.End = At(target, 0);
+        tabs.InvalidateWorkTable();
+        auto tabsRecord = std::make_unique<TFormatTabsOperation>(document, record);
+        TEditChangeInfo step;
+        tabsRecord->Redo(step);
+        operation.Append(std::move(tabsRecord));
+        MergeChangeInfo(document, change, step);
+        break;
+      }
       case ctCaretAfterTabs:
         caretOffset = action.Value;
         break;
       default:
-        // Tab stops of the zone are the ruler's to set; other kinds are not plans of ours.
         break;
     }
   }

@@ -1,6 +1,7 @@
 #include "editing/CharacterFormatRecords.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "document/layout/ReformatQueue.h"
@@ -83,8 +84,8 @@ struct TGroup {
 // The plain characters from stream index i, stopping before offset `stop`
 // when it lies beyond `chars` (items may have to stand there).
 int32_t PlainRun(const TMemory& runs, int32_t i, int32_t chars, int32_t stop) {
-  int32_t end = i;
-  while (end < runs.Size && runs.Data[end] != 0) ++end;
+  const void* item = std::memchr(runs.Data + i, 0, static_cast<size_t>(runs.Size - i));
+  const int32_t end = item ? static_cast<int32_t>(static_cast<const uint8_t*>(item) - runs.Data) : runs.Size;
   int32_t count = end - i;
   if (stop > chars && stop - chars < count) count = stop - chars;
   return count;

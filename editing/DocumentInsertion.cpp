@@ -11,6 +11,7 @@
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
 #include "editing/OperationManager.h"
+#include "editing/StyleListRecord.h"
 #include "editing/TextRecords.h"
 #include "formats/FormatTable.h"
 #include "foundation/Styles.h"
@@ -273,6 +274,36 @@ void InsertStories(TDocument& target, TDocument& source, const std::vector<const
   change.FirstPage = merged.FirstPage;
 }
 
+// The styles the inserted paragraphs use that the target lacks come along
+// (with what they are based on); the target's own styles of the same names
+// stay. The first paragraph does not count when no paragraph is whole: its
+// characters join the target's paragraph, which keeps its style.
+void ImportUsedStyles(TDocument& target, TDocument& source, int32_t whole, TEditChangeInfo& change,
+                      TOperation* operation) {
+  const int32_t count = source.PartSize(tpMain);
+  if (whole == 0 && count <= 1) return;
+  const TStyleList& from = source.StyleList();
+  std::vector<bool> used(static_cast<size_t>(std::max(0, from.Count())), false);
+  for (int32_t p = whole == 0 ? 1 : 0; p < source.ParagraphCount(); ++p) {
+    const int32_t style = source.Paragraph(p).Format[psStyle];
+    if (from.IsValidIndex(style)) used[static_cast<size_t>(style)] = true;
+  }
+  TImportStylesInfo info(&from);
+  for (int32_t s = 0; s < from.Count(); ++s) {
+    if (!used[static_cast<size_t>(s)]) continue;
+    const TStyle& style = from[s];
+    if (target.StyleList().IndexOfName(style.Name) >= 0 || target.StyleList().IndexOfAltName(style.DisplayName) >= 0)
+      continue;
+    info.Chosen.push_back(s);
+  }
+  if (info.Chosen.empty()) return;
+  std::unique_ptr<TStyleList> work = CopyStyleList(target);
+  if (!work->ImportStyles(info, false) || info.Added.empty()) return;
+  TEditChangeInfo step;
+  InstallStyleList(target, std::move(work), step, operation);
+  MergeChangeInfo(target, change, step);
+}
+
 }  // namespace
 
 void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditChangeInfo& change,
@@ -287,6 +318,7 @@ void InsertDocument(TDocument& target, TDocument& source, int32_t whole, TEditCh
     return;
   }
   TSensitiveOperation sensitive(target);
+  ImportUsedStyles(target, source, whole, change, operation);
   const TSection* taken = TakeSavedSection(target, source, change, operation);
   TEncodedText& encoded = out.Encoded;
   TMemory& stream = encoded.Stream;

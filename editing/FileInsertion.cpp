@@ -16,6 +16,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextInsertion.h"
 #include "formats/LoadDocument.h"
+#include "foundation/CursorFile.h"
 #include "foundation/CursorImage.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
@@ -280,6 +281,22 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (!MeasureWithClass("png", bytes, width, height)) return nullptr;
       picture->Image.AssignPictureData(TPictureFormat::Png, data, bytes.size());
       break;
+    case 10: {  // ico: the image nearest 32 x 32, at its own size over white
+      TBitmap drawn{0, 0, 24};
+      try {
+        const TCursorFileImage icon = ReadCursorFile(std::span<const uint8_t>(data, bytes.size()));
+        const int32_t size = std::max(icon.Colors.Width(), icon.Colors.Height());
+        if (size <= 0 || size > 256) return nullptr;
+        drawn = DrawCursorOver(icon, kWhite, size);
+      } catch (const EError&) {
+        return nullptr;
+      }
+      if (drawn.IsEmpty()) return nullptr;
+      width = drawn.Width();
+      height = drawn.Height();
+      picture->Image.AssignBitmap(drawn);
+      break;
+    }
     case 11:
     case 12: {
       TCursorImage cursor;
@@ -295,7 +312,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       break;
     }
     default:
-      // gif, tif, pcd, pcx, tga and ico have no reader here.
+      // gif, tif, pcd, pcx and tga have no reader yet.
       return nullptr;
   }
   if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;

@@ -21,6 +21,7 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
+#include "editing/TextTools.h"
 #include "formats/FormatTable.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
@@ -150,11 +151,10 @@ int32_t InsertAddressBlock(TDocument& document, std::string text, int32_t builtI
     FormatText(document, block, look, 0, step, operation);
     MergeChangeInfo(document, change, step);
   }
-  const TPageParams& page = document.GetSectionOfParagraph(std::min(first, document.GetPartEnd(tpMain))).Page;
   int32_t lines = 0, lineHeight = 0;
   for (int32_t p = first; p <= last; ++p) {
     TParagraph& paragraph = document.Paragraph(p);
-    paragraph.BuildLines(std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin));
+    paragraph.BuildLines(ToolLayoutWidth(document, first));
     if (p == first && paragraph.GetLineCount() > 0) lineHeight = paragraph.Lines.front()->Height;
     lines += paragraph.GetLineCount();
   }

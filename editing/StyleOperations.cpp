@@ -119,6 +119,11 @@ void ApplyToParagraph(TDocument& d, int32_t k, const TCharFormat& style, int32_t
   close(chars);
   TCharFormat predominant;
   for (int s = 0; s < kCharSlotCount; ++s) predominant[s] = PredominantValue(segments, s);
+  // Neighbouring segments that take the same format get it in one record:
+  // a record rewrites the whole paragraph, so one per segment would make a
+  // paragraph of many formatted words cost its length times their number.
+  TCharFormat pending = MixedCharFormat();
+  int32_t pendingStart = 0, pendingEnd = 0;
   for (const TSegment& segment : segments) {
     TCharFormat f = MixedCharFormat();
     for (int s = 0; s < kCharSlotCount; ++s) {
@@ -129,8 +134,16 @@ void ApplyToParagraph(TDocument& d, int32_t k, const TCharFormat& style, int32_t
       else if (s >= csBold && s <= csUnderline)
         f[s] = style[s] ^ 1;
     }
-    apply(segment.Start, segment.End, f);
+    if (f == pending && segment.Start == pendingEnd) {
+      pendingEnd = segment.End;
+      continue;
+    }
+    apply(pendingStart, pendingEnd, pending);
+    pending = f;
+    pendingStart = segment.Start;
+    pendingEnd = segment.End;
   }
+  apply(pendingStart, pendingEnd, pending);
 }
 
 void CaretOnly(const TDocument& d, TEditChangeInfo& change) {

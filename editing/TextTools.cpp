@@ -213,12 +213,14 @@ void CollectPiece(TDocument& document, int32_t p, int32_t from, int32_t to, std:
 
 }  // namespace
 
+int32_t ToolLayoutWidth(TDocument& document, int32_t paragraph) {
+  const TPageParams& page = document.GetSectionOfParagraph(std::min(paragraph, document.GetPartEnd(tpMain))).Page;
+  return std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin);
+}
+
 TParagraph& LaidOutParagraph(TDocument& document, int32_t paragraph) {
   TParagraph& p = document.Paragraph(paragraph);
-  if (!p.GetLaidOut() || p.GetLineCount() == 0) {
-    const TPageParams& page = document.GetSectionOfParagraph(std::min(paragraph, document.GetPartEnd(tpMain))).Page;
-    p.BuildLines(std::max(30, page.PageWidth - page.LeftMargin - page.RightMargin));
-  }
+  if (!p.GetLaidOut() || p.GetLineCount() == 0) p.BuildLines(ToolLayoutWidth(document, paragraph));
   return p;
 }
 

@@ -92,6 +92,9 @@ void MapCase(uint8_t mode, int32_t language, std::vector<uint8_t>& text);
 // A paragraph with its lines, laid out for its section's text width when
 // it has none (the tools that work line by line).
 TParagraph& LaidOutParagraph(TDocument& document, int32_t paragraph);
+// The width in twips the text tools lay a paragraph out at: its section's
+// page less the side margins (at least 30).
+int32_t ToolLayoutWidth(TDocument& document, int32_t paragraph);
 
 // Kinds 22, 23, 24 (args.Int1, Int2 first and last paragraph, Byte1
 // descending) and 26 (args.Byte1 mode, Range, Byte2 flags; with HasFourth,

@@ -8,6 +8,7 @@
 #include "document/model/Document.h"
 #include "document/ui/PrintDocument.h"
 #include "editing/EditEntry.h"
+#include "editing/ManualHyphenation.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -199,10 +200,13 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       const int32_t language = document->GetLanguageAt(document->Caret.Paragraph, document->Caret.Offset);
       const THyphenationAnswer answer = dialogs.ShowHyphenationOptions(options, language);
       if (answer == haCancel) break;
+      if (answer == haManual) {
+        Hyphenate(*document, options);
+        break;
+      }
       TEditArgs args;
       args.Record = &options;
       ExecuteEdit(*document, eoChangeHyphenationOptions, args);
-      if (answer == haManual) ShowInformation("Manual hyphenation is not part of this program yet.");
       break;
     }
     case cmd::AUTOMATICHYPHENATION: {

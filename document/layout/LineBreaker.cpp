@@ -581,6 +581,18 @@ bool TLineBreaker::TPass::FindHyphenation(int32_t failOffset) {
   std::vector<int32_t> points;
   THyphenator& hyphenator = owner_.hyphenator_ ? *owner_.hyphenator_ : Hyphenator();
   hyphenator.GetHyphenPoints(language, word, points);
+  if (manual && owner_.probe_) {
+    THyphenationProbe& probe = *owner_.probe_;
+    probe.Found = true;
+    probe.Word = word;
+    probe.Offsets = offsets;
+    probe.Language = language;
+    probe.Points.clear();
+    for (int32_t p : points)
+      if (p >= 1 && p < static_cast<int32_t>(word.size())) probe.Points.push_back(p);
+    probe.FittingLetters = static_cast<int32_t>(
+        std::count_if(offsets.begin(), offsets.end(), [&](int32_t o) { return o < failOffset; }));
+  }
   hyphenAfter_.clear();
   for (int32_t p : points)
     if (p >= 1 && p < static_cast<int32_t>(word.size())) hyphenAfter_.push_back(offsets[static_cast<size_t>(p) - 1]);
@@ -1247,6 +1259,30 @@ void TLineBreaker::ComputeScreenWidths(TParLine& line) {
 void TLineBreaker::SetManualHyphenationLine(const TParagraph* paragraph, int32_t line) {
   manualParagraph_ = paragraph;
   manualLine_ = line;
+}
+
+bool TLineBreaker::ProbeHyphenation(TParagraph& paragraph, int32_t line, int32_t availableWidth,
+                                    THyphenationProbe& probe) {
+  probe = {};
+  struct TProbeGuard {
+    TLineBreaker& Owner;
+    ~TProbeGuard() {
+      Owner.probe_ = nullptr;
+      Owner.SetManualHyphenationLine(nullptr, -1);
+    }
+  } guard{*this};
+  probe_ = &probe;
+  SetManualHyphenationLine(&paragraph, line);
+  paragraph.BuildLines(availableWidth);
+  if (line >= 0 && line < paragraph.GetLineCount()) {
+    const TParLine& probed = *paragraph.Lines[static_cast<size_t>(line)];
+    probe.LineStart = probed.FirstChar;
+    probe.LineEnd = probed.FirstChar + probed.CharCount;
+  }
+  probe_ = nullptr;
+  SetManualHyphenationLine(nullptr, -1);
+  paragraph.BuildLines(availableWidth);
+  return probe.Found;
 }
 
 void InstallLineBreaker(TDocument& document) { document.SetLineLayouter(std::make_unique<TLineBreaker>()); }

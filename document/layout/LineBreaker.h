@@ -56,6 +56,8 @@ class TLineBreaker final : public TLineLayouter {
   // The line that manual hyphenation works on: automatic hyphenation leaves
   // it alone and its optional hyphens get no end hyphen. nil: none.
   void SetManualHyphenationLine(const TParagraph* paragraph, int32_t line);
+  bool ProbeHyphenation(TParagraph& paragraph, int32_t line, int32_t availableWidth,
+                        THyphenationProbe& probe) override;
 
   class TPass;
 
@@ -105,6 +107,7 @@ class TLineBreaker final : public TLineLayouter {
   THyphenator* hyphenator_;
   const TParagraph* manualParagraph_ = nullptr;
   int32_t manualLine_ = -1;
+  THyphenationProbe* probe_ = nullptr;  // filled while a probe runs
 };
 
 // Gives the document a line breaker over the shared managers.

@@ -278,7 +278,9 @@ bool IsInNormalForm(const TMemory& runs) {
       seen = 0;
       lastSlot = -1;
       trailingSlot = false;
-      ++i;
+      // Plain characters up to the next item.
+      const void* item = std::memchr(runs.Data + i, 0, static_cast<size_t>(runs.Size - i));
+      i = item ? static_cast<int32_t>(static_cast<const uint8_t*>(item) - runs.Data) : runs.Size;
       continue;
     }
     if (runs.Size - i < kRunRecordSize || runs.Data[i + 7] != 1) return false;

@@ -6,11 +6,13 @@
 #include "commandbars/core/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/Calculator.h"
+#include "editing/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/TabTables.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/CharacterTables.h"
@@ -155,6 +157,58 @@ TEST_F(CalculationWorkers, ClickAndTypeAddsParagraphsAndCentresTheLast) {
   ASSERT_EQ(d.Manager().Count(), 1);
   d.Manager().Undo();
   EXPECT_EQ(Plain(d.Doc), "Text");
+}
+
+TEST_F(CalculationWorkers, ClickAndTypeSetsTheTabStopAtTheClickInOneStep) {
+  RegisterFormatWorkers();
+  auto stops = [](const TDocument& doc, int32_t p) {
+    std::vector<std::pair<int32_t, int>> out;
+    const int32_t index = doc.Paragraph(p).Format[psTabTable];
+    if (!doc.TabManager().IsValidIndex(index)) return out;
+    for (TTabStop s : doc.TabManager().Table(index).Stops) out.emplace_back(TabStopPosition(s), TabStopKind(s));
+    return out;
+  };
+  using TStops = std::vector<std::pair<int32_t, int>>;
+  const struct {
+    std::vector<TClickTypeAction> Actions;
+    TStops After;
+    std::string Text;
+  } cases[] = {
+      // A click at 2 in: the stops after the margin go, one at the click, a tab to reach it.
+      {{{ctSetAlignment, 0, 0}, {ctClearTabsFrom, 0, 0}, {ctSetTabStop, 2880, tkLeft}, {ctInsertTab, 0, 0}},
+       {{2880, tkLeft}},
+       std::string(1, static_cast<char>(tcTab))},
+      // Only the stops at or after the position go; a stop at the same place is replaced, the rest stay sorted.
+      {{{ctClearTabsFrom, 4320, 0}, {ctSetTabStop, 720, tkRight}, {ctSetTabStop, 1440, tkCenter}},
+       {{720, tkRight}, {1440, tkCenter}, {2160, tkLeft}},
+       ""},
+      // Clearing everything leaves the paragraph without a table.
+      {{{ctClearTabsFrom, 0, 0}}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    TEditDocument d({"", "after"});
+    TTabTable table;
+    for (int32_t at : {2160, 720, 4320}) table.AddTab(PackTabStop(at, tkLeft, tlNone));
+    table.Sort();
+    d.Doc.Paragraph(0).Format[psTabTable] = d.Doc.TabManager().RegisterTable(table);
+    const TStops before = stops(d.Doc, 0);
+    ASSERT_EQ(before.size(), 3u);
+    TClickTypePlan plan;
+    plan.Available = true;
+    plan.Paragraph = 0;
+    plan.Actions = c.Actions;
+    TEditArgs args;
+    args.Record = &plan;
+    ExecuteEdit(d.Doc, eoClickAndType, args);
+    EXPECT_EQ(stops(d.Doc, 0), c.After);
+    EXPECT_EQ(Plain(d.Doc), c.Text + "|after");
+    EXPECT_EQ(stops(d.Doc, 1), TStops{});
+    ASSERT_EQ(d.Manager().Count(), 1);
+    d.Manager().Undo();
+    EXPECT_EQ(stops(d.Doc, 0), before);
+    EXPECT_EQ(Plain(d.Doc), "|after");
+  }
+  RegisterEditWorker(eoFormatTabs, nullptr);
 }
 
 TEST_F(CalculationWorkers, GoToLastEditWithAndWithoutARedoTail) {

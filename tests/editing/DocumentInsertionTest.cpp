@@ -24,12 +24,13 @@ void ReadSource(TDocument& source, const std::string& rtf) {
   ReadRtfText(source, rtf, services, result);
 }
 
-// Inserts the whole source at the target's start as one undoable step.
-void InsertWhole(TEditDocument& target, TDocument& source) {
+// Inserts the source (its first `whole` paragraphs whole, -1 all) at the
+// target's start as one undoable step.
+void InsertWhole(TEditDocument& target, TDocument& source, int32_t whole = -1) {
   auto operation = std::make_unique<TOperation>(target.Doc, 18);
   TDocumentInsertion inserted;
   TEditChangeInfo change, step;
-  InsertDocument(target.Doc, source, source.PartSize(tpMain), change, operation.get(), inserted);
+  InsertDocument(target.Doc, source, whole < 0 ? source.PartSize(tpMain) : whole, change, operation.get(), inserted);
   ASSERT_FALSE(inserted.PlainText);
   TCaretPos start;
   target.Doc.UpdateTypingFormat(start, 0);
@@ -100,6 +101,56 @@ TEST(InsertDocument, AnEmptyTargetTakesTheSettingsAndStoriesOfASectionSavedInFul
     target.Manager().RedoAll();
     EXPECT_EQ(RunBytes(target.Doc), after);
   }
+}
+
+TEST(InsertDocument, TheStylesTheInsertedParagraphsUseComeAlong) {
+  // "Quote" is based on "Base"; "Unused" stays behind; the target's own
+  // "Shared" is kept as it is. The partial last paragraph's style counts too.
+  constexpr const char* kRtf =
+      "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\fi100 Base;}{\\s2\\sbasedon1\\li400 Quote;}"
+      "{\\s3\\li500 Tail;}{\\s4\\li600 Shared;}{\\s5\\li700 Unused;}}"
+      "\\pard\\s2 Quoted\\par\\pard\\s4 Kept\\par\\pard\\s3 partial}";
+  TEditDocument target({"x"});
+  AddBuiltInStyle(target.Doc, 0, "Normal");
+  const int32_t shared = AddBuiltInStyle(target.Doc, 0, "Shared");
+  target.Doc.StyleList().Item(shared).IsBuiltIn = false;
+  target.Doc.StyleList().Item(shared).ParFormat[psLeftIndent] = 60;
+  const int32_t styles = target.Doc.StyleList().Count();
+  const std::string before = RunBytes(target.Doc);
+  TDocument source;
+  ReadSource(source, kRtf);
+  ASSERT_EQ(source.PartSize(tpMain), 3);
+
+  InsertWhole(target, source, 2);
+
+  const TStyleList& list = target.Doc.StyleList();
+  ASSERT_EQ(list.Count(), styles + 3);
+  const int32_t quote = list.IndexOfName("Quote"), base = list.IndexOfName("Base");
+  ASSERT_GE(quote, 0);
+  ASSERT_GE(base, 0);
+  EXPECT_GE(list.IndexOfName("Tail"), 0);
+  EXPECT_EQ(list.Item(quote).BasedOn, base);
+  EXPECT_EQ(list.IndexOfName("Unused"), -1);
+  EXPECT_EQ(list.Item(shared).ParFormat[psLeftIndent], 60);
+  EXPECT_EQ(Plain(target.Doc), "Quoted|Kept|partialx");
+  EXPECT_EQ(target.Doc.Paragraph(0).Format[psStyle], quote);
+  EXPECT_EQ(target.Doc.Paragraph(1).Format[psStyle], shared);
+
+  target.Manager().UndoAll();
+  EXPECT_EQ(RunBytes(target.Doc), before);
+  EXPECT_EQ(target.Doc.StyleList().Count(), styles);
+}
+
+TEST(InsertDocument, APartOfOneParagraphBringsNoStyle) {
+  TEditDocument target({"x"});
+  AddBuiltInStyle(target.Doc, 0, "Normal");
+  const int32_t styles = target.Doc.StyleList().Count();
+  TDocument source;
+  ReadSource(source, "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\li400 Quote;}}\\pard\\s1 words}");
+  TDocumentInsertion inserted;
+  TEditChangeInfo change;
+  InsertDocument(target.Doc, source, 0, change, nullptr, inserted);
+  EXPECT_EQ(target.Doc.StyleList().Count(), styles);
 }
 
 TEST(InsertDocument, NoteTextsComeAlongWithTheirReferences) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "EditFixture.h"
@@ -15,6 +16,7 @@
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/Bitmap.h"
 #include "platform/fake/FakeMessageDialog.h"
+#include "support/CursorFiles.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 
@@ -97,6 +99,52 @@ TEST_F(FileInsertion, PicturesLoadByExtensionOrByTryingEveryReader) {
   EXPECT_FALSE(InsertPictureFile(d.Doc, fixture_.Path("missing.png"), 13));
 }
 
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+TEST_F(FileInsertion, IconsAndCursorsBecomeBitmapPictures) {
+  const std::string icon = Bytes(test::TinyCursor(1));
+  const std::string cursor = Bytes(test::TinyCursor(2));
+  const std::string animated = Bytes(test::Animated(test::TinyCursor(2)));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    uint8_t Index;      // 13: from the extension
+    int32_t Pixels;     // the picture's width and height, 0: not inserted
+  } cases[] = {
+      {"tiny.ico", icon, 13, 2},          // an icon at its own size
+      {"tiny.cur", cursor, 13, 32},       // a cursor at the system cursor size
+      {"tiny.ani", animated, 13, 32},     // the first frame
+      {"tiny.ico", icon, 10, 2},
+      {"tiny.bin", icon, 13, 2},          // found by trying every reader
+      {"cut.ico", icon.substr(0, icon.size() - 3), 13, 0},
+      {"cut.ani", animated.substr(0, 40), 13, 0},
+      {"far.ico", [&] { std::string b = icon; b[18] = static_cast<char>(0xF0); return b; }(), 13, 0},
+      // Formats without a reader yet refuse with the same message.
+      {"one.tif", "II*\0", 13, 0},
+      {"one.pcd", std::string(64, 'x'), 13, 0},
+      {"one.pcx", std::string("\x0a\x05\x01\x08", 4), 13, 0},
+      {"one.tga", std::string(18, '\0'), 13, 0},
+  };
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    dialog_.Requests.clear();
+    const std::string path = fixture_.Put(c.Name, c.Bytes);
+    EXPECT_EQ(InsertPictureFile(d.Doc, path, c.Index), c.Pixels > 0) << c.Name;
+    EXPECT_EQ(Pictures(d.Doc), c.Pixels > 0 ? 1 : 0) << c.Name;
+    if (c.Pixels == 0) {
+      EXPECT_EQ(d.Manager().Count(), 0) << c.Name;
+      ASSERT_EQ(dialog_.Requests.size(), 1u) << c.Name;
+      EXPECT_EQ(dialog_.Requests[0].Text.rfind("Error opening picture \"" + path + "\".", 0), 0u)
+          << dialog_.Requests[0].Text;
+      continue;
+    }
+    ASSERT_EQ(d.Doc.Objects().Count(), 1) << c.Name;
+    const TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(c.Pixels)) << c.Name;
+    EXPECT_EQ(picture.Height, d.Doc.ScreenPixelsToTwips(c.Pixels)) << c.Name;
+  }
+}
+
 TEST_F(FileInsertion, ADocumentFileGoesInAsOneUndoableStep) {
   const std::string path = fixture_.Put("part.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Hello {\\b world}\\par Second\\par}");
   TEditDocument d({"ab"});
@@ -157,10 +205,17 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
     TDocOpeningOptions options;
     if (!fixture_.Load(source, file, kDetectFormat, options)) continue;
     const std::vector<std::string> words = Words(test::Paragraphs(source), 40);
+    std::set<std::string> used;  // the source paragraphs' style names
+    for (int32_t p = 0; p < source.ParagraphCount(); ++p) {
+      const int32_t style = source.Paragraph(p).Format[psStyle];
+      if (source.StyleList().IsValidIndex(style)) used.insert(source.StyleList()[style].Name);
+    }
     for (bool empty : {true, false}) {
       TEditDocument d({empty ? "" : "Target text"});
+      test::AddBuiltInStyle(d.Doc, 0, "Normal");
       d.Doc.MoveCaretTo(0, d.Doc.Paragraph(0).TextLength() - 1, 0, 0);
       const std::string before = test::SavedMainText(d.Doc);
+      const int32_t styles = d.Doc.StyleList().Count();
       if (!InsertDocumentFile(d.Doc, file, kDetectFormat)) break;
       const std::string text = test::Paragraphs(d.Doc);
       size_t at = 0;
@@ -169,8 +224,10 @@ TEST_F(FileInsertion, CorpusDocumentsBringTheirWordsAndUndoGivesTheTargetBack) {
         ASSERT_NE(found, std::string::npos) << w;
         at = found + w.size();
       }
+      for (const std::string& name : used) EXPECT_GE(d.Doc.StyleList().IndexOfName(name), 0) << name;
       if (d.Manager().CanUndo()) d.Manager().Undo();
       EXPECT_EQ(test::SavedMainText(d.Doc), before);
+      EXPECT_EQ(d.Doc.StyleList().Count(), styles);
       ++inserted;
     }
   }
