@@ -13,6 +13,7 @@
 
 #include "dialogs/FormatItemDelegate.h"
 #include "dialogs/FormatSamples.h"
+#include "dialogs/core/DefaultTemplate.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "foundation/ColorManager.h"
 #include "dialogs/UndefinedStateMenu.h"
@@ -154,8 +155,11 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   Preview->setFrameShape(QFrame::Box);
   layout->addWidget(Preview);
   auto* row = new QHBoxLayout;
+  DefaultBtn = new QPushButton(tr("&Default..."), this);
+  DefaultBtn->setEnabled(false);
   CopyBtn = new QPushButton(tr("Copy"), this);
   PasteBtn = new QPushButton(tr("Paste"), this);
+  row->addWidget(DefaultBtn);
   row->addWidget(CopyBtn);
   row->addWidget(PasteBtn);
   row->addStretch(1);
@@ -221,6 +225,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   connect(SizeList, &QListWidget::itemClicked, this, [this] { GuardEntry([&] { manager_.ControlChanged(SizeList); }); });
   connect(NameList, &QListWidget::itemDoubleClicked, this, [this] { GuardEntry([&] { DlgButtonClick(NameList); }); });
   connect(SizeList, &QListWidget::itemDoubleClicked, this, [this] { GuardEntry([&] { DlgButtonClick(SizeList); }); });
+  connect(DefaultBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { DefaultBtnClick(); }); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { CopyBtnClick(); }); });
   connect(PasteBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { PasteBtnClick(); }); });
 
@@ -416,6 +421,19 @@ void TFontFormatForm::DlgButtonClick(QObject* sender) {
     SetModalResult(kModalOK);
     CloseWithModalResult();
   }
+}
+
+void TFontFormatForm::SetDefaultTemplate(TDefaultTemplate* target) {
+  defaultTemplate_ = target;
+  DefaultBtn->setEnabled(target != nullptr);
+}
+
+void TFontFormatForm::DefaultBtnClick() {
+  if (!defaultTemplate_ || !ValidateData()) return;
+  SetDataToControls();
+  const TCharFormat format = format_;
+  ApplyToDefaultTemplate(*defaultTemplate_, kDefaultFontQuestion,
+                         [&format](TDocument& target) { ApplyCharFormatToTemplate(target, format); });
 }
 
 void TFontFormatForm::CopyBtnClick() {

@@ -18,6 +18,7 @@ class QTabWidget;
 
 namespace tavelmir {
 
+class TDefaultTemplate;
 class TUpDownEdit;
 class TValidationEdit;
 
@@ -64,11 +65,15 @@ class TFontFormatForm : public TStandardDialogForm {
   QCheckBox* KerningBox = nullptr;
   TUpDownEdit* KerningEdit = nullptr;
   QLabel* Preview = nullptr;
+  QPushButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target);
   void DlgButtonClick(QObject* sender) override;
   bool ValidateData();
+  void DefaultBtnClick();
   void CopyBtnClick();
   void PasteBtnClick();
   // "Set Undefined State" on the control whose slot is `slot`.
@@ -83,6 +88,7 @@ class TFontFormatForm : public TStandardDialogForm {
   }
 
   TDlgFormManager manager_;
+  TDefaultTemplate* defaultTemplate_ = nullptr;
   TCharFormat format_;
   std::string fontName_;
   uint8_t flags_;

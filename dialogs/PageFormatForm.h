@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace tavelmir {
 
+class TDefaultTemplate;
 class TDocument;
 class TUpDownEdit;
 
@@ -54,9 +55,13 @@ class TPageFormatForm : public TStandardDialogForm {
   QCheckBox* OddEvenBox = nullptr;
   QCheckBox* FirstPageBox = nullptr;
   QComboBox* ScopeList = nullptr;
+  QPushButton* DefaultBtn = nullptr;
   QLabel* Preview = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target);
   void DlgButtonClick(QObject* sender) override;
+  void DefaultBtnClick();
 
  private:
   void SetDataToControls();
@@ -69,6 +74,7 @@ class TPageFormatForm : public TStandardDialogForm {
 
   TDocument& document_;
   TDlgFormManager manager_;
+  TDefaultTemplate* defaultTemplate_ = nullptr;
   TPageParams page_;
 };
 

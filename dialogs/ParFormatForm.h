@@ -13,6 +13,7 @@ class QTabWidget;
 
 namespace tavelmir {
 
+class TDefaultTemplate;
 class TUpDownEdit;
 
 // "Paragraph Format": one paragraph format on a copy, handed back on OK.
@@ -42,10 +43,14 @@ class TParFormatForm : public TStandardDialogForm {
   QCheckBox* PageBreakBox = nullptr;
   QCheckBox* WidowBox = nullptr;
   QCheckBox* NoHyphenBox = nullptr;
+  QPushButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target);
   void DlgButtonClick(QObject* sender) override;
+  void DefaultBtnClick();
   void CopyBtnClick();
   void PasteBtnClick();
   void SetUndefined(int slot);
@@ -61,6 +66,7 @@ class TParFormatForm : public TStandardDialogForm {
   }
 
   TDlgFormManager manager_;
+  TDefaultTemplate* defaultTemplate_ = nullptr;
   TParFormat format_;
   TPageParams page_;
   uint8_t flags_;

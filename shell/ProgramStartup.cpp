@@ -57,6 +57,7 @@
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/HeaderFooterCommands.h"
+#include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -183,6 +184,8 @@ class TProgramServices final : public TStartupServices {
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
+        DefaultTemplate = std::make_unique<TFrameDefaultTemplate>(Frame->Documents());
+        RecordDialogs.DefaultTemplate = DefaultTemplate.get();
         InstallFormatDialogs(&RecordDialogs);
         {
           const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
@@ -225,6 +228,8 @@ class TProgramServices final : public TStartupServices {
       case TStartupObject::Frame:
         InstallShellDialogs(nullptr);
         InstallFormatDialogs(nullptr);
+        RecordDialogs.DefaultTemplate = nullptr;
+        DefaultTemplate.reset();
         if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
@@ -455,6 +460,7 @@ class TProgramServices final : public TStartupServices {
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
+  std::unique_ptr<TFrameDefaultTemplate> DefaultTemplate;  // of Frame's documents
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
