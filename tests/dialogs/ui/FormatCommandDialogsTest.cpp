@@ -1,4 +1,4 @@
-// The picture, page numbers and font scaling commands as the program runs
+// The picture, page numbers, numbering format and font scaling commands as the program runs
 // them: the real dialog driven while it runs on a windowed document, the
 // document changed by one edit that one Undo takes back byte for byte;
 // Cancel changes neither the document nor its undo list.
@@ -12,6 +12,7 @@
 #include "dialogs/PictureForms.h"
 #include "document/model/DocObject.h"
 #include "document/model/Paragraph.h"
+#include "document/model/Section.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
@@ -119,6 +120,21 @@ TEST_F(FormatCommandDialogsTest, PageNumbersDialogPutsAPageFieldIntoTheFooters) 
   ASSERT_GT(Doc->ParagraphCount(), Doc->GetPartEnd(tpMain) + 1) << "a footer was made";
   ExpectOneUndoRestores();
   EXPECT_EQ(Doc->HeaderFooterField(), nullptr) << "back in the main text";
+}
+
+TEST_F(FormatCommandDialogsTest, PageNumberingFormatChangesTheCaretsSection) {
+  OpenWithCommands(kTextRtf);
+  Doc->SetSelection(0, 2, 0, 2);
+  ExpectCancelChangesNothing<TPgnFmtForm>(cmd::PAGENUMBERINGFORMAT,
+                                          [](TPgnFmtForm& form) { form.StyleList->setCurrentIndex(2); });
+  RunChanging<TPgnFmtForm>(cmd::PAGENUMBERINGFORMAT, [](TPgnFmtForm& form) {
+    form.StyleList->setCurrentIndex(1);  // upper roman
+    form.StartEdit->setText("5");
+    form.DlgButtons()->Button(dbkOK)->click();
+  });
+  EXPECT_EQ(Doc->Section(0).PageNumberFormat, 1);
+  EXPECT_EQ(Doc->Section(0).FirstPageNumber, 5);
+  ExpectOneUndoRestores();
 }
 
 TEST_F(FormatCommandDialogsTest, FontScalingScalesTheSelectedSizes) {
