@@ -14,6 +14,7 @@
 namespace tavelmir {
 
 std::string TFrameDefaultTemplate::TemplateName() const {
+  if (!templateName_.empty()) return templateName_;
   const TOptions* options = ProgramOptions();
   if (!options) return kNormalTemplateName;
   const TDefaultDocTemplates& templates = options->General.Templates;
@@ -27,8 +28,11 @@ std::string TFrameDefaultTemplate::FileName() {
 
 bool TFrameDefaultTemplate::Change(const std::function<void(TDocument&)>& change) {
   std::unique_ptr<TDocument> owned;
-  TDocument* target = documents_.LoadTemplate(TemplateName(), owned);
+  const std::string name = TemplateName();
+  TDocument* target = documents_.LoadTemplate(name, owned);
   if (!target) return false;
+  // A missing template was told and Normal.rtf stood in: that one was not asked about.
+  if (owned && owned->FileName != TemplatePath(documents_.TemplatesFolderPath, name)) return false;
   change(*target);
   // An open template keeps the change until its user saves it.
   if (!owned) return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "dialogs/core/DefaultTemplate.h"
 
 namespace tavelmir {
@@ -11,7 +13,9 @@ class TFrameDocuments;
 // loaded without a window from the templates folder (or from the program).
 class TFrameDefaultTemplate final : public TDefaultTemplate {
  public:
-  explicit TFrameDefaultTemplate(TFrameDocuments& documents) : documents_(documents) {}
+  // `templateName`: as the options name templates; empty takes the options'.
+  explicit TFrameDefaultTemplate(TFrameDocuments& documents, std::string templateName = {})
+      : documents_(documents), templateName_(std::move(templateName)) {}
 
   std::string FileName() override;
   bool Change(const std::function<void(TDocument&)>& change) override;
@@ -21,6 +25,7 @@ class TFrameDefaultTemplate final : public TDefaultTemplate {
   std::string TemplateName() const;
 
   TFrameDocuments& documents_;
+  std::string templateName_;
 };
 
 }  // namespace tavelmir

@@ -81,5 +81,19 @@ TEST_F(FrameDefaultTemplateTest, AnOpenTemplateOnlyReceivesTheChange) {
   EXPECT_EQ(std::filesystem::file_size(file), size);
 }
 
+TEST_F(FrameDefaultTemplateTest, AMissingTemplateChangesNothingAndLeavesNormalAlone) {
+  TFrameDefaultTemplate target(Frame->Documents(), "Memo.rtf");
+  EXPECT_EQ(target.FileName(), "Memo.rtf");
+  bool changed = false;
+  EXPECT_FALSE(target.Change([&changed](TDocument& document) {
+    changed = true;
+    MakeBold(document);
+  }));
+  EXPECT_FALSE(changed) << "the stand-in takes no change";
+  EXPECT_FALSE(std::filesystem::exists(Folder + "/Normal.rtf")) << "nor is it written";
+  EXPECT_FALSE(std::filesystem::exists(Folder + "/Memo.rtf"));
+  EXPECT_FALSE(Dialog.Requests.empty()) << "the user was told";
+}
+
 }  // namespace
 }  // namespace tavelmir
