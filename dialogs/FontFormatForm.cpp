@@ -155,8 +155,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   Preview->setFrameShape(QFrame::Box);
   layout->addWidget(Preview);
   auto* row = new QHBoxLayout;
-  DefaultBtn = new QPushButton(tr("&Default..."), this);
-  DefaultBtn->setEnabled(false);
+  DefaultBtn = new TDefaultTemplateButton(this);
   CopyBtn = new QPushButton(tr("Copy"), this);
   PasteBtn = new QPushButton(tr("Paste"), this);
   row->addWidget(DefaultBtn);
@@ -423,16 +422,11 @@ void TFontFormatForm::DlgButtonClick(QObject* sender) {
   }
 }
 
-void TFontFormatForm::SetDefaultTemplate(TDefaultTemplate* target) {
-  defaultTemplate_ = target;
-  DefaultBtn->setEnabled(target != nullptr);
-}
-
 void TFontFormatForm::DefaultBtnClick() {
-  if (!defaultTemplate_ || !ValidateData()) return;
+  if (!DefaultBtn->Target() || !ValidateData()) return;
   SetDataToControls();
   const TCharFormat format = format_;
-  ApplyToDefaultTemplate(*defaultTemplate_, kDefaultFontQuestion,
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultFontQuestion,
                          [&format](TDocument& target) { ApplyCharFormatToTemplate(target, format); });
 }
 

@@ -6,6 +6,7 @@
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -18,7 +19,6 @@ class QTabWidget;
 
 namespace tavelmir {
 
-class TDefaultTemplate;
 class TUpDownEdit;
 class TValidationEdit;
 
@@ -65,12 +65,12 @@ class TFontFormatForm : public TStandardDialogForm {
   QCheckBox* KerningBox = nullptr;
   TUpDownEdit* KerningEdit = nullptr;
   QLabel* Preview = nullptr;
-  QPushButton* DefaultBtn = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
   // The template "&Default..." changes; none disables the button.
-  void SetDefaultTemplate(TDefaultTemplate* target);
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
   bool ValidateData();
   void DefaultBtnClick();
@@ -88,7 +88,6 @@ class TFontFormatForm : public TStandardDialogForm {
   }
 
   TDlgFormManager manager_;
-  TDefaultTemplate* defaultTemplate_ = nullptr;
   TCharFormat format_;
   std::string fontName_;
   uint8_t flags_;

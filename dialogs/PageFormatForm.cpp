@@ -131,8 +131,7 @@ TPageFormatForm::TPageFormatForm(TDocument& document, const TPageParams& page, u
   ScopeList = new QComboBox(this);
   row->addWidget(ScopeList);
   row->addStretch(1);
-  DefaultBtn = new QPushButton(tr("&Default..."), this);
-  DefaultBtn->setEnabled(false);
+  DefaultBtn = new TDefaultTemplateButton(this);
   row->addWidget(DefaultBtn);
   layout->addLayout(row);
   layout->addSpacing(40);  // the button row
@@ -296,15 +295,10 @@ void TPageFormatForm::DlgButtonClick(QObject* sender) {
   LastPageTab() = Tabs->currentIndex();
 }
 
-void TPageFormatForm::SetDefaultTemplate(TDefaultTemplate* target) {
-  defaultTemplate_ = target;
-  DefaultBtn->setEnabled(target != nullptr);
-}
-
 void TPageFormatForm::DefaultBtnClick() {
-  if (!defaultTemplate_ || !manager_.ValidateEdits()) return;
+  if (!DefaultBtn->Target() || !manager_.ValidateEdits()) return;
   const TPageParams page = page_;
-  ApplyToDefaultTemplate(*defaultTemplate_, kDefaultPageQuestion,
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultPageQuestion,
                          [&page](TDocument& target) { ApplyPageParamsToTemplate(target, page); });
 }
 

@@ -6,6 +6,7 @@
 #include "dialogs/core/PageFormatRules.h"
 #include "document/model/PageParams.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -16,7 +17,6 @@ class QTabWidget;
 
 namespace tavelmir {
 
-class TDefaultTemplate;
 class TDocument;
 class TUpDownEdit;
 
@@ -55,11 +55,11 @@ class TPageFormatForm : public TStandardDialogForm {
   QCheckBox* OddEvenBox = nullptr;
   QCheckBox* FirstPageBox = nullptr;
   QComboBox* ScopeList = nullptr;
-  QPushButton* DefaultBtn = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QLabel* Preview = nullptr;
 
   // The template "&Default..." changes; none disables the button.
-  void SetDefaultTemplate(TDefaultTemplate* target);
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
   void DefaultBtnClick();
 
@@ -74,7 +74,6 @@ class TPageFormatForm : public TStandardDialogForm {
 
   TDocument& document_;
   TDlgFormManager manager_;
-  TDefaultTemplate* defaultTemplate_ = nullptr;
   TPageParams page_;
 };
 

@@ -98,8 +98,7 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
   Tabs->addTab(breaks, tr("Line and Page Breaks"));
 
   auto* row = new QHBoxLayout;
-  DefaultBtn = new QPushButton(tr("&Default..."), this);
-  DefaultBtn->setEnabled(false);
+  DefaultBtn = new TDefaultTemplateButton(this);
   CopyBtn = new QPushButton(tr("Copy"), this);
   PasteBtn = new QPushButton(tr("Paste"), this);
   row->addWidget(DefaultBtn);
@@ -299,15 +298,10 @@ void TParFormatForm::DlgButtonClick(QObject* sender) {
   if (!manager_.ValidateEdits()) SetModalResult(kModalNone);
 }
 
-void TParFormatForm::SetDefaultTemplate(TDefaultTemplate* target) {
-  defaultTemplate_ = target;
-  DefaultBtn->setEnabled(target != nullptr);
-}
-
 void TParFormatForm::DefaultBtnClick() {
-  if (!defaultTemplate_ || !manager_.ValidateEdits()) return;
+  if (!DefaultBtn->Target() || !manager_.ValidateEdits()) return;
   const TParFormat format = format_;
-  ApplyToDefaultTemplate(*defaultTemplate_, kDefaultParagraphQuestion,
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultParagraphQuestion,
                          [&format](TDocument& target) { ApplyParFormatToTemplate(target, format); });
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -13,7 +14,6 @@ class QTabWidget;
 
 namespace tavelmir {
 
-class TDefaultTemplate;
 class TUpDownEdit;
 
 // "Paragraph Format": one paragraph format on a copy, handed back on OK.
@@ -43,12 +43,12 @@ class TParFormatForm : public TStandardDialogForm {
   QCheckBox* PageBreakBox = nullptr;
   QCheckBox* WidowBox = nullptr;
   QCheckBox* NoHyphenBox = nullptr;
-  QPushButton* DefaultBtn = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
   // The template "&Default..." changes; none disables the button.
-  void SetDefaultTemplate(TDefaultTemplate* target);
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
   void DefaultBtnClick();
   void CopyBtnClick();
@@ -66,7 +66,6 @@ class TParFormatForm : public TStandardDialogForm {
   }
 
   TDlgFormManager manager_;
-  TDefaultTemplate* defaultTemplate_ = nullptr;
   TParFormat format_;
   TPageParams page_;
   uint8_t flags_;

@@ -11,31 +11,17 @@
 #include "FrameFixture.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "formats/RtfWriter.h"
-#include "foundation/FontManager.h"
 #include "shell/FrameDocuments.h"
-#include "support/TestPaths.h"
 
 namespace tavelmir {
 namespace {
 
-class FrameDefaultTemplateTest : public test::TFrameFixture {
+class FrameDefaultTemplateTest : public test::TFrameFilesFixture {
  protected:
-  std::string Folder;
-
+  FrameDefaultTemplateTest() : TFrameFilesFixture("default-template") {}
   void SetUp() override {
-    TFrameFixture::SetUp();
-    TRtfWriteServices rtf;
-    rtf.Fonts = &FontManager();
-    InstallRtfWriter(rtf);
-    Frame->AfterStartup();
-    Folder = test::MakeScratchDir("default-template");
+    TFrameFilesFixture::SetUp();
     Frame->Documents().TemplatesFolderPath = Folder + "/";
-  }
-  void TearDown() override {
-    TFrameFixture::TearDown();
-    InstallRtfWriter({});
-    std::filesystem::remove_all(Folder);
   }
   static void MakeBold(TDocument& document) { ApplyCharFormatToTemplate(document, BoldOnly()); }
   static TCharFormat BoldOnly() {
