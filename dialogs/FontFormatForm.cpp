@@ -13,6 +13,7 @@
 
 #include "dialogs/FormatItemDelegate.h"
 #include "dialogs/FormatSamples.h"
+#include "dialogs/core/DefaultTemplate.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "foundation/ColorManager.h"
 #include "dialogs/UndefinedStateMenu.h"
@@ -154,8 +155,10 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   Preview->setFrameShape(QFrame::Box);
   layout->addWidget(Preview);
   auto* row = new QHBoxLayout;
+  DefaultBtn = new TDefaultTemplateButton(this);
   CopyBtn = new QPushButton(tr("Copy"), this);
   PasteBtn = new QPushButton(tr("Paste"), this);
+  row->addWidget(DefaultBtn);
   row->addWidget(CopyBtn);
   row->addWidget(PasteBtn);
   row->addStretch(1);
@@ -221,6 +224,7 @@ TFontFormatForm::TFontFormatForm(const TCharFormat& format, uint8_t flags, int32
   connect(SizeList, &QListWidget::itemClicked, this, [this] { GuardEntry([&] { manager_.ControlChanged(SizeList); }); });
   connect(NameList, &QListWidget::itemDoubleClicked, this, [this] { GuardEntry([&] { DlgButtonClick(NameList); }); });
   connect(SizeList, &QListWidget::itemDoubleClicked, this, [this] { GuardEntry([&] { DlgButtonClick(SizeList); }); });
+  connect(DefaultBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { DefaultBtnClick(); }); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { CopyBtnClick(); }); });
   connect(PasteBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { PasteBtnClick(); }); });
 
@@ -416,6 +420,14 @@ void TFontFormatForm::DlgButtonClick(QObject* sender) {
     SetModalResult(kModalOK);
     CloseWithModalResult();
   }
+}
+
+void TFontFormatForm::DefaultBtnClick() {
+  if (!DefaultBtn->Target() || !ValidateData()) return;
+  SetDataToControls();
+  const TCharFormat format = format_;
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultFontQuestion,
+                         [&format](TDocument& target) { ApplyCharFormatToTemplate(target, format); });
 }
 
 void TFontFormatForm::CopyBtnClick() {

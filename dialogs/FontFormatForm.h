@@ -6,6 +6,7 @@
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -64,11 +65,15 @@ class TFontFormatForm : public TStandardDialogForm {
   QCheckBox* KerningBox = nullptr;
   TUpDownEdit* KerningEdit = nullptr;
   QLabel* Preview = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
   bool ValidateData();
+  void DefaultBtnClick();
   void CopyBtnClick();
   void PasteBtnClick();
   // "Set Undefined State" on the control whose slot is `slot`.

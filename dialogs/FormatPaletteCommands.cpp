@@ -1,5 +1,7 @@
 #include "dialogs/FormatPaletteCommands.h"
 
+#include <QLineEdit>
+
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/FormatPaletteForms.h"
 #include "dialogs/core/FormatPalette.h"
@@ -27,12 +29,21 @@ TFloatingOptions FloatingOptions() {
   return {&enabled, &shown};
 }
 
+TFormatPaletteCommands* gPaletteCommands = nullptr;
+
 }  // namespace
 
-TFormatPaletteCommands::TFormatPaletteCommands(TCommandManager& commands, std::string fileName, bool saveAtExit)
-    : commands_(commands), fileName_(std::move(fileName)), saveAtExit_(saveAtExit) {}
+TFormatPaletteCommands* FormatPaletteCommands() { return gPaletteCommands; }
 
-TFormatPaletteCommands::~TFormatPaletteCommands() { Shutdown(); }
+TFormatPaletteCommands::TFormatPaletteCommands(TCommandManager& commands, std::string fileName, bool saveAtExit)
+    : commands_(commands), fileName_(std::move(fileName)), saveAtExit_(saveAtExit) {
+  gPaletteCommands = this;
+}
+
+TFormatPaletteCommands::~TFormatPaletteCommands() {
+  Shutdown();
+  if (gPaletteCommands == this) gPaletteCommands = nullptr;
+}
 
 void TFormatPaletteCommands::Shutdown() {
   floating_.reset();
@@ -75,6 +86,7 @@ void TFormatPaletteCommands::ShowPaletteForm() {
       commands_.Execute(kFloatingPaletteOnOff);
       if (!*FloatingOptions().Shown) commands_.Execute(kShowFormatPalette);
     };
+    form_->OnPickFormat = [this] { commands_.Execute(kFormatPickerTool); };
     form_->OnEntriesChanged = [this] {
       if (floating_) floating_->List->Synchronize(floating_->List->currentRow());
     };
@@ -107,6 +119,20 @@ void TFormatPaletteCommands::UpdateFloatingPalette() {
   } else if (floating_) {
     floating_->hide();
   }
+}
+
+void TFormatPaletteCommands::AddFormatEntry(const TCharFormat& format) {
+  ShowPaletteForm();
+  const int32_t entry = palette_->AddFormatEntry(format);
+  form_->Rebuild(entry - 1);
+  form_->NameEdit->setFocus();
+}
+
+bool TFormatPaletteCommands::FloatingEnabled() const { return *FloatingOptions().Enabled; }
+
+bool TFormatPaletteCommands::FloatingShown() const {
+  const TFloatingOptions options = FloatingOptions();
+  return *options.Enabled && *options.Shown;
 }
 
 void TFormatPaletteCommands::ApplyEntry(int entry) {

@@ -102,6 +102,7 @@ TFormatPaletteForm::TFormatPaletteForm(TFormatPalette*& palette, QWidget* parent
   ChangeBtn = new QPushButton(tr("&Change Characteristics..."), this);
   layout->addWidget(ChangeBtn, 4, 1);
   AddBtn = new QPushButton(tr("&Add New Format"), this);
+  PickerBtn = new QPushButton(tr("Format &Picker"), this);
   DeleteBtn = new QPushButton(tr("D&elete Selected Format"), this);
   LoadBtn = new QPushButton(tr("&Load From Custom Palette..."), this);
   ResetBtn = new QPushButton(tr("&Reset to Default"), this);
@@ -109,7 +110,7 @@ TFormatPaletteForm::TFormatPaletteForm(TFormatPalette*& palette, QWidget* parent
   FloatingBox = new QCheckBox(tr("F&loating palette"), this);
   CloseBtn = new QPushButton(tr("Close"), this);
   int row = 5;
-  for (QWidget* w : std::initializer_list<QWidget*>{AddBtn, DeleteBtn, LoadBtn, ResetBtn, SaveBtn, FloatingBox})
+  for (QWidget* w : std::initializer_list<QWidget*>{AddBtn, PickerBtn, DeleteBtn, LoadBtn, ResetBtn, SaveBtn, FloatingBox})
     layout->addWidget(w, row++, 1);
   layout->addWidget(CloseBtn, row, 1, Qt::AlignRight);
 
@@ -133,6 +134,7 @@ TFormatPaletteForm::TFormatPaletteForm(TFormatPalette*& palette, QWidget* parent
   });
   connect(ChangeBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { ChangeBtnClick(); }); });
   connect(AddBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { AddBtnClick(); }); });
+  connect(PickerBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { PickerBtnClick(); }); });
   connect(DeleteBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { DeleteBtnClick(); }); });
   connect(ResetBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { ResetBtnClick(); }); });
   connect(LoadBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { LoadBtnClick(); }); });
@@ -184,6 +186,11 @@ void TFormatPaletteForm::AddBtnClick() {
   palette_->AddEntry();
   Rebuild(palette_->EntryCount() - 1);
   NameEdit->setFocus();
+}
+
+void TFormatPaletteForm::PickerBtnClick() {
+  hide();
+  if (OnPickFormat) OnPickFormat();
 }
 
 void TFormatPaletteForm::DeleteBtnClick() {

@@ -37,6 +37,8 @@ class TFormatPaletteForm : public TTavelmirForm {
   // Runs the floating-palette command (7060, and 7065 when the window is hidden).
   std::function<void(bool floating)> ToggleFloating;
   std::function<bool()> FloatingEnabled;
+  // "Format Picker": the dialog has hidden itself; the picker mouse tool starts.
+  std::function<void()> OnPickFormat;
   // After entries change: the floating window's list follows.
   std::function<void()> OnEntriesChanged;
 
@@ -47,6 +49,7 @@ class TFormatPaletteForm : public TTavelmirForm {
   QPlainTextEdit* CharacteristicsMemo = nullptr;
   QPushButton* ChangeBtn = nullptr;
   QPushButton* AddBtn = nullptr;
+  QPushButton* PickerBtn = nullptr;
   QPushButton* DeleteBtn = nullptr;
   QPushButton* LoadBtn = nullptr;
   QPushButton* ResetBtn = nullptr;
@@ -58,6 +61,7 @@ class TFormatPaletteForm : public TTavelmirForm {
   void Rebuild(int row);
   void ShowSelection();
   void AddBtnClick();
+  void PickerBtnClick();
   void DeleteBtnClick();
   void MoveSelected(int delta);
   void ChangeBtnClick();

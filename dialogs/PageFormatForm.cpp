@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/core/DefaultTemplate.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/PageFormatScope.h"
@@ -130,6 +131,8 @@ TPageFormatForm::TPageFormatForm(TDocument& document, const TPageParams& page, u
   ScopeList = new QComboBox(this);
   row->addWidget(ScopeList);
   row->addStretch(1);
+  DefaultBtn = new TDefaultTemplateButton(this);
+  row->addWidget(DefaultBtn);
   layout->addLayout(row);
   layout->addSpacing(40);  // the button row
 
@@ -150,6 +153,7 @@ TPageFormatForm::TPageFormatForm(TDocument& document, const TPageParams& page, u
     manager_.ConnectControl(edit);
   }
   for (QCheckBox* box : {MirrorBox, OddEvenBox, FirstPageBox}) manager_.ConnectControl(box);
+  connect(DefaultBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { DefaultBtnClick(); }); });
   connect(PaperList, &QComboBox::activated, this, [this] { GuardEntry([&] { PaperListChange(); }); });
   connect(PortraitBtn, &QRadioButton::clicked, this, [this] { GuardEntry([&] { OrientationClick(0); }); });
   connect(LandscapeBtn, &QRadioButton::clicked, this, [this] { GuardEntry([&] { OrientationClick(1); }); });
@@ -289,6 +293,13 @@ void TPageFormatForm::DlgButtonClick(QObject* sender) {
     return;
   }
   LastPageTab() = Tabs->currentIndex();
+}
+
+void TPageFormatForm::DefaultBtnClick() {
+  if (!DefaultBtn->Target() || !manager_.ValidateEdits()) return;
+  const TPageParams page = page_;
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultPageQuestion,
+                         [&page](TDocument& target) { ApplyPageParamsToTemplate(target, page); });
 }
 
 void TPageFormatForm::PaintPreview() {

@@ -6,6 +6,7 @@
 #include "dialogs/core/PageFormatRules.h"
 #include "document/model/PageParams.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -54,9 +55,13 @@ class TPageFormatForm : public TStandardDialogForm {
   QCheckBox* OddEvenBox = nullptr;
   QCheckBox* FirstPageBox = nullptr;
   QComboBox* ScopeList = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QLabel* Preview = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
+  void DefaultBtnClick();
 
  private:
   void SetDataToControls();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/core/DefaultTemplate.h"
 #include "dialogs/core/FontFormatRules.h"
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/EntryGuard.h"
@@ -97,8 +98,10 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
   Tabs->addTab(breaks, tr("Line and Page Breaks"));
 
   auto* row = new QHBoxLayout;
+  DefaultBtn = new TDefaultTemplateButton(this);
   CopyBtn = new QPushButton(tr("Copy"), this);
   PasteBtn = new QPushButton(tr("Paste"), this);
+  row->addWidget(DefaultBtn);
   row->addWidget(CopyBtn);
   row->addWidget(PasteBtn);
   row->addStretch(1);
@@ -144,6 +147,7 @@ TParFormatForm::TParFormatForm(const TParFormat& format, const TPageParams& page
   manager_.ConnectControl(AlignmentList);
   connect(FirstLineList, &QComboBox::activated, this, [this] { GuardEntry([&] { FirstLineListChange(); }); });
   connect(LineSpacingList, &QComboBox::activated, this, [this] { GuardEntry([&] { LineSpacingListChange(); }); });
+  connect(DefaultBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { DefaultBtnClick(); }); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { CopyBtnClick(); }); });
   connect(PasteBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { PasteBtnClick(); }); });
   manager_.OnSetDataToControls = [this](TDlgFormManager*) { SetDataToControls(); };
@@ -292,6 +296,13 @@ void TParFormatForm::DlgButtonClick(QObject* sender) {
   auto* button = qobject_cast<TDlgButton*>(sender);
   if (button && button->Kind() != dbkOK) return;
   if (!manager_.ValidateEdits()) SetModalResult(kModalNone);
+}
+
+void TParFormatForm::DefaultBtnClick() {
+  if (!DefaultBtn->Target() || !manager_.ValidateEdits()) return;
+  const TParFormat format = format_;
+  ApplyToDefaultTemplate(*DefaultBtn->Target(), kDefaultParagraphQuestion,
+                         [&format](TDocument& target) { ApplyParFormatToTemplate(target, format); });
 }
 
 void TParFormatForm::CopyBtnClick() {

@@ -5,6 +5,7 @@
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
+#include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;
@@ -42,10 +43,14 @@ class TParFormatForm : public TStandardDialogForm {
   QCheckBox* PageBreakBox = nullptr;
   QCheckBox* WidowBox = nullptr;
   QCheckBox* NoHyphenBox = nullptr;
+  TDefaultTemplateButton* DefaultBtn = nullptr;
   QPushButton* CopyBtn = nullptr;
   QPushButton* PasteBtn = nullptr;
 
+  // The template "&Default..." changes; none disables the button.
+  void SetDefaultTemplate(TDefaultTemplate* target) { DefaultBtn->SetTarget(target); }
   void DlgButtonClick(QObject* sender) override;
+  void DefaultBtnClick();
   void CopyBtnClick();
   void PasteBtnClick();
   void SetUndefined(int slot);

@@ -41,6 +41,7 @@ TTemplateSources* TProgramFormatDialogs::Sources(std::unique_ptr<TTemplateSource
 bool TProgramFormatDialogs::ShowFontFormatDialog(TCharFormat& format, uint8_t flags, int32_t helpContext) {
   TDocument* active = ActiveDocument ? ActiveDocument() : nullptr;
   TFontFormatForm form(format, flags, helpContext, active ? SelectionSample(*active) : std::string());
+  form.SetDefaultTemplate(DefaultTemplate);
   form.exec();
   if (form.ModalResult() != kModalOK) return false;
   format = form.Format();
@@ -51,6 +52,7 @@ bool TProgramFormatDialogs::ShowFontFormatDialog(TCharFormat& format, uint8_t fl
 bool TProgramFormatDialogs::ShowParagraphFormatDialog(TParFormat& format, const TPageParams& page, uint8_t flags,
                                                       int32_t helpContext) {
   TParFormatForm form(format, page, flags, helpContext);
+  form.SetDefaultTemplate(DefaultTemplate);
   form.exec();
   if (form.ModalResult() != kModalOK) return false;
   format = form.Format();
@@ -59,6 +61,7 @@ bool TProgramFormatDialogs::ShowParagraphFormatDialog(TParFormat& format, const 
 
 bool TProgramFormatDialogs::ShowPageSettingsDialog(TDocument& document, TPageParams& page, uint8_t& scope) {
   TPageFormatForm form(document, page, scope);
+  form.SetDefaultTemplate(DefaultTemplate);
   form.exec();
   if (form.ModalResult() != kModalOK) return false;
   page = form.Page();

@@ -8,6 +8,7 @@
 
 namespace tavelmir {
 
+class TDefaultTemplate;
 class TTemplateSources;
 
 // The record dialogs of the program, installed at start-up. A dialog not
@@ -22,6 +23,8 @@ class TProgramFormatDialogs final : public TFormatDialogs {
   // The template dialog's sources; none: the files of TemplatesFolder.
   TTemplateSources* TemplateSources = nullptr;
   std::string TemplatesFolder;
+  // The template of new documents that "&Default..." changes; none disables the buttons.
+  TDefaultTemplate* DefaultTemplate = nullptr;
   // A command's hint text, for the Edit Style dialog's hot key question.
   std::function<std::string(int32_t command)> CommandHint;
 

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "dialogs/FormatPaletteCommands.h"
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
 #include "editing/FileInsertion.h"
@@ -296,6 +297,14 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
     if (TCommandManager* manager = CommandManager()) manager->ExecuteWithArgument(cmd::MAGNIFYVALUE, value);
   };
   mouse_->FollowLink = [this](const TDocumentLink& link) { FollowDocumentLink(document_, link, CommandManager()); };
+  // The format picker's click: the character format there becomes a palette entry.
+  mouse_->PickFormat = [this](const TCaretPos& at) {
+    TFormatPaletteCommands* palette = FormatPaletteCommands();
+    if (!palette || at.Paragraph < 0 || at.Paragraph >= document_.ParagraphCount()) return;
+    TCharFormat format;
+    document_.Paragraph(at.Paragraph).GetCharFormatAt(at.Offset, format);
+    palette->AddFormatEntry(format);
+  };
   mouse_->PictureAt = [this](const TCaretPos& at, TRect& rect, int32_t& width, int32_t& height) {
     return PictureViewRect(document_, at, rect, width, height);
   };

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "dialogs/FormatPaletteCommands.h"
 #include "commandbars/KeyEvents.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
@@ -245,6 +246,18 @@ bool TFrameEnvironment::LargeButtons() const { return ShellState().LargeButtons;
 bool TFrameEnvironment::DropDownMenus() const { return ShellState().DropDownMenus; }
 bool TFrameEnvironment::ComboBoxHints() const { return ShellState().ComboBoxHints; }
 bool TFrameEnvironment::AlternativeCommandSet() const { return ShellState().AlternativeSet; }
+bool TFrameEnvironment::FloatingFormatPalette() const {
+  const TFormatPaletteCommands* palette = FormatPaletteCommands();
+  return palette && palette->FloatingEnabled();
+}
+bool TFrameEnvironment::FormatPaletteShown() const {
+  const TFormatPaletteCommands* palette = FormatPaletteCommands();
+  return palette && palette->FloatingShown();
+}
+bool TMainForm::TFrameMenuSources::FloatingFormatPalette() const {
+  const TFormatPaletteCommands* palette = FormatPaletteCommands();
+  return palette && palette->FloatingEnabled();
+}
 
 TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
     : Manager(&manager),

@@ -236,6 +236,7 @@ class TMainForm : public QMainWindow,
     explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
     std::string UndoOperationName() const override;
     std::string RedoOperationName() const override;
+    bool FloatingFormatPalette() const override;
 
    private:
     TMainForm& Frame;
@@ -319,6 +320,9 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool ClipLibraryShown() const override;
   bool ClipLibraryHasClips() const override;
   bool ClipSelected() const override;
+  // The format palette's floating window (dialogs/FormatPaletteCommands.h).
+  bool FloatingFormatPalette() const override;
+  bool FormatPaletteShown() const override;
  private:
   bool InPreview() const;
 };

@@ -60,6 +60,7 @@
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/HeaderFooterCommands.h"
+#include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -186,6 +187,8 @@ class TProgramServices final : public TStartupServices {
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
+        DefaultTemplate = std::make_unique<TFrameDefaultTemplate>(Frame->Documents());
+        RecordDialogs.DefaultTemplate = DefaultTemplate.get();
         InstallFormatDialogs(&RecordDialogs);
         // Print runs show the frame's picture, rest its timers and disable it while they run.
         PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
@@ -232,6 +235,8 @@ class TProgramServices final : public TStartupServices {
         InstallShellDialogs(nullptr);
         InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
+        RecordDialogs.DefaultTemplate = nullptr;
+        DefaultTemplate.reset();
         if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);
         GlobalKeys.reset();
@@ -466,6 +471,7 @@ class TProgramServices final : public TStartupServices {
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
   std::unique_ptr<TFramePrintFrame> PrintFrame;
+  std::unique_ptr<TFrameDefaultTemplate> DefaultTemplate;  // of Frame's documents
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;

@@ -9,6 +9,7 @@
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/FormatDialogs.h"
+#include "editing/HeaderFooterEditing.h"
 #include "foundation/Languages.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -516,11 +517,8 @@ void TFormatCommands::Format(TDocument& document, int32_t command) {
       ExecuteEdit(document, eoFormatPageNumbers, args);
       return;
     }
-    case cmd::INSERTPAGENUMBERS: {
-      TPageNumbersRecord record;
-      if (FormatDialogs().ShowPageNumbersDialog(record)) host_.InsertPageNumbers(document, record);
-      return;
-    }
+    // The dialog on the remembered choice; the fields go in as one step.
+    case cmd::INSERTPAGENUMBERS: tavelmir::InsertPageNumbers(document); return;
     default: return;
   }
 }

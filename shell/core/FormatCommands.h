@@ -16,7 +16,6 @@
 namespace tavelmir {
 
 class TDocument;
-struct TPageNumbersRecord;
 
 // The toggle rules, over the current value (kMixed: mixed or unset).
 // A flag: mixed gives 1; in the brush 0 gives unset; else 1 and 0 swap.
@@ -33,8 +32,8 @@ int32_t UnderlineKindOfCommand(int32_t command);
 
 
 // What these commands ask of the frame's other parts: the toolbars, the
-// columns and language dialogs, inserting page numbers. The null host has
-// no toolbars and tells which dialog is not there yet.
+// columns and language dialogs. The null host has no toolbars and tells
+// which dialog is not there yet.
 class TFormatCommandHost {
  public:
   virtual ~TFormatCommandHost() = default;
@@ -45,7 +44,6 @@ class TFormatCommandHost {
   // On OK, language holds the chosen language id.
   virtual bool ShowChooseLanguageDialog(int32_t& language) = 0;
   virtual void ShowDefaultLanguageDialog() = 0;
-  virtual void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& record) = 0;
 };
 
 class TNullFormatCommandHost final : public TFormatCommandHost {
@@ -56,7 +54,6 @@ class TNullFormatCommandHost final : public TFormatCommandHost {
   void ShowColumnsDialog(TDocument&) override { Missing("Columns"); }
   bool ShowChooseLanguageDialog(int32_t&) override { return Missing("Language Coding"); }
   void ShowDefaultLanguageDialog() override { Missing("Default Language"); }
-  void InsertPageNumbers(TDocument&, const TPageNumbersRecord&) override {}
 
  private:
   bool Missing(const char* caption) {

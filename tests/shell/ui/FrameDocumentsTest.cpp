@@ -39,25 +39,9 @@
 namespace tavelmir {
 namespace {
 
-class FrameDocumentsTest : public test::TFrameFixture {
+class FrameDocumentsTest : public test::TFrameFilesFixture {
  protected:
-  std::string Folder;
-
-  void SetUp() override {
-    TFrameFixture::SetUp();
-    TRtfWriteServices rtf;
-    rtf.Fonts = &FontManager();
-    InstallRtfWriter(rtf);
-    Frame->AfterStartup();
-    Frame->resize(800, 600);
-    Frame->show();
-    Folder = test::MakeScratchDir("frame-documents");
-  }
-  void TearDown() override {
-    TFrameFixture::TearDown();
-    InstallRtfWriter({});
-    std::filesystem::remove_all(Folder);
-  }
+  FrameDocumentsTest() : TFrameFilesFixture("frame-documents") {}
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = Folder + "/" + name;
     std::ofstream(path) << "{\\rtf1\\ansi " << text << "\\par}";

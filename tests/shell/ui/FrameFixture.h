@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "formats/LoadSaveUiMessageBox.h"
+#include "formats/RtfWriter.h"
+#include "foundation/FontManager.h"
 #include "foundation/ColorManager.h"
 #include "foundation/MessageBox.h"
 #include "foundation/SharedManagers.h"
@@ -15,6 +19,7 @@
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/MainForm.h"
 #include "shell/core/ProgramServices.h"
+#include "support/TestPaths.h"
 
 namespace tavelmir::test {
 
@@ -54,6 +59,33 @@ class TFrameFixture : public ::testing::Test {
     ResetSharedManagersForTests();
     Scope.reset();
   }
+};
+
+// The frame started and shown, its documents saved as RTF, and a scratch
+// folder of its own for the files a test writes.
+class TFrameFilesFixture : public TFrameFixture {
+ protected:
+  explicit TFrameFilesFixture(std::string tag) : tag_(std::move(tag)) {}
+  std::string Folder;
+
+  void SetUp() override {
+    TFrameFixture::SetUp();
+    TRtfWriteServices rtf;
+    rtf.Fonts = &FontManager();
+    InstallRtfWriter(rtf);
+    Frame->AfterStartup();
+    Frame->resize(800, 600);
+    Frame->show();
+    Folder = MakeScratchDir(tag_);
+  }
+  void TearDown() override {
+    TFrameFixture::TearDown();
+    InstallRtfWriter({});
+    std::filesystem::remove_all(Folder);
+  }
+
+ private:
+  std::string tag_;
 };
 
 }  // namespace tavelmir::test
