@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "formats/LoadSaveUiMessageBox.h"
+#include "formats/RtfWriter.h"
 #include "foundation/ColorManager.h"
 #include "foundation/MessageBox.h"
 #include "foundation/SharedManagers.h"
@@ -37,6 +38,10 @@ class TFrameFixture : public ::testing::Test {
     } else {
       ResetSharedManagersForTests();
       CreateSharedManagers();
+      // Saved RTF names its fonts from the new font manager, not the freed one.
+      TRtfWriteServices rtf;
+      rtf.Fonts = &FontManager();
+      InstallRtfWriter(rtf);
     }
     Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
