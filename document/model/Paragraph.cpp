@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -286,7 +287,7 @@ bool IsInNormalForm(const TMemory& runs) {
       seen = 0;
       lastSlot = -1;
       trailingSlot = false;
-      ++i;
+      i = PlainStretchEnd(runs.Data, i, runs.Size);
       continue;
     }
     if (runs.Size - i < kRunRecordSize || runs.Data[i + 7] != 1) return false;
@@ -323,7 +324,8 @@ bool IsInNormalForm(const TMemory& runs) {
 bool NormalizeInOnePass(TMemory& runs) {
   const uint8_t* data = runs.Data;
   const int32_t size = runs.Size;
-  TMemory out;
+  // Written aside, then copied back: no block is allocated per edit.
+  thread_local TMemory out;
   out.SetSize(size);
   uint8_t* at = out.Data;
   TCharFormat inForce = FormatDefaults().Char;
@@ -331,22 +333,22 @@ bool NormalizeInOnePass(TMemory& runs) {
   std::array<int32_t, kCharSlotCount> changer{};
   uint32_t touched = 0;
   const auto flush = [&] {
-    for (int s = 0; touched != 0 && s < kCharSlotCount; ++s) {
-      if (((touched >> s) & 1u) == 0) continue;
+    // The touched slots from the lowest up.
+    for (; touched != 0; touched &= touched - 1) {
+      const int s = std::countr_zero(touched);
       if (value[s] != inForce[s]) {
         std::memcpy(at, data + changer[s], kRunRecordSize);
         at += kRunRecordSize;
         inForce[s] = value[s];
       }
     }
-    touched = 0;
   };
   int32_t i = 0;
   while (i < size) {
     if (data[i] != 0) {
       flush();
       const int32_t from = i;
-      while (i < size && data[i] != 0) ++i;
+      i = PlainStretchEnd(data, i, size);
       std::memcpy(at, data + from, static_cast<size_t>(i - from));
       at += i - from;
       continue;
@@ -374,8 +376,9 @@ bool NormalizeInOnePass(TMemory& runs) {
   }
   for (int s = 0; touched != 0 && s < kCharSlotCount; ++s)
     if (((touched >> s) & 1u) != 0 && value[s] != inForce[s]) return false;
-  out.SetSize(at - out.Data);
-  runs = std::move(out);
+  const int32_t written = static_cast<int32_t>(at - out.Data);
+  runs.SetSize(written);
+  if (written > 0) std::memcpy(runs.Data, out.Data, static_cast<size_t>(written));
   return true;
 }
 
