@@ -235,6 +235,8 @@ void TClipLibPanel::FillFolderTree() {
 void TClipLibPanel::SelectFolder(TClipLibFolder* folder) {
   if (!folder || !folder->Node) return;
   auto* node = static_cast<QTreeWidgetItem*>(folder->Node);
+  // The folders above it open, so that the selection shows.
+  for (QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
   if (tree_->currentItem() == node)
     FolderSelected();
   else

@@ -7,6 +7,7 @@
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
+#include "document/model/RunRecords.h"
 #include "editing/EditKinds.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
@@ -84,9 +85,7 @@ struct TGroup {
 // The plain characters from stream index i, stopping before offset `stop`
 // when it lies beyond `chars` (items may have to stand there).
 int32_t PlainRun(const TMemory& runs, int32_t i, int32_t chars, int32_t stop) {
-  const void* item = std::memchr(runs.Data + i, 0, static_cast<size_t>(runs.Size - i));
-  const int32_t end = item ? static_cast<int32_t>(static_cast<const uint8_t*>(item) - runs.Data) : runs.Size;
-  int32_t count = end - i;
+  int32_t count = PlainStretchEnd(runs.Data, i, runs.Size) - i;
   if (stop > chars && stop - chars < count) count = stop - chars;
   return count;
 }

@@ -29,29 +29,33 @@ int32_t ElementSize(const TMemory& m, int32_t i) { return IsItemAt(m, i) ? kRunR
 bool ElementIsChar(const TMemory& m, int32_t i) { return !IsItemAt(m, i) || IsCharacterKind(ItemKind(m, i)); }
 bool ElementIsMark(const TMemory& m, int32_t i) { return IsItemAt(m, i) && IsFieldKind(ItemKind(m, i)); }
 
-// The index just after the character at offset - 1; 0 for offset 0.
-int32_t IndexAfter(const TParagraph& p, int32_t offset) {
-  if (offset <= 0) return 0;
-  int32_t i = 0, chars = 0;
-  while (i < p.Runs.Size) {
-    const bool ch = ElementIsChar(p.Runs, i);
-    i += ElementSize(p.Runs, i);
-    if (ch && ++chars == offset) return i;
-  }
-  return p.Runs.Size;
-}
-
 // The index of the character at an offset; the stream's end past the last.
 int32_t IndexOfChar(const TParagraph& p, int32_t offset) {
+  const TMemory& m = p.Runs;
+  if (offset < 0) return m.Size;
   int32_t i = 0, chars = 0;
-  while (i < p.Runs.Size) {
-    if (ElementIsChar(p.Runs, i)) {
+  while (i < m.Size) {
+    if (m.Data[i] != 0) {
+      const int32_t end = PlainStretchEnd(m.Data, i, m.Size);
+      if (offset - chars < end - i) return i + (offset - chars);
+      chars += end - i;
+      i = end;
+      continue;
+    }
+    if (ElementIsChar(m, i)) {
       if (chars == offset) return i;
       ++chars;
     }
-    i += ElementSize(p.Runs, i);
+    i += ElementSize(m, i);
   }
-  return p.Runs.Size;
+  return m.Size;
+}
+
+// The index just after the character at offset - 1; 0 for offset 0.
+int32_t IndexAfter(const TParagraph& p, int32_t offset) {
+  if (offset <= 0) return 0;
+  const int32_t at = IndexOfChar(p, offset - 1);
+  return at >= p.Runs.Size ? p.Runs.Size : at + ElementSize(p.Runs, at);
 }
 
 int32_t SkipMarks(const TMemory& m, int32_t i, int32_t limit, int32_t& count) {
@@ -68,7 +72,14 @@ int32_t SkipMarks(const TMemory& m, int32_t i, int32_t limit, int32_t& count) {
 int32_t WritePlain(const uint8_t* data, int32_t size, uint8_t* out) {
   int32_t i = 0, n = 0;
   while (i < size) {
-    if (data[i] != 0 || i + kRunRecordSize > size) {
+    if (data[i] != 0) {
+      const int32_t end = PlainStretchEnd(data, i, size);
+      std::memcpy(out + n, data + i, static_cast<size_t>(end - i));
+      n += end - i;
+      i = end;
+      continue;
+    }
+    if (i + kRunRecordSize > size) {
       out[n++] = data[i];
       ++i;
       continue;

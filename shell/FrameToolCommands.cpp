@@ -416,6 +416,17 @@ void TFrameToolCommands::OrganizeClips() {
   if (panel_) panel_->Rescan(true);
 }
 
+void TFrameToolCommands::AfterStartup() {
+  TClipLibraryOptions& clipOptions = options_.Options->ClipLib;
+  if (!clipOptions.Visible) return;
+  // The command shows the panel by turning its option on.
+  clipOptions.Visible = false;
+  if (manager_.IsCommandEnabled(cmd::CLIPLIBRARY))
+    manager_.Execute(cmd::CLIPLIBRARY);
+  else
+    clipOptions.Visible = true;  // kept for the next start
+}
+
 bool TFrameToolCommands::ClipLibraryShown() const { return options_.Options->ClipLib.Visible; }
 
 bool TFrameToolCommands::ClipLibraryHasClips() const { return panel_ && panel_->List()->count() > 0; }
@@ -446,6 +457,7 @@ void TFrameToolCommands::ToggleClipLibrary() {
     panel_->InsertEnabled = [&manager] { return manager.IsCommandEnabled(cmd::INSERTCLIP); };
     dock_->setWidget(panel_);
     frame->addDockWidget(Qt::RightDockWidgetArea, dock_);
+    frame->resizeDocks({dock_.data()}, {kClipPanelWidth}, Qt::Horizontal);
   }
   panel_->Rescan(true);
   dock_->show();

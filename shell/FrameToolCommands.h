@@ -62,6 +62,9 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   void ClipboardChanged();
   // The Find / Replace window's histories and flags into the options.
   void StoreState();
+  // The deferred start-up step: the clip library panel shown at the last
+  // close comes back, at the folder and clip it showed.
+  void AfterStartup();
 
   // The windows, once made (null before).
   TFindReplaceForm* FindWindow() const;

@@ -316,7 +316,12 @@ class TProgramServices final : public TStartupServices {
   void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }
   void MinimizeToTray() override { Frame->MinimizeToTray(); }
   void PostAfterStartup() override {
-    QTimer::singleShot(0, Frame.get(), [this] { Frame->Guarded([&] { Frame->AfterStartup(); }); });
+    QTimer::singleShot(0, Frame.get(), [this] {
+      Frame->Guarded([&] {
+        Frame->AfterStartup();
+        if (Tools) Tools->AfterStartup();
+      });
+    });
   }
   void RunMessageLoop() override {
     // Session end: the frame's close query, then the options are saved.

@@ -26,8 +26,16 @@ int32_t ItemSize(const uint8_t* data, int32_t i) { return data[i] != 0 ? 1 : kRu
 int32_t StreamIndexOfChar(const TMemory& runs, int32_t offset) {
   const uint8_t* data = runs.Data;
   const int32_t size = runs.Size;
+  if (offset < 0) return size;
   int32_t chars = 0;
   for (int32_t i = 0; i < size;) {
+    if (data[i] != 0) {
+      const int32_t end = PlainStretchEnd(data, i, size);
+      if (offset - chars < end - i) return i + (offset - chars);
+      chars += end - i;
+      i = end;
+      continue;
+    }
     if (data[i] == 0 && size - i < kRunRecordSize) return size;
     if (IsCharacterByte(data, i, size)) {
       if (chars == offset) return i;
@@ -113,7 +121,7 @@ void ApplyRunFormats(const TMemory& runs, int32_t from, int32_t to, bool merge, 
   to = std::min(to, runs.Size);
   for (int32_t i = std::max(from, 0); i < to;) {
     if (data[i] != 0) {
-      ++i;
+      i = PlainStretchEnd(data, i, to);
       continue;
     }
     if (runs.Size - i < kRunRecordSize) break;

@@ -1,7 +1,9 @@
 #include "document/model/Paragraph.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -82,10 +84,6 @@ void WriteRuns(const TParsedRuns& parsed, const TMemory& source, TMemory& runs) 
   }
   if (!parsed.Tail.empty()) std::memcpy(at, parsed.Tail.data(), parsed.Tail.size());
   runs = std::move(out);
-}
-
-void ApplySlot(TCharFormat& format, const TRunItem& item) {
-  if (item.IsRecord && IsSlotKind(item.Kind)) format[item.Kind] = item.Value;
 }
 
 }  // namespace
@@ -227,16 +225,27 @@ void TParagraph::GetCharFormatAtStart(TCharFormat& format) const { GetCharFormat
 void TParagraph::GetCharFormatAt(int32_t offset, TCharFormat& format) const {
   format = FormatDefaults().Char;
   offset = std::clamp(offset, 0, std::max(0, Text.Size - 1));
-  TRunWalker walker(Runs);
-  TRunItem item;
+  const uint8_t* data = Runs.Data;
+  const int32_t size = Runs.Size;
   int32_t chars = 0;
-  while (walker.Next(item)) {
-    if (item.OccupiesCharacter()) {
+  for (int32_t i = 0; i < size;) {
+    if (data[i] != 0) {
+      const int32_t end = PlainStretchEnd(data, i, size);
+      if (offset - chars < end - i) return;
+      chars += end - i;
+      i = end;
+      continue;
+    }
+    // A cut record ends the stream.
+    if (size - i < kRunRecordSize) return;
+    const uint8_t kind = data[i + 1];
+    if (IsCharacterKind(kind)) {
       if (chars == offset) return;
       ++chars;
-    } else {
-      ApplySlot(format, item);
+    } else if (IsSlotKind(kind)) {
+      format[kind] = ReadIntegerLE(data + i + 3);
     }
+    i += kRunRecordSize;
   }
 }
 
@@ -278,9 +287,7 @@ bool IsInNormalForm(const TMemory& runs) {
       seen = 0;
       lastSlot = -1;
       trailingSlot = false;
-      // Plain characters up to the next item.
-      const void* item = std::memchr(runs.Data + i, 0, static_cast<size_t>(runs.Size - i));
-      i = item ? static_cast<int32_t>(static_cast<const uint8_t*>(item) - runs.Data) : runs.Size;
+      i = PlainStretchEnd(runs.Data, i, runs.Size);
       continue;
     }
     if (runs.Size - i < kRunRecordSize || runs.Data[i + 7] != 1) return false;
@@ -306,14 +313,103 @@ bool IsInNormalForm(const TMemory& runs) {
   return !trailingSlot;
 }
 
+// The normal form in one pass, for the streams edits leave: characters,
+// slot records and field marks, with no cut record and no format change
+// after the last character. Between two characters the marks keep their
+// order and come first; a slot keeps the record that last changed it when
+// the position ends on a value other than the one in force before it; the
+// kept records in slot order. That is the one normal form of the stream's
+// formatting, so it is what the full pass writes. False (runs untouched)
+// leaves any other stream to the full pass.
+bool NormalizeInOnePass(TMemory& runs) {
+  const uint8_t* data = runs.Data;
+  const int32_t size = runs.Size;
+  // Written aside, then copied back: no block is allocated per edit.
+  thread_local TMemory out;
+  out.SetSize(size);
+  uint8_t* at = out.Data;
+  TCharFormat inForce = FormatDefaults().Char;
+  TCharFormat value = inForce;
+  std::array<int32_t, kCharSlotCount> changer{};
+  uint32_t touched = 0;
+  const auto flush = [&] {
+    // The touched slots from the lowest up.
+    for (; touched != 0; touched &= touched - 1) {
+      const int s = std::countr_zero(touched);
+      if (value[s] != inForce[s]) {
+        std::memcpy(at, data + changer[s], kRunRecordSize);
+        at += kRunRecordSize;
+        inForce[s] = value[s];
+      }
+    }
+  };
+  int32_t i = 0;
+  while (i < size) {
+    if (data[i] != 0) {
+      flush();
+      const int32_t from = i;
+      i = PlainStretchEnd(data, i, size);
+      std::memcpy(at, data + from, static_cast<size_t>(i - from));
+      at += i - from;
+      continue;
+    }
+    if (size - i < kRunRecordSize || data[i + 7] != 1) return false;
+    const uint8_t kind = data[i + 1];
+    if (IsSlotKind(kind)) {
+      const int32_t v = ReadIntegerLE(data + i + 3);
+      if (v != value[kind]) {
+        value[kind] = v;
+        changer[kind] = i;
+        touched |= 1u << kind;
+      }
+    } else if (IsFieldKind(kind)) {
+      std::memcpy(at, data + i, kRunRecordSize);
+      at += kRunRecordSize;
+    } else if (IsCharacterKind(kind)) {
+      flush();
+      std::memcpy(at, data + i, kRunRecordSize);
+      at += kRunRecordSize;
+    } else {
+      return false;
+    }
+    i += kRunRecordSize;
+  }
+  for (int s = 0; touched != 0 && s < kCharSlotCount; ++s)
+    if (((touched >> s) & 1u) != 0 && value[s] != inForce[s]) return false;
+  const int32_t written = static_cast<int32_t>(at - out.Data);
+  runs.SetSize(written);
+  if (written > 0) std::memcpy(runs.Data, out.Data, static_cast<size_t>(written));
+  return true;
+}
+
+void NormalizeFully(TMemory& runs);
+
 }  // namespace
 
 void TParagraph::NormalizeRuns() {
-  if (IsInNormalForm(Runs)) {
-    runsNormalized_ = true;
-    return;
+  if (!IsInNormalForm(Runs)) {
+#ifndef NDEBUG
+    TMemory whole;
+    whole.Assign(Runs);
+#endif
+    if (NormalizeInOnePass(Runs)) {
+#ifndef NDEBUG
+      // Checked builds hold the one pass to what the full pass writes.
+      NormalizeFully(whole);
+      if (whole.Size != Runs.Size || (Runs.Size > 0 && std::memcmp(whole.Data, Runs.Data, static_cast<size_t>(Runs.Size)) != 0))
+        throw EError("The one-pass run normalisation differs from the full one");
+#endif
+    } else {
+      NormalizeFully(Runs);
+    }
   }
-  TParsedRuns parsed = ParseRuns(Runs);
+  runsNormalized_ = true;
+}
+
+namespace {
+
+void NormalizeFully(TMemory& runs) {
+  TParsedRuns parsed = ParseRuns(runs);
   std::vector<TRunItem>& items = parsed.Items;
 
   // Field marks stand before the format changes at the same position.
@@ -387,9 +483,10 @@ void TParagraph::NormalizeRuns() {
         std::swap(kept.Items[m], kept.Items[m - 1]);
     i = j == i ? i + 1 : j;
   }
-  WriteRuns(kept, Runs, Runs);
-  runsNormalized_ = true;
+  WriteRuns(kept, runs, runs);
 }
+
+}  // namespace
 
 void TParagraph::FreeLines() {
   Lines.clear();

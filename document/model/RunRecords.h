@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace tavelmir {
 
@@ -24,6 +25,14 @@ inline constexpr int32_t kRunRecordSize = 8;
 inline bool IsSlotKind(uint8_t kind) { return kind <= rkSlotLast; }
 inline bool IsCharacterKind(uint8_t kind) { return kind >= rkSpecial && kind <= rkObject; }
 inline bool IsFieldKind(uint8_t kind) { return kind == rkFieldBegin || kind == rkFieldEnd; }
+
+// The end of the stretch of plain characters from i: the next zero byte (a
+// record) or size. Plain text is most of a stream; memchr passes it many
+// bytes at a time.
+inline int32_t PlainStretchEnd(const uint8_t* data, int32_t i, int32_t size) {
+  const void* zero = std::memchr(data + i, 0, static_cast<size_t>(size - i));
+  return zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data) : size;
+}
 
 // True for the byte values below 32 that may stand in paragraph text.
 inline bool IsTextCode(uint8_t code) { return code >= 2 && code <= 15; }

@@ -212,6 +212,56 @@ TEST_F(ParagraphStreams, NormalFormDropsRedundantRecordsAndPutsFieldMarksFirst) 
   }
 }
 
+// Streams such as edits leave: characters, codes, pictures, format records
+// (repeated, cancelling, overridden, trailing) and field marks in any order.
+// Normalising keeps the text and every character's format and is a fixed
+// point; checked builds also hold the one-pass normalisation to the full one.
+TEST_F(ParagraphStreams, NormalisingMixedStreamsKeepsEveryCharactersFormat) {
+  uint32_t seed = 20261219;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const int slots[] = {csSize, csBold, csColor};
+  const int32_t values[][3] = {{20, 24, 30}, {0, 1, 1}, {0, 3, 4}};
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE(round);
+    TParagraph p(&doc);
+    const uint32_t steps = 1 + next(30);
+    for (uint32_t step = 0; step < steps; ++step) {
+      switch (next(8)) {
+        case 0:
+        case 1: p.AppendText(std::string(1 + next(3), static_cast<char>('a' + next(3)))); break;
+        case 2:
+        case 3:
+        case 4: {
+          const uint32_t k = next(3);
+          p.AppendSlot(slots[k], values[k][next(3)]);
+          break;
+        }
+        case 5: next(2) ? p.AppendFieldBegin(field) : p.AppendFieldEnd(field); break;
+        case 6: p.AppendCode(tcTab); break;
+        default: p.AppendPicture(picture); break;
+      }
+    }
+    if (round % 4 != 0) p.AppendCode(tcParagraphEnd);
+    const std::vector<uint8_t> text(p.Text.Data, p.Text.Data + p.Text.Size);
+    std::vector<TCharFormat> formats(static_cast<size_t>(p.Text.Size));
+    for (int32_t i = 0; i < p.Text.Size; ++i) p.GetCharFormatAt(i, formats[static_cast<size_t>(i)]);
+    p.NormalizeRuns();
+    EXPECT_EQ(std::vector<uint8_t>(p.Text.Data, p.Text.Data + p.Text.Size), text);
+    for (int32_t i = 0; i < p.Text.Size; ++i) {
+      TCharFormat now;
+      p.GetCharFormatAt(i, now);
+      EXPECT_TRUE(now == formats[static_cast<size_t>(i)]) << "offset " << i;
+    }
+    const std::vector<uint8_t> once(p.Runs.Data, p.Runs.Data + p.Runs.Size);
+    p.SetRunsNormalized(false);
+    p.NormalizeRuns();
+    EXPECT_EQ(std::vector<uint8_t>(p.Runs.Data, p.Runs.Data + p.Runs.Size), once);
+  }
+}
+
 TEST_F(ParagraphStreams, DeletedSectionPictureAndFieldResolveToNull) {
   TSection& second = doc.InsertSection(0);
   TDocObject& pic = doc.Objects().AddObject(std::make_unique<TDocObject>(&doc));

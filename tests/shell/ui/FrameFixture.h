@@ -42,6 +42,10 @@ class TFrameFixture : public ::testing::Test {
     } else {
       ResetSharedManagersForTests();
       CreateSharedManagers();
+      // Saved RTF names its fonts from the new font manager, not the freed one.
+      TRtfWriteServices rtf;
+      rtf.Fonts = &FontManager();
+      InstallRtfWriter(rtf);
     }
     Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
@@ -70,9 +74,6 @@ class TFrameFilesFixture : public TFrameFixture {
 
   void SetUp() override {
     TFrameFixture::SetUp();
-    TRtfWriteServices rtf;
-    rtf.Fonts = &FontManager();
-    InstallRtfWriter(rtf);
     Frame->AfterStartup();
     Frame->resize(800, 600);
     Frame->show();
