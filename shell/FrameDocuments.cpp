@@ -25,6 +25,7 @@
 #include "foundation/TempFiles.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/RecentlyUsed.h"
 
@@ -357,6 +358,9 @@ TListAnswer TFrameDocuments::Ask(const std::string& message, bool withCancel) {
 }
 
 void TFrameDocuments::AddToHistories(const std::string& path) {
+  DocumentHistories().AddOpenedDocument(path);
+  frame_.Commands().RefreshFlags |= crfRecentDocumentsChanged;
+  RequestInterfaceUpdate();
   if (RecentlyUsedFile.empty()) return;
   const std::string mime = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path)).name().toStdString();
   const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();

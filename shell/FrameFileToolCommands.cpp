@@ -23,6 +23,7 @@
 #include "shell/MainForm.h"
 #include "shell/QtProgramStarter.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/FormatCommands.h"
 #include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
@@ -62,6 +63,9 @@ void TFrameEditServices::UpdateInterface() {
 bool TFrameFileToolCommands::Handles(int32_t command) {
   if (command >= cmd::TEXTTOOL && command <= cmd::FORMATPALETTEPICK) return true;
   if (command >= 1000 && command <= 1006 && command != 1003) return true;
+  THistory history{};
+  bool all = false;
+  if (HistoryOfRemoveCommand(command, history, all)) return true;
   switch (command) {
     case cmd::NEWDOCUMENTFROMTEMPLATE:
     case cmd::VIEWBACKUPS:
@@ -111,6 +115,10 @@ void TFrameFileToolCommands::Execute(int32_t command) {
   frame->RequestInterfaceUpdate();
   if ((command >= cmd::TEXTTOOL && command <= cmd::FORMATPALETTEPICK) || command == cmd::MAGNIFYINGGLASSEASYHAND) {
     MouseTool(command);
+    return;
+  }
+  if (RunHistoryRemoveCommand(DocumentHistories(), command)) {
+    manager_.RefreshFlags |= crfRecentDocumentsChanged;
     return;
   }
   if (command >= 1000 && command <= 1006) {

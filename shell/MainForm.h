@@ -234,6 +234,7 @@ class TMainForm : public QMainWindow,
     explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
     std::string UndoOperationName() const override;
     std::string RedoOperationName() const override;
+    std::vector<std::string> RecentDocuments() const override;
 
    private:
     TMainForm& Frame;

@@ -57,6 +57,7 @@
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/HeaderFooterCommands.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -98,6 +99,9 @@ class TShellOptionsPeers final : public TOptionsPeers {
     files = frame->Documents().SessionFiles();
     active = frame->Documents().SessionActive();
   }
+  void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
+  void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
+  void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
 };
 
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
@@ -161,6 +165,7 @@ class TProgramServices final : public TStartupServices {
         Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
                                                    std::make_shared<TShellOptionsPeers>());
         Storage = Options->CreateLoadStorage();
+        DocumentHistories() = TDocumentHistories([this] { return Options ? Options->Options.General.DocsToKeep : 10; });
         break;
       }
       case TStartupObject::SharedManagers:

@@ -7,13 +7,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 
 #include "FrameFixture.h"
 #include "tests/shell/RecordingProgramStarter.h"
 #include "MenuWalk.h"
+#include "support/TestPaths.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "document/model/Document.h"
 #include "formats/RtfWriter.h"
@@ -21,6 +24,7 @@
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentSending.h"
 #include "shell/core/FormatCommands.h"
 #include "shell/core/HotKeyTarget.h"
@@ -50,6 +54,7 @@ class FrameCommandsTest : public test::TFrameFixture {
     TFrameFixture::SetUp();
     Keys = std::make_unique<TProgramHotKeyTarget>(*Manager);
     ShellState() = TShellState{};
+    DocumentHistories() = TDocumentHistories{};
     TRtfWriteServices rtf;
     rtf.Fonts = &FontManager();
     InstallRtfWriter(rtf);
@@ -66,6 +71,7 @@ class FrameCommandsTest : public test::TFrameFixture {
     TFrameFixture::TearDown();
     InstallRtfWriter({});
     ShellState() = TShellState{};
+    DocumentHistories() = TDocumentHistories{};
   }
   TFrameDocuments& Docs() { return Frame->Documents(); }
 };
@@ -219,6 +225,10 @@ TEST_F(FrameCommandsTest, WithAnotherInstanceInTheTrayMinimizeToTrayOnlyMinimise
 TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHotKey) {
   Frame->BuildMenus();
   Frame->NewBlankDocument();
+  // A recent document, so that the File menu lists its remove items.
+  DocumentHistories().List(THistory::RecentDocs).Items = {"/nowhere/recent.rtf"};
+  Manager->RefreshFlags |= crfRecentDocumentsChanged;
+  Frame->UpdateInterface();  // the menus take their shape before the walk
   test::TCommandRecorder& recorder = test::TCommandRecorder::Install(*Manager, OurCommand);
   // Two states: a document without a selection, then with one.
   std::set<int32_t> reached;
@@ -243,6 +253,16 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
   EXPECT_GT(count, 150u);
   EXPECT_TRUE(reached.count(cmd::COPY) && reached.count(cmd::CUT) && reached.count(cmd::CLOSEALLDOCS));
   EXPECT_GT(reached.size(), 140u);
+  // Commands whose menu item must run them, and with a default key, the key too.
+  struct TMustReach {
+    int32_t Command;
+    bool ByKey;
+  };
+  const TMustReach mustReach[] = {
+      {cmd::REMOVEOBSOLETE, false},
+      {cmd::REMOVEALL, false},
+  };
+  for (const TMustReach& m : mustReach) EXPECT_TRUE(reached.count(m.Command)) << m.Command << " from its menu";
   HotKeyManager().SetTarget(Keys.get());
   const std::vector<test::TKeyWalkItem> keys = test::PressDefaultKeys(HotKeyManager(), recorder, OurCommand);
   int keysRan = 0;
@@ -253,6 +273,11 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
     keysRan += key.Ran;
   }
   std::cerr << keys.size() << " keys, " << keysRan << " ran\n";
+  for (const TMustReach& m : mustReach) {
+    if (!m.ByKey) continue;
+    const bool ran = std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.Command == m.Command && k.Ran; });
+    EXPECT_TRUE(ran) << m.Command << " from its hot key";
+  }
   EXPECT_GT(keys.size(), 80u);
   EXPECT_GT(keysRan, 60);
 }
@@ -291,6 +316,27 @@ TEST_F(FrameCommandsTest, UndoAndRedoMenuItemsNameTheirOperation) {
   Manager->Execute(cmd::UNDO);
   Frame->UpdateInterface();
   EXPECT_TRUE(redo->text().startsWith("&Redo text input")) << redo->text().toStdString();
+}
+
+TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveItemsTakeThemAway) {
+  const std::string dir = test::MakeScratchDir("recent");
+  const std::string kept = dir + "/kept.rtf", gone = dir + "/gone.rtf";
+  for (const std::string& file : {gone, kept}) std::ofstream(file) << "{\\rtf1 Some text.\\par}";
+  Frame->BuildMenus();
+  ASSERT_TRUE(Docs().Open(gone));
+  ASSERT_TRUE(Docs().Open(kept));
+  EXPECT_EQ(DocumentHistories().List(THistory::RecentDocs).Items, (std::vector<std::string>{kept, gone}));
+  Frame->UpdateInterface();
+  ASSERT_NE(FindAction(*Frame->menuBar(), cmd::REMOVEOBSOLETE), nullptr);
+  std::filesystem::remove(gone);
+  FindAction(*Frame->menuBar(), cmd::REMOVEOBSOLETE)->trigger();
+  EXPECT_EQ(DocumentHistories().List(THistory::RecentDocs).Items, std::vector<std::string>{kept});
+  Frame->UpdateInterface();
+  FindAction(*Frame->menuBar(), cmd::REMOVEALL)->trigger();
+  EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
+  Frame->UpdateInterface();
+  // An empty list shows no items of its own.
+  EXPECT_EQ(FindAction(*Frame->menuBar(), cmd::REMOVEALL), nullptr);
 }
 
 }  // namespace
