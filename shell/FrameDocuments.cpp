@@ -14,7 +14,11 @@
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
 #include "editing/OperationManager.h"
+#include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
+#include "formats/SaveDocument.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/Memory.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
@@ -169,6 +173,29 @@ TFrameDocument& TFrameDocuments::NewDocument() {
   document->InitNewDocument();
   document->MakeNewDocumentName(document->FileName);
   return static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
+}
+
+TFrameDocument* TFrameDocuments::NewDocumentFromTemplate(const std::string& templateName) {
+  if (!list_.CanOpenMoreDocuments()) throw EAbort();
+  std::unique_ptr<TDocument> loaded;
+  TDocument* source = LoadTemplate(templateName, loaded);
+  if (source == nullptr) return nullptr;
+  // The template's main text, through RTF, so that the template itself stays as it is.
+  const int32_t last = source->ParagraphCount() - 1;
+  const TDocRange mainText{{0, 0}, {last, source->Paragraph(last).TextLength()}};
+  TMemory rtf;
+  if (!SaveRangeToMemory(*source, mainText, dfRtf, rtf)) return nullptr;
+  auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
+  if (!LoadQuietlyFromMemory(*document, rtf.Data, rtf.Size, dfRtf)) return nullptr;
+  document->InitNewDocument();
+  document->Format = IsFormatWritable(source->Format) ? source->Format : dfRtf;
+  std::string name;
+  document->MakeNewDocumentName(name);
+  // A template read from its own file lends the new name its extension.
+  const std::string path = TemplatePath(TemplatesFolderPath, templateName.empty() ? kNormalTemplateName : templateName);
+  if (SameFileName(source->FileName, path)) name = RemoveFileExt(name) + std::filesystem::path(path).extension().string();
+  document->FileName = name;
+  return &static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
 }
 
 bool TFrameDocuments::Open(const std::string& fileName) {

@@ -135,7 +135,7 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       if (!dialogs.ChooseDocumentTemplate(edit ? "Choose Document Template" : "Create Document From Template", chosen))
         return;
       if (edit && documents.Open(documents.TemplatesFolder() + chosen)) NotifyEvent(ProgramEvent::OpenDoc);
-      if (!edit) ShowInformation("Documents from templates are not part of this program yet.");
+      if (!edit && documents.NewDocumentFromTemplate(chosen)) NotifyEvent(ProgramEvent::NewDoc);
       return;
     }
     case cmd::VIEWBACKUPS: ViewBackups(); return;

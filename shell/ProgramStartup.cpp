@@ -49,6 +49,7 @@
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
+#include "shell/ProgramShellDialogs.h"
 #include "shell/StatusBar.h"
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
@@ -371,7 +372,12 @@ class TProgramServices final : public TStartupServices {
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
     // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
     AddFrameCommandHandlers(Commands, EditServices);
-    InstallShellDialogs(&MissingDialogs);
+    ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
+      folder = Frame->Documents().TemplatesFolder();
+      return Frame->Documents().EnterTemplatesFolder();
+    };
+    ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
+    InstallShellDialogs(&ShellDialogsOfProgram);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     // Header and footer editing (7200, 7350).
@@ -463,7 +469,7 @@ class TProgramServices final : public TStartupServices {
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
-  TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
+  TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

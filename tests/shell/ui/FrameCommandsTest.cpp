@@ -21,7 +21,9 @@
 #include "document/model/Document.h"
 #include "formats/RtfWriter.h"
 #include "foundation/FontManager.h"
+#include "document/model/ParagraphText.h"
 #include "shell/DocumentForm.h"
+#include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
@@ -261,6 +263,7 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
   const TMustReach mustReach[] = {
       {cmd::REMOVEOBSOLETE, false},
       {cmd::REMOVEALL, false},
+      {cmd::NEWDOCUMENTFROMTEMPLATE, false},
   };
   for (const TMustReach& m : mustReach) EXPECT_TRUE(reached.count(m.Command)) << m.Command << " from its menu";
   HotKeyManager().SetTarget(Keys.get());
@@ -337,6 +340,42 @@ TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveIt
   Frame->UpdateInterface();
   // An empty list shows no items of its own.
   EXPECT_EQ(FindAction(*Frame->menuBar(), cmd::REMOVEALL), nullptr);
+}
+
+TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfTheTemplatesText) {
+  const std::string folder = test::MakeScratchDir("new-from-template") + "/";
+  const std::string letter = folder + "Letter.rtf";
+  const std::string rtf = "{\\rtf1 Dear reader,\\par}";
+  std::ofstream(letter) << rtf;
+  Docs().TemplatesFolderPath = folder;
+  std::string lastUsed;
+  TProgramShellDialogs dialogs{{}};
+  dialogs.EnterTemplatesFolder = [&](std::string& f) {
+    f = folder;
+    return true;
+  };
+  dialogs.LastUsedDocTemplate = &lastUsed;
+  std::vector<std::string> answers{letter, ""};
+  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
+    const std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  InstallShellDialogs(&dialogs);
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  ASSERT_EQ(Docs().Count(), 1);
+  TDocument& made = Docs().At(0).DocumentModel();
+  EXPECT_EQ(ParagraphTextUtf8(made.Paragraph(0), FontManager()), "Dear reader,");
+  EXPECT_FALSE(Docs().At(0).IsModified());
+  EXPECT_NE(made.FileName, letter);
+  EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf");
+  EXPECT_EQ(lastUsed, "Letter.rtf");
+  // The template file is left as it was; Cancel makes nothing.
+  std::ifstream kept(letter);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), rtf);
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  EXPECT_EQ(Docs().Count(), 1);
+  InstallShellDialogs(nullptr);
 }
 
 }  // namespace
