@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/core/CommandManager.h"
@@ -16,10 +19,27 @@ class IProgramStarter;
 class TFrameDocument;
 class TMainForm;
 
+// Saving the selection and the picture through the frame's file dialogs,
+// and the calculator's function list below the caret.
 class TFrameEditServices final : public TEditCommandServices {
  public:
+  TFrameEditServices();
+  ~TFrameEditServices() override;
   void ToggleOverwrite() override;
   void UpdateInterface() override;
+  void SaveSelectionAs(TDocument& document) override;
+  void SavePictureToFile(TDocument& document) override;
+  void ShowInsertFunctionList(TDocument& document) override;
+
+  // The popup the last Insert Function showed (it closes itself); null when gone.
+  QWidget* FunctionList() const;
+
+ private:
+  struct TSaving;
+  // Made for the frame there is now; the dialogs keep their state between uses.
+  TSaving& Saving();
+  std::unique_ptr<TSaving> saving_;
+  QPointer<QWidget> functionList_;
 };
 
 class TFrameFileToolCommands final : public TCommandGroupHandler {

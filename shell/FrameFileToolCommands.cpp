@@ -52,14 +52,6 @@ void RefreshAllDocumentWindows(TFrameDocuments& documents) {
 
 }  // namespace
 
-void TFrameEditServices::ToggleOverwrite() {
-  if (TMainForm* frame = MainForm()) frame->SetOverwriteMode(!frame->IsOverwriteMode());
-}
-
-void TFrameEditServices::UpdateInterface() {
-  if (TMainForm* frame = MainForm()) frame->RequestInterfaceUpdate();
-}
-
 bool TFrameFileToolCommands::Handles(int32_t command) {
   if (command >= cmd::TEXTTOOL && command <= cmd::FORMATPALETTEPICK) return true;
   if (command >= 1000 && command <= 1006 && command != 1003) return true;

@@ -264,6 +264,10 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
       {cmd::REMOVEOBSOLETE, false},
       {cmd::REMOVEALL, false},
       {cmd::NEWDOCUMENTFROMTEMPLATE, false},
+      {cmd::GOTOLASTMODIFICATION, true},
+      {cmd::SAVESELECTION, true},
+      {cmd::SAVEPICTURE, true},
+      {cmd::RIDCALCIDENTLIST, true},
   };
   for (const TMustReach& m : mustReach) EXPECT_TRUE(reached.count(m.Command)) << m.Command << " from its menu";
   HotKeyManager().SetTarget(Keys.get());
@@ -376,6 +380,45 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   EXPECT_EQ(Docs().Count(), 1);
   InstallShellDialogs(nullptr);
+}
+
+TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnlyTells) {
+  Frame->NewBlankDocument();
+  TDocument& document = Docs().Active()->DocumentModel();
+  Docs().Active()->Form().CommitText("kept words");
+  const std::string file = test::MakeScratchDir("save-selection") + "/part.rtf";
+  std::vector<std::string> proposed;
+  Frame->AskSaveName = [&](const std::string& name) {
+    proposed.push_back(name);
+    return file;
+  };
+  Manager->Execute(cmd::SAVESELECTION);
+  EXPECT_TRUE(proposed.empty());
+  ASSERT_EQ(Dialog.Requests.size(), 1u);
+  EXPECT_NE(Dialog.Requests[0].Text.find("save selection to file"), std::string::npos);
+  document.SetSelection(0, 0, 0, 4, 0);
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_EQ(proposed.size(), 1u);
+  std::ifstream saved(file);
+  const std::string text(std::istreambuf_iterator<char>(saved), {});
+  EXPECT_NE(text.find("kept"), std::string::npos);
+  EXPECT_EQ(text.find("words"), std::string::npos);
+  EXPECT_EQ(document.FileName.find("part.rtf"), std::string::npos);  // the document keeps its own name
+}
+
+TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
+  Frame->NewBlankDocument();
+  TDocumentForm& form = Docs().Active()->Form();
+  form.CommitText("1+2");
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  QWidget* list = EditServices.FunctionList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  const TDocument& document = Docs().Active()->DocumentModel();
+  const int caretBottom = form.TextArea().mapToGlobal(QPoint(0, document.CaretView.Point.Y + document.CaretView.Height -
+                                                                    document.ScrollPos.Y)).y();
+  EXPECT_GE(list->geometry().top(), caretBottom - 1);
+  list->close();
 }
 
 }  // namespace
