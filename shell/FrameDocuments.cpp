@@ -31,6 +31,7 @@
 #include "shell/MainForm.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
+#include "shell/core/ShellState.h"
 #include "shell/core/RecentlyUsed.h"
 
 namespace tavelmir {
@@ -145,6 +146,10 @@ TFrameDocument* TFrameDocuments::DocumentOf(const TDocument& document) const {
 }
 
 std::unique_ptr<TFrameDocument> TFrameDocuments::Adopt(std::unique_ptr<TDocument> document) {
+  // Special symbols as the active document shows them, which new documents keep as their default.
+  bool& marks = ShellState().NewDocSpecSymbols;
+  if (const TFrameDocument* active = Active()) marks = active->DocumentModel().Switch(TDocSwitch::ShowMarks);
+  document->SetSwitch(TDocSwitch::ShowMarks, marks);
   PrepareForWindow(*document);
   auto listed = std::make_unique<TFrameDocument>(*this, std::move(document));
   ShowWindow(*listed);

@@ -182,8 +182,12 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     }
     case cmd::PREVIEW:
       if (!document->PrintPreview && active->IsEditingHeaderFooter()) manager_.Execute(cmd::HEADERANDFOOTER);
+      if (!document->PrintPreview) document->PreviewSettings.Marks = ShellState().PreviewSpecSymbols;
       document->SetPreviewMode(!document->PrintPreview);
       NotifyEvent(ProgramEvent::PrintPreview);
+      // Each display has its own tool.
+      if (const int mode = ShellState().Bars(document->PrintPreview).MouseMode; mode != ShellState().MouseMode)
+        manager_.Execute(cmd::TEXTTOOL + mode);
       break;
     case cmd::DOCSTATISTICS:
       NotifyEvent(ProgramEvent::Statistics);

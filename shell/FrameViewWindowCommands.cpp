@@ -130,6 +130,10 @@ void TFrameViewCommands::Execute(int32_t command) {
       case cmd::SPECIALSYMBOLS:
         if (!document) return;
         document->SetSwitch(TDocSwitch::ShowMarks, !document->Switch(TDocSwitch::ShowMarks));
+        if (document->PrintPreview) {
+          document->PreviewSettings.Marks = document->Switch(TDocSwitch::ShowMarks);
+          ShellState().PreviewSpecSymbols = document->PreviewSettings.Marks;
+        }
         active->Form().Redraw();
         break;
       case cmd::PAGEMARGINBORDERS:

@@ -229,6 +229,7 @@ bool TFrameEnvironment::AnyWindowNotMinimised() const {
   return false;
 }
 bool TFrameEnvironment::AnyWindowMinimisedByMinimizeAll() const { return !ShellState().MinimisedByAll.empty(); }
+bool TFrameEnvironment::NewDocumentSpecialSymbols() const { return ShellState().NewDocSpecSymbols; }
 bool TFrameEnvironment::IsFullScreen() const { return ShellState().FullScreen; }
 int TFrameEnvironment::MouseToolMode() const { return ShellState().MouseMode; }
 bool TFrameEnvironment::CollectsClipboardData() const { return ClipboardManager().Collecting(); }

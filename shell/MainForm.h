@@ -293,6 +293,7 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool IsFullScreen() const override;
   int MouseToolMode() const override;
   bool CollectsClipboardData() const override;
+  bool NewDocumentSpecialSymbols() const override;
   bool ViewOption(int32_t command) const override;
   int ScrollBars() const override;
   int DocumentBarPosition() const override;

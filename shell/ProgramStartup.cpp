@@ -62,6 +62,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
+#include "shell/core/ShellState.h"
 #include "shell/core/Startup.h"
 #include "shell/core/ZipFileWriter.h"
 
@@ -100,6 +101,14 @@ class TShellOptionsPeers final : public TOptionsPeers {
     files = frame->Documents().SessionFiles();
     active = frame->Documents().SessionActive();
   }
+  bool GetActiveDocumentView(bool& specSymbols, bool& maximized) override {
+    TFrameDocument* active = MainForm() ? MainForm()->Documents().Active() : nullptr;
+    if (active == nullptr) return false;
+    specSymbols = active->DocumentModel().Switch(TDocSwitch::ShowMarks);
+    maximized = active->Form().isMaximized();
+    return true;
+  }
+  uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
@@ -278,6 +287,7 @@ class TProgramServices final : public TStartupServices {
   void LoadOptions() override {
     Options->LoadOptions(*Storage);
     Storage.reset();
+    LoadViewState(ShellState(), *Options);
     Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
     Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
@@ -327,6 +337,7 @@ class TProgramServices final : public TStartupServices {
       if (Options) {
         if (Tools) Tools->StoreState();
         Options->HotKeyOverrides = HotKeyManager().OverridesBlock();
+        StoreViewState(ShellState(), *Options);
         Options->SaveSettings();
       }
     } catch (const EAbort&) {

@@ -421,5 +421,28 @@ TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
   list->close();
 }
 
+TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDisplay) {
+  Frame->NewBlankDocument();
+  TDocument& first = Docs().Active()->DocumentModel();
+  Manager->Execute(cmd::SPECIALSYMBOLS);
+  ASSERT_TRUE(first.Switch(TDocSwitch::ShowMarks));
+  // A new document shows them as the active one does, and keeps that as the default.
+  Frame->NewBlankDocument();
+  EXPECT_TRUE(Docs().Active()->DocumentModel().Switch(TDocSwitch::ShowMarks));
+  EXPECT_TRUE(ShellState().NewDocSpecSymbols);
+  // Print preview has its own tool and its own choice of special symbols.
+  ShellState().Preview.MouseMode = 3;
+  TDocument& second = Docs().Active()->DocumentModel();
+  Manager->Execute(cmd::PREVIEW);
+  EXPECT_EQ(ShellState().MouseMode, 3);
+  EXPECT_FALSE(second.Switch(TDocSwitch::ShowMarks));
+  Manager->Execute(cmd::SPECIALSYMBOLS);
+  EXPECT_TRUE(ShellState().PreviewSpecSymbols);
+  Manager->Execute(cmd::PREVIEW);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  EXPECT_EQ(ShellState().Preview.MouseMode, 3);
+  EXPECT_TRUE(second.Switch(TDocSwitch::ShowMarks));  // the normal view's choice is back
+}
+
 }  // namespace
 }  // namespace tavelmir
