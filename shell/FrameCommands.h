@@ -98,7 +98,7 @@ class TFrameWindowHelpCommands final : public TCommandGroupHandler {
 // The product's home page (Tavelmir on The Web), fixed when the program is built.
 const char* HomePageAddress();
 
-// Adds the handlers above and the edit commands to the manager.
+// Adds the handlers above, the edit and the spelling context commands to the manager.
 void AddFrameCommandHandlers(TCommandManager& manager, TEditCommandServices& editServices);
 
 }  // namespace tavelmir

@@ -22,6 +22,7 @@
 #include "shell/core/ShellCommandSteps.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/SpellingCommands.h"
 
 #ifndef TAVELMIR_HOME_PAGE
 #define TAVELMIR_HOME_PAGE "https://tavelmir.example.org/"
@@ -358,6 +359,7 @@ void AddFrameCommandHandlers(TCommandManager& manager, TEditCommandServices& edi
   manager.AddCommandHandler(TFrameFileToolCommands::Handles, std::make_unique<TFrameFileToolCommands>(manager));
   manager.AddCommandHandler(TFrameViewCommands::Handles, std::make_unique<TFrameViewCommands>(manager));
   manager.AddCommandHandler(TFrameWindowHelpCommands::Handles, std::make_unique<TFrameWindowHelpCommands>(manager));
+  manager.AddCommandHandler(TSpellingCommands::Handles, std::make_unique<TSpellingCommands>(manager));
 }
 
 }  // namespace tavelmir

@@ -31,6 +31,7 @@
 #include "shell/core/FormatCommands.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/SpellingCommands.h"
 #include "shell/core/ZipFileWriter.h"
 
 namespace tavelmir {
@@ -43,8 +44,11 @@ using test::TRecordingStarter;
 // commands of the edit group, and the panels' commands, are others').
 bool OurCommand(int32_t command) {
   return TEditCommands::Handles(command) || TFrameFileToolCommands::Handles(command) ||
-         TFrameViewCommands::Handles(command) || TFrameWindowHelpCommands::Handles(command);
+         TFrameViewCommands::Handles(command) || TFrameWindowHelpCommands::Handles(command) ||
+         TSpellingCommands::Handles(command);
 }
+
+QAction* FindAction(QMenuBar& bar, int32_t command);
 
 class FrameCommandsTest : public test::TFrameFixture {
  protected:
@@ -268,8 +272,18 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
       {cmd::SAVESELECTION, true},
       {cmd::SAVEPICTURE, true},
       {cmd::RIDCALCIDENTLIST, true},
+      {cmd::IGNOREALL, false},
+      {cmd::ADDTODICTIONARY, false},
+      {cmd::ADDTOAUTOCORRECT, false},
+      {cmd::SPELLINGDIALOG, false},
+      {cmd::DELETEDOUBLEDWORD, false},
+      {cmd::SOUNDS, false},
   };
   for (const TMustReach& m : mustReach) EXPECT_TRUE(reached.count(m.Command)) << m.Command << " from its menu";
+  // Clear Ignored Words shows only once the spell checker has an ignore-all list.
+  QAction* clearIgnored = FindAction(*Frame->menuBar(), cmd::CLEARIGNOREDWORDS);
+  ASSERT_NE(clearIgnored, nullptr);
+  EXPECT_FALSE(clearIgnored->isVisible());
   HotKeyManager().SetTarget(Keys.get());
   const std::vector<test::TKeyWalkItem> keys = test::PressDefaultKeys(HotKeyManager(), recorder, OurCommand);
   int keysRan = 0;
