@@ -25,6 +25,7 @@ class TFrameEditServices final : public TEditCommandServices {
  public:
   TFrameEditServices();
   ~TFrameEditServices() override;
+  bool TypingSounds() const override;
   void ToggleOverwrite() override;
   void UpdateInterface() override;
   void SaveSelectionAs(TDocument& document) override;

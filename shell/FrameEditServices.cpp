@@ -10,6 +10,7 @@
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/SoundManager.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
@@ -39,6 +40,11 @@ struct TFrameEditServices::TSaving {
 
 TFrameEditServices::TFrameEditServices() = default;
 TFrameEditServices::~TFrameEditServices() = default;
+
+bool TFrameEditServices::TypingSounds() const {
+  const TSoundManager* sounds = SoundManager();
+  return sounds && sounds->IsTypingSoundEnabled();
+}
 
 void TFrameEditServices::ToggleOverwrite() {
   if (TMainForm* frame = MainForm()) frame->SetOverwriteMode(!frame->IsOverwriteMode());

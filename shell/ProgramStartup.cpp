@@ -34,12 +34,14 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedManagers.h"
+#include "foundation/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyMap.h"
+#include "platform/qt/QtSoundPlayer.h"
 #include "shell/InstanceChannel.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
@@ -159,6 +161,19 @@ class TProgramServices final : public TStartupServices {
 
   void Create(TStartupObject object) override {
     switch (object) {
+      case TStartupObject::SoundManager: {
+        const TCommandLine& line = CommandLine();
+        const TOptionsEnvironment& environment = SystemOptionsEnvironment();
+        TSoundManagerSetup setup;
+        setup.SettingsFileName =
+            SoundSettingsFileName(line.GetSwitchArgument(swSoundSettingsFileName), environment.ProgramDataFolder());
+        setup.ProgramFolder = environment.ProgramFolder;
+        setup.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
+        setup.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
+        SoundPlayer = CreateSoundPlayer();
+        Sounds = std::make_unique<TSoundManager>(EventManager(), *SoundPlayer, std::move(setup));
+        break;
+      }
       case TStartupObject::OptionsHolder: {
         const TCommandLine& line = CommandLine();
         TOptionsCommandLine switches;
@@ -213,7 +228,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboardManager(Clipboard.get());
         break;
       default:
-        // Sounds, spelling settings, AutoCorrect options,
+        // Spelling settings, AutoCorrect options,
         // toolbars, find and replace, document list and coding manager are
         // not part of this program yet.
         break;
@@ -222,6 +237,10 @@ class TProgramServices final : public TStartupServices {
 
   void Free(TStartupObject object) override {
     switch (object) {
+      case TStartupObject::SoundManager:
+        Sounds.reset();  // writes changed sound settings
+        SoundPlayer.reset();
+        break;
       case TStartupObject::OptionsHolder:
         Storage.reset();
         Options.reset();
@@ -471,6 +490,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TCanvasFactory> Surfaces = CreateQtCanvasFactory();
   std::unique_ptr<TCanvasFactoryScope> CanvasScope;
   TFrameLoadSaveUi LoadSaveUi;
+  std::unique_ptr<ISoundPlayer> SoundPlayer;
+  std::unique_ptr<TSoundManager> Sounds;
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include "formats/RtfWriter.h"
 #include "foundation/FontManager.h"
 #include "document/model/ParagraphText.h"
+#include "foundation/SoundManager.h"
+#include "platform/fake/RecordingSoundPlayer.h"
 #include "shell/DocumentForm.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
@@ -456,6 +459,29 @@ TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDis
   EXPECT_EQ(ShellState().MouseMode, 0);
   EXPECT_EQ(ShellState().Preview.MouseMode, 3);
   EXPECT_TRUE(second.Switch(TDocSwitch::ShowMarks));  // the normal view's choice is back
+}
+
+TEST_F(FrameCommandsTest, SoundsOpensTheSoundsDialogOfTheSoundManager) {
+  std::vector<std::string> told;
+  TProgramShellDialogs dialogs{[&](const std::string& text) { told.push_back(text); }};
+  InstallShellDialogs(&dialogs);
+  Manager->Execute(cmd::SOUNDS);  // no sound manager: the dialog says it is not there
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Sounds"), std::string::npos);
+  TRecordingSoundPlayer player;
+  TSoundManagerSetup setup;
+  setup.DontLoadSettings = setup.DontSaveSettings = true;
+  TSoundManager sounds(EventManager(), player, setup);
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = modal->windowTitle().toStdString();
+      modal->close();
+    }
+  });
+  Manager->Execute(cmd::SOUNDS);
+  EXPECT_EQ(shown, "Sounds");
+  InstallShellDialogs(nullptr);
 }
 
 }  // namespace
