@@ -24,6 +24,7 @@
 #include "shell/QtProgramStarter.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/FormatCommands.h"
 #include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
@@ -126,7 +127,10 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       const bool edit = command == cmd::DOCUMENTTEMPLATES;
       if (!dialogs.ChooseDocumentTemplate(edit ? "Choose Document Template" : "Create Document From Template", chosen))
         return;
-      if (edit && documents.Open(documents.TemplatesFolder() + chosen)) NotifyEvent(ProgramEvent::OpenDoc);
+      // The template itself is opened, not added to the recent documents.
+      if (edit && documents.List().OpenDocument(TemplatePath(documents.TemplatesFolder(), chosen),
+                                                TDocumentList::OpenNoHistory))
+        NotifyEvent(ProgramEvent::OpenDoc);
       if (!edit && documents.NewDocumentFromTemplate(chosen)) NotifyEvent(ProgramEvent::NewDoc);
       return;
     }

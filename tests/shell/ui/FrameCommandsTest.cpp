@@ -396,6 +396,12 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), rtf);
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   EXPECT_EQ(Docs().Count(), 1);
+  // Document Templates opens the template itself, which stays out of the recent documents.
+  answers = {letter};
+  Manager->Execute(cmd::DOCUMENTTEMPLATES);
+  ASSERT_GE(Docs().Count(), 1);
+  EXPECT_EQ(Docs().At(Docs().Count() - 1).DocumentModel().FileName, letter);
+  EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
   InstallShellDialogs(nullptr);
 }
 
