@@ -71,12 +71,6 @@ TEST(DocumentTemplates, SessionListsSkipEmptyParts) {
   for (const auto& c : cases) EXPECT_EQ(SessionDocumentNames(c.List), c.Names) << c.List;
 }
 
-}  // namespace
-}  // namespace tavelmir
-
-namespace tavelmir {
-namespace {
-
 TEST(ChooseDocumentTemplate, StartsAtTheLastTemplateRefusesFilesOutsideTheFolderAndGivesARelativeName) {
   const std::string folder = test::MakeScratchDir("choose-templates") + "/";
   std::filesystem::create_directories(folder + "Letters");
