@@ -41,7 +41,7 @@
 #include "platform/Fonts.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyMap.h"
-#include "platform/qt/QtSoundPlayer.h"
+#include "platform/SoundPlayer.h"
 #include "shell/InstanceChannel.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
@@ -244,6 +244,7 @@ class TProgramServices final : public TStartupServices {
       case TStartupObject::OptionsHolder:
         Storage.reset();
         Options.reset();
+        DocumentHistories() = TDocumentHistories{};  // its limit asked the options
         break;
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
