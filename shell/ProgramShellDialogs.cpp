@@ -1,7 +1,10 @@
 #include "shell/ProgramShellDialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <filesystem>
+
+#include "commandbars/ExOpenDialog.h"
+#include "formats/FormatTable.h"
 
 #include "foundation/MessageBox.h"
 #include "foundation/SoundManager.h"
@@ -16,11 +19,15 @@ bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std:
     return false;
   }
   std::string name = LastUsedDocTemplate ? *LastUsedDocTemplate : chosen;
+  // The program's open dialog, with its preview, on the templates folder.
   const TAskTemplateFile ask = AskTemplateFile ? AskTemplateFile : [&title](const std::string& file, const std::string& start) {
-    const QString initial = QString::fromStdString(file.empty() ? start : file);
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title), initial,
-                                        "Documents (*.rtf *.doc *.txt);;All files (*)")
-        .toStdString();
+    TExOpenDialog dialog(QApplication::activeWindow());
+    dialog.Title = title;
+    dialog.Filter = TCodingManager().OpenFilter();
+    dialog.DefaultExt = "rtf";
+    dialog.FileName = file;
+    dialog.InitialDir = file.empty() ? start : std::filesystem::path(file).parent_path().string();
+    return dialog.Execute() ? dialog.FileName : std::string();
   };
   if (!tavelmir::ChooseDocumentTemplate(folder, name, ask, [](const std::string& text) { ShowInformation(text); }))
     return false;

@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
@@ -465,6 +466,29 @@ TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDis
   EXPECT_EQ(ShellState().MouseMode, 0);
   EXPECT_EQ(ShellState().Preview.MouseMode, 3);
   EXPECT_TRUE(second.Switch(TDocSwitch::ShowMarks));  // the normal view's choice is back
+}
+
+TEST_F(FrameCommandsTest, TheTemplateChooserIsTheOpenDialogOnTheTemplatesFolder) {
+  const std::string folder = test::MakeScratchDir("template-chooser") + "/";
+  TProgramShellDialogs dialogs{{}};
+  dialogs.EnterTemplatesFolder = [&](std::string& f) {
+    f = folder;
+    return true;
+  };
+  InstallShellDialogs(&dialogs);
+  std::string title, shownFolder;
+  QTimer::singleShot(0, [&] {
+    if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      title = open->windowTitle().toStdString();
+      shownFolder = open->directory().absolutePath().toStdString() + "/";
+      open->reject();
+    }
+  });
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  EXPECT_EQ(title, "Create Document From Template");
+  EXPECT_EQ(shownFolder, folder);
+  EXPECT_EQ(Docs().Count(), 0);
+  InstallShellDialogs(nullptr);
 }
 
 TEST_F(FrameCommandsTest, SoundsOpensTheSoundsDialogOfTheSoundManager) {
