@@ -232,9 +232,9 @@ class TMainForm : public QMainWindow,
   class TFrameMenuSources final : public TMenuSources {
    public:
     explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
+    std::vector<std::string> RecentDocuments() const override;
     std::string UndoOperationName() const override;
     std::string RedoOperationName() const override;
-    std::vector<std::string> RecentDocuments() const override;
 
    private:
     TMainForm& Frame;

@@ -47,7 +47,6 @@
 #include "shell/DocumentForm.h"
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"
-#include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
@@ -56,11 +55,12 @@
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/FrameCommandHosts.h"
+#include "shell/ProgramShellDialogs.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/HeaderFooterCommands.h"
-#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
@@ -210,6 +210,7 @@ class TProgramServices final : public TStartupServices {
         InstallHotKeys();
         InstallFrameTools();
         StartInstanceServer();
+        InstallProgramShellDialogs();
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
@@ -403,12 +404,7 @@ class TProgramServices final : public TStartupServices {
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
     // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
     AddFrameCommandHandlers(Commands, EditServices);
-    ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
-      folder = Frame->Documents().TemplatesFolder();
-      return Frame->Documents().EnterTemplatesFolder();
-    };
-    ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
-    InstallShellDialogs(&ShellDialogsOfProgram);
+    InstallShellDialogs(&MissingDialogs);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
     // Header and footer editing (7200, 7350).
@@ -418,6 +414,16 @@ class TProgramServices final : public TStartupServices {
     };
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
+  }
+
+  // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
+  void InstallProgramShellDialogs() {
+    ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
+      folder = Frame->Documents().TemplatesFolder();
+      return Frame->Documents().EnterTemplatesFolder();
+    };
+    ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
+    InstallShellDialogs(&ShellDialogsOfProgram);
   }
 
   // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
@@ -503,6 +509,7 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
+  TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
