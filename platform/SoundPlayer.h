@@ -48,6 +48,10 @@ class TSilentSoundPlayer final : public ISoundPlayer {
   bool PlaySystemSound(TSystemSound) override { return true; }
 };
 
+// The program's player on the default output, or the silent one when the
+// machine lists no audio output (implemented in platform/qt).
+std::unique_ptr<ISoundPlayer> CreateSoundPlayer();
+
 // The desktop's own sound for a message kind (the freedesktop sound theme's
 // "dialog-warning" and the like, through libcanberra); false when there is
 // no sound service.

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/core/CommandManager.h"
@@ -16,10 +19,28 @@ class IProgramStarter;
 class TFrameDocument;
 class TMainForm;
 
+// Saving the selection and the picture through the frame's file dialogs,
+// and the calculator's function list below the caret.
 class TFrameEditServices final : public TEditCommandServices {
  public:
+  TFrameEditServices();
+  ~TFrameEditServices() override;
+  bool TypingSounds() const override;
   void ToggleOverwrite() override;
   void UpdateInterface() override;
+  void SaveSelectionAs(TDocument& document) override;
+  void SavePictureToFile(TDocument& document) override;
+  void ShowInsertFunctionList(TDocument& document) override;
+
+  // The popup the last Insert Function showed (it closes itself); null when gone.
+  QWidget* FunctionList() const;
+
+ private:
+  struct TSaving;
+  // Made for the frame there is now; the dialogs keep their state between uses.
+  TSaving& Saving();
+  std::unique_ptr<TSaving> saving_;
+  QPointer<QWidget> functionList_;
 };
 
 class TFrameFileToolCommands final : public TCommandGroupHandler {
@@ -78,7 +99,7 @@ class TFrameWindowHelpCommands final : public TCommandGroupHandler {
 // The product's home page (Tavelmir on The Web), fixed when the program is built.
 const char* HomePageAddress();
 
-// Adds the handlers above and the edit commands to the manager.
+// Adds the handlers above, the edit and the spelling context commands to the manager.
 void AddFrameCommandHandlers(TCommandManager& manager, TEditCommandServices& editServices);
 
 }  // namespace tavelmir

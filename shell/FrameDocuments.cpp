@@ -14,7 +14,11 @@
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
 #include "editing/OperationManager.h"
+#include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
+#include "formats/SaveDocument.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/Memory.h"
 #include "formats/LoadSaveUi.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
@@ -25,7 +29,9 @@
 #include "foundation/TempFiles.h"
 #include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
+#include "shell/core/ShellState.h"
 #include "shell/core/RecentlyUsed.h"
 
 namespace tavelmir {
@@ -140,6 +146,10 @@ TFrameDocument* TFrameDocuments::DocumentOf(const TDocument& document) const {
 }
 
 std::unique_ptr<TFrameDocument> TFrameDocuments::Adopt(std::unique_ptr<TDocument> document) {
+  // Special symbols as the active document shows them, which new documents keep as their default.
+  bool& marks = ShellState().NewDocSpecSymbols;
+  if (const TFrameDocument* active = Active()) marks = active->DocumentModel().Switch(TDocSwitch::ShowMarks);
+  document->SetSwitch(TDocSwitch::ShowMarks, marks);
   PrepareForWindow(*document);
   auto listed = std::make_unique<TFrameDocument>(*this, std::move(document));
   ShowWindow(*listed);
@@ -168,6 +178,29 @@ TFrameDocument& TFrameDocuments::NewDocument() {
   document->InitNewDocument();
   document->MakeNewDocumentName(document->FileName);
   return static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
+}
+
+TFrameDocument* TFrameDocuments::NewDocumentFromTemplate(const std::string& templateName) {
+  if (!list_.CanOpenMoreDocuments()) throw EAbort();
+  std::unique_ptr<TDocument> loaded;
+  TDocument* source = LoadTemplate(templateName, loaded);
+  if (source == nullptr) return nullptr;
+  // The template's main text, through RTF, so that the template itself stays as it is.
+  const int32_t last = source->ParagraphCount() - 1;
+  const TDocRange mainText{{0, 0}, {last, source->Paragraph(last).TextLength()}};
+  TMemory rtf;
+  if (!SaveRangeToMemory(*source, mainText, dfRtf, rtf)) return nullptr;
+  auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
+  if (!LoadQuietlyFromMemory(*document, rtf.Data, rtf.Size, dfRtf)) return nullptr;
+  document->InitNewDocument();
+  document->Format = IsFormatWritable(source->Format) ? source->Format : dfRtf;
+  std::string name;
+  document->MakeNewDocumentName(name);
+  // A template read from its own file lends the new name its extension.
+  const std::string path = TemplatePath(TemplatesFolderPath, templateName.empty() ? kNormalTemplateName : templateName);
+  if (SameFileName(source->FileName, path)) name = RemoveFileExt(name) + std::filesystem::path(path).extension().string();
+  document->FileName = name;
+  return &static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
 }
 
 bool TFrameDocuments::Open(const std::string& fileName) {
@@ -359,6 +392,9 @@ TListAnswer TFrameDocuments::Ask(const std::string& message, bool withCancel) {
 }
 
 void TFrameDocuments::AddToHistories(const std::string& path) {
+  DocumentHistories().AddOpenedDocument(path);
+  frame_.Commands().RefreshFlags |= crfRecentDocumentsChanged;
+  RequestInterfaceUpdate();
   if (RecentlyUsedFile.empty()) return;
   const std::string mime = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path)).name().toStdString();
   const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();

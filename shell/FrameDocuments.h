@@ -80,6 +80,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
 
   // A new empty document in its window (the blank start-up document too).
   TFrameDocument& NewDocument();
+  // A new document holding the main text of a template (a name as
+  // LoadTemplate takes it); null when the template could not be read (the
+  // user was told).
+  TFrameDocument* NewDocumentFromTemplate(const std::string& templateName);
   // Opens a file (relative names in the working folder); false when it did
   // not open (the user was told) or was open and kept.
   bool Open(const std::string& fileName);

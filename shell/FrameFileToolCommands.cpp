@@ -24,6 +24,8 @@
 #include "shell/MainForm.h"
 #include "shell/QtProgramStarter.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/FormatCommands.h"
 #include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
@@ -52,17 +54,12 @@ void RefreshAllDocumentWindows(TFrameDocuments& documents) {
 
 }  // namespace
 
-void TFrameEditServices::ToggleOverwrite() {
-  if (TMainForm* frame = MainForm()) frame->SetOverwriteMode(!frame->IsOverwriteMode());
-}
-
-void TFrameEditServices::UpdateInterface() {
-  if (TMainForm* frame = MainForm()) frame->RequestInterfaceUpdate();
-}
-
 bool TFrameFileToolCommands::Handles(int32_t command) {
   if (command >= cmd::TEXTTOOL && command <= cmd::FORMATPALETTEPICK) return true;
   if (command >= 1000 && command <= 1006 && command != 1003) return true;
+  THistory history{};
+  bool all = false;
+  if (HistoryOfRemoveCommand(command, history, all)) return true;
   switch (command) {
     case cmd::NEWDOCUMENTFROMTEMPLATE:
     case cmd::VIEWBACKUPS:
@@ -114,6 +111,10 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     MouseTool(command);
     return;
   }
+  if (RunHistoryRemoveCommand(DocumentHistories(), command)) {
+    manager_.RefreshFlags |= crfRecentDocumentsChanged;
+    return;
+  }
   if (command >= 1000 && command <= 1006) {
     TFrameDocument& created = documents.NewDocument();
     created.DocumentModel().Format = command - 1000;
@@ -127,8 +128,11 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       const bool edit = command == cmd::DOCUMENTTEMPLATES;
       if (!dialogs.ChooseDocumentTemplate(edit ? "Choose Document Template" : "Create Document From Template", chosen))
         return;
-      if (edit && documents.Open(documents.TemplatesFolder() + chosen)) NotifyEvent(ProgramEvent::OpenDoc);
-      if (!edit) ShowInformation("Documents from templates are not part of this program yet.");
+      // The template itself is opened, not added to the recent documents.
+      if (edit && documents.List().OpenDocument(TemplatePath(documents.TemplatesFolder(), chosen),
+                                                TDocumentList::OpenNoHistory))
+        NotifyEvent(ProgramEvent::OpenDoc);
+      if (!edit && documents.NewDocumentFromTemplate(chosen)) NotifyEvent(ProgramEvent::NewDoc);
       return;
     }
     case cmd::VIEWBACKUPS: ViewBackups(); return;
@@ -183,8 +187,12 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     }
     case cmd::PREVIEW:
       if (!document->PrintPreview && active->IsEditingHeaderFooter()) manager_.Execute(cmd::HEADERANDFOOTER);
+      if (!document->PrintPreview) document->PreviewSettings.Marks = ShellState().PreviewSpecSymbols;
       document->SetPreviewMode(!document->PrintPreview);
       NotifyEvent(ProgramEvent::PrintPreview);
+      // Each display has its own tool.
+      if (const int mode = ShellState().Bars(document->PrintPreview).MouseMode; mode != ShellState().MouseMode)
+        manager_.Execute(cmd::TEXTTOOL + mode);
       break;
     case cmd::DOCSTATISTICS:
       NotifyEvent(ProgramEvent::Statistics);

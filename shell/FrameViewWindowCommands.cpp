@@ -22,6 +22,7 @@
 #include "shell/core/ShellCommandSteps.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/SpellingCommands.h"
 
 #ifndef TAVELMIR_HOME_PAGE
 #define TAVELMIR_HOME_PAGE "https://tavelmir.example.org/"
@@ -130,6 +131,10 @@ void TFrameViewCommands::Execute(int32_t command) {
       case cmd::SPECIALSYMBOLS:
         if (!document) return;
         document->SetSwitch(TDocSwitch::ShowMarks, !document->Switch(TDocSwitch::ShowMarks));
+        if (document->PrintPreview) {
+          document->PreviewSettings.Marks = document->Switch(TDocSwitch::ShowMarks);
+          ShellState().PreviewSpecSymbols = document->PreviewSettings.Marks;
+        }
         active->Form().Redraw();
         break;
       case cmd::PAGEMARGINBORDERS:
@@ -354,6 +359,7 @@ void AddFrameCommandHandlers(TCommandManager& manager, TEditCommandServices& edi
   manager.AddCommandHandler(TFrameFileToolCommands::Handles, std::make_unique<TFrameFileToolCommands>(manager));
   manager.AddCommandHandler(TFrameViewCommands::Handles, std::make_unique<TFrameViewCommands>(manager));
   manager.AddCommandHandler(TFrameWindowHelpCommands::Handles, std::make_unique<TFrameWindowHelpCommands>(manager));
+  manager.AddCommandHandler(TSpellingCommands::Handles, std::make_unique<TSpellingCommands>(manager));
 }
 
 }  // namespace tavelmir

@@ -44,6 +44,9 @@
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
+#include "foundation/ProgramEventNumbers.h"
+#include "foundation/ProgramEvents.h"
 #include "shell/core/EditCommands.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/MainMenuLayout.h"
@@ -182,6 +185,10 @@ std::string TMainForm::TFrameMenuSources::RedoOperationName() const {
   return document ? tavelmir::RedoOperationName(*document) : std::string();
 }
 
+std::vector<std::string> TMainForm::TFrameMenuSources::RecentDocuments() const {
+  return DocumentHistories().List(THistory::RecentDocs).Items;
+}
+
 TCommandDocument* TFrameEnvironment::ActiveDocument() { return gMainForm ? gMainForm->ActiveDocument() : nullptr; }
 int TFrameEnvironment::DocumentCount() const { return gMainForm ? gMainForm->DocumentCount() : 0; }
 TCommandDocument* TFrameEnvironment::DocumentAt(int index) {
@@ -224,6 +231,7 @@ bool TFrameEnvironment::AnyWindowNotMinimised() const {
   return false;
 }
 bool TFrameEnvironment::AnyWindowMinimisedByMinimizeAll() const { return !ShellState().MinimisedByAll.empty(); }
+bool TFrameEnvironment::NewDocumentSpecialSymbols() const { return ShellState().NewDocSpecSymbols; }
 bool TFrameEnvironment::IsFullScreen() const { return ShellState().FullScreen; }
 int TFrameEnvironment::MouseToolMode() const { return ShellState().MouseMode; }
 bool TFrameEnvironment::CollectsClipboardData() const { return ClipboardManager().Collecting(); }
@@ -273,6 +281,9 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
       AutoSaveTimer(new QTimer(this)),
       StatusMessageTimer(new QTimer(this)) {
   gMainForm = this;
+  Binder->OpenFile = [this](const std::string& file) {
+    if (Docs->Open(file)) NotifyEvent(ProgramEvent::OpenDoc);
+  };
   setObjectName("MainForm");
   setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? kApplicationTitle
                                                                    : QApplication::applicationDisplayName());

@@ -234,6 +234,7 @@ class TMainForm : public QMainWindow,
   class TFrameMenuSources final : public TMenuSources {
    public:
     explicit TFrameMenuSources(TMainForm& frame) : Frame(frame) {}
+    std::vector<std::string> RecentDocuments() const override;
     std::string UndoOperationName() const override;
     std::string RedoOperationName() const override;
     bool FloatingFormatPalette() const override;
@@ -295,6 +296,7 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool IsFullScreen() const override;
   int MouseToolMode() const override;
   bool CollectsClipboardData() const override;
+  bool NewDocumentSpecialSymbols() const override;
   bool ViewOption(int32_t command) const override;
   int ScrollBars() const override;
   int DocumentBarPosition() const override;

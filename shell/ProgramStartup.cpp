@@ -34,12 +34,14 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedManagers.h"
+#include "foundation/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyMap.h"
+#include "platform/SoundPlayer.h"
 #include "shell/InstanceChannel.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
@@ -56,7 +58,9 @@
 #include "shell/TavelmirApplication.h"
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/FrameCommandHosts.h"
+#include "shell/ProgramShellDialogs.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
 #include "shell/core/HeaderFooterCommands.h"
@@ -64,6 +68,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
+#include "shell/core/ShellState.h"
 #include "shell/core/Startup.h"
 #include "shell/core/ZipFileWriter.h"
 
@@ -102,6 +107,17 @@ class TShellOptionsPeers final : public TOptionsPeers {
     files = frame->Documents().SessionFiles();
     active = frame->Documents().SessionActive();
   }
+  bool GetActiveDocumentView(bool& specSymbols, bool& maximized) override {
+    TFrameDocument* active = MainForm() ? MainForm()->Documents().Active() : nullptr;
+    if (active == nullptr) return false;
+    specSymbols = active->DocumentModel().Switch(TDocSwitch::ShowMarks);
+    maximized = active->Form().isMaximized();
+    return true;
+  }
+  uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
+  void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
+  void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
+  void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
 };
 
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
@@ -149,6 +165,19 @@ class TProgramServices final : public TStartupServices {
 
   void Create(TStartupObject object) override {
     switch (object) {
+      case TStartupObject::SoundManager: {
+        const TCommandLine& line = CommandLine();
+        const TOptionsEnvironment& environment = SystemOptionsEnvironment();
+        TSoundManagerSetup setup;
+        setup.SettingsFileName =
+            SoundSettingsFileName(line.GetSwitchArgument(swSoundSettingsFileName), environment.ProgramDataFolder());
+        setup.ProgramFolder = environment.ProgramFolder;
+        setup.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
+        setup.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
+        SoundPlayer = CreateSoundPlayer();
+        Sounds = std::make_unique<TSoundManager>(EventManager(), *SoundPlayer, std::move(setup));
+        break;
+      }
       case TStartupObject::OptionsHolder: {
         const TCommandLine& line = CommandLine();
         TOptionsCommandLine switches;
@@ -165,6 +194,7 @@ class TProgramServices final : public TStartupServices {
         Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
                                                    std::make_shared<TShellOptionsPeers>());
         Storage = Options->CreateLoadStorage();
+        DocumentHistories() = TDocumentHistories([this] { return Options ? Options->Options.General.DocsToKeep : 10; });
         break;
       }
       case TStartupObject::SharedManagers:
@@ -184,6 +214,7 @@ class TProgramServices final : public TStartupServices {
         InstallHotKeys();
         InstallFrameTools();
         StartInstanceServer();
+        InstallProgramShellDialogs();
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
@@ -207,7 +238,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboardManager(Clipboard.get());
         break;
       default:
-        // Sounds, spelling settings, AutoCorrect options,
+        // Spelling settings, AutoCorrect options,
         // toolbars, find and replace, document list and coding manager are
         // not part of this program yet.
         break;
@@ -216,9 +247,14 @@ class TProgramServices final : public TStartupServices {
 
   void Free(TStartupObject object) override {
     switch (object) {
+      case TStartupObject::SoundManager:
+        Sounds.reset();  // writes changed sound settings
+        SoundPlayer.reset();
+        break;
       case TStartupObject::OptionsHolder:
         Storage.reset();
         Options.reset();
+        DocumentHistories() = TDocumentHistories{};  // its limit asked the options
         break;
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
@@ -285,6 +321,7 @@ class TProgramServices final : public TStartupServices {
   void LoadOptions() override {
     Options->LoadOptions(*Storage);
     Storage.reset();
+    LoadViewState(ShellState(), *Options);
     Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
     Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
@@ -340,6 +377,7 @@ class TProgramServices final : public TStartupServices {
       if (Options) {
         if (Tools) Tools->StoreState();
         Options->HotKeyOverrides = HotKeyManager().OverridesBlock();
+        StoreViewState(ShellState(), *Options);
         Options->SaveSettings();
       }
     } catch (const EAbort&) {
@@ -396,6 +434,16 @@ class TProgramServices final : public TStartupServices {
     };
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
+  }
+
+  // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
+  void InstallProgramShellDialogs() {
+    ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
+      folder = Frame->Documents().TemplatesFolder();
+      return Frame->Documents().EnterTemplatesFolder();
+    };
+    ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
+    InstallShellDialogs(&ShellDialogsOfProgram);
   }
 
   // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
@@ -469,6 +517,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TCanvasFactory> Surfaces = CreateQtCanvasFactory();
   std::unique_ptr<TCanvasFactoryScope> CanvasScope;
   TFrameLoadSaveUi LoadSaveUi;
+  std::unique_ptr<ISoundPlayer> SoundPlayer;
+  std::unique_ptr<TSoundManager> Sounds;
   std::unique_ptr<TOptionsHolder> Options;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
@@ -480,6 +530,7 @@ class TProgramServices final : public TStartupServices {
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
+  TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;

@@ -48,6 +48,26 @@ std::string TemplatePath(const std::string& templatesFolder, const std::string& 
   return WithSlash(templatesFolder) + name;
 }
 
+bool ChooseDocumentTemplate(const std::string& templatesFolder, std::string& name, const TAskTemplateFile& ask,
+                            const std::function<void(const std::string&)>& inform) {
+  const std::string folder = WithSlash(templatesFolder);
+  if (folder.empty()) return false;
+  for (;;) {
+    const std::string start = name.empty() ? std::string() : folder + name;
+    const bool startExists = !start.empty() && FileExists(start);
+    if (!startExists) name.clear();
+    const std::string chosen = ask(startExists ? start : std::string(), folder);
+    if (chosen.empty()) return false;
+    if (IsTemplateFile(folder, chosen)) {
+      name = chosen.substr(folder.size());
+      return true;
+    }
+    std::string message = kTemplatesFolderInformation;
+    message.replace(message.find("%s"), 2, folder);
+    if (inform) inform(message);
+  }
+}
+
 void WriteBuiltInTemplates(const std::string& templatesFolder) {
   const std::string folder = WithSlash(templatesFolder);
   for (const TBuiltIn& builtIn : kBuiltIns) {

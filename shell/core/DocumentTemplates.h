@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ void WriteBuiltInTemplates(const std::string& templatesFolder);
 // Every file of the folder's tree (subfolders first), then the built-in
 // templates not among them.
 std::vector<std::string> ListTemplates(const std::string& templatesFolder);
+
+// What choosing a template asks of the file dialog: the file the user
+// picked, starting at a file (or, when that is empty, a folder); "" for Cancel.
+using TAskTemplateFile = std::function<std::string(const std::string& file, const std::string& folder)>;
+inline constexpr const char* kTemplatesFolderInformation =
+    "Document templates should be stored under this folder (or any of its subfolder):\r\r\"%s\"";
+// Asks for a template in the templates folder, starting at `name` (relative
+// to the folder) when that file exists. A file outside the folder is refused
+// with the information above (`inform`) and the dialog opens again. True and
+// the chosen name relative to the folder when one was chosen.
+bool ChooseDocumentTemplate(const std::string& templatesFolder, std::string& name, const TAskTemplateFile& ask,
+                            const std::function<void(const std::string&)>& inform);
 
 // The documents of the last session ("DocsToReload"): the parts between
 // ";", empty parts skipped.

@@ -7,6 +7,7 @@
 #include "document/layout/Page.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
+#include "editing/CalculationWorkers.h"
 #include "editing/EditEntry.h"
 #include "editing/FieldOperations.h"
 #include "editing/OperationManager.h"
@@ -143,6 +144,7 @@ bool TEditCommands::Handles(int32_t command) {
     case cmd::SELECTCURRENTPARAGRAPH:
     case cmd::SELECTCURRENTPAGE:
     case cmd::SELECTCURRENTSECTION:
+    case cmd::GOTOLASTMODIFICATION:
     case cmd::UNDO:
     case cmd::REDO:
     case cmd::UNDOALL:
@@ -228,6 +230,7 @@ void TEditCommands::Execute(int32_t command) {
     case cmd::SELECTCURRENTPARAGRAPH:
     case cmd::SELECTCURRENTPAGE:
     case cmd::SELECTCURRENTSECTION: SelectUnit(document, command); break;
+    case cmd::GOTOLASTMODIFICATION: GoToLastEdit(document); break;
     case cmd::UNDO:
     case cmd::REDO:
     case cmd::UNDOALL:

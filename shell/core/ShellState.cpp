@@ -1,5 +1,6 @@
 #include "shell/core/ShellState.h"
 
+#include "foundation/OptionsHolder.h"
 #include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
@@ -41,6 +42,35 @@ int TShellState::VisibleToolbarCount(bool preview) const {
   int count = 0;
   for (const auto& toolbar : Toolbars) count += toolbar[preview ? 1 : 0] ? 1 : 0;
   return count;
+}
+
+void LoadViewState(TShellState& state, const TOptionsHolder& holder) {
+  const TViewOptions& view = holder.Options.View;
+  state.Normal = holder.DocViewBars;
+  state.Normal.MouseMode = 0;  // the normal view starts with the text tool
+  state.Preview = holder.PreviewViewBars;
+  state.DocBtnBarAlign = view.DocBtnBarAlign;
+  state.FlatDocBtnBar = view.FlatDocBtnBar;
+  state.NewDocSpecSymbols = holder.Options.SpecSymbols;
+  state.PreviewSpecSymbols = holder.PreviewOptions.SpecSymbols;
+}
+
+void StoreViewState(const TShellState& state, TOptionsHolder& holder) {
+  // The "View" record is written from the view options.
+  TViewOptions& view = holder.Options.View;
+  view.MarginBorders = state.Normal.MarginBorders;
+  view.Ruler = state.Normal.Ruler;
+  view.VerRuler = state.Normal.VerRuler;
+  view.Bookmarks = state.Normal.Bookmarks;
+  view.ScrollBars = state.Normal.ScrollBars;
+  view.DocBtnBar = state.Normal.DocBtnBar;
+  view.StatusBar = state.Normal.StatusBar;
+  view.DocBtnBarAlign = state.DocBtnBarAlign;
+  view.FlatDocBtnBar = state.FlatDocBtnBar;
+  holder.DocViewBars = state.Normal;
+  holder.PreviewViewBars = state.Preview;
+  holder.Options.SpecSymbols = state.NewDocSpecSymbols;
+  holder.PreviewOptions.SpecSymbols = state.PreviewSpecSymbols;
 }
 
 TShellState& ShellState() {

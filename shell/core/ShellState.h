@@ -42,6 +42,10 @@ struct TShellState {
   bool FlatButtons = true, LargeButtons = false, DropDownMenus = true, ComboBoxHints = true, AlternativeSet = false;
   bool ToolbarSettingsChanged = false;
   bool TileHorizontal = true;
+  // Special symbols (per document, its switch 7): what a new document starts
+  // with, and the choice of print preview.
+  bool NewDocSpecSymbols = false;
+  bool PreviewSpecSymbols = false;
   // The windows Minimize All minimised (flag 0x20000) and their state before.
   std::map<const void*, int> MinimisedByAll;
 
@@ -58,6 +62,14 @@ struct TShellState {
 
 // The program's state (one for the run).
 TShellState& ShellState();
+
+// The view state as the settings keep it: the two view records, the
+// document bar's place and buttons, and the special-symbol defaults of new
+// documents and of print preview. Load takes it from the options holder
+// once the options are read; Store gives it back before they are saved.
+class TOptionsHolder;
+void LoadViewState(TShellState& state, const TOptionsHolder& holder);
+void StoreViewState(const TShellState& state, TOptionsHolder& holder);
 
 // ---- Headers and footers: the page whose header (or footer) Show Previous
 // and Show Next Header go to.

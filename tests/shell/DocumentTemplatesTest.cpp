@@ -71,5 +71,38 @@ TEST(DocumentTemplates, SessionListsSkipEmptyParts) {
   for (const auto& c : cases) EXPECT_EQ(SessionDocumentNames(c.List), c.Names) << c.List;
 }
 
+TEST(ChooseDocumentTemplate, StartsAtTheLastTemplateRefusesFilesOutsideTheFolderAndGivesARelativeName) {
+  const std::string folder = test::MakeScratchDir("choose-templates") + "/";
+  std::filesystem::create_directories(folder + "Letters");
+  std::ofstream(folder + "Letters/Formal.rtf") << "{\\rtf1 x\\par}";
+  std::vector<std::pair<std::string, std::string>> asked;
+  std::vector<std::string> answers{"/elsewhere/Mine.rtf", folder + "Letters/Formal.rtf"};
+  std::vector<std::string> told;
+  const auto ask = [&](const std::string& file, const std::string& start) {
+    asked.emplace_back(file, start);
+    const std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  std::string name = "Letters/Formal.rtf";
+  ASSERT_TRUE(ChooseDocumentTemplate(folder, name, ask, [&](const std::string& text) { told.push_back(text); }));
+  EXPECT_EQ(name, "Letters/Formal.rtf");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].first, folder + "Letters/Formal.rtf");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Document templates should be stored under this folder (or any of its subfolder):\r\r\"" + folder + "\"");
+
+  // A last template that is gone starts in the folder; Cancel chooses nothing.
+  name = "Gone.rtf";
+  asked.clear();
+  EXPECT_FALSE(ChooseDocumentTemplate(folder, name, [&](const std::string& file, const std::string& start) {
+    asked.emplace_back(file, start);
+    return std::string();
+  }, {}));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{"", folder}));
+  EXPECT_EQ(name, "");
+}
+
 }  // namespace
 }  // namespace tavelmir

@@ -215,6 +215,15 @@ TEST_F(EditCommands, SelectUnits) {
   }
 }
 
+TEST_F(EditCommands, GoToLastModificationPutsTheCaretWhereTheLastEditEnded) {
+  Caret(1, 2);
+  Manager.Execute(cmd::INSERTTAB);
+  Caret(0, 0);
+  Manager.Execute(cmd::GOTOLASTMODIFICATION);
+  EXPECT_EQ(D.Doc.Caret.Paragraph, 1);
+  EXPECT_EQ(D.Doc.Caret.Offset, 3);
+}
+
 TEST_F(EditCommands, ScrollingByTenPixelsAndByAPage) {
   D.Doc.SetSwitch(TDocSwitch::ScrollUnclamped, true);
   D.Doc.SetScrollPos({100, 2000});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/core/CommandNumbers.h"
+#include "tests/foundation/OptionsFixture.h"
 
 namespace tavelmir {
 namespace {
@@ -45,6 +46,45 @@ TEST(AdjacentHeaders, ThreeSectionsWithTitlePages) {
     EXPECT_EQ(FindAdjacentHeaderPage(pages, c.From, c.Forward, true), c.To) << c.From << (c.Forward ? " next" : " previous");
   // Footers: none is set, so every qualifying page of another section is taken.
   EXPECT_EQ(FindAdjacentHeaderPage(pages, 3, false, false), 2);
+}
+
+using ViewStateTest = test::OptionsFixture;
+
+// What the view commands changed comes back at the next start, each display with its own record.
+TEST_F(ViewStateTest, TheViewStateIsSavedWithTheSettingsAndLoadedAtTheNextStart) {
+  TShellState changed;
+  changed.Normal.Ruler = 0;
+  changed.Normal.ScrollBars = 2;
+  changed.Normal.StatusBar = 0;
+  changed.Preview.VerRuler = 0;
+  changed.Preview.Bookmarks = 1;
+  changed.Preview.MouseMode = 1;  // the hand stays print preview's tool
+  changed.DocBtnBarAlign = 3;
+  changed.FlatDocBtnBar = false;
+  changed.NewDocSpecSymbols = true;
+  changed.PreviewSpecSymbols = true;
+  changed.MouseMode = 2;  // the brush of this run is not kept
+  {
+    auto holder = MakeHolder();
+    TSettingsStorage empty;
+    holder->LoadAll(empty);
+    StoreViewState(changed, *holder);
+    holder->SaveToRegistry(holder->Options);
+  }
+  auto holder = MakeHolder();
+  auto storage = Storages->CreateRegistry();
+  storage->KeyPrefix = kOptionsKeyPrefix;
+  holder->LoadAll(*storage);
+  TShellState loaded;
+  LoadViewState(loaded, *holder);
+  EXPECT_EQ(loaded.Normal, changed.Normal);
+  EXPECT_EQ(loaded.Preview, changed.Preview);
+  EXPECT_EQ(loaded.DocBtnBarAlign, 3);
+  EXPECT_FALSE(loaded.FlatDocBtnBar);
+  EXPECT_TRUE(loaded.NewDocSpecSymbols);
+  EXPECT_TRUE(loaded.PreviewSpecSymbols);
+  EXPECT_EQ(loaded.MouseMode, 0);
+  EXPECT_EQ(holder->Options.View.ScrollBars, 2);  // the live view options too
 }
 
 }  // namespace

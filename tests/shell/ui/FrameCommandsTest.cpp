@@ -6,25 +6,36 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 
 #include "FrameFixture.h"
 #include "tests/shell/RecordingProgramStarter.h"
 #include "MenuWalk.h"
+#include "support/TestPaths.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "document/model/Document.h"
 #include "formats/RtfWriter.h"
 #include "foundation/FontManager.h"
+#include "document/model/ParagraphText.h"
+#include "foundation/SoundManager.h"
+#include "platform/fake/RecordingSoundPlayer.h"
 #include "shell/DocumentForm.h"
+#include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentSending.h"
 #include "shell/core/FormatCommands.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/SpellingCommands.h"
 #include "shell/core/ZipFileWriter.h"
 
 namespace tavelmir {
@@ -37,8 +48,11 @@ using test::TRecordingStarter;
 // commands of the edit group, and the panels' commands, are others').
 bool OurCommand(int32_t command) {
   return TEditCommands::Handles(command) || TFrameFileToolCommands::Handles(command) ||
-         TFrameViewCommands::Handles(command) || TFrameWindowHelpCommands::Handles(command);
+         TFrameViewCommands::Handles(command) || TFrameWindowHelpCommands::Handles(command) ||
+         TSpellingCommands::Handles(command);
 }
+
+QAction* FindAction(QMenuBar& bar, int32_t command);
 
 class FrameCommandsTest : public test::TFrameFixture {
  protected:
@@ -50,6 +64,7 @@ class FrameCommandsTest : public test::TFrameFixture {
     TFrameFixture::SetUp();
     Keys = std::make_unique<TProgramHotKeyTarget>(*Manager);
     ShellState() = TShellState{};
+    DocumentHistories() = TDocumentHistories{};
     TRtfWriteServices rtf;
     rtf.Fonts = &FontManager();
     InstallRtfWriter(rtf);
@@ -66,6 +81,7 @@ class FrameCommandsTest : public test::TFrameFixture {
     TFrameFixture::TearDown();
     InstallRtfWriter({});
     ShellState() = TShellState{};
+    DocumentHistories() = TDocumentHistories{};
   }
   TFrameDocuments& Docs() { return Frame->Documents(); }
 };
@@ -219,6 +235,10 @@ TEST_F(FrameCommandsTest, WithAnotherInstanceInTheTrayMinimizeToTrayOnlyMinimise
 TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHotKey) {
   Frame->BuildMenus();
   Frame->NewBlankDocument();
+  // A recent document, so that the File menu lists its remove items.
+  DocumentHistories().List(THistory::RecentDocs).Items = {"/nowhere/recent.rtf"};
+  Manager->RefreshFlags |= crfRecentDocumentsChanged;
+  Frame->UpdateInterface();  // the menus take their shape before the walk
   test::TCommandRecorder& recorder = test::TCommandRecorder::Install(*Manager, OurCommand);
   // Two states: a document without a selection, then with one.
   std::set<int32_t> reached;
@@ -243,6 +263,31 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
   EXPECT_GT(count, 150u);
   EXPECT_TRUE(reached.count(cmd::COPY) && reached.count(cmd::CUT) && reached.count(cmd::CLOSEALLDOCS));
   EXPECT_GT(reached.size(), 140u);
+  // Commands whose menu item must run them, and with a default key, the key too.
+  struct TMustReach {
+    int32_t Command;
+    bool ByKey;
+  };
+  const TMustReach mustReach[] = {
+      {cmd::REMOVEOBSOLETE, false},
+      {cmd::REMOVEALL, false},
+      {cmd::NEWDOCUMENTFROMTEMPLATE, false},
+      {cmd::GOTOLASTMODIFICATION, true},
+      {cmd::SAVESELECTION, true},
+      {cmd::SAVEPICTURE, true},
+      {cmd::RIDCALCIDENTLIST, true},
+      {cmd::IGNOREALL, false},
+      {cmd::ADDTODICTIONARY, false},
+      {cmd::ADDTOAUTOCORRECT, false},
+      {cmd::SPELLINGDIALOG, false},
+      {cmd::DELETEDOUBLEDWORD, false},
+      {cmd::SOUNDS, false},
+  };
+  for (const TMustReach& m : mustReach) EXPECT_TRUE(reached.count(m.Command)) << m.Command << " from its menu";
+  // Clear Ignored Words shows only once the spell checker has an ignore-all list.
+  QAction* clearIgnored = FindAction(*Frame->menuBar(), cmd::CLEARIGNOREDWORDS);
+  ASSERT_NE(clearIgnored, nullptr);
+  EXPECT_FALSE(clearIgnored->isVisible());
   HotKeyManager().SetTarget(Keys.get());
   const std::vector<test::TKeyWalkItem> keys = test::PressDefaultKeys(HotKeyManager(), recorder, OurCommand);
   int keysRan = 0;
@@ -253,6 +298,11 @@ TEST_F(FrameCommandsTest, EveryCommandOfTheseGroupsIsReachedFromItsMenuAndItsHot
     keysRan += key.Ran;
   }
   std::cerr << keys.size() << " keys, " << keysRan << " ran\n";
+  for (const TMustReach& m : mustReach) {
+    if (!m.ByKey) continue;
+    const bool ran = std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return k.Command == m.Command && k.Ran; });
+    EXPECT_TRUE(ran) << m.Command << " from its hot key";
+  }
   EXPECT_GT(keys.size(), 80u);
   EXPECT_GT(keysRan, 60);
 }
@@ -291,6 +341,177 @@ TEST_F(FrameCommandsTest, UndoAndRedoMenuItemsNameTheirOperation) {
   Manager->Execute(cmd::UNDO);
   Frame->UpdateInterface();
   EXPECT_TRUE(redo->text().startsWith("&Redo text input")) << redo->text().toStdString();
+}
+
+TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveItemsTakeThemAway) {
+  const std::string dir = test::MakeScratchDir("recent");
+  const std::string kept = dir + "/kept.rtf", gone = dir + "/gone.rtf";
+  for (const std::string& file : {gone, kept}) std::ofstream(file) << "{\\rtf1 Some text.\\par}";
+  Frame->BuildMenus();
+  ASSERT_TRUE(Docs().Open(gone));
+  ASSERT_TRUE(Docs().Open(kept));
+  EXPECT_EQ(DocumentHistories().List(THistory::RecentDocs).Items, (std::vector<std::string>{kept, gone}));
+  Frame->UpdateInterface();
+  ASSERT_NE(FindAction(*Frame->menuBar(), cmd::REMOVEOBSOLETE), nullptr);
+  std::filesystem::remove(gone);
+  FindAction(*Frame->menuBar(), cmd::REMOVEOBSOLETE)->trigger();
+  EXPECT_EQ(DocumentHistories().List(THistory::RecentDocs).Items, std::vector<std::string>{kept});
+  Frame->UpdateInterface();
+  FindAction(*Frame->menuBar(), cmd::REMOVEALL)->trigger();
+  EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
+  Frame->UpdateInterface();
+  // An empty list shows no items of its own.
+  EXPECT_EQ(FindAction(*Frame->menuBar(), cmd::REMOVEALL), nullptr);
+}
+
+TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfTheTemplatesText) {
+  const std::string folder = test::MakeScratchDir("new-from-template") + "/";
+  const std::string letter = folder + "Letter.rtf";
+  const std::string rtf = "{\\rtf1 Dear reader,\\par}";
+  std::ofstream(letter) << rtf;
+  Docs().TemplatesFolderPath = folder;
+  std::string lastUsed;
+  TProgramShellDialogs dialogs{{}};
+  dialogs.EnterTemplatesFolder = [&](std::string& f) {
+    f = folder;
+    return true;
+  };
+  dialogs.LastUsedDocTemplate = &lastUsed;
+  std::vector<std::string> answers{letter, ""};
+  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
+    const std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  InstallShellDialogs(&dialogs);
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  ASSERT_EQ(Docs().Count(), 1);
+  TDocument& made = Docs().At(0).DocumentModel();
+  EXPECT_EQ(ParagraphTextUtf8(made.Paragraph(0), FontManager()), "Dear reader,");
+  EXPECT_FALSE(Docs().At(0).IsModified());
+  EXPECT_NE(made.FileName, letter);
+  EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf");
+  EXPECT_EQ(lastUsed, "Letter.rtf");
+  // The template file is left as it was; Cancel makes nothing.
+  std::ifstream kept(letter);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), rtf);
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  EXPECT_EQ(Docs().Count(), 1);
+  // Document Templates opens the template itself, which stays out of the recent documents.
+  answers = {letter};
+  Manager->Execute(cmd::DOCUMENTTEMPLATES);
+  ASSERT_GE(Docs().Count(), 1);
+  EXPECT_EQ(Docs().At(Docs().Count() - 1).DocumentModel().FileName, letter);
+  EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
+  InstallShellDialogs(nullptr);
+}
+
+TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnlyTells) {
+  Frame->NewBlankDocument();
+  TDocument& document = Docs().Active()->DocumentModel();
+  Docs().Active()->Form().CommitText("kept words");
+  const std::string file = test::MakeScratchDir("save-selection") + "/part.rtf";
+  std::vector<std::string> proposed;
+  Frame->AskSaveName = [&](const std::string& name) {
+    proposed.push_back(name);
+    return file;
+  };
+  Manager->Execute(cmd::SAVESELECTION);
+  EXPECT_TRUE(proposed.empty());
+  ASSERT_EQ(Dialog.Requests.size(), 1u);
+  EXPECT_NE(Dialog.Requests[0].Text.find("save selection to file"), std::string::npos);
+  document.SetSelection(0, 0, 0, 4, 0);
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_EQ(proposed.size(), 1u);
+  std::ifstream saved(file);
+  const std::string text(std::istreambuf_iterator<char>(saved), {});
+  EXPECT_NE(text.find("kept"), std::string::npos);
+  EXPECT_EQ(text.find("words"), std::string::npos);
+  EXPECT_EQ(document.FileName.find("part.rtf"), std::string::npos);  // the document keeps its own name
+}
+
+TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
+  Frame->NewBlankDocument();
+  TDocumentForm& form = Docs().Active()->Form();
+  form.CommitText("1+2");
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  QWidget* list = EditServices.FunctionList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  const TDocument& document = Docs().Active()->DocumentModel();
+  const int caretBottom = form.TextArea().mapToGlobal(QPoint(0, document.CaretView.Point.Y + document.CaretView.Height -
+                                                                    document.ScrollPos.Y)).y();
+  EXPECT_GE(list->geometry().top(), caretBottom - 1);
+  list->close();
+}
+
+TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDisplay) {
+  Frame->NewBlankDocument();
+  TDocument& first = Docs().Active()->DocumentModel();
+  Manager->Execute(cmd::SPECIALSYMBOLS);
+  ASSERT_TRUE(first.Switch(TDocSwitch::ShowMarks));
+  // A new document shows them as the active one does, and keeps that as the default.
+  Frame->NewBlankDocument();
+  EXPECT_TRUE(Docs().Active()->DocumentModel().Switch(TDocSwitch::ShowMarks));
+  EXPECT_TRUE(ShellState().NewDocSpecSymbols);
+  // Print preview has its own tool and its own choice of special symbols.
+  ShellState().Preview.MouseMode = 3;
+  TDocument& second = Docs().Active()->DocumentModel();
+  Manager->Execute(cmd::PREVIEW);
+  EXPECT_EQ(ShellState().MouseMode, 3);
+  EXPECT_FALSE(second.Switch(TDocSwitch::ShowMarks));
+  Manager->Execute(cmd::SPECIALSYMBOLS);
+  EXPECT_TRUE(ShellState().PreviewSpecSymbols);
+  Manager->Execute(cmd::PREVIEW);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  EXPECT_EQ(ShellState().Preview.MouseMode, 3);
+  EXPECT_TRUE(second.Switch(TDocSwitch::ShowMarks));  // the normal view's choice is back
+}
+
+TEST_F(FrameCommandsTest, TheTemplateChooserIsTheOpenDialogOnTheTemplatesFolder) {
+  const std::string folder = test::MakeScratchDir("template-chooser") + "/";
+  TProgramShellDialogs dialogs{{}};
+  dialogs.EnterTemplatesFolder = [&](std::string& f) {
+    f = folder;
+    return true;
+  };
+  InstallShellDialogs(&dialogs);
+  std::string title, shownFolder;
+  QTimer::singleShot(0, [&] {
+    if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      title = open->windowTitle().toStdString();
+      shownFolder = open->directory().absolutePath().toStdString() + "/";
+      open->reject();
+    }
+  });
+  Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
+  EXPECT_EQ(title, "Create Document From Template");
+  EXPECT_EQ(shownFolder, folder);
+  EXPECT_EQ(Docs().Count(), 0);
+  InstallShellDialogs(nullptr);
+}
+
+TEST_F(FrameCommandsTest, SoundsOpensTheSoundsDialogOfTheSoundManager) {
+  std::vector<std::string> told;
+  TProgramShellDialogs dialogs{[&](const std::string& text) { told.push_back(text); }};
+  InstallShellDialogs(&dialogs);
+  Manager->Execute(cmd::SOUNDS);  // no sound manager: the dialog says it is not there
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Sounds"), std::string::npos);
+  TRecordingSoundPlayer player;
+  TSoundManagerSetup setup;
+  setup.DontLoadSettings = setup.DontSaveSettings = true;
+  TSoundManager sounds(EventManager(), player, setup);
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = modal->windowTitle().toStdString();
+      modal->close();
+    }
+  });
+  Manager->Execute(cmd::SOUNDS);
+  EXPECT_EQ(shown, "Sounds");
+  InstallShellDialogs(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include <QPoint>
+
+#include "commandbars/FrameFileDialogs.h"
+#include "commandbars/SelectionSaveDialogs.h"
+#include "document/model/Document.h"
+#include "editing/ui/InsertIdentifierForm.h"
+#include "formats/LoadSaveUi.h"
+#include "formats/SaveSelections.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramEventNumbers.h"
+#include "foundation/ProgramEvents.h"
+#include "foundation/ProgramOptions.h"
+#include "foundation/SoundManager.h"
+#include "shell/DocumentForm.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameDocuments.h"
+#include "shell/MainForm.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHistories.h"
+
+namespace tavelmir {
+
+struct TFrameEditServices::TSaving {
+  explicit TSaving(TMainForm& frame)
+      : Frame(&frame),
+        // Not the frame's children: these outlive a frame that is gone.
+        Dialogs(nullptr, {&DocumentHistories().List(THistory::OpenDocFolders),
+                         &DocumentHistories().List(THistory::SaveDocAsFolders),
+                         &DocumentHistories().List(THistory::InsertPictureFolders)}),
+        SaveDialogs(Dialogs, [] { return false; }),
+        Saves(frame.Documents().FileCommands(), frame.Documents(), SaveDialogs, LoadSaveUi(),
+              frame.Documents().FileCommandOptions(), Naming, Clips) {}
+  TMainForm* Frame;
+  TFrameFileDialogs Dialogs;
+  TQtSelectionSaveDialogs SaveDialogs;
+  TPictureNaming Naming;
+  TClipLibrarySettings Clips;  // no library folder: saving there refreshes nothing
+  TSaveSelections Saves;
+};
+
+TFrameEditServices::TFrameEditServices() = default;
+TFrameEditServices::~TFrameEditServices() = default;
+
+bool TFrameEditServices::TypingSounds() const {
+  const TSoundManager* sounds = SoundManager();
+  return sounds && sounds->IsTypingSoundEnabled();
+}
+
+void TFrameEditServices::ToggleOverwrite() {
+  if (TMainForm* frame = MainForm()) frame->SetOverwriteMode(!frame->IsOverwriteMode());
+}
+
+void TFrameEditServices::UpdateInterface() {
+  if (TMainForm* frame = MainForm()) frame->RequestInterfaceUpdate();
+}
+
+TFrameEditServices::TSaving& TFrameEditServices::Saving() {
+  TMainForm* frame = MainForm();
+  if (!saving_ || saving_->Frame != frame) saving_ = std::make_unique<TSaving>(*frame);
+  return *saving_;
+}
+
+void TFrameEditServices::SaveSelectionAs(TDocument& document) {
+  if (MainForm()) Saving().Saves.SaveSelectionAs(document, {});
+}
+
+void TFrameEditServices::SavePictureToFile(TDocument& document) {
+  if (MainForm()) Saving().Saves.SavePictureToFile(document);
+}
+
+void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
+  TMainForm* frame = MainForm();
+  TFrameDocument* listed = frame ? frame->Documents().DocumentOf(document) : nullptr;
+  if (listed == nullptr) return;
+  document.ScrollCaretIntoView(0);
+  // Just below the caret, on the screen.
+  const TPoint caret = document.CaretView.Point;
+  const QPoint below = listed->Form().TextArea().mapToGlobal(
+      QPoint(caret.X - document.ScrollPos.X, caret.Y + document.CaretView.Height - document.ScrollPos.Y));
+  static TCalculatorOptions standalone;
+  TOptions* options = ProgramOptions();
+  functionList_ = ShowInsertIdentifierPopup(document, options ? options->Calculator : standalone, below.x(), below.y());
+  NotifyEvent(ProgramEvent::RidCalcFuncList);
+}
+
+QWidget* TFrameEditServices::FunctionList() const { return functionList_.data(); }
+
+}  // namespace tavelmir

@@ -1,0 +1,44 @@
+#include "shell/ProgramShellDialogs.h"
+
+#include <QApplication>
+#include <filesystem>
+
+#include "commandbars/ExOpenDialog.h"
+#include "formats/FormatTable.h"
+
+#include "foundation/MessageBox.h"
+#include "foundation/SoundManager.h"
+#include "foundation/ui/SoundSettingsForm.h"
+
+namespace tavelmir {
+
+bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std::string& chosen) {
+  std::string folder;
+  if (!EnterTemplatesFolder || !EnterTemplatesFolder(folder)) {
+    ShowError("Cannot create folder \"" + folder + "\"");
+    return false;
+  }
+  std::string name = LastUsedDocTemplate ? *LastUsedDocTemplate : chosen;
+  // The program's open dialog, with its preview, on the templates folder.
+  const TAskTemplateFile ask = AskTemplateFile ? AskTemplateFile : [&title](const std::string& file, const std::string& start) {
+    TExOpenDialog dialog(QApplication::activeWindow());
+    dialog.Title = title;
+    dialog.Filter = TCodingManager().OpenFilter();
+    dialog.DefaultExt = "rtf";
+    dialog.FileName = file;
+    dialog.InitialDir = file.empty() ? start : std::filesystem::path(file).parent_path().string();
+    return dialog.Execute() ? dialog.FileName : std::string();
+  };
+  if (!tavelmir::ChooseDocumentTemplate(folder, name, ask, [](const std::string& text) { ShowInformation(text); }))
+    return false;
+  chosen = name;
+  if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
+  return true;
+}
+
+bool TProgramShellDialogs::ShowSoundSettingsDialog() {
+  if (TSoundManager* sounds = SoundManager()) return ExecuteSoundSettingsDialog(*sounds);
+  return null_.ShowSoundSettingsDialog();
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,54 @@
+// The shell's dialogs the program has: the template chooser (the file dialog
+// on the templates folder) and the Sounds dialog of the sound manager. The
+// others are not there yet and say so, as the null dialogs do.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/core/DocumentTemplates.h"
+#include "shell/core/ShellDialogs.h"
+
+namespace tavelmir {
+
+class TProgramShellDialogs final : public TShellDialogs {
+ public:
+  explicit TProgramShellDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
+
+  // Makes sure the templates folder exists and gives it; false when it cannot be made.
+  std::function<bool(std::string& folder)> EnterTemplatesFolder;
+  // The option LastUsedDocTemplate: where the chooser starts, and what it
+  // chose last (not owned; may be null).
+  std::string* LastUsedDocTemplate = nullptr;
+  // The file dialog; none: Qt's open dialog.
+  TAskTemplateFile AskTemplateFile;
+
+  bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
+  bool ShowSoundSettingsDialog() override;
+
+  bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
+  bool ShowOptionsDialog(int32_t page) override { return null_.ShowOptionsDialog(page); }
+  bool ShowBackupFilesDialog() override { return null_.ShowBackupFilesDialog(); }
+  bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
+  bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
+  bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
+  bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
+  bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
+  bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }
+  bool RunSpellingCheck(TDocument& document) override { return null_.RunSpellingCheck(document); }
+  bool AutocorrectDocument(TDocument& document) override { return null_.AutocorrectDocument(document); }
+  bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override {
+    return null_.ShowAutocorrectOptions(language, preset);
+  }
+  THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override {
+    return null_.ShowHyphenationOptions(options, language);
+  }
+  bool ShowTipsDialog() override { return null_.ShowTipsDialog(); }
+  bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
+  bool ShowAboutBox() override { return null_.ShowAboutBox(); }
+
+ private:
+  TNullShellDialogs null_;
+};
+
+}  // namespace tavelmir
