@@ -32,6 +32,7 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/SoundManager.h"
@@ -194,6 +195,8 @@ class TProgramServices final : public TStartupServices {
         Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
                                                    std::make_shared<TShellOptionsPeers>());
         Storage = Options->CreateLoadStorage();
+        // Links, printing, templates and the editing tools read their options here.
+        InstallProgramOptions(&Options->Options);
         DocumentHistories() = TDocumentHistories([this] { return Options ? Options->Options.General.DocsToKeep : 10; });
         break;
       }
@@ -252,6 +255,7 @@ class TProgramServices final : public TStartupServices {
         SoundPlayer.reset();
         break;
       case TStartupObject::OptionsHolder:
+        InstallProgramOptions(nullptr);
         Storage.reset();
         Options.reset();
         DocumentHistories() = TDocumentHistories{};  // its limit asked the options
