@@ -44,7 +44,9 @@ bool InsertClipFile(TDocument& document, const std::string& fileName, const TCli
 // Loads a picture file (format index 0-12 as GetPictureFormatIndex gives;
 // 13 or 14: from the extension), trying every other reader in index order
 // when that one fails, scales it to fit the text column and inserts it as
-// one "insert picture" step. False after the error message.
+// one "insert picture" step. Bitmaps are kept as PNG, in a palette when
+// their colours allow; a PNG with transparency becomes a metafile. False
+// after the error message.
 bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t formatIndex);
 // A picture of the document from a file's bytes by format index; nullptr
 // when that reader refuses them or has no reader here.
@@ -53,8 +55,8 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
 // caret's column and page (never up), both directions alike.
 void ScalePictureToFit(TDocument& document, TDocObject& picture);
 
-// An enhanced metafile of the bitmap's size that draws it; transparent
-// pixels (alpha below half) are left out over white.
+// An enhanced metafile of the bitmap's size that draws it; the transparent
+// colour of a transparent bitmap is drawn white.
 TMemory ConvertBitmapToMetafile(const TBitmap& bitmap);
 
 }  // namespace tavelmir
