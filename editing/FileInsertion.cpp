@@ -125,13 +125,18 @@ bool LoadPng(TDocObject& picture, const std::string& bytes, int32_t& width, int3
   return true;
 }
 
-void Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
-  if (operation->IsEmpty()) return;
+TNullInsertedFilesHistory gNullHistory;
+TInsertedFilesHistory* gHistory = &gNullHistory;
+
+// False when nothing changed (or nothing records the document's steps).
+bool Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
+  if (operation->IsEmpty()) return false;
   operation->SaveFieldResultsAfter();
   TOperationManager* manager = OperationManagerOf(document);
-  if (!manager) return;
+  if (!manager) return false;
   manager->UpdateAfterChange(change);
   manager->AddOperation(std::move(operation));
+  return true;
 }
 
 // The clip's shared character slots as they go in: the caret's look
@@ -181,7 +186,9 @@ TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& rememb
   return format;
 }
 
-void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip) {
+// fileName: the file the source was loaded from, remembered unless a clip; null when none.
+void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip,
+                  const std::string* fileName) {
   auto operation = std::make_unique<TOperation>(document, clip ? kInsertClipCaption : kInsertFileCaption);
   TEditChangeInfo change;
   TDocumentInsertion inserted;
@@ -253,7 +260,7 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
       document.CancelSelection();
     }
   }
-  Record(document, std::move(operation), change);
+  if (Record(document, std::move(operation), change) && !clip && fileName) gHistory->AddInsertedDocument(*fileName);
   if (!clip || CompareDocPos(range.Start, range.End) >= 0) return;
   // The clip's fields show values of this document; one undo takes both back.
   TOperationManager* manager = OperationManagerOf(document);
@@ -269,8 +276,12 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
 }  // namespace
 
 void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount) {
-  InsertSource(document, source, paragraphCount, nullptr);
+  InsertSource(document, source, paragraphCount, nullptr, nullptr);
 }
+
+TInsertedFilesHistory& InsertedFilesHistory() { return *gHistory; }
+
+void InstallInsertedFilesHistory(TInsertedFilesHistory* history) { gHistory = history ? history : &gNullHistory; }
 
 namespace {
 
@@ -285,7 +296,7 @@ bool LoadAndInsert(TDocument& document, const std::string& fileName, int32_t for
   settings.InsertingFile = true;
   settings.InsertingClip = clip != nullptr;
   if (!LoadFrom(scratch, load, settings)) return false;
-  InsertSource(document, scratch, load.ParagraphCount, clip);
+  InsertSource(document, scratch, load.ParagraphCount, clip, &fileName);
   return true;
 }
 
@@ -422,6 +433,7 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
   args.Stream = &stream;
   document.PendingOperationName = kInsertPictureCaption;
   ExecuteEdit(document, eoInsertObject, args);
+  gHistory->AddInsertedPicture(fileName);
   return true;
 }
 

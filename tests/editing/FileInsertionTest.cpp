@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -326,6 +327,50 @@ TEST_F(FileInsertion, AnOpaquePngOfFewColoursIsKeptInAPaletteAndDrawsTheSame) {
     EXPECT_EQ(picture.Image.Bitmap->Bitmap().BitCount(), c.Bits) << c.Name;
     EXPECT_EQ(Pixels(shown), Pixels(c.Source)) << c.Name;
   }
+}
+
+class TRecordingHistory final : public TInsertedFilesHistory {
+ public:
+  TRecordingHistory() { InstallInsertedFilesHistory(this); }
+  ~TRecordingHistory() override { InstallInsertedFilesHistory(nullptr); }
+  void AddInsertedDocument(const std::string& fileName) override { Documents.push_back(fileName); }
+  void AddInsertedPicture(const std::string& fileName) override { Pictures.push_back(fileName); }
+  std::vector<std::string> Documents, Pictures;
+};
+
+TEST_F(FileInsertion, InsertedDocumentsAndPicturesAreRememberedClipsAreNot) {
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Hello\\par}";
+  const std::string document = fixture_.Put("part.rtf", rtf), clip = fixture_.Put("clip.rtf", rtf),
+                    picture = fixture_.Put("one.png", test::OnePixelPng()),
+                    cut = fixture_.Put("cut.png", test::OnePixelPng().substr(0, 30)),
+                    empty = fixture_.Put("empty.txt", "");
+  using TFiles = std::vector<std::string>;
+  const struct {
+    const char* What;
+    std::function<bool(TDocument&)> Insert;
+    bool Read;
+    TFiles Documents, Pictures;
+  } cases[] = {
+      {"document", [&](TDocument& d) { return InsertDocumentFile(d, document, kDetectFormat); }, true, {document}, {}},
+      {"clip", [&](TDocument& d) { return InsertClipFile(d, clip, {}); }, true, {}, {}},
+      {"picture", [&](TDocument& d) { return InsertPictureFile(d, picture, 13); }, true, {}, {picture}},
+      // Nothing inserted, nothing remembered.
+      {"missing", [&](TDocument& d) { return InsertDocumentFile(d, fixture_.Path("none.rtf"), kDetectFormat); }, false,
+       {}, {}},
+      {"empty", [&](TDocument& d) { return InsertDocumentFile(d, empty, 5); }, true, {}, {}},
+      {"bad picture", [&](TDocument& d) { return InsertPictureFile(d, cut, 13); }, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    TRecordingHistory history;
+    TEditDocument d({"ab"});
+    d.Doc.MoveCaretTo(0, 1, 0, 0);
+    EXPECT_EQ(c.Insert(d.Doc), c.Read) << c.What;
+    EXPECT_EQ(history.Documents, c.Documents) << c.What;
+    EXPECT_EQ(history.Pictures, c.Pictures) << c.What;
+  }
+  // With the null history installed again, insertion goes on remembering nothing.
+  TEditDocument d({"ab"});
+  EXPECT_TRUE(InsertDocumentFile(d.Doc, document, kDetectFormat));
 }
 
 // Words of a text in order, at most `limit` of them.
