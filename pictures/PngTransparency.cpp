@@ -6,40 +6,28 @@
 #include "pictures/PngChunks.h"
 #include "pictures/PngCodec.h"
 #include "pictures/PngImage.h"
+#include "pictures/PictureStream.h"
 
 namespace tavelmir {
 
 namespace {
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
 // The data of the tRNS chunk before the image data; empty when there is none.
 // The file has been read whole once, so its chunk lengths hold.
 std::vector<std::uint8_t> FindTransparencyChunk(const std::uint8_t* data, std::size_t size) {
-  std::size_t at = 8;
-  while (at + 12 <= size) {
-    const std::uint32_t length = Be32(data + at);
-    if (length > size - at - 12) break;
-    const std::uint8_t* type = data + at + 4;
+  TPictureStream stream(data, size);
+  if (size < 8) return {};
+  stream.Skip(8);
+  while (stream.Remaining() >= 12) {
+    const std::uint32_t length = stream.ReadUInt32BE();
+    const std::uint8_t* type = stream.Take(4);
+    if (length > stream.Remaining() - 4) break;
     if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
-    if (std::memcmp(type, "tRNS", 4) == 0) return {data + at + 8, data + at + 8 + length};
-    at += 12 + length;
+    const std::uint8_t* chunk = stream.Take(length);
+    if (std::memcmp(type, "tRNS", 4) == 0) return {chunk, chunk + length};
+    stream.Skip(4);  // CRC
   }
   return {};
-}
-
-// The whole value of sample n (1 to 16 bits).
-std::uint16_t SampleValue(const std::uint8_t* row, std::uint64_t n, int depth) {
-  switch (depth) {
-    case 1: return (row[n / 8] >> (7 - n % 8)) & 1;
-    case 2: return (row[n / 4] >> (6 - 2 * (n % 4))) & 3;
-    case 4: return (row[n / 2] >> (n % 2 == 0 ? 4 : 0)) & 0xF;
-    case 8: return row[n];
-    default: return static_cast<std::uint16_t>(row[2 * n] << 8 | row[2 * n + 1]);
-  }
 }
 
 }  // namespace
@@ -71,22 +59,22 @@ std::vector<std::uint8_t> ReadPngOpacity(const TPNGImage& image, const std::uint
                          switch (header.ColorType) {
                            case kPngGreyAlpha:
                            case kPngRgbAlpha: {
-                             const std::uint16_t v = SampleValue(row, first + samples - 1, header.BitDepth);
+                             const std::uint16_t v = PngSampleValue(row, first + samples - 1, header.BitDepth);
                              a = static_cast<std::uint8_t>(header.BitDepth == 16 ? v >> 8 : v);
                              break;
                            }
                            case kPngPalette: {
-                             const std::uint16_t index = SampleValue(row, first, header.BitDepth);
+                             const std::uint16_t index = PngSampleValue(row, first, header.BitDepth);
                              if (index < trns.size()) a = trns[index];
                              break;
                            }
                            case kPngGrey:
-                             if (SampleValue(row, first, header.BitDepth) == key[0]) a = 0;
+                             if (PngSampleValue(row, first, header.BitDepth) == key[0]) a = 0;
                              break;
                            default:
-                             if (SampleValue(row, first, header.BitDepth) == key[0] &&
-                                 SampleValue(row, first + 1, header.BitDepth) == key[1] &&
-                                 SampleValue(row, first + 2, header.BitDepth) == key[2])
+                             if (PngSampleValue(row, first, header.BitDepth) == key[0] &&
+                                 PngSampleValue(row, first + 1, header.BitDepth) == key[1] &&
+                                 PngSampleValue(row, first + 2, header.BitDepth) == key[2])
                                a = 0;
                              break;
                          }
