@@ -18,6 +18,7 @@
 #include "formats/LoadDocument.h"
 #include "foundation/CursorFile.h"
 #include "foundation/CursorImage.h"
+#include "foundation/DrawingRoutines.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
 #include "foundation/FontManager.h"
@@ -25,8 +26,11 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
+#include "pictures/MetafileDib.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngCodec.h"
+#include "pictures/PngImage.h"
+#include "pictures/PngTransparency.h"
 #include "platform/Bitmap.h"
 #include "platform/Files.h"
 
@@ -55,13 +59,6 @@ void Patch32(TMemory& m, int32_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) m.Data[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-int32_t Le32(const std::string& bytes, size_t at) {
-  if (at + 4 > bytes.size()) return 0;
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return static_cast<int32_t>(v);
-}
-
 std::string Replace(std::string text, const std::string& value) {
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, value);
@@ -83,13 +80,63 @@ bool MeasureWithClass(const char* extension, const std::string& bytes, int32_t& 
   }
 }
 
-void Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
-  if (operation->IsEmpty()) return;
+// A bitmap picture is kept as PNG, in a palette when its colours allow.
+void KeepAsPng(TDocObject& picture, TBitmap bitmap) {
+  ReduceBitmapToPalette(bitmap);
+  picture.Image.AssignBitmap(std::move(bitmap));
+}
+
+// A PNG with transparent pixels becomes a metafile that shows it over white
+// (the page); any other PNG is kept as PNG.
+bool LoadPng(TDocObject& picture, const std::string& bytes, int32_t& width, int32_t& height) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  TPNGImage png;
+  std::vector<uint8_t> opacity;
+  try {
+    TMemory memory;
+    memory.AppendBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    png.LoadFromMemory(memory);
+    opacity = ReadPngOpacity(png, data, bytes.size());
+  } catch (const std::exception&) {
+    return false;
+  }
+  width = png.Width();
+  height = png.Height();
+  if (width <= 0 || height <= 0) return false;
+  if (opacity.empty()) {
+    TBitmap bitmap = png.Bitmap();
+    if (ReduceBitmapToPalette(bitmap))
+      picture.Image.AssignBitmap(std::move(bitmap));
+    else
+      picture.Image.AssignPictureData(TPictureFormat::Png, data, bytes.size());
+    return true;
+  }
+  TBitmap over = png.Bitmap().ConvertedTo(24);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t a = opacity[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      if (a == 255) continue;
+      const TColor c = over.GetPixel(x, y);
+      auto blend = [a](uint8_t v) { return static_cast<uint8_t>((v * a + 255 * (255 - a) + 127) / 255); };
+      over.SetPixel(x, y, MakeColor(blend(RedOf(c)), blend(GreenOf(c)), blend(BlueOf(c))));
+    }
+  const TMemory metafile = ConvertBitmapToMetafile(over);
+  picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+  return true;
+}
+
+TNullInsertedFilesHistory gNullHistory;
+TInsertedFilesHistory* gHistory = &gNullHistory;
+
+// False when nothing changed (or nothing records the document's steps).
+bool Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
+  if (operation->IsEmpty()) return false;
   operation->SaveFieldResultsAfter();
   TOperationManager* manager = OperationManagerOf(document);
-  if (!manager) return;
+  if (!manager) return false;
   manager->UpdateAfterChange(change);
   manager->AddOperation(std::move(operation));
+  return true;
 }
 
 // The clip's shared character slots as they go in: the caret's look
@@ -139,7 +186,9 @@ TParFormat AdaptedClipParFormat(const TParFormat& clip, const TParFormat& rememb
   return format;
 }
 
-void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip) {
+// fileName: the file the source was loaded from, remembered unless a clip; null when none.
+void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount, const TClipInsertion* clip,
+                  const std::string* fileName) {
   auto operation = std::make_unique<TOperation>(document, clip ? kInsertClipCaption : kInsertFileCaption);
   TEditChangeInfo change;
   TDocumentInsertion inserted;
@@ -211,7 +260,7 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
       document.CancelSelection();
     }
   }
-  Record(document, std::move(operation), change);
+  if (Record(document, std::move(operation), change) && !clip && fileName) gHistory->AddInsertedDocument(*fileName);
   if (!clip || CompareDocPos(range.Start, range.End) >= 0) return;
   // The clip's fields show values of this document; one undo takes both back.
   TOperationManager* manager = OperationManagerOf(document);
@@ -227,8 +276,12 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
 }  // namespace
 
 void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragraphCount) {
-  InsertSource(document, source, paragraphCount, nullptr);
+  InsertSource(document, source, paragraphCount, nullptr, nullptr);
 }
+
+TInsertedFilesHistory& InsertedFilesHistory() { return *gHistory; }
+
+void InstallInsertedFilesHistory(TInsertedFilesHistory* history) { gHistory = history ? history : &gNullHistory; }
 
 namespace {
 
@@ -243,7 +296,7 @@ bool LoadAndInsert(TDocument& document, const std::string& fileName, int32_t for
   settings.InsertingFile = true;
   settings.InsertingClip = clip != nullptr;
   if (!LoadFrom(scratch, load, settings)) return false;
-  InsertSource(document, scratch, load.ParagraphCount, clip);
+  InsertSource(document, scratch, load.ParagraphCount, clip, &fileName);
   return true;
 }
 
@@ -262,12 +315,20 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int32_t width = 0, height = 0;
   switch (index) {
-    case 0:  // bmp: decoded at once and kept as PNG
+    case 0: {  // bmp
       if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
-      width = Le32(bytes, 18);
-      height = std::abs(Le32(bytes, 22));
-      picture->Image.AssignPictureData(TPictureFormat::Bmp, data, bytes.size());
+      TBitmap bitmap;
+      try {
+        bitmap = ReadBmpFile(data, bytes.size());
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+      width = bitmap.Width();
+      height = bitmap.Height();
+      if (bitmap.IsEmpty()) return nullptr;
+      KeepAsPng(*picture, std::move(bitmap));
       break;
+    }
     case 1:
     case 2:
       if (!MeasureWithClass(index == 1 ? "emf" : "wmf", bytes, width, height)) return nullptr;
@@ -278,8 +339,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       picture->Image.AssignPictureData(TPictureFormat::Jpeg, data, bytes.size());
       break;
     case 5:
-      if (!MeasureWithClass("png", bytes, width, height)) return nullptr;
-      picture->Image.AssignPictureData(TPictureFormat::Png, data, bytes.size());
+      if (!LoadPng(*picture, bytes, width, height)) return nullptr;
       break;
     case 10: {  // ico: the image nearest 32 x 32, at its own size over white
       TBitmap drawn{0, 0, 24};
@@ -294,7 +354,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (drawn.IsEmpty()) return nullptr;
       width = drawn.Width();
       height = drawn.Height();
-      picture->Image.AssignBitmap(drawn);
+      KeepAsPng(*picture, std::move(drawn));
       break;
     }
     case 11:
@@ -308,7 +368,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (cursor.Bitmap().IsEmpty()) return nullptr;
       width = cursor.Bitmap().Width();
       height = cursor.Bitmap().Height();
-      picture->Image.AssignBitmap(cursor.Bitmap());
+      KeepAsPng(*picture, cursor.Bitmap());
       break;
     }
     default:
@@ -373,6 +433,7 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
   args.Stream = &stream;
   document.PendingOperationName = kInsertPictureCaption;
   ExecuteEdit(document, eoInsertObject, args);
+  gHistory->AddInsertedPicture(fileName);
   return true;
 }
 

@@ -74,6 +74,16 @@ void CheckPngHeader(const TPngHeader& header) {
     throw EInvalidPicture("The PNG picture has an unknown interlace method " + std::to_string(header.Interlace));
 }
 
+std::uint16_t PngSampleValue(const std::uint8_t* row, std::uint64_t n, int depth) {
+  switch (depth) {
+    case 1: return (row[n / 8] >> (7 - n % 8)) & 1;
+    case 2: return (row[n / 4] >> (6 - 2 * (n % 4))) & 3;
+    case 4: return (row[n / 2] >> (n % 2 == 0 ? 4 : 0)) & 0xF;
+    case 8: return row[n];
+    default: return static_cast<std::uint16_t>(row[2 * n] << 8 | row[2 * n + 1]);
+  }
+}
+
 std::uint8_t PaethPredictor(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
   const int p = a + b - c;
   const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);

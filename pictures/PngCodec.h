@@ -44,6 +44,10 @@ std::size_t PngFilterStep(const TPngHeader& header);
 // oversized sides, unknown colour types and depths, unknown methods.
 void CheckPngHeader(const TPngHeader& header);
 
+// The whole value of sample n of an unfiltered row of samples of the given
+// depth (1, 2, 4, 8 or 16 bits).
+std::uint16_t PngSampleValue(const std::uint8_t* row, std::uint64_t n, int depth);
+
 std::uint8_t PaethPredictor(std::uint8_t a, std::uint8_t b, std::uint8_t c);
 // Undoes a row's filter in place; prior is the row above (zeros for the first).
 void UnfilterPngRow(std::uint8_t filterType, std::uint8_t* row, const std::uint8_t* prior, std::size_t length,

@@ -49,15 +49,10 @@ std::vector<TColor> PaletteOf(const TChunkPLTE& plte, const TChunkGAMA* gamma) {
   return palette;
 }
 
-// Sample n of a row of samples of the given depth (1, 2, 4, 8 or 16: high byte).
+// Sample n of a row of samples of the given depth (16 bits: the high byte).
 std::uint8_t Sample(const std::uint8_t* row, std::uint64_t n, int depth) {
-  switch (depth) {
-    case 1: return (row[n / 8] >> (7 - n % 8)) & 1;
-    case 2: return (row[n / 4] >> (6 - 2 * (n % 4))) & 3;
-    case 4: return (row[n / 2] >> (n % 2 == 0 ? 4 : 0)) & 0xF;
-    case 8: return row[n];
-    default: return row[2 * n];
-  }
+  const std::uint16_t v = PngSampleValue(row, n, depth);
+  return static_cast<std::uint8_t>(depth == 16 ? v >> 8 : v);
 }
 
 class TRowConverter {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -11,8 +12,11 @@
 #include "editing/TextInsertion.h"
 #include "formats/FormatTable.h"
 #include "foundation/MessageBox.h"
+#include "document/model/DocObjectImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PictureRegistry.h"
+#include "pictures/PngChunks.h"
+#include "pictures/PngImage.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/Bitmap.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -178,6 +182,195 @@ TEST_F(FileInsertion, ABitmapBecomesAMetafileOfItsSize) {
   EXPECT_EQ(calls[0].BitmapSize, (TSize{3, 2}));
   EXPECT_EQ(calls[0].Rect, (TRect{0, 0, 3, 2}));
   EXPECT_TRUE(emf.PlayProblem().empty());
+}
+
+// A PNG file of the bitmap written by the program's PNG writer, with a tRNS
+// chunk (palette alphas) when given.
+std::string WritePng(const TBitmap& bitmap, const std::vector<uint8_t>& paletteAlphas = {}) {
+  TPNGImage png;
+  png.SetDecodedBitmap(bitmap);
+  if (!paletteAlphas.empty()) {
+    auto trns = std::make_unique<TChunk>(png.Chunks(), TChunkType{'t', 'R', 'N', 'S'});
+    trns->Data.AppendBytes(paletteAlphas.data(), static_cast<int32_t>(paletteAlphas.size()));
+    png.Chunks().Insert(1, std::move(trns));  // the palette goes in before it
+  }
+  TMemory bytes;
+  png.SaveToStream(bytes);
+  return std::string(reinterpret_cast<const char*>(bytes.Data), static_cast<size_t>(bytes.Size));
+}
+
+// An 8-bit RGB + alpha PNG of the rows (four bytes a pixel), made of the
+// writer's chunks and deflater.
+std::string WriteRgbaPng(uint32_t width, const std::vector<std::vector<uint8_t>>& rows) {
+  TPNGImage owner;
+  TMemory out;
+  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  out.AppendBytes(signature, 8);
+  TChunkIHDR ihdr(owner.Chunks());
+  TPngHeader header;
+  header.Width = width;
+  header.Height = static_cast<uint32_t>(rows.size());
+  header.BitDepth = 8;
+  header.ColorType = kPngRgbAlpha;
+  ihdr.SetHeader(header);
+  ihdr.TChunk::WriteToStream(out);
+  TChunk idat(owner.Chunks(), TChunkIDAT::kType);
+  {
+    TPngDeflater deflater(idat.Data, 2);
+    for (const auto& row : rows) {
+      const uint8_t none = 0;
+      deflater.Write(&none, 1);
+      deflater.Write(row.data(), row.size());
+    }
+    deflater.Finish();
+  }
+  idat.WriteToStream(out);
+  TChunk(owner.Chunks(), TChunkIEND::kType).WriteToStream(out);
+  return std::string(reinterpret_cast<const char*>(out.Data), static_cast<size_t>(out.Size));
+}
+
+// Keeps the last bitmap drawn, in the colours it shows.
+class TPixelCanvas : public TRecordingCanvas {
+ public:
+  void DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source, TRasterOp op) override {
+    TRecordingCanvas::DrawBitmap(dest, bitmap, source, op);
+    Drawn = bitmap;
+  }
+  TBitmap Drawn;
+};
+
+// The picture drawn at its own size, as printing draws it.
+TBitmap Rendered(TDocObject& picture, int32_t width, int32_t height) {
+  TPixelCanvas canvas;
+  TDrawRequest request;
+  request.Object = &picture;
+  request.Canvas = &canvas;
+  request.Rect = {0, 0, width, height};
+  request.Flags = kDrawOffScreen;
+  picture.Image.Draw(request);
+  return canvas.Drawn;
+}
+
+std::vector<TColor> Pixels(const TBitmap& bitmap) {
+  std::vector<TColor> out;
+  for (int32_t y = 0; y < bitmap.Height(); ++y)
+    for (int32_t x = 0; x < bitmap.Width(); ++x) out.push_back(bitmap.GetPixel(x, y));
+  return out;
+}
+
+TEST_F(FileInsertion, APngWithTransparencyBecomesAMetafileShownOverWhite) {
+  // 4 x 3 in red, green and blue; red is transparent where the tRNS chunk says.
+  TBitmap palette(4, 3, 4);
+  palette.Palette() = {0x0000FF, 0x00FF00, 0xFF0000};
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4; ++x) palette.SetIndex(x, y, static_cast<uint32_t>((x + y) % 3));
+  const uint8_t red[4] = {255, 0, 0, 255}, clear[4] = {0, 0, 255, 0}, half[4] = {0, 0, 0, 128};
+  std::vector<std::vector<uint8_t>> rows(2);
+  for (auto& row : rows)
+    for (const uint8_t* p : {red, clear, half}) row.insert(row.end(), p, p + 4);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    int32_t Width, Height;
+    bool Metafile;
+    std::vector<TColor> Shown;  // empty: the PNG's own pixels
+  } cases[] = {
+      {"clear.png", WritePng(palette, {0}), 4, 3, true,
+       {kWhite, 0x00FF00, 0xFF0000, kWhite, 0x00FF00, 0xFF0000, kWhite, 0x00FF00, 0xFF0000, kWhite, 0x00FF00, 0xFF0000}},
+      // Alpha samples: opaque red, clear, black at half over white.
+      {"alpha.png", WriteRgbaPng(3, rows), 3, 2, true, {0x0000FF, kWhite, 0x7F7F7F, 0x0000FF, kWhite, 0x7F7F7F}},
+      // An alpha for a palette entry no pixel uses: nothing shows through.
+      {"unused.png", WritePng(palette, {255, 255, 255, 0}), 4, 3, false, {}},
+      {"opaque.png", WriteRgbaPng(1, {{1, 2, 3, 255}}), 1, 1, false, {}},
+  };
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(c.Name, c.Bytes), 13)) << c.Name;
+    ASSERT_EQ(d.Doc.Objects().Count(), 1) << c.Name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(picture.Image.Kind, c.Metafile ? TDocObjectImage::ikMetafile : TDocObjectImage::ikBitmap) << c.Name;
+    EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(c.Width)) << c.Name;
+    EXPECT_EQ(picture.Height, d.Doc.ScreenPixelsToTwips(c.Height)) << c.Name;
+    if (!c.Shown.empty()) {
+      EXPECT_EQ(Pixels(Rendered(picture, c.Width, c.Height)), c.Shown) << c.Name;
+    }
+  }
+}
+
+TEST_F(FileInsertion, AnOpaquePngOfFewColoursIsKeptInAPaletteAndDrawsTheSame) {
+  TBitmap few(5, 4, 24);
+  few.Fill(0x102030);
+  few.SetPixel(1, 1, 0x00FF00);
+  few.SetPixel(4, 3, 0xFF00FF);
+  TBitmap many(20, 20, 24);
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 20; ++x) many.SetPixel(x, y, MakeColor(static_cast<uint8_t>(x * 12), static_cast<uint8_t>(y * 12), 7));
+  const struct {
+    const char* Name;
+    const TBitmap& Source;
+    int Bits;  // what the document keeps
+  } cases[] = {{"few.png", few, 4}, {"many.png", many, 24}};
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(c.Name, WritePng(c.Source)), 13)) << c.Name;
+    ASSERT_EQ(d.Doc.Objects().Count(), 1) << c.Name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    const int32_t w = c.Source.Width(), h = c.Source.Height();
+    EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(w)) << c.Name;
+    EXPECT_EQ(picture.Height, d.Doc.ScreenPixelsToTwips(h)) << c.Name;
+    // Packed and unpacked again, as the picture budget does.
+    picture.Image.SetPacked(true);
+    ASSERT_TRUE(picture.Image.IsPacked()) << c.Name;
+    const TBitmap shown = Rendered(picture, w, h);
+    ASSERT_EQ(picture.Image.Kind, TDocObjectImage::ikBitmap) << c.Name;
+    ASSERT_TRUE(picture.Image.Bitmap) << c.Name;
+    EXPECT_EQ(picture.Image.Bitmap->Bitmap().BitCount(), c.Bits) << c.Name;
+    EXPECT_EQ(Pixels(shown), Pixels(c.Source)) << c.Name;
+  }
+}
+
+class TRecordingHistory final : public TInsertedFilesHistory {
+ public:
+  TRecordingHistory() { InstallInsertedFilesHistory(this); }
+  ~TRecordingHistory() override { InstallInsertedFilesHistory(nullptr); }
+  void AddInsertedDocument(const std::string& fileName) override { Documents.push_back(fileName); }
+  void AddInsertedPicture(const std::string& fileName) override { Pictures.push_back(fileName); }
+  std::vector<std::string> Documents, Pictures;
+};
+
+TEST_F(FileInsertion, InsertedDocumentsAndPicturesAreRememberedClipsAreNot) {
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Hello\\par}";
+  const std::string document = fixture_.Put("part.rtf", rtf), clip = fixture_.Put("clip.rtf", rtf),
+                    picture = fixture_.Put("one.png", test::OnePixelPng()),
+                    cut = fixture_.Put("cut.png", test::OnePixelPng().substr(0, 30)),
+                    empty = fixture_.Put("empty.txt", "");
+  using TFiles = std::vector<std::string>;
+  const struct {
+    const char* What;
+    std::function<bool(TDocument&)> Insert;
+    bool Read;
+    TFiles Documents, Pictures;
+  } cases[] = {
+      {"document", [&](TDocument& d) { return InsertDocumentFile(d, document, kDetectFormat); }, true, {document}, {}},
+      {"clip", [&](TDocument& d) { return InsertClipFile(d, clip, {}); }, true, {}, {}},
+      {"picture", [&](TDocument& d) { return InsertPictureFile(d, picture, 13); }, true, {}, {picture}},
+      // Nothing inserted, nothing remembered.
+      {"missing", [&](TDocument& d) { return InsertDocumentFile(d, fixture_.Path("none.rtf"), kDetectFormat); }, false,
+       {}, {}},
+      {"empty", [&](TDocument& d) { return InsertDocumentFile(d, empty, 5); }, true, {}, {}},
+      {"bad picture", [&](TDocument& d) { return InsertPictureFile(d, cut, 13); }, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    TRecordingHistory history;
+    TEditDocument d({"ab"});
+    d.Doc.MoveCaretTo(0, 1, 0, 0);
+    EXPECT_EQ(c.Insert(d.Doc), c.Read) << c.What;
+    EXPECT_EQ(history.Documents, c.Documents) << c.What;
+    EXPECT_EQ(history.Pictures, c.Pictures) << c.What;
+  }
+  // With the null history installed again, insertion goes on remembering nothing.
+  TEditDocument d({"ab"});
+  EXPECT_TRUE(InsertDocumentFile(d.Doc, document, kDetectFormat));
 }
 
 // Words of a text in order, at most `limit` of them.
