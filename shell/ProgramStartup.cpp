@@ -198,6 +198,7 @@ class TProgramServices final : public TStartupServices {
         // Links, printing, templates and the editing tools read their options here.
         InstallProgramOptions(&Options->Options);
         DocumentHistories() = TDocumentHistories([this] { return Options ? Options->Options.General.DocsToKeep : 10; });
+        InstallInsertedFilesHistory(&InsertedFiles);
         break;
       }
       case TStartupObject::SharedManagers:
@@ -258,6 +259,7 @@ class TProgramServices final : public TStartupServices {
         InstallProgramOptions(nullptr);
         Storage.reset();
         Options.reset();
+        InstallInsertedFilesHistory(nullptr);
         DocumentHistories() = TDocumentHistories{};  // its limit asked the options
         break;
       case TStartupObject::SharedManagers:
@@ -524,6 +526,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<ISoundPlayer> SoundPlayer;
   std::unique_ptr<TSoundManager> Sounds;
   std::unique_ptr<TOptionsHolder> Options;
+  TInsertedFilesToHistories InsertedFiles;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   TProgramFormatDialogs RecordDialogs;

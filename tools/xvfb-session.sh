@@ -5,6 +5,7 @@
 #                           starts the program, its start-up log in LOG; sets APP_PID
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
+#   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
 #   xvfb_stop               ends the program and the screen
 XVFB_PID=""
 APP_PID=""
@@ -60,6 +61,18 @@ wait_for_line() {
 screen_grab() {
   command -v import > /dev/null || { echo "ImageMagick's import is not installed" >&2; return 1; }
   DISPLAY="$DISPLAY_NAME" import -silent -window root "xwd:$1"
+}
+
+# xdotool's own --sync search stops with BadWindow when a window it lists
+# closes meanwhile (a menu going away), so the search is only asked again.
+window_named() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 || true)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  echo "$id"
 }
 
 xvfb_stop() {

@@ -89,4 +89,12 @@ TDocumentHistories& DocumentHistories() {
   return histories;
 }
 
+void TInsertedFilesToHistories::AddInsertedDocument(const std::string& fileName) {
+  DocumentHistories().List(THistory::InsertDocFiles).Add(fileName);
+}
+
+void TInsertedFilesToHistories::AddInsertedPicture(const std::string& fileName) {
+  DocumentHistories().List(THistory::InsertPictureFiles).Add(fileName);
+}
+
 }  // namespace tavelmir

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "editing/FileInsertion.h"
 #include "foundation/RecentFiles.h"
 
 namespace tavelmir {
@@ -60,5 +61,13 @@ bool RunHistoryRemoveCommand(TDocumentHistories& histories, int32_t command);
 
 // The program's histories (one for the run).
 TDocumentHistories& DocumentHistories();
+
+// Inserted documents and pictures go to their recent-files lists of the
+// program's histories; installed with InstallInsertedFilesHistory.
+class TInsertedFilesToHistories final : public TInsertedFilesHistory {
+ public:
+  void AddInsertedDocument(const std::string& fileName) override;
+  void AddInsertedPicture(const std::string& fileName) override;
+};
 
 }  // namespace tavelmir

@@ -48,7 +48,7 @@ check_painted() {
 
 program_start "$work" "$work/start.log" "$program"
 wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
-xdo search --sync --onlyvisible --name "Tavelmir" > /dev/null
+[ -n "$(window_named Tavelmir)" ] || fail "no frame window came up"
 visible > "$work/frame.ids"
 
 # The File menu's title stands first in the menu bar.
@@ -70,7 +70,7 @@ check_painted "the Format menu" "$x" "$y" "$w" "$h"
 xdo key Down
 sleep 0.2
 xdo key Return
-dialog=$(xdo search --sync --onlyvisible --name "Paragraph Format" | head -1)
+dialog=$(window_named "Paragraph Format")
 [ -n "$dialog" ] || fail "no Paragraph dialog came up"
 eval "$(xdo getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
 check_painted "the Paragraph dialog" "$X" "$Y" "$WIDTH" "$HEIGHT"

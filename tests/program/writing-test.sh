@@ -27,7 +27,7 @@ fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 program_start "$work" "$work/first.log" "$program"
 wait_for_line "$work/first.log" '^page ' || fail "the program painted no page"
 read -r _ px py pw ph _ < <(grep '^page ' "$work/first.log")
-xdo search --sync --onlyvisible --name "Tavelmir" > /dev/null
+[ -n "$(window_named Tavelmir)" ] || fail "no frame window came up"
 
 xdo type --delay 20 "Bold words here"
 xdo key Return
@@ -58,7 +58,7 @@ read -r _ _ redone _ < <(line redone)
 
 document="$work/Written Letter.rtf"
 xdo key F12
-xdo search --sync --onlyvisible --name "Save As" > /dev/null
+[ -n "$(window_named "Save As")" ] || fail "no Save As dialog came up"
 sleep 0.5
 xdo key ctrl+a
 xdo type --delay 10 "$document"
@@ -88,7 +88,7 @@ bolds=$(ASAN_OPTIONS=detect_leaks=0 "$tvdump" --bold "$document")
 program_start "$work" "$work/second.log" "$program" "$document"
 wait_for_line "$work/second.log" '^page ' || fail "the reopened document was not painted"
 grep -qx "docbar $(basename "$document")" "$work/second.log" || fail "document bar: $(grep docbar "$work/second.log")"
-xdo search --sync --onlyvisible --name "Tavelmir" > /dev/null
+[ -n "$(window_named Tavelmir)" ] || fail "no frame window came up"
 grab reopened
 read -r _ x y w h ox oy < <(grep '^page ' "$work/second.log")
 zoom=$(sed -n 's/^zoom //p' "$work/second.log")

@@ -59,6 +59,20 @@ TEST(DocumentHistories, AnOpenedDocumentGoesToTheRecentDocumentsAndItsFolderToTh
   EXPECT_TRUE(histories.List(THistory::InsertDocFiles).Items.empty());
 }
 
+TEST(DocumentHistories, InsertedDocumentsAndPicturesReachTheirListsThroughTheInstalledHook) {
+  TInsertedFilesToHistories hook;
+  InstallInsertedFilesHistory(&hook);
+  DocumentHistories() = TDocumentHistories([] { return 5; });
+  InsertedFilesHistory().AddInsertedDocument("/home/u/part.rtf");
+  InsertedFilesHistory().AddInsertedPicture("/home/u/photo.png");
+  InstallInsertedFilesHistory(nullptr);
+  InsertedFilesHistory().AddInsertedDocument("/home/u/not-kept.rtf");
+  EXPECT_EQ(DocumentHistories().List(THistory::InsertDocFiles).Items, (Names{"/home/u/part.rtf"}));
+  EXPECT_EQ(DocumentHistories().List(THistory::InsertPictureFiles).Items, (Names{"/home/u/photo.png"}));
+  EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
+  DocumentHistories() = TDocumentHistories{};
+}
+
 TEST(DocumentHistories, EveryListIsSavedInItsSectionAndLoadedBack) {
   auto tree = std::make_shared<TRegistryTree>();
   TDocumentHistories saved([] { return 30; });
