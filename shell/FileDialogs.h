@@ -2,6 +2,7 @@
 // until the program's open and save dialogs with preview replace them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace tavelmir {
 
 // "Open Document": existing files, several at once; empty when cancelled.
 std::vector<std::string> AskOpenDocumentNames(QWidget* parent);
+// The formats a save dialog offers ("description|patterns|..."), its title,
+// and the entry chosen (1-based), in and out. No filter: a plain dialog.
+struct TSaveDialogFormats {
+  std::string Title;
+  std::string Filter;
+  int32_t FilterIndex = 1;
+};
+
 // A save dialog with the name proposed; empty when cancelled.
 std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName);
+std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName, TSaveDialogFormats& formats);
 
 }  // namespace tavelmir
