@@ -58,7 +58,7 @@ read -r _ _ redone _ < <(line redone)
 
 document="$work/Written Letter.rtf"
 xdo key F12
-xdo search --sync --onlyvisible --name "Save As" > /dev/null
+xdo search --sync --onlyvisible --name "Save Document As" > /dev/null
 sleep 0.5
 xdo key ctrl+a
 xdo type --delay 10 "$document"
