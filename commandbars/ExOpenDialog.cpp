@@ -33,7 +33,9 @@ std::string FolderOf(const std::string& fileName) {
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
-QStringList NameFilters(const std::string& filter) {
+}  // namespace
+
+QStringList DialogNameFilters(const std::string& filter) {
   QStringList result;
   for (const TDialogFilter& entry : ParseDialogFilter(filter)) {
     QString description = QString::fromStdString(entry.Description);
@@ -46,6 +48,8 @@ QStringList NameFilters(const std::string& filter) {
   }
   return result;
 }
+
+namespace {
 
 // The folder browser, placed as every file dialog of the program is.
 std::string DefaultBrowse(QWidget* parent, const std::string& start) {
@@ -246,7 +250,7 @@ bool TExOpenDialog::RunDialog() {
   KeepSize = ShowPreview;
   setWindowTitle(QString::fromStdString(Title));
   setDirectory(QString::fromStdString(InitialDir));
-  const QStringList filters = NameFilters(Filter);
+  const QStringList filters = DialogNameFilters(Filter);
   setNameFilters(filters);
   if (!filters.isEmpty()) selectNameFilter(filters.value(std::clamp<int>(FilterIndex - 1, 0, filters.size() - 1)));
   lastFilterIndex_ = nameFilters().indexOf(selectedNameFilter());

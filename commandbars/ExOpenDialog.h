@@ -35,6 +35,8 @@ TFileDialogSettings& FileDialogSettings();
 // Places any file dialog of the program: centred across, a third of the
 // free height above it.
 void PlaceFileDialogWindow(QWidget& dialog);
+// A "description|patterns|..." filter as Qt's name filters, one an entry.
+QStringList DialogNameFilters(const std::string& filter);
 
 class TExOpenDialog : public QFileDialog {
   Q_OBJECT

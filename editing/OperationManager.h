@@ -66,6 +66,7 @@ class TOperationManager : public TAfterChangeProcessor {
   // what the change record names.
   void UpdateAfterChange(TDocument& document, TEditChangeInfo& change) override;
   void UpdateAfterChange(TEditChangeInfo& change) { UpdateAfterChange(document_, change); }
+  void MarkSaved() override { SavedIndex = current_; }
   // Repaints from the first page's changed paragraph to the last page's end,
   // leaving out `kept`, the window area that holds its pixels already.
   void RepaintPages(int32_t firstPage, int32_t lastPage, int32_t firstParagraph, const TRegion& kept = {});

@@ -221,13 +221,14 @@ int32_t TFileCommands::SaveAs(TDocument& document, const std::string& fileName, 
     TFileCommandShell::TSaveDialog dialog;
     dialog.Title = "Save Document As";
     dialog.FilterIndex = TCodingManager::FormatToSaveFilterIndex(IsFormatWritable(format) ? format : options_.DefDocFmt);
-    std::string name = fileName;
+    // No name given: the document's own, so the proposal keeps its folder and extension.
+    std::string name = fileName.empty() ? document.FileName : fileName;
     // The collector keeps its own file: its text goes to a new document name.
     if (document.Switch(TDocSwitch::CollectorDocument)) document.MakeNewDocumentName(name);
     if (document.Switch(TDocSwitch::Untitled) && options_.GetFileNameFromDoc) {
       std::string suggested;
-      document.SuggestName(BareName(fileName), false, suggested);
-      if (!suggested.empty()) name = FolderOfPath(fileName) + suggested;
+      document.SuggestName(BareName(name), false, suggested);
+      if (!suggested.empty()) name = FolderOfPath(name) + suggested;
     }
     if (FileExtensionOf(name).empty()) name += ".";
     if (!folder.empty())

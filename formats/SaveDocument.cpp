@@ -158,8 +158,9 @@ int32_t SaveTo(TDocument& document, const TDocSavingOptions& options) {
     document.SetSwitch(TDocSwitch::RestoredMark, false);
     document.Format = options.Format;
     document.SetModified(false);
-    // FIXME: clear the undo history and set its saved mark, add the name to
-    // the recent documents, once editing and the document list exist.
+    document.AfterChange().MarkSaved();
+    // FIXME: clear the undo history when undo after saving is off, add the
+    // name to the recent documents, once the document list exists.
     document.SetSwitch(TDocSwitch::PagesChanged, true);
     document.Host().RequestInterfaceUpdate();
   }

@@ -2,6 +2,7 @@
 // until the program's open and save dialogs with preview replace them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,16 @@ std::vector<std::string> AskOpenDocumentNames(QWidget* parent);
 // no file name when it is not empty, and shows the read-only box ("Open
 // as" above "read-only"), whose state goes to readOnly.
 std::vector<std::string> AskOpenDocumentNames(QWidget* parent, const std::string& folder, bool& readOnly);
+// The formats a save dialog offers ("description|patterns|..."), its title,
+// and the entry chosen (1-based), in and out. No filter: a plain dialog.
+struct TSaveDialogFormats {
+  std::string Title;
+  std::string Filter;
+  int32_t FilterIndex = 1;
+};
+
 // A save dialog with the name proposed; empty when cancelled.
 std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName);
+std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName, TSaveDialogFormats& formats);
 
 }  // namespace tavelmir

@@ -24,7 +24,9 @@
 #include "foundation/FileKinds.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OpenDocuments.h"
+#include "foundation/Options.h"
 #include "foundation/OptionsEnvironment.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/SoundManager.h"
 #include "foundation/TempFiles.h"
 #include "shell/DocumentForm.h"
@@ -92,7 +94,7 @@ void TFrameDocument::Activate() {
   if (QMdiArea* area = form.mdiArea()) area->setActiveSubWindow(&form);
 }
 
-bool TFrameDocument::Save() { return owner_.fileCommands_.Save(*document_) == kCommandSaved; }
+bool TFrameDocument::Save() { return owner_.FileCommands().Save(*document_) == kCommandSaved; }
 
 void TFrameDocument::SetFileName(const std::string& name) {
   document_->FileName = name;
@@ -123,6 +125,17 @@ TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
       if (&At(i).Form() == window) list_.SetActiveIndex(i);
     RequestInterfaceUpdate();
   });
+}
+
+TFileCommands& TFrameDocuments::FileCommands() {
+  // The options can change in the Options dialog: the commands read them afresh.
+  if (const TOptions* options = ProgramOptions()) {
+    fileOptions_.DefDocFmt = options->General.Templates.DefDocFmt;
+    fileOptions_.GetFileNameFromDoc = options->LoadSave.GetFileNameFromDoc;
+    fileOptions_.UseDocFolder = options->LoadSave.UseDocFolder;
+    fileOptions_.DocFolder = options->LoadSave.DocFolder;
+  }
+  return fileCommands_;
 }
 
 TFrameDocuments::~TFrameDocuments() {
@@ -236,7 +249,7 @@ std::vector<TSendFile> TFrameDocuments::PrepareFilesForSending(const std::vector
       TTempFiles& temp = ProgramTempFiles();
       std::string copy = temp.TempPathFor(name);
       if (std::filesystem::exists(copy)) copy = temp.MakeTempFileName(std::filesystem::path(name).extension().string());
-      if (fileCommands_.SaveCopyAs(document, copy, false) != kCommandSaved) throw EAbort();
+      if (FileCommands().SaveCopyAs(document, copy, false) != kCommandSaved) throw EAbort();
       files.push_back({copy, name, true});
     }
   } catch (...) {
@@ -416,9 +429,13 @@ bool TFrameDocuments::ShowSaveAsDialog(TSaveDialog& dialog) {
   std::string proposed = dialog.FileName;
   if (!dialog.InitialFolder.empty() && proposed.find('/') == std::string::npos)
     proposed = dialog.InitialFolder + proposed;
+  frame_.SaveNameFormats = {dialog.Title, TCodingManager().SaveFilter(), dialog.FilterIndex};
   const std::string name = frame_.AskSaveName ? frame_.AskSaveName(proposed) : std::string();
+  const int32_t chosen = frame_.SaveNameFormats.FilterIndex;
+  frame_.SaveNameFormats = {};
   if (name.empty()) return false;
   dialog.FileName = name;
+  dialog.FilterIndex = chosen;
   return true;
 }
 

@@ -70,7 +70,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   ~TFrameDocuments() override;
 
   TDocumentList& List() { return list_; }
-  TFileCommands& FileCommands() { return fileCommands_; }
+  // The commands over the program's load and save options as they stand.
+  TFileCommands& FileCommands();
   TFileCommandOptions& FileCommandOptions() { return fileOptions_; }
   int Count() const { return list_.Count(); }
   TFrameDocument& At(int index) const { return static_cast<TFrameDocument&>(list_.At(index)); }

@@ -13,6 +13,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsEnvironment.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
 #include "foundation/SharedManagers.h"
@@ -181,8 +182,10 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     case cmd::CHANGEPAGEORIENTATION: ChangePageOrientation(*document); break;
     case cmd::PRINTDOC: {
       NotifyEvent(ProgramEvent::PrintDoc);
-      TPrintOptions options;
-      PrintDocument(*document, options, frame);
+      // The dialog's choices (printer, two-sided, booklet) are kept for the next run.
+      TOptions* program = ProgramOptions();
+      TPrintOptions local;
+      PrintDocument(*document, program ? program->Print : local, frame);
       break;
     }
     case cmd::PREVIEW:

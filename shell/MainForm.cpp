@@ -324,7 +324,7 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdle(); });
-  AskSaveName = [this](const std::string& proposed) { return AskSaveDocumentName(this, proposed); };
+  AskSaveName = [this](const std::string& proposed) { return AskSaveDocumentName(this, proposed, SaveNameFormats); };
   AskOpenNames = [this] { return AskOpenDocumentNames(this); };
   StartTimers();
 }

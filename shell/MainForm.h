@@ -14,6 +14,7 @@
 
 #include "foundation/ResourceMenus.h"
 #include "shell/DocumentBar.h"
+#include "shell/FileDialogs.h"
 #include "shell/core/CommandManager.h"
 #include "shell/core/FrameExceptions.h"
 #include "shell/core/FrameTimers.h"
@@ -142,6 +143,9 @@ class TMainForm : public QMainWindow,
   // The save dialog of Save As and of the emergency save, and the open
   // dialog (tests answer them).
   std::function<std::string(const std::string& proposed)> AskSaveName;
+  // The formats the next AskSaveName offers; the Save As dialog of the file
+  // commands sets them around it and reads the chosen entry back.
+  TSaveDialogFormats SaveNameFormats;
   std::function<std::vector<std::string>()> AskOpenNames;
   // The Hot Keys dialog (start-up provides it with the key managers).
   std::function<void()> ShowHotKeys;

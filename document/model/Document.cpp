@@ -109,6 +109,9 @@ void TDocument::InitNewDocument() {
   Caret = TCaretPos{};
   Selection = TDocRange{};
   SelectionAnchor = TCaretPos{};
+  // The caret at the start types in the format there, that of the paragraph mark:
+  // text typed into the new document and its mark have one format.
+  if (!Switch(TDocSwitch::KeepTypingFormat)) GetCharFormat(0, 0, TypingFormat);
 
   SetSwitch(TDocSwitch::ViewLive, true);
   SetSwitch(TDocSwitch::JustOpened, true);

@@ -54,6 +54,9 @@ class TAfterChangeProcessor {
   // Remembers a line to repaint after the current change; a pair listed already is ignored.
   virtual void AddLineToRedraw(int32_t paragraph, int32_t line) = 0;
   virtual void UpdateAfterChange(TDocument& document, TEditChangeInfo& change) = 0;
+  // The document as it stands was written to its file: undo and redo back
+  // to this state leave it unmodified.
+  virtual void MarkSaved() {}
 };
 
 // Background documents (and windowed ones until editing installs its undo

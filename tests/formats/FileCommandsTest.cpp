@@ -320,6 +320,40 @@ TEST_F(FileCommandsTest, CancelInTheBackupQuestionStopsTheSaveBeforeAnyOverwrite
   EXPECT_TRUE(document.IsModified());
 }
 
+TEST_F(FileCommandsTest, SaveAsOfANewDocumentProposesItsFirstWordsWithTheFormatsExtensionInTheDocumentFolder) {
+  options_.UseDocFolder = true;
+  options_.DocFolder = fixture_.Path("mine/");
+  fs::create_directories(options_.DocFolder);
+  const struct {
+    std::string Given;   // the name Save As is given ("" for the menu command)
+    std::string Typed;   // what the person accepts in the dialog ("" the proposal)
+    int32_t Format;      // the format chosen in the dialog
+    std::string Saved;
+  } cases[] = {{"", "", dfRtf, "mine/First words.rtf"},
+               {"docs/Doc01.rtf", "", dfRtf, "mine/First words.rtf"},
+               {"", "mine/Typed", dfDosText, "mine/Typed.txt"},
+               {"", "mine/Plain", dfAnsiText, "mine/Plain.txt"}};
+  for (const auto& c : cases) {
+    TDocument document;
+    Open(document, "Doc01.rtf", "{\\rtf1\\ansi First words. Then more.\\par}");
+    document.SetSwitch(TDocSwitch::Untitled, true);
+    shell_.SaveDialogs.clear();
+    const std::string typed = c.Typed.empty() ? "" : fixture_.Path(c.Typed);
+    shell_.WhileSaveDialogShown = [&](const TFileCommandShell::TSaveDialog& dialog) {
+      shell_.SaveAnswers.push_back(
+          TScriptedFileCommandShell::TSaveAnswer{typed.empty() ? dialog.FileName : typed,
+                                                 TCodingManager::FormatToSaveFilterIndex(c.Format)});
+    };
+    const std::string given = c.Given.empty() ? "" : fixture_.Path(c.Given);
+    EXPECT_EQ(commands_.SaveAs(document, given, true, ""), kCommandSaved) << c.Saved;
+    ASSERT_EQ(shell_.SaveDialogs.size(), 1u);
+    EXPECT_EQ(shell_.SaveDialogs[0].FileName, fixture_.Path("mine/First words.rtf")) << c.Given;
+    EXPECT_EQ(document.FileName, fixture_.Path(c.Saved));
+    EXPECT_TRUE(fs::exists(fixture_.Path(c.Saved))) << c.Saved;
+    shell_.WhileSaveDialogShown = nullptr;
+  }
+}
+
 TEST_F(FileCommandsTest, PropertiesAreOfferedBeforeTheFirstSave) {
   options_.OfferDocProp = true;
   TDocument document;

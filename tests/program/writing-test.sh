@@ -58,7 +58,7 @@ read -r _ _ redone _ < <(line redone)
 
 document="$work/Written Letter.rtf"
 xdo key F12
-[ -n "$(window_named "Save As")" ] || fail "no Save As dialog came up"
+[ -n "$(window_named "Save Document As")" ] || fail "no Save Document As dialog came up"
 sleep 0.5
 xdo key ctrl+a
 xdo type --delay 10 "$document"
