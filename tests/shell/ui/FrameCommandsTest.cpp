@@ -23,6 +23,8 @@
 #include "document/model/Document.h"
 #include "formats/RtfWriter.h"
 #include "foundation/FontManager.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "document/model/ParagraphText.h"
 #include "foundation/SoundManager.h"
 #include "platform/fake/RecordingSoundPlayer.h"
@@ -53,6 +55,15 @@ bool OurCommand(int32_t command) {
 }
 
 QAction* FindAction(QMenuBar& bar, int32_t command);
+
+// The program's options, installed as the running program installs them.
+struct TInstalledOptions {
+  TOptions Options;
+  TInstalledOptions() { InstallProgramOptions(&Options); }
+  ~TInstalledOptions() { InstallProgramOptions(nullptr); }
+  TInstalledOptions(const TInstalledOptions&) = delete;
+  TInstalledOptions& operator=(const TInstalledOptions&) = delete;
+};
 
 class FrameCommandsTest : public test::TFrameFixture {
  protected:
@@ -403,6 +414,47 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   ASSERT_GE(Docs().Count(), 1);
   EXPECT_EQ(Docs().At(Docs().Count() - 1).DocumentModel().FileName, letter);
   EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
+  InstallShellDialogs(nullptr);
+}
+
+TEST_F(FrameCommandsTest, NewDocumentAsksForATemplateOnlyWhileTheOptionSaysSo) {
+  const std::string folder = test::MakeScratchDir("new-asks-template") + "/";
+  std::ofstream(folder + "Memo.rtf") << "{\\rtf1 Memo text\\par}";
+  Docs().TemplatesFolderPath = folder;
+  std::string lastUsed;
+  TProgramShellDialogs dialogs{{}};
+  dialogs.EnterTemplatesFolder = [&](std::string& f) {
+    f = folder;
+    return true;
+  };
+  dialogs.LastUsedDocTemplate = &lastUsed;
+  std::vector<std::string> answers;
+  int asked = 0;
+  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
+    ++asked;
+    if (answers.empty()) return std::string();
+    const std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  InstallShellDialogs(&dialogs);
+  TInstalledOptions installed;
+  // Off: a blank document, nothing asked.
+  Manager->Execute(cmd::NEWDOC);
+  ASSERT_EQ(Docs().Count(), 1);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(ParagraphTextUtf8(Docs().At(0).DocumentModel().Paragraph(0), FontManager()), "");
+  // On: the template chooser; its template makes the document, Cancel makes none.
+  installed.Options.General.AlwaysShowTemplWnd = true;
+  answers = {folder + "Memo.rtf"};
+  Manager->Execute(cmd::NEWDOC);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(Docs().Count(), 2);
+  EXPECT_EQ(ParagraphTextUtf8(Docs().At(1).DocumentModel().Paragraph(0), FontManager()), "Memo text");
+  EXPECT_FALSE(Docs().At(1).IsModified());
+  Manager->Execute(cmd::NEWDOC);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Docs().Count(), 2);
   InstallShellDialogs(nullptr);
 }
 
