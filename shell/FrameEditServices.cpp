@@ -79,7 +79,12 @@ void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
       QPoint(caret.X - document.ScrollPos.X, caret.Y + document.CaretView.Height - document.ScrollPos.Y));
   static TCalculatorOptions standalone;
   TOptions* options = ProgramOptions();
-  functionList_ = ShowInsertIdentifierPopup(document, options ? options->Calculator : standalone, below.x(), below.y());
+  TInsertIdentifierForm* list =
+      ShowInsertIdentifierPopup(document, options ? options->Calculator : standalone, below.x(), below.y());
+  // The list writes its choice into the options and reads the document: it
+  // goes with the frame, before the options do.
+  QObject::connect(frame, &QObject::destroyed, list, [list] { delete list; });
+  functionList_ = list;
   NotifyEvent(ProgramEvent::RidCalcFuncList);
 }
 

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "shell/DocumentForm.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
+#include "editing/ui/InsertIdentifierForm.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentSending.h"
@@ -495,6 +497,37 @@ TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
                                                                     document.ScrollPos.Y)).y();
   EXPECT_GE(list->geometry().top(), caretBottom - 1);
   list->close();
+}
+
+TEST_F(FrameCommandsTest, InsertFunctionStartsAtTheProgramsLastFunctionAndRemembersTheNewChoice) {
+  TInstalledOptions installed;
+  const std::vector<TCalculatorFunctionList::TItem> items = TCalculatorFunctionList(0).Items();
+  ASSERT_GT(items.size(), 6u);
+  installed.Options.Calculator.SelectedFunc = items[3].Index;
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  auto* form = qobject_cast<TInsertIdentifierForm*>(EditServices.FunctionList());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->List()->currentRow(), 3);
+  form->List()->setCurrentRow(5);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(EditServices.FunctionList(), nullptr);
+  EXPECT_EQ(installed.Options.Calculator.SelectedFunc, items[5].Index);
+}
+
+TEST_F(FrameCommandsTest, AnOpenFunctionListGoesWithTheFrame) {
+  auto installed = std::make_unique<TInstalledOptions>();
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  auto* form = qobject_cast<TInsertIdentifierForm*>(EditServices.FunctionList());
+  ASSERT_NE(form, nullptr);
+  form->List()->setCurrentRow(2);
+  const int32_t chosen = form->Model().SelectedFunction();
+  // The frame goes while the list is open; the options it writes are still there.
+  Frame.reset();
+  EXPECT_EQ(EditServices.FunctionList(), nullptr);
+  EXPECT_EQ(installed->Options.Calculator.SelectedFunc, chosen);
 }
 
 TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDisplay) {
