@@ -34,8 +34,16 @@ struct TFrameEditServices::TSaving {
   TFrameFileDialogs Dialogs;
   TQtSelectionSaveDialogs SaveDialogs;
   TPictureNaming Naming;
-  TClipLibrarySettings Clips;  // no library folder: saving there refreshes nothing
+  TClipLibrarySettings Clips;
   TSaveSelections Saves;
+
+  // The library folder of the options now: a file saved into it refreshes the panel.
+  TSaveSelections& SavesIntoLibrary() {
+    const TOptions* options = ProgramOptions();
+    Clips.Folder = options ? options->ClipLib.Folder : std::string();
+    while (Clips.Folder.size() > 1 && Clips.Folder.back() == '/') Clips.Folder.pop_back();
+    return Saves;
+  }
 };
 
 TFrameEditServices::TFrameEditServices() = default;
@@ -61,11 +69,11 @@ TFrameEditServices::TSaving& TFrameEditServices::Saving() {
 }
 
 void TFrameEditServices::SaveSelectionAs(TDocument& document) {
-  if (MainForm()) Saving().Saves.SaveSelectionAs(document, {});
+  if (MainForm()) Saving().SavesIntoLibrary().SaveSelectionAs(document, {});
 }
 
 void TFrameEditServices::SavePictureToFile(TDocument& document) {
-  if (MainForm()) Saving().Saves.SavePictureToFile(document);
+  if (MainForm()) Saving().SavesIntoLibrary().SavePictureToFile(document);
 }
 
 void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {

@@ -28,12 +28,15 @@
 #include "document/model/Paragraph.h"
 #include "FrameFixture.h"
 #include "foundation/ui/StringListEditForm.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "platform/fake/FakeClipboard.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameCommandHosts.h"
+#include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/EditCommands.h"
 #include "shell/core/FormattingCommandSet.h"
 #include "shell/core/WritingCommands.h"
 #include "support/TestPaths.h"
@@ -388,6 +391,32 @@ TEST_F(FrameClipCommandsTest, RenameClipRefusesTheOtherClipsNameAndSelectsTheRen
   EXPECT_TRUE(std::filesystem::exists(Library + "Gamma.rtf"));
   EXPECT_FALSE(std::filesystem::exists(Library + "Alpha.rtf"));
   EXPECT_EQ(Tools->ClipPanel()->CurrentClip(), Library + "Gamma.rtf") << "the renamed clip stays current";
+}
+
+TEST_F(FrameClipCommandsTest, ASelectionSavedIntoTheLibraryShowsInThePanelWhileItIsShown) {
+  // The program's options are the ones the tools read.
+  InstallProgramOptions(&Options);
+  struct TUninstall {
+    ~TUninstall() { InstallProgramOptions(nullptr); }
+  } uninstall;
+  TFrameEditServices edits;
+  Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, edits));
+  TDocument& doc = Open("Gamma words");
+  ShowPanelAt(0);
+  std::string target = Library + "Gamma.rtf";
+  Frame->AskSaveName = [&](const std::string&) { return target; };
+  doc.SetSelection(0, 0, 0, 5, 0);
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
+  // A hidden panel is left alone; showing it reads the library again.
+  Manager->Execute(cmd::CLIPLIBRARY);
+  target = Library + "Delta.rtf";
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
+  Manager->Execute(cmd::CLIPLIBRARY);
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 4);
 }
 
 }  // namespace
