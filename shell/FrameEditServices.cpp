@@ -1,4 +1,5 @@
 #include <QPoint>
+#include <memory>
 
 #include "commandbars/FrameFileDialogs.h"
 #include "commandbars/SelectionSaveDialogs.h"
@@ -85,12 +86,15 @@ void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
   const TPoint caret = document.CaretView.Point;
   const QPoint below = listed->Form().TextArea().mapToGlobal(
       QPoint(caret.X - document.ScrollPos.X, caret.Y + document.CaretView.Height - document.ScrollPos.Y));
-  static TCalculatorOptions standalone;
-  TOptions* options = ProgramOptions();
-  TInsertIdentifierForm* list =
-      ShowInsertIdentifierPopup(document, options ? options->Calculator : standalone, below.x(), below.y());
-  // The list writes its choice into the options and reads the document: it
-  // goes with the frame, before the options do.
+  // The list works on a copy of the calculator options and hands its choice
+  // back when it goes: at the end the options are freed before the frame.
+  const TOptions* options = ProgramOptions();
+  auto calculator = std::make_shared<TCalculatorOptions>(options ? options->Calculator : TCalculatorOptions{});
+  TInsertIdentifierForm* list = ShowInsertIdentifierPopup(document, *calculator, below.x(), below.y());
+  QObject::connect(list, &QObject::destroyed, [calculator] {
+    if (TOptions* program = ProgramOptions()) program->Calculator.SelectedFunc = calculator->SelectedFunc;
+  });
+  // It reads the document: it goes with the frame.
   QObject::connect(frame, &QObject::destroyed, list, [list] { delete list; });
   functionList_ = list;
   NotifyEvent(ProgramEvent::RidCalcFuncList);

@@ -516,18 +516,17 @@ TEST_F(FrameCommandsTest, InsertFunctionStartsAtTheProgramsLastFunctionAndRememb
   EXPECT_EQ(installed.Options.Calculator.SelectedFunc, items[5].Index);
 }
 
-TEST_F(FrameCommandsTest, AnOpenFunctionListGoesWithTheFrame) {
+TEST_F(FrameCommandsTest, AnOpenFunctionListOutlivesTheOptionsAndGoesWithTheFrame) {
   auto installed = std::make_unique<TInstalledOptions>();
   Frame->NewBlankDocument();
   Manager->Execute(cmd::RIDCALCIDENTLIST);
   auto* form = qobject_cast<TInsertIdentifierForm*>(EditServices.FunctionList());
   ASSERT_NE(form, nullptr);
   form->List()->setCurrentRow(2);
-  const int32_t chosen = form->Model().SelectedFunction();
-  // The frame goes while the list is open; the options it writes are still there.
+  // The program frees its options before its frame.
+  installed.reset();
   Frame.reset();
   EXPECT_EQ(EditServices.FunctionList(), nullptr);
-  EXPECT_EQ(installed->Options.Calculator.SelectedFunc, chosen);
 }
 
 TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDisplay) {
