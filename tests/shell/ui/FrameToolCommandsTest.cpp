@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -417,6 +418,43 @@ TEST_F(FrameClipCommandsTest, ASelectionSavedIntoTheLibraryShowsInThePanelWhileI
   EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
   Manager->Execute(cmd::CLIPLIBRARY);
   EXPECT_EQ(Tools->ClipPanel()->List()->count(), 4);
+}
+
+// Chooses the file in the next file dialog; an accept the dialog refused
+// while its folder loads is tried again, then given up as a failure.
+void ChooseInFileDialog(const std::string& file, int tries = 200) {
+  QTimer::singleShot(10, [file, tries] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr && dialog->isVisible()) {
+      dialog->selectFile(QString::fromStdString(file));
+      static_cast<QDialog*>(dialog)->accept();
+      if (!dialog->isVisible()) return;
+    }
+    if (tries > 0) return ChooseInFileDialog(file, tries - 1);
+    ADD_FAILURE() << "no file dialog took " << file;
+    if (dialog) dialog->reject();
+  });
+}
+
+TEST_F(FrameClipCommandsTest, APictureSavedIntoTheLibraryShowsInThePanel) {
+  InstallProgramOptions(&Options);
+  struct TUninstall {
+    ~TUninstall() { InstallProgramOptions(nullptr); }
+  } uninstall;
+  TFrameEditServices edits;
+  Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, edits));
+  TDocument& doc = Open(
+      "Before {\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300 "
+      "89504e470d0a1a0a0000000d49484452000000280000001408020000007024e8ec0000002449444154789c6350485830208861d4e251"
+      "8b472d1eb578d4e2518b472d1eb578e4580c005aa7842ed8fe0df80000000049454e44ae426082} after");
+  ShowPanelAt(0);
+  doc.SetSelection(0, 7, 0, 8, 0);
+  ASSERT_TRUE(doc.IsObjectSelected());
+  const std::string target = Library + "Pie.png";
+  ChooseInFileDialog(target);
+  Manager->Execute(cmd::SAVEPICTURE);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
 }
 
 }  // namespace
