@@ -67,6 +67,33 @@ struct TInstalledOptions {
   TInstalledOptions& operator=(const TInstalledOptions&) = delete;
 };
 
+// The program's template chooser over a folder, installed while it lives:
+// it answers the template files in turn, then Cancel.
+struct TTemplateChooser {
+  TProgramShellDialogs Dialogs{{}};
+  std::string LastUsed;
+  std::vector<std::string> Answers;
+  int Asked = 0;
+  explicit TTemplateChooser(const std::string& folder) {
+    Dialogs.EnterTemplatesFolder = [folder](std::string& f) {
+      f = folder;
+      return true;
+    };
+    Dialogs.LastUsedDocTemplate = &LastUsed;
+    Dialogs.AskTemplateFile = [this](const std::string&, const std::string&) {
+      ++Asked;
+      if (Answers.empty()) return std::string();
+      const std::string answer = Answers.front();
+      Answers.erase(Answers.begin());
+      return answer;
+    };
+    InstallShellDialogs(&Dialogs);
+  }
+  ~TTemplateChooser() { InstallShellDialogs(nullptr); }
+  TTemplateChooser(const TTemplateChooser&) = delete;
+  TTemplateChooser& operator=(const TTemplateChooser&) = delete;
+};
+
 class FrameCommandsTest : public test::TFrameFixture {
  protected:
   TFrameEditServices EditServices;
@@ -383,20 +410,8 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   const std::string rtf = "{\\rtf1 Dear reader,\\par}";
   std::ofstream(letter) << rtf;
   Docs().TemplatesFolderPath = folder;
-  std::string lastUsed;
-  TProgramShellDialogs dialogs{{}};
-  dialogs.EnterTemplatesFolder = [&](std::string& f) {
-    f = folder;
-    return true;
-  };
-  dialogs.LastUsedDocTemplate = &lastUsed;
-  std::vector<std::string> answers{letter, ""};
-  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
-    const std::string answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  };
-  InstallShellDialogs(&dialogs);
+  TTemplateChooser chooser(folder);
+  chooser.Answers = {letter};
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   ASSERT_EQ(Docs().Count(), 1);
   TDocument& made = Docs().At(0).DocumentModel();
@@ -404,60 +419,42 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   EXPECT_FALSE(Docs().At(0).IsModified());
   EXPECT_NE(made.FileName, letter);
   EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf");
-  EXPECT_EQ(lastUsed, "Letter.rtf");
+  EXPECT_EQ(chooser.LastUsed, "Letter.rtf");
   // The template file is left as it was; Cancel makes nothing.
   std::ifstream kept(letter);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), rtf);
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   EXPECT_EQ(Docs().Count(), 1);
   // Document Templates opens the template itself, which stays out of the recent documents.
-  answers = {letter};
+  chooser.Answers = {letter};
   Manager->Execute(cmd::DOCUMENTTEMPLATES);
   ASSERT_GE(Docs().Count(), 1);
   EXPECT_EQ(Docs().At(Docs().Count() - 1).DocumentModel().FileName, letter);
   EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
-  InstallShellDialogs(nullptr);
 }
 
 TEST_F(FrameCommandsTest, NewDocumentAsksForATemplateOnlyWhileTheOptionSaysSo) {
   const std::string folder = test::MakeScratchDir("new-asks-template") + "/";
   std::ofstream(folder + "Memo.rtf") << "{\\rtf1 Memo text\\par}";
   Docs().TemplatesFolderPath = folder;
-  std::string lastUsed;
-  TProgramShellDialogs dialogs{{}};
-  dialogs.EnterTemplatesFolder = [&](std::string& f) {
-    f = folder;
-    return true;
-  };
-  dialogs.LastUsedDocTemplate = &lastUsed;
-  std::vector<std::string> answers;
-  int asked = 0;
-  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
-    ++asked;
-    if (answers.empty()) return std::string();
-    const std::string answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  };
-  InstallShellDialogs(&dialogs);
+  TTemplateChooser chooser(folder);
   TInstalledOptions installed;
   // Off: a blank document, nothing asked.
   Manager->Execute(cmd::NEWDOC);
   ASSERT_EQ(Docs().Count(), 1);
-  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(chooser.Asked, 0);
   EXPECT_EQ(ParagraphTextUtf8(Docs().At(0).DocumentModel().Paragraph(0), FontManager()), "");
   // On: the template chooser; its template makes the document, Cancel makes none.
   installed.Options.General.AlwaysShowTemplWnd = true;
-  answers = {folder + "Memo.rtf"};
+  chooser.Answers = {folder + "Memo.rtf"};
   Manager->Execute(cmd::NEWDOC);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(chooser.Asked, 1);
   ASSERT_EQ(Docs().Count(), 2);
   EXPECT_EQ(ParagraphTextUtf8(Docs().At(1).DocumentModel().Paragraph(0), FontManager()), "Memo text");
   EXPECT_FALSE(Docs().At(1).IsModified());
   Manager->Execute(cmd::NEWDOC);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(chooser.Asked, 2);
   EXPECT_EQ(Docs().Count(), 2);
-  InstallShellDialogs(nullptr);
 }
 
 TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnlyTells) {

@@ -394,14 +394,24 @@ TEST_F(FrameClipCommandsTest, RenameClipRefusesTheOtherClipsNameAndSelectsTheRen
   EXPECT_EQ(Tools->ClipPanel()->CurrentClip(), Library + "Gamma.rtf") << "the renamed clip stays current";
 }
 
-TEST_F(FrameClipCommandsTest, ASelectionSavedIntoTheLibraryShowsInThePanelWhileItIsShown) {
-  // The program's options are the ones the tools read.
-  InstallProgramOptions(&Options);
-  struct TUninstall {
-    ~TUninstall() { InstallProgramOptions(nullptr); }
-  } uninstall;
-  TFrameEditServices edits;
-  Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, edits));
+// Saving into the clip library through the edit commands, the program's
+// options being the ones the tools read.
+class FrameClipSavingTest : public FrameClipCommandsTest {
+ protected:
+  TFrameEditServices Edits;
+
+  void SetUp() override {
+    FrameClipCommandsTest::SetUp();
+    InstallProgramOptions(&Options);
+    Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, Edits));
+  }
+  void TearDown() override {
+    FrameClipCommandsTest::TearDown();
+    InstallProgramOptions(nullptr);
+  }
+};
+
+TEST_F(FrameClipSavingTest, ASelectionSavedIntoTheLibraryShowsInThePanelWhileItIsShown) {
   TDocument& doc = Open("Gamma words");
   ShowPanelAt(0);
   std::string target = Library + "Gamma.rtf";
@@ -436,13 +446,7 @@ void ChooseInFileDialog(const std::string& file, int tries = 200) {
   });
 }
 
-TEST_F(FrameClipCommandsTest, APictureSavedIntoTheLibraryShowsInThePanel) {
-  InstallProgramOptions(&Options);
-  struct TUninstall {
-    ~TUninstall() { InstallProgramOptions(nullptr); }
-  } uninstall;
-  TFrameEditServices edits;
-  Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, edits));
+TEST_F(FrameClipSavingTest, APictureSavedIntoTheLibraryShowsInThePanel) {
   TDocument& doc = Open(
       "Before {\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300 "
       "89504e470d0a1a0a0000000d49484452000000280000001408020000007024e8ec0000002449444154789c6350485830208861d4e251"
