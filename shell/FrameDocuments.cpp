@@ -29,7 +29,9 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/SoundManager.h"
 #include "foundation/TempFiles.h"
+#include "commandbars/ClipLibPanel.h"
 #include "shell/DocumentForm.h"
+#include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
@@ -454,6 +456,13 @@ bool TFrameDocuments::EnterTemplatesFolder() {
   std::error_code error;
   std::filesystem::create_directories(TemplatesFolderPath, error);
   return std::filesystem::is_directory(TemplatesFolderPath, error);
+}
+
+void TFrameDocuments::RequestClipLibraryRefresh() {
+  // A file saved into the library shows in the panel at once; a hidden panel
+  // reads the library again when it is shown.
+  TFrameToolCommands* tools = FrameToolCommands();
+  if (TClipLibPanel* panel = tools ? tools->ClipPanel() : nullptr; panel && tools->ClipLibraryShown()) panel->Rescan();
 }
 
 void TFrameDocuments::UpdateDocumentCaptions() {

@@ -151,7 +151,7 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   bool EnterTemplatesFolder() override;
   void UpdateDocumentCaptions() override;
   void DocumentRenamed(TDocument& document) override;
-  void RequestClipLibraryRefresh() override {}
+  void RequestClipLibraryRefresh() override;
   void ExecuteCommand(int32_t command) override;
   void BroadcastEvent(int32_t) override {}
   void ProtectCurrentSound() override;

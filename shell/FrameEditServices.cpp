@@ -1,4 +1,5 @@
 #include <QPoint>
+#include <memory>
 
 #include "commandbars/FrameFileDialogs.h"
 #include "commandbars/SelectionSaveDialogs.h"
@@ -34,8 +35,16 @@ struct TFrameEditServices::TSaving {
   TFrameFileDialogs Dialogs;
   TQtSelectionSaveDialogs SaveDialogs;
   TPictureNaming Naming;
-  TClipLibrarySettings Clips;  // no library folder: saving there refreshes nothing
+  TClipLibrarySettings Clips;
   TSaveSelections Saves;
+
+  // The library folder of the options now: a file saved into it refreshes the panel.
+  TSaveSelections& SavesIntoLibrary() {
+    const TOptions* options = ProgramOptions();
+    Clips.Folder = options ? options->ClipLib.Folder : std::string();
+    while (Clips.Folder.size() > 1 && Clips.Folder.back() == '/') Clips.Folder.pop_back();
+    return Saves;
+  }
 };
 
 TFrameEditServices::TFrameEditServices() = default;
@@ -61,11 +70,11 @@ TFrameEditServices::TSaving& TFrameEditServices::Saving() {
 }
 
 void TFrameEditServices::SaveSelectionAs(TDocument& document) {
-  if (MainForm()) Saving().Saves.SaveSelectionAs(document, {});
+  if (MainForm()) Saving().SavesIntoLibrary().SaveSelectionAs(document, {});
 }
 
 void TFrameEditServices::SavePictureToFile(TDocument& document) {
-  if (MainForm()) Saving().Saves.SavePictureToFile(document);
+  if (MainForm()) Saving().SavesIntoLibrary().SavePictureToFile(document);
 }
 
 void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
@@ -77,9 +86,17 @@ void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
   const TPoint caret = document.CaretView.Point;
   const QPoint below = listed->Form().TextArea().mapToGlobal(
       QPoint(caret.X - document.ScrollPos.X, caret.Y + document.CaretView.Height - document.ScrollPos.Y));
-  static TCalculatorOptions standalone;
-  TOptions* options = ProgramOptions();
-  functionList_ = ShowInsertIdentifierPopup(document, options ? options->Calculator : standalone, below.x(), below.y());
+  // The list works on a copy of the calculator options and hands its choice
+  // back when it goes: at the end the options are freed before the frame.
+  const TOptions* options = ProgramOptions();
+  auto calculator = std::make_shared<TCalculatorOptions>(options ? options->Calculator : TCalculatorOptions{});
+  TInsertIdentifierForm* list = ShowInsertIdentifierPopup(document, *calculator, below.x(), below.y());
+  QObject::connect(list, &QObject::destroyed, [calculator] {
+    if (TOptions* program = ProgramOptions()) program->Calculator.SelectedFunc = calculator->SelectedFunc;
+  });
+  // It reads the document: it goes with the frame.
+  QObject::connect(frame, &QObject::destroyed, list, [list] { delete list; });
+  functionList_ = list;
   NotifyEvent(ProgramEvent::RidCalcFuncList);
 }
 

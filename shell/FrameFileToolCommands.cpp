@@ -16,6 +16,7 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
 #include "foundation/TempFiles.h"
@@ -62,6 +63,7 @@ bool TFrameFileToolCommands::Handles(int32_t command) {
   bool all = false;
   if (HistoryOfRemoveCommand(command, history, all)) return true;
   switch (command) {
+    case cmd::NEWDOC:
     case cmd::NEWDOCUMENTFROMTEMPLATE:
     case cmd::VIEWBACKUPS:
     case cmd::BACKUPOPTIONS:
@@ -123,6 +125,14 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     return;
   }
   switch (command) {
+    case cmd::NEWDOC:
+      // The user may want every new document to start from a template.
+      if (const TOptions* options = ProgramOptions(); !options || !options->General.AlwaysShowTemplWnd) {
+        documents.NewDocument();
+        NotifyEvent(ProgramEvent::NewDoc);
+        return;
+      }
+      [[fallthrough]];
     case cmd::NEWDOCUMENTFROMTEMPLATE:
     case cmd::DOCUMENTTEMPLATES: {
       std::string chosen;

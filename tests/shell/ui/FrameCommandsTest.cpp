@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
@@ -23,12 +24,15 @@
 #include "document/model/Document.h"
 #include "formats/RtfWriter.h"
 #include "foundation/FontManager.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "document/model/ParagraphText.h"
 #include "foundation/SoundManager.h"
 #include "platform/fake/RecordingSoundPlayer.h"
 #include "shell/DocumentForm.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
+#include "editing/ui/InsertIdentifierForm.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentSending.h"
@@ -53,6 +57,42 @@ bool OurCommand(int32_t command) {
 }
 
 QAction* FindAction(QMenuBar& bar, int32_t command);
+
+// The program's options, installed as the running program installs them.
+struct TInstalledOptions {
+  TOptions Options;
+  TInstalledOptions() { InstallProgramOptions(&Options); }
+  ~TInstalledOptions() { InstallProgramOptions(nullptr); }
+  TInstalledOptions(const TInstalledOptions&) = delete;
+  TInstalledOptions& operator=(const TInstalledOptions&) = delete;
+};
+
+// The program's template chooser over a folder, installed while it lives:
+// it answers the template files in turn, then Cancel.
+struct TTemplateChooser {
+  TProgramShellDialogs Dialogs{{}};
+  std::string LastUsed;
+  std::vector<std::string> Answers;
+  int Asked = 0;
+  explicit TTemplateChooser(const std::string& folder) {
+    Dialogs.EnterTemplatesFolder = [folder](std::string& f) {
+      f = folder;
+      return true;
+    };
+    Dialogs.LastUsedDocTemplate = &LastUsed;
+    Dialogs.AskTemplateFile = [this](const std::string&, const std::string&) {
+      ++Asked;
+      if (Answers.empty()) return std::string();
+      const std::string answer = Answers.front();
+      Answers.erase(Answers.begin());
+      return answer;
+    };
+    InstallShellDialogs(&Dialogs);
+  }
+  ~TTemplateChooser() { InstallShellDialogs(nullptr); }
+  TTemplateChooser(const TTemplateChooser&) = delete;
+  TTemplateChooser& operator=(const TTemplateChooser&) = delete;
+};
 
 class FrameCommandsTest : public test::TFrameFixture {
  protected:
@@ -370,20 +410,8 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   const std::string rtf = "{\\rtf1 Dear reader,\\par}";
   std::ofstream(letter) << rtf;
   Docs().TemplatesFolderPath = folder;
-  std::string lastUsed;
-  TProgramShellDialogs dialogs{{}};
-  dialogs.EnterTemplatesFolder = [&](std::string& f) {
-    f = folder;
-    return true;
-  };
-  dialogs.LastUsedDocTemplate = &lastUsed;
-  std::vector<std::string> answers{letter, ""};
-  dialogs.AskTemplateFile = [&](const std::string&, const std::string&) {
-    const std::string answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  };
-  InstallShellDialogs(&dialogs);
+  TTemplateChooser chooser(folder);
+  chooser.Answers = {letter};
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   ASSERT_EQ(Docs().Count(), 1);
   TDocument& made = Docs().At(0).DocumentModel();
@@ -391,19 +419,42 @@ TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfThe
   EXPECT_FALSE(Docs().At(0).IsModified());
   EXPECT_NE(made.FileName, letter);
   EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf");
-  EXPECT_EQ(lastUsed, "Letter.rtf");
+  EXPECT_EQ(chooser.LastUsed, "Letter.rtf");
   // The template file is left as it was; Cancel makes nothing.
   std::ifstream kept(letter);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), rtf);
   Manager->Execute(cmd::NEWDOCUMENTFROMTEMPLATE);
   EXPECT_EQ(Docs().Count(), 1);
   // Document Templates opens the template itself, which stays out of the recent documents.
-  answers = {letter};
+  chooser.Answers = {letter};
   Manager->Execute(cmd::DOCUMENTTEMPLATES);
   ASSERT_GE(Docs().Count(), 1);
   EXPECT_EQ(Docs().At(Docs().Count() - 1).DocumentModel().FileName, letter);
   EXPECT_TRUE(DocumentHistories().List(THistory::RecentDocs).Items.empty());
-  InstallShellDialogs(nullptr);
+}
+
+TEST_F(FrameCommandsTest, NewDocumentAsksForATemplateOnlyWhileTheOptionSaysSo) {
+  const std::string folder = test::MakeScratchDir("new-asks-template") + "/";
+  std::ofstream(folder + "Memo.rtf") << "{\\rtf1 Memo text\\par}";
+  Docs().TemplatesFolderPath = folder;
+  TTemplateChooser chooser(folder);
+  TInstalledOptions installed;
+  // Off: a blank document, nothing asked.
+  Manager->Execute(cmd::NEWDOC);
+  ASSERT_EQ(Docs().Count(), 1);
+  EXPECT_EQ(chooser.Asked, 0);
+  EXPECT_EQ(ParagraphTextUtf8(Docs().At(0).DocumentModel().Paragraph(0), FontManager()), "");
+  // On: the template chooser; its template makes the document, Cancel makes none.
+  installed.Options.General.AlwaysShowTemplWnd = true;
+  chooser.Answers = {folder + "Memo.rtf"};
+  Manager->Execute(cmd::NEWDOC);
+  EXPECT_EQ(chooser.Asked, 1);
+  ASSERT_EQ(Docs().Count(), 2);
+  EXPECT_EQ(ParagraphTextUtf8(Docs().At(1).DocumentModel().Paragraph(0), FontManager()), "Memo text");
+  EXPECT_FALSE(Docs().At(1).IsModified());
+  Manager->Execute(cmd::NEWDOC);
+  EXPECT_EQ(chooser.Asked, 2);
+  EXPECT_EQ(Docs().Count(), 2);
 }
 
 TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnlyTells) {
@@ -443,6 +494,36 @@ TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
                                                                     document.ScrollPos.Y)).y();
   EXPECT_GE(list->geometry().top(), caretBottom - 1);
   list->close();
+}
+
+TEST_F(FrameCommandsTest, InsertFunctionStartsAtTheProgramsLastFunctionAndRemembersTheNewChoice) {
+  TInstalledOptions installed;
+  const std::vector<TCalculatorFunctionList::TItem> items = TCalculatorFunctionList(0).Items();
+  ASSERT_GT(items.size(), 6u);
+  installed.Options.Calculator.SelectedFunc = items[3].Index;
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  auto* form = qobject_cast<TInsertIdentifierForm*>(EditServices.FunctionList());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->List()->currentRow(), 3);
+  form->List()->setCurrentRow(5);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(EditServices.FunctionList(), nullptr);
+  EXPECT_EQ(installed.Options.Calculator.SelectedFunc, items[5].Index);
+}
+
+TEST_F(FrameCommandsTest, AnOpenFunctionListOutlivesTheOptionsAndGoesWithTheFrame) {
+  auto installed = std::make_unique<TInstalledOptions>();
+  Frame->NewBlankDocument();
+  Manager->Execute(cmd::RIDCALCIDENTLIST);
+  auto* form = qobject_cast<TInsertIdentifierForm*>(EditServices.FunctionList());
+  ASSERT_NE(form, nullptr);
+  form->List()->setCurrentRow(2);
+  // The program frees its options before its frame.
+  installed.reset();
+  Frame.reset();
+  EXPECT_EQ(EditServices.FunctionList(), nullptr);
 }
 
 TEST_F(FrameCommandsTest, SpecialSymbolsAndTheMouseToolFollowTheirDocumentAndDisplay) {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,12 +29,15 @@
 #include "document/model/Paragraph.h"
 #include "FrameFixture.h"
 #include "foundation/ui/StringListEditForm.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "platform/fake/FakeClipboard.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameCommandHosts.h"
+#include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/EditCommands.h"
 #include "shell/core/FormattingCommandSet.h"
 #include "shell/core/WritingCommands.h"
 #include "support/TestPaths.h"
@@ -388,6 +392,73 @@ TEST_F(FrameClipCommandsTest, RenameClipRefusesTheOtherClipsNameAndSelectsTheRen
   EXPECT_TRUE(std::filesystem::exists(Library + "Gamma.rtf"));
   EXPECT_FALSE(std::filesystem::exists(Library + "Alpha.rtf"));
   EXPECT_EQ(Tools->ClipPanel()->CurrentClip(), Library + "Gamma.rtf") << "the renamed clip stays current";
+}
+
+// Saving into the clip library through the edit commands, the program's
+// options being the ones the tools read.
+class FrameClipSavingTest : public FrameClipCommandsTest {
+ protected:
+  TFrameEditServices Edits;
+
+  void SetUp() override {
+    FrameClipCommandsTest::SetUp();
+    InstallProgramOptions(&Options);
+    Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, Edits));
+  }
+  void TearDown() override {
+    FrameClipCommandsTest::TearDown();
+    InstallProgramOptions(nullptr);
+  }
+};
+
+TEST_F(FrameClipSavingTest, ASelectionSavedIntoTheLibraryShowsInThePanelWhileItIsShown) {
+  TDocument& doc = Open("Gamma words");
+  ShowPanelAt(0);
+  std::string target = Library + "Gamma.rtf";
+  Frame->AskSaveName = [&](const std::string&) { return target; };
+  doc.SetSelection(0, 0, 0, 5, 0);
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
+  // A hidden panel is left alone; showing it reads the library again.
+  Manager->Execute(cmd::CLIPLIBRARY);
+  target = Library + "Delta.rtf";
+  Manager->Execute(cmd::SAVESELECTION);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
+  Manager->Execute(cmd::CLIPLIBRARY);
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 4);
+}
+
+// Chooses the file in the next file dialog; an accept the dialog refused
+// while its folder loads is tried again, then given up as a failure.
+void ChooseInFileDialog(const std::string& file, int tries = 200) {
+  QTimer::singleShot(10, [file, tries] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog != nullptr && dialog->isVisible()) {
+      dialog->selectFile(QString::fromStdString(file));
+      static_cast<QDialog*>(dialog)->accept();
+      if (!dialog->isVisible()) return;
+    }
+    if (tries > 0) return ChooseInFileDialog(file, tries - 1);
+    ADD_FAILURE() << "no file dialog took " << file;
+    if (dialog) dialog->reject();
+  });
+}
+
+TEST_F(FrameClipSavingTest, APictureSavedIntoTheLibraryShowsInThePanel) {
+  TDocument& doc = Open(
+      "Before {\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300 "
+      "89504e470d0a1a0a0000000d49484452000000280000001408020000007024e8ec0000002449444154789c6350485830208861d4e251"
+      "8b472d1eb578d4e2518b472d1eb578e4580c005aa7842ed8fe0df80000000049454e44ae426082} after");
+  ShowPanelAt(0);
+  doc.SetSelection(0, 7, 0, 8, 0);
+  ASSERT_TRUE(doc.IsObjectSelected());
+  const std::string target = Library + "Pie.png";
+  ChooseInFileDialog(target);
+  Manager->Execute(cmd::SAVEPICTURE);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  EXPECT_EQ(Tools->ClipPanel()->List()->count(), 3);
 }
 
 }  // namespace
