@@ -44,16 +44,6 @@ struct TKeptView {
   TDocRange Selection;
 };
 
-// One empty paragraph enclosed by the new story's marks.
-void WriteNewStoryStream(const TField& story, TEncodedText& text) {
-  TMemory& s = text.Stream;
-  s.AppendItem(rkFieldBegin, static_cast<int32_t>(story.Handle()));
-  s.AppendItem(rkSpecial, tcParagraphEnd);
-  s.AppendItem(rkFieldEnd, static_cast<int32_t>(story.Handle()));
-  s.AppendByte(kStreamParagraphEnd);
-  text.Breaks = 1;
-}
-
 // A new story in front of the header and footer texts, styled as a header or footer.
 TField& CreateStory(TDocument& document, int slot, TEditChangeInfo& change, TOperation& operation) {
   auto owned = std::make_unique<TField>(TFieldKind::HeaderFooter);
@@ -194,6 +184,15 @@ std::string NonEmptyHeadersMessage(const std::string& keyText) {
          "Header and Footer\" mode,|| b) place the caret within the target header or footer,|| c) use the "
          "\"Insert Page Number\" button from the \"Header/Footer\" toolbar,||or press " +
          keyText + ".";
+}
+
+void WriteNewStoryStream(const TField& story, TEncodedText& text) {
+  TMemory& s = text.Stream;
+  s.AppendItem(rkFieldBegin, static_cast<int32_t>(story.Handle()));
+  s.AppendItem(rkSpecial, tcParagraphEnd);
+  s.AppendItem(rkFieldEnd, static_cast<int32_t>(story.Handle()));
+  s.AppendByte(kStreamParagraphEnd);
+  text.Breaks = 1;
 }
 
 void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo& change, TOperation& operation) {

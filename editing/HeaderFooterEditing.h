@@ -49,6 +49,9 @@ void InsertPageNumbers(TDocument& document, const TPageNumbersRecord& choice);
 // Number (3570).
 std::string NonEmptyHeadersMessage(const std::string& keyText);
 
+// The stream of a new story: one empty paragraph enclosed by its marks.
+void WriteNewStoryStream(const TField& story, TEncodedText& text);
+
 // A new header or footer's stream (its marks and paragraphs) inserted in
 // front of the header and footer texts, the stories there kept whole after it.
 void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo& change, TOperation& operation);

@@ -13,6 +13,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
+#include "editing/FormatDialogs.h"
 #include "editing/OperationManager.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadDocument.h"
@@ -441,9 +442,8 @@ bool TFrameDocuments::ShowSaveAsDialog(TSaveDialog& dialog) {
   return true;
 }
 
-bool TFrameDocuments::ShowDocumentPropertiesDialog(TDocumentProperties&) {
-  // No properties dialog yet: the properties stand as they are.
-  return true;
+bool TFrameDocuments::ShowDocumentPropertiesDialog(TDocumentProperties& properties) {
+  return FormatDialogs().ShowDocumentPropertiesDialog(properties);
 }
 
 bool TFrameDocuments::IsOtherDocumentOpen(const std::string& fileName, const TDocument& except) const {

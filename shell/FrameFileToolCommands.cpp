@@ -187,7 +187,7 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       if (documents.FileCommands().SaveAsTemplate(*document) == kCommandSaved) NotifyEvent(ProgramEvent::SaveDoc);
       break;
     case cmd::SAVETOBACKUPS: SaveToBackups(*active); break;
-    case cmd::DOCUMENTPROPERTIES: documents.FileCommands().ConfirmProperties(*document, true); break;
+    case cmd::DOCUMENTPROPERTIES: document->EditDocumentProperties(); break;
     case cmd::PAGESETTINGS: RunPageSettings(*document); break;
     case cmd::CHANGEPAGEORIENTATION: ChangePageOrientation(*document); break;
     case cmd::PRINTDOC: {

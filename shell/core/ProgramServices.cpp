@@ -26,6 +26,7 @@
 #include "editing/ParagraphFormatRecords.h"
 #include "editing/PasteOperations.h"
 #include "editing/PrintServices.h"
+#include "editing/ProgramPageFieldServices.h"
 #include "editing/StyleOperations.h"
 #include "editing/SectionWorkers.h"
 #include "editing/DocumentFormatRecords.h"
@@ -97,6 +98,9 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterSpecialInsertionWorkers();
   // Printing copies selections and updates fields through editing.
   InstallPrintServices();
+  // Page fields, Same As Previous and Document Properties work through editing.
+  InstallProgramPageFieldServices();
+  RegisterSameAsPreviousWorker();
   Installed() = true;
 }
 
@@ -104,6 +108,7 @@ namespace {
 
 void ResetServices() {
   SetPrintServices(nullptr);
+  SetPageFieldServices(nullptr);
   SetHyperlinkOpener(nullptr);
   InstallDocumentInserter(nullptr);
   InstallRtfWriter({});

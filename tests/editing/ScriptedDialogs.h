@@ -10,7 +10,7 @@ namespace tavelmir::test {
 
 // Format dialogs that answer from a script: Insert Page Numbers returns the
 // next queued record (Cancel when none is queued); font, font scaling and
-// page settings ask their hook when a test gives one; the rest answer
+// page settings and document properties ask their hook when a test gives one; the rest answer
 // Cancel. Installed for its lifetime.
 class TScriptedFormatDialogs final : public TFormatDialogs {
  public:
@@ -24,6 +24,7 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   std::function<bool(TCharFormat&)> FontFormat;
   std::function<bool(int32_t&)> ScaleFont;
   std::function<bool(TPageParams&, uint8_t& scope)> PageSettings;
+  std::function<bool(TDocumentProperties&)> DocumentProperties;
 
   bool ShowPageNumbersDialog(TPageNumbersRecord& record) override {
     ++PageNumbersShown;
@@ -45,7 +46,9 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   bool ShowImportStylesDialog(TStyleList&, TImportStylesInfo&, TDocument*&) override { return false; }
   bool ShowPictureFormatDialog(TPictureFormatRecord&) override { return false; }
   bool ShowScaleFontDialog(int32_t& percent) override { return ScaleFont && ScaleFont(percent); }
-  bool ShowDocumentPropertiesDialog(TDocumentProperties&) override { return false; }
+  bool ShowDocumentPropertiesDialog(TDocumentProperties& properties) override {
+    return DocumentProperties && DocumentProperties(properties);
+  }
   bool ShowApplyTemplateDialog() override { return false; }
 };
 
