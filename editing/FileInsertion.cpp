@@ -32,6 +32,7 @@
 #include "pictures/PngImage.h"
 #include "pictures/PngTransparency.h"
 #include "platform/Bitmap.h"
+#include "platform/BitmapBmp.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -439,9 +440,24 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
 
 TMemory ConvertBitmapToMetafile(const TBitmap& bitmap) {
   const int32_t w = bitmap.Width(), h = bitmap.Height();
-  const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
-  const uint32_t bitsSize = stride * static_cast<uint32_t>(h);
-  constexpr uint32_t kHeaderSize = 88, kStretchSize = 80, kInfoSize = 40, kEofSize = 20;
+  // The DIB is the BMP writer's file without its 14-byte file header. The
+  // transparent colour is left out: the white brush shows there.
+  TMemory bmp;
+  if (bitmap.Transparent) {
+    TBitmap opaque(w, h, 24);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const TColor c = bitmap.GetPixel(x, y);
+        opaque.SetPixel(x, y, c == bitmap.TransparentColor ? kWhite : c);
+      }
+    WriteBmp(opaque, bmp);
+  } else {
+    WriteBmp(bitmap, bmp);
+  }
+  constexpr int32_t kFileHeader = 14;
+  const uint32_t infoSize = ReadIntegerLE(bmp.Data + 10) - kFileHeader;
+  const uint32_t bitsSize = static_cast<uint32_t>(bmp.Size - kFileHeader) - infoSize;
+  constexpr uint32_t kHeaderSize = 88, kStretchSize = 80, kEofSize = 20;
   // Hundredths of a millimetre at the screen's 96 pixels an inch.
   const int32_t frameW = static_cast<int32_t>(int64_t{w} * 2540 / 96), frameH = static_cast<int32_t>(int64_t{h} * 2540 / 96);
   TMemory m;
@@ -465,35 +481,18 @@ TMemory ConvertBitmapToMetafile(const TBitmap& bitmap) {
   Put32(m, 203);
 
   Put32(m, 81);  // EMR_STRETCHDIBITS
-  Put32(m, kStretchSize + kInfoSize + bitsSize);
+  Put32(m, kStretchSize + infoSize + bitsSize);
   PutRect(m, 0, 0, w - 1, h - 1);
   for (int32_t v : {0, 0, 0, 0, w, h}) Put32(m, static_cast<uint32_t>(v));
   Put32(m, kStretchSize);
-  Put32(m, kInfoSize);
-  Put32(m, kStretchSize + kInfoSize);
+  Put32(m, infoSize);
+  Put32(m, kStretchSize + infoSize);
   Put32(m, bitsSize);
   Put32(m, 0);           // DIB_RGB_COLORS
   Put32(m, 0x00CC0020);  // SRCCOPY
   Put32(m, static_cast<uint32_t>(w));
   Put32(m, static_cast<uint32_t>(h));
-  Put32(m, kInfoSize);
-  Put32(m, static_cast<uint32_t>(w));
-  Put32(m, static_cast<uint32_t>(h));  // bottom-up rows
-  Put16(m, 1);
-  Put16(m, 24);
-  for (int i = 0; i < 6; ++i) Put32(m, 0);
-  std::vector<uint8_t> row(stride, 0);
-  for (int32_t y = h - 1; y >= 0; --y) {
-    for (int32_t x = 0; x < w; ++x) {
-      TColor c = bitmap.GetPixel(x, y);
-      // The transparent colour is left out: the white brush shows there.
-      if (bitmap.Transparent && c == bitmap.TransparentColor) c = kWhite;
-      row[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(c >> 16);
-      row[static_cast<size_t>(x) * 3 + 1] = static_cast<uint8_t>(c >> 8);
-      row[static_cast<size_t>(x) * 3 + 2] = static_cast<uint8_t>(c);
-    }
-    m.AppendBytes(row.data(), static_cast<int32_t>(stride));
-  }
+  m.AppendBytes(bmp.Data + kFileHeader, bmp.Size - kFileHeader);
   Put32(m, 14);  // EMR_EOF
   Put32(m, kEofSize);
   Put32(m, 0);
