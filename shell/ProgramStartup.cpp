@@ -427,9 +427,8 @@ class TProgramServices final : public TStartupServices {
     };
     for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
       Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
-    // The file, tools, edit, view, window and help commands; dialogs of other parts say they are not there yet.
+    // The file, tools, edit, view, window and help commands.
     AddFrameCommandHandlers(Commands, EditServices);
-    InstallShellDialogs(&MissingDialogs);
     InstallInsertDialogs(&MissingInsertDialogs);
     // The formatting, value, insert, field, hyperlink and clip commands.
     InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
@@ -538,7 +537,6 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
-  TNullShellDialogs MissingDialogs{[](const std::string& message) { ShowInformation(message); }};
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
