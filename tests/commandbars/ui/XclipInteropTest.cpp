@@ -2,6 +2,7 @@
 // tests/program/xclip-test.sh runs these with QT_QPA_PLATFORM=xcb and
 // TAVELMIR_XCLIP=1; anywhere else they skip.
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -70,11 +71,14 @@ class XclipInterop : public ::testing::Test {
     ASSERT_TRUE(server_.waitForStarted(5000));
     server_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     server_.closeWriteChannel();
-    // Until the clipboard names the type.
+    // Until xclip holds the clipboard and names the type: an earlier case's
+    // copy from this process may still name it.
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 10000) {
-      if (Xclip({"-o", "-selection", "clipboard", "-t", "TARGETS"}).find(type) != std::string::npos) return;
+      if (!QGuiApplication::clipboard()->ownsClipboard() &&
+          Xclip({"-o", "-selection", "clipboard", "-t", "TARGETS"}).find(type) != std::string::npos)
+        return;
       QEventLoop pause;
       QTimer::singleShot(50, &pause, &QEventLoop::quit);
       pause.exec();
