@@ -242,6 +242,17 @@ int32_t TFontManager::IndexOfFontName(std::string_view name) const {
 
 int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32_t pitchAndFamily,
                                    bool tryShortened) {
+  // The symbol rule may send the request round once more with another set;
+  // that second round never redirects, so registration always ends.
+  TRegistration first = Register(name, charset, pitchAndFamily, tryShortened, TSymbolRule::Apply);
+  if (first.Redirect == kMixed) return first.Index;
+  return Register(name, first.Redirect, pitchAndFamily, false, TSymbolRule::Skip).Index;
+}
+
+TFontManager::TRegistration TFontManager::Register(std::string_view name, int32_t charset, int32_t pitchAndFamily,
+                                                   bool tryShortened, TSymbolRule symbolRule) {
+  // The enumeration files these faces under the Western set too (their bytes
+  // are Western whatever a file declares), so the symbol rule never meets them.
   if (IsWesternSymbolFace(name)) charset = fcAnsi;
   int32_t family = FindFamily(name, false);
   if (family < 0) {
@@ -258,30 +269,28 @@ int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32
     // No set asked for: a registration of that name as it stands. An absent
     // face takes the default set too, never the marker itself.
     for (int32_t i = 0; i < count; ++i)
-      if (RegisteredFonts[i].FamilyIndex == family && SameFaceName(RegisteredFonts[i].Name, name)) return i;
+      if (RegisteredFonts[i].FamilyIndex == family && SameFaceName(RegisteredFonts[i].Name, name)) return {i, kMixed};
     charset = defaultCharset_;
   }
   if (family >= 0) {
     // A symbol family is only ever had in the symbol set, and the symbol set
-    // only from a symbol family. (Asked for the set it already has, the
-    // registration stands as it is; going round again would never end.)
-    const bool symbolFamily = Families[family].Charset == fcSymbol;
-    if (symbolFamily && charset != fcSymbol) return RegisterFont(name, fcSymbol, pitchAndFamily, false);
-    if (!symbolFamily && charset == fcSymbol) {
-      int32_t plain = defaultCharset_ == fcSymbol ? fcAnsi : defaultCharset_;
-      return RegisterFont(name, plain, pitchAndFamily, false);
+    // only from a symbol family.
+    if (symbolRule == TSymbolRule::Apply) {
+      const bool symbolFamily = Families[family].Charset == fcSymbol;
+      if (symbolFamily && charset != fcSymbol) return {-1, fcSymbol};
+      if (!symbolFamily && charset == fcSymbol) return {-1, defaultCharset_ == fcSymbol ? fcAnsi : defaultCharset_};
     }
     for (int32_t i = count - 1; i >= 0; --i) {
       const TRegisteredFont& font = RegisteredFonts[i];
       if (font.FamilyIndex != family) continue;
-      if (font.Charset == charset) return i;
+      if (font.Charset == charset) return {i, kMixed};
       sharedId = font.Id;
     }
   } else {
     for (int32_t i = 0; i < count; ++i) {
       const TRegisteredFont& font = RegisteredFonts[i];
       if (font.Present || !SameFaceName(font.Name, name)) continue;
-      if (font.Charset == charset) return i;
+      if (font.Charset == charset) return {i, kMixed};
       sharedId = font.Id;
     }
   }
@@ -293,7 +302,7 @@ int32_t TFontManager::RegisterFont(std::string_view name, int32_t charset, int32
   font.Charset = font.FontCharset = charset;
   font.PitchAndFamily = pitchAndFamily;
   RegisteredFonts.push_back(std::move(font));
-  return count;
+  return {count, kMixed};
 }
 
 int32_t TFontManager::GetCharsetVariant(int32_t fontId, int32_t charset) {

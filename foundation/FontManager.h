@@ -161,6 +161,15 @@ class TFontManager {
   std::function<void(uint8_t)> EntropySink;
 
  private:
+  enum class TSymbolRule { Apply, Skip };
+  // A registration's index, or the set the symbol rule sends it on with
+  // (kMixed when it was not sent on).
+  struct TRegistration {
+    int32_t Index;
+    int32_t Redirect;
+  };
+  TRegistration Register(std::string_view name, int32_t charset, int32_t pitchAndFamily, bool tryShortened,
+                         TSymbolRule symbolRule);
   void EnumerateFamilies();
   void MatchRegisteredFonts();
   void RegisterEnumeratedFonts();

@@ -13,6 +13,7 @@ char32_t SymbolFontCharToUnicode(std::string_view face, uint8_t code);
 
 // Faces whose bytes are in the Western set whatever character set a file
 // declares for them (OpenSymbol, whose bullets LibreOffice writes as such).
+// The font system files them under that set, and registration takes them so.
 bool IsWesternSymbolFace(std::string_view face);
 
 }  // namespace tavelmir

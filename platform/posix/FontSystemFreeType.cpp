@@ -11,6 +11,7 @@
 #include <map>
 
 #include "foundation/Errors.h"
+#include "foundation/SymbolFonts.h"
 #include "platform/posix/FontCharsets.h"
 
 namespace tavelmir::posix {
@@ -170,8 +171,10 @@ constexpr TCharsetProbe kCharsetProbes[] = {
     {fcGb2312, 0x4E2D},
 };
 
-std::vector<int32_t> CharsetsOf(const TFaceData& data) {
-  if (data.Symbol) return {fcSymbol};
+std::vector<int32_t> CharsetsOf(const TFaceData& data, const std::string& name) {
+  // The face manager takes these faces' bytes as Western; filed under the
+  // symbol set here, a registration would never agree with its family.
+  if (data.Symbol && !IsWesternSymbolFace(name)) return {fcSymbol};
   std::vector<int32_t> result;
   if (data.CodePages != 0) {
     for (const auto& entry : kCodePageBits)
@@ -401,7 +404,7 @@ std::vector<TFontFaceInfo> TFreeTypeFontSystem::EnumerateFaces() {
     int32_t metricPitch = (candidate.Scalable ? tmpfVector : 0) | (data->Sfnt ? tmpfTrueType : 0) |
                           (data->FixedPitch ? 0 : tmpfVariablePitch);
     std::vector<TFontFaceInfo>& entries = byFamily[name];
-    for (int32_t charset : CharsetsOf(*data))
+    for (int32_t charset : CharsetsOf(*data, name))
       entries.push_back({name, charset, pitch | FamilyKindOf(*data, name), metricPitch});
     faces.insert(faces.end(), entries.begin(), entries.end());
   }

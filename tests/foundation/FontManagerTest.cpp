@@ -138,6 +138,21 @@ TEST_F(FontManagerTest, SymbolFamiliesKeepTheSymbolSet) {
   EXPECT_EQ(manager->GetCharsetVariant(arialId, fcSymbol), manager->DefaultSansFont);
 }
 
+// A font system may file a face under the symbol set that registration takes
+// as Western (OpenSymbol declares both): every request must still end, in the
+// family's own set.
+TEST_F(FontManagerTest, AWesternFaceFiledAsSymbolEndsForEverySet) {
+  std::vector<TFontFaceInfo> faces = fake::TFakeFontSystem::DefaultFaces();
+  faces.push_back({"OpenSymbol", fcSymbol, fpVariable | ffDecorative, tmpfVector | tmpfTrueType});
+  fake::TFakeFontSystem system({1000, 600, 800, 200, 100}, faces);
+  TFontManager symbolFirst(system, fcAnsi);
+  for (int32_t charset : {fcAnsi, fcSymbol, fcDefault, kMixed, fcRussian, fcShiftJis}) {
+    const int32_t index = symbolFirst.RegisterFont("OpenSymbol", charset, 0, true);
+    ASSERT_GE(index, 0) << charset;
+    EXPECT_TRUE(symbolFirst.RegisteredFonts[static_cast<size_t>(index)].Present) << charset;
+  }
+}
+
 TEST_F(FontManagerTest, CharsetVariantsAreAddedOnceAndKeepTheFontCharset) {
   int32_t serifId = Reg(manager->DefaultSerifFont).Id;
   size_t before = manager->RegisteredFonts.size();
