@@ -146,7 +146,7 @@ TEST_F(FontManagerTest, AWesternFaceFiledAsSymbolEndsForEverySet) {
   faces.push_back({"OpenSymbol", fcSymbol, fpVariable | ffDecorative, tmpfVector | tmpfTrueType});
   fake::TFakeFontSystem system({1000, 600, 800, 200, 100}, faces);
   TFontManager symbolFirst(system, fcAnsi);
-  for (int32_t charset : {fcAnsi, fcSymbol, fcDefault, kMixed, fcRussian, fcShiftJis}) {
+  for (int32_t charset : {int32_t{fcAnsi}, int32_t{fcSymbol}, int32_t{fcDefault}, kMixed, int32_t{fcRussian}, int32_t{fcShiftJis}}) {
     const int32_t index = symbolFirst.RegisterFont("OpenSymbol", charset, 0, true);
     ASSERT_GE(index, 0) << charset;
     EXPECT_TRUE(symbolFirst.RegisteredFonts[static_cast<size_t>(index)].Present) << charset;
