@@ -186,17 +186,36 @@ TEST_F(TvdumpEdit, ABadLineNamesItsNumber) {
   }
 }
 
-TEST_F(TvdumpEdit, CorpusUndoAllAndRedoAllSaveWhatTheyStartedFrom) {
-  TAVELMIR_REQUIRE_CORPUS();
-  int checked = 0;
-  for (const std::string& file : CorpusFiles({"rtf", "doc", "wri"})) {
-    const auto plain = SaveAfter("", file);
-    if (!plain) continue;  // documents that do not open
+// The corpus passes below each take every kCorpusShards-th document from the
+// shard's own on, so that ctest runs them side by side.
+constexpr int kCorpusShards = 8;
+
+class TvdumpEditCorpus : public TvdumpEdit, public ::testing::WithParamInterface<int> {
+ protected:
+  // The shard's documents of those kinds, each taken when it opens.
+  template <typename Check>
+  void ForEachOpenedDocument(std::initializer_list<const char*> kinds, int every, Check check) {
+    TAVELMIR_REQUIRE_CORPUS();
+    int checked = 0, index = 0, listed = 0;
+    for (const std::string& file : CorpusFiles(kinds)) {
+      if (index++ % every != 0) continue;
+      if (listed++ % kCorpusShards != GetParam()) continue;
+      const auto plain = SaveAfter("", file);
+      if (!plain) continue;  // documents that do not open
+      check(file, plain);
+      ++checked;
+    }
+    if (listed > GetParam()) {
+      EXPECT_GT(checked, 0);
+    }
+  }
+};
+
+TEST_P(TvdumpEditCorpus, UndoAllAndRedoAllSaveWhatTheyStartedFrom) {
+  ForEachOpenedDocument({"rtf", "doc", "wri"}, 1, [&](const std::string& file, const std::optional<std::string>& plain) {
     for (const std::string& script : {std::string(kEdits), std::string(kEdits) + kWorkers, std::string(kEdits) + kFormats})
       ExpectUndoAndRedoGiveBack(script, file, plain);
-    ++checked;
-  }
-  EXPECT_GT(checked, 0);
+  });
 }
 
 TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
@@ -215,31 +234,20 @@ TEST_F(TvdumpEdit, CopyPageAndColumnLines) {
 
 // Every third corpus document, to keep the run short: the copy, page and
 // column workers, then undo-all saves the unedited document, redo-all the edited one.
-TEST_F(TvdumpEdit, CorpusSectionAndCopyWorkersUndoAndRedo) {
-  TAVELMIR_REQUIRE_CORPUS();
-  int checked = 0, index = 0;
+TEST_P(TvdumpEditCorpus, SectionAndCopyWorkersUndoAndRedo) {
   const std::string script = std::string(kEdits) + kSectionWorkers;
-  for (const std::string& file : CorpusFiles({"rtf", "doc", "wri"})) {
-    if (index++ % 3 != 0) continue;
-    const auto plain = SaveAfter("", file);
-    if (!plain) continue;
+  ForEachOpenedDocument({"rtf", "doc", "wri"}, 3, [&](const std::string& file, const std::optional<std::string>& plain) {
     ExpectUndoAndRedoGiveBack(script, file, plain);
-    ++checked;
-  }
-  EXPECT_GT(checked, 0);
+  });
 }
 
 // Updating every field and undoing the update saves the document as it was.
-TEST_F(TvdumpEdit, CorpusFieldUpdateUndoneSavesWhatItStartedFrom) {
-  TAVELMIR_REQUIRE_CORPUS();
-  int checked = 0;
-  for (const std::string& file : CorpusFiles({"rtf", "doc"})) {
-    const auto plain = SaveAfter("", file);
-    if (!plain) continue;
+TEST_P(TvdumpEditCorpus, FieldUpdateUndoneSavesWhatItStartedFrom) {
+  ForEachOpenedDocument({"rtf", "doc"}, 1, [&](const std::string& file, const std::optional<std::string>& plain) {
     EXPECT_EQ(SaveAfter("update-fields\nundo-all\n", file), plain) << file;
-    ++checked;
-  }
-  EXPECT_GT(checked, 0);
+  });
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, TvdumpEditCorpus, ::testing::Range(0, kCorpusShards));
 
 }  // namespace
