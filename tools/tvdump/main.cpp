@@ -464,6 +464,7 @@ int main(int argc, char** argv) {
     InstallLoadSaveUi(nullptr);
     FreeSharedManagers();
     FreeEncryptionManager();
+    EndGuiApplication();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {
