@@ -61,3 +61,17 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${font_aliases})
 file(READ ${font_aliases} TAVELMIR_FONT_ALIASES)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/resources/FontAliases.inc
      CONTENT "R\"xml(@TAVELMIR_FONT_ALIASES@)xml\"\n" @ONLY)
+# The names the rules replace, one string literal each, so that the font
+# system's list of aliased faces is the rules' own.
+string(REGEX MATCHALL "<test name=\"family\"[^>]*><string>[^<]+</string>" font_alias_tests
+       "${TAVELMIR_FONT_ALIASES}")
+set(TAVELMIR_FONT_ALIAS_NAMES "")
+foreach(alias_test IN LISTS font_alias_tests)
+  string(REGEX REPLACE ".*<string>([^<]+)</string>" "\\1" alias_name "${alias_test}")
+  string(APPEND TAVELMIR_FONT_ALIAS_NAMES "\"${alias_name}\",\n")
+endforeach()
+if(TAVELMIR_FONT_ALIAS_NAMES STREQUAL "")
+  message(FATAL_ERROR "resources/fonts/font-aliases.conf names no face to replace")
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/resources/FontAliasNames.inc
+     CONTENT "@TAVELMIR_FONT_ALIAS_NAMES@" @ONLY)

@@ -17,9 +17,11 @@
 namespace tavelmir::posix {
 namespace {
 
-// The names our alias rules replace; the rules themselves, with the faces
-// put in their place, live in resources/fonts/font-aliases.conf.
-constexpr const char* kWindowsAliases[] = {"Arial", "Times New Roman", "Courier New", "Symbol"};
+// The names our alias rules replace, taken by the build from the rules in
+// resources/fonts/font-aliases.conf.
+constexpr const char* kWindowsAliases[] = {
+#include "resources/FontAliasNames.inc"
+};
 constexpr const char* kSymbolAlias = "Symbol";
 
 const char kAliasRules[] =
@@ -325,10 +327,16 @@ struct TFreeTypeFontSystem::TState {
   }
 };
 
-TFreeTypeFontSystem::TFreeTypeFontSystem() : state_(std::make_unique<TState>()) {
+TFreeTypeFontSystem::TFreeTypeFontSystem(const std::string& configFile) : state_(std::make_unique<TState>()) {
   // Our rules go in before the fonts are scanned, so that the fonts they
   // reject never enter the list.
-  state_->Config = FcInitLoadConfig();
+  if (configFile.empty()) {
+    state_->Config = FcInitLoadConfig();
+  } else if ((state_->Config = FcConfigCreate()) &&
+             !FcConfigParseAndLoad(state_->Config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue)) {
+    FcConfigDestroy(state_->Config);
+    state_->Config = nullptr;
+  }
   if (!state_->Config) throw EError("The font configuration could not be read.");
   if (!FcConfigParseAndLoadFromMemory(state_->Config, reinterpret_cast<const FcChar8*>(kAliasRules), FcTrue) ||
       !FcConfigBuildFonts(state_->Config)) {

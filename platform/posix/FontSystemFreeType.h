@@ -12,7 +12,9 @@ namespace tavelmir::posix {
 // alias rules are loaded on top of the system's configuration.
 class TFreeTypeFontSystem final : public IFontSystem {
  public:
-  TFreeTypeFontSystem();
+  // configFile: a fontconfig file read instead of the system's (tests name
+  // one font folder at a time with it); empty for the system's.
+  explicit TFreeTypeFontSystem(const std::string& configFile = std::string());
   ~TFreeTypeFontSystem() override;
   TFreeTypeFontSystem(const TFreeTypeFontSystem&) = delete;
   TFreeTypeFontSystem& operator=(const TFreeTypeFontSystem&) = delete;

@@ -26,14 +26,20 @@ constexpr int32_t kBorder = 10;
 
 }  // namespace
 
+namespace {
+std::unique_ptr<QGuiApplication> g_application;
+}  // namespace
+
 void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tvdump";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QGuiApplication> application = std::make_unique<QGuiApplication>(argc, argv);
+  g_application = std::make_unique<QGuiApplication>(argc, argv);
 }
+
+void EndGuiApplication() { g_application.reset(); }
 
 void PrepareForPainting(TDocument& document) {
   // The interface colours of the default scheme, as a fresh installation shows them.

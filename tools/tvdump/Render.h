@@ -15,6 +15,9 @@ int RenderPageToPng(TDocument& document, int32_t page, int32_t zoom, const std::
 
 // Fonts, images and printers need a Qt application; without a display it runs offscreen.
 void EnsureGuiApplication();
+// Ends it before the program's statics go: Qt frees the font engine's
+// per-thread data only while its own globals still stand.
+void EndGuiApplication();
 // The document laid out and paginated as the window shows it, page fields updated.
 void PrepareForPainting(TDocument& document);
 

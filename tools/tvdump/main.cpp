@@ -3,6 +3,9 @@
 //
 //   tvdump FILE                     the text, one paragraph a line, UTF-8
 //   tvdump --pages FILE             the number of pages
+//   tvdump --fonts FILE             each font of the text, in order of first
+//                                   use: its name, a tab, and the family its
+//                                   text is measured and painted with
 //   tvdump --bold FILE              the bold stretches of the main text, one a
 //                                   line: paragraph, offset and text
 //   tvdump --save FORMAT OUT FILE   saves FILE as OUT in format FORMAT (0-6)
@@ -39,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Render.h"
 #include "document/layout/LineBreaker.h"
@@ -161,6 +165,7 @@ std::string gPassword;  // enciphered, from --password-file
 constexpr const char* kUsage =
     "usage: tvdump FILE                               the text, one paragraph a line\n"
     "       tvdump --pages FILE                       the number of pages\n"
+    "       tvdump --fonts FILE                       each font of the text and the family it is painted with\n"
     "       tvdump --bold FILE                        the bold stretches: paragraph, offset, text\n"
     "       tvdump --save FORMAT OUT FILE             saves FILE as OUT in format FORMAT (0-6)\n"
     "       tvdump --edit SCRIPT --save FORMAT OUT FILE runs the edit script on FILE, then saves it\n"
@@ -243,6 +248,31 @@ int DumpPages(const std::string& fileName) {
   document.UpdatePageFields();
   const int64_t pages = document.PageCount();
   std::cout << pages << '\n';
+  return 0;
+}
+
+int DumpFonts(const std::string& fileName) {
+  TDocument document;
+  if (!Load(document, fileName)) return 1;
+  TFontManager& fonts = FontManager();
+  std::vector<bool> listed(fonts.RegisteredFonts.size(), false);
+  for (int32_t p = 0; p < document.ParagraphCount(); ++p) {
+    const TParagraph& paragraph = document.Paragraph(p);
+    for (int32_t offset = 0; offset < paragraph.TextLength(); ++offset) {
+      TCharFormat format;
+      paragraph.GetCharFormatAt(offset, format);
+      const int32_t font = format[csFont];
+      if (font < 0 || font >= static_cast<int32_t>(fonts.RegisteredFonts.size())) continue;
+      if (listed.size() <= static_cast<size_t>(font)) listed.resize(fonts.RegisteredFonts.size(), false);
+      if (listed[font]) continue;
+      listed[font] = true;
+      TCharFormat plain;
+      plain[csFont] = font;
+      plain[csScale] = 100;
+      const TSharedFont& shared = fonts.SelectFont(plain, -12 * kLayoutUnitsPerInch / 72, nullptr, false, true);
+      std::cout << fonts.GetFaceName(font) << '\t' << shared.Handle->PaintFamily() << '\n';
+    }
+  }
   return 0;
 }
 
@@ -412,6 +442,8 @@ int main(int argc, char** argv) {
       rc = DumpText(first);
     } else if (argc == 3 && first == "--bold") {
       rc = DumpBold(argv[2]);
+    } else if (argc == 3 && first == "--fonts") {
+      rc = DumpFonts(argv[2]);
     } else if (argc == 3 && first == "--pages") {
       rc = DumpPages(argv[2]);
     } else if (argc == 4 && first == "--page-text") {
@@ -432,6 +464,7 @@ int main(int argc, char** argv) {
     InstallLoadSaveUi(nullptr);
     FreeSharedManagers();
     FreeEncryptionManager();
+    EndGuiApplication();
     std::cout.flush();
     return rc;
   } catch (const std::exception& e) {

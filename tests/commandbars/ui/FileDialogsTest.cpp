@@ -42,6 +42,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/core/CharacterTables.h"
+#include "support/FileDialogInput.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -283,7 +284,7 @@ TEST_F(FileDialogsTest, TickedReadOnlyBoxOpensTheDocumentsReadOnly) {
   dialog.ShowReadOnly = true;
   WhileOpen(dialog, [&] {
     dialog.ReadOnlyCheck()->setChecked(true);
-    dialog.selectFile(QString::fromStdString(file));
+    test::TypeIntoFileDialog(dialog, file);
   }, true);
   ASSERT_TRUE(dialog.Execute());
   EXPECT_TRUE(dialog.ShowReadOnly);
@@ -300,7 +301,7 @@ TEST_F(FileDialogsTest, TickedReadOnlyBoxOpensTheDocumentsReadOnly) {
 
   // Unticked, the answer is no.
   dialog.ShowReadOnly = true;
-  WhileOpen(dialog, [&] { dialog.selectFile(QString::fromStdString(file)); }, true);
+  WhileOpen(dialog, [&] { test::TypeIntoFileDialog(dialog, file); }, true);
   ASSERT_TRUE(dialog.Execute());
   EXPECT_FALSE(dialog.ShowReadOnly);
 }
@@ -435,14 +436,14 @@ TEST_F(FileDialogsTest, ConfirmedRunAddsTheFolderUnlessLimitIsZeroAndClearsIniti
   TExOpenDialog dialog;
   SetUpOpenDialog(dialog);
   dialog.FolderHistory = &history;
-  WhileOpen(dialog, [&] { dialog.selectFile(QString::fromStdString(file)); }, true);
+  WhileOpen(dialog, [&] { test::TypeIntoFileDialog(dialog, file); }, true);
   ASSERT_TRUE(dialog.Execute());
   EXPECT_TRUE(history.Items.empty());
   EXPECT_TRUE(dialog.InitialDir.empty());
 
   limit = 10;
   history.Items = {"/somewhere/"};
-  WhileOpen(dialog, [&] { dialog.selectFile(QString::fromStdString(file)); }, true);
+  WhileOpen(dialog, [&] { test::TypeIntoFileDialog(dialog, file); }, true);
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(history.Items, (std::vector<std::string>{scratch_ + "/", "/somewhere/"}));
   EXPECT_TRUE(dialog.InitialDir.empty());

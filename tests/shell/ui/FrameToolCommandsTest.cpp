@@ -40,6 +40,7 @@
 #include "shell/core/EditCommands.h"
 #include "shell/core/FormattingCommandSet.h"
 #include "shell/core/WritingCommands.h"
+#include "support/FileDialogInput.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -436,7 +437,7 @@ void ChooseInFileDialog(const std::string& file, int tries = 200) {
   QTimer::singleShot(10, [file, tries] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog != nullptr && dialog->isVisible()) {
-      dialog->selectFile(QString::fromStdString(file));
+      test::TypeIntoFileDialog(*dialog, file);
       static_cast<QDialog*>(dialog)->accept();
       if (!dialog->isVisible()) return;
     }

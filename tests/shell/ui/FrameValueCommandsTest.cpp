@@ -14,6 +14,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/FormattingCommandSet.h"
+#include "support/FileDialogInput.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -35,7 +36,7 @@ class FrameValueCommandsTest : public test::TFrameFixture {
       auto* box = dialog->findChild<QCheckBox*>("ReadOnly");
       BoxText = box ? box->text().toStdString() : std::string();
       if (box) box->setChecked(readOnly);
-      dialog->selectFile(QString::fromStdString(file));
+      test::TypeIntoFileDialog(*dialog, file);
       static_cast<QDialog*>(dialog)->accept();
     });
   }
