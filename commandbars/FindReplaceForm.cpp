@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +87,11 @@ TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, Q
     connect(box, &QCheckBox::toggled, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(directionBox_, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(findButton, &QPushButton::clicked, this, [this] { GuardEntry([&] { FindNext(); }); });
+  // Return in either box is Find Next; the history is the engine's, not the box's.
+  for (QComboBox* box : {findBox_, replaceBox_}) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { GuardEntry([&] { FindNext(); }); });
+  }
   connect(replaceButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceNext(); }); });
   connect(replaceAllButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceAll(); }); });
   connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
@@ -139,9 +145,32 @@ void TFindReplaceForm::LoadState(const TFindReplaceHistory& saved) {
 
 void TFindReplaceForm::ShowPage(int page) {
   SetPage(page);
+  if (isHidden()) {
+    adjustSize();
+    if (Place) Place(*this);
+  }
   show();
   raise();
+  activateWindow();
   findBox_->setFocus();
+  findBox_->lineEdit()->selectAll();
+}
+
+void TFindReplaceForm::keyPressEvent(QKeyEvent* event) {
+  GuardEntry([&] {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      // The boxes' own Return has run Find Next already.
+      const QWidget* focus = focusWidget();
+      if (focus != findBox_->lineEdit() && focus != replaceBox_->lineEdit()) FindNext();
+      event->accept();
+    } else if (plain && event->key() == Qt::Key_Escape) {
+      hide();
+      event->accept();
+    } else {
+      QWidget::keyPressEvent(event);
+    }
+  });
 }
 
 void TFindReplaceForm::FillHistory(QComboBox* box, const TFindHistory& history) {
@@ -155,6 +184,7 @@ void TFindReplaceForm::FindNext() {
   TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
   if (!document) return;
   if (findBox_->currentText().isEmpty()) ShowPage(tabs_->currentIndex());
+  engine_.RecentreMatches = isVisible();
   engine_.FindNext(*document, Typed(findBox_));
   FillHistory(findBox_, engine_.FindHistory);
 }
@@ -162,6 +192,7 @@ void TFindReplaceForm::FindNext() {
 void TFindReplaceForm::ReplaceNext() {
   TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
   if (!document) return;
+  engine_.RecentreMatches = isVisible();
   engine_.ReplaceNext(*document, Typed(findBox_), Typed(replaceBox_));
   FillHistory(findBox_, engine_.FindHistory);
   FillHistory(replaceBox_, engine_.ReplaceHistory);

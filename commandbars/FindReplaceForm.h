@@ -40,9 +40,13 @@ class TFindReplaceForm final : public QWidget {
   QMenu* SpecialSymbolMenu(int box);
   QComboBox* FindBox() const { return findBox_; }
   QComboBox* ReplaceBox() const { return replaceBox_; }
+  // Places the hidden window before it shows (the frame puts it at its bottom edge).
+  std::function<void(QWidget& form)> Place;
 
  protected:
   void closeEvent(class QCloseEvent* event) override;
+  // Return runs Find Next, the window's default button; Escape closes.
+  void keyPressEvent(class QKeyEvent* event) override;
 
  private:
   void SetPage(int page);
