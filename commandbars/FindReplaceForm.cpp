@@ -87,10 +87,11 @@ TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, Q
     connect(box, &QCheckBox::toggled, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(directionBox_, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(findButton, &QPushButton::clicked, this, [this] { GuardEntry([&] { FindNext(); }); });
-  // Return in either box is Find Next; the history is the engine's, not the box's.
+  // Return and Escape in either box are the window's (an editable box keeps
+  // them otherwise); the history is the engine's, not the box's.
   for (QComboBox* box : {findBox_, replaceBox_}) {
     box->setInsertPolicy(QComboBox::NoInsert);
-    connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { GuardEntry([&] { FindNext(); }); });
+    box->lineEdit()->installEventFilter(this);
   }
   connect(replaceButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceNext(); }); });
   connect(replaceAllButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceAll(); }); });
@@ -156,21 +157,27 @@ void TFindReplaceForm::ShowPage(int page) {
   findBox_->lineEdit()->selectAll();
 }
 
+bool TFindReplaceForm::WindowKey(const QKeyEvent& event) {
+  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: FindNext(); return true;
+    case Qt::Key_Escape: hide(); return true;
+    default: return false;
+  }
+}
+
 void TFindReplaceForm::keyPressEvent(QKeyEvent* event) {
-  GuardEntry([&] {
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-      // The boxes' own Return has run Find Next already.
-      const QWidget* focus = focusWidget();
-      if (focus != findBox_->lineEdit() && focus != replaceBox_->lineEdit()) FindNext();
-      event->accept();
-    } else if (plain && event->key() == Qt::Key_Escape) {
-      hide();
-      event->accept();
-    } else {
-      QWidget::keyPressEvent(event);
-    }
-  });
+  if (GuardEntry(false, [&] { return WindowKey(*event); }))
+    event->accept();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+bool TFindReplaceForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && GuardEntry(false, [&] { return WindowKey(*static_cast<QKeyEvent*>(event)); }))
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFindReplaceForm::FillHistory(QComboBox* box, const TFindHistory& history) {

@@ -47,8 +47,10 @@ class TFindReplaceForm final : public QWidget {
   void closeEvent(class QCloseEvent* event) override;
   // Return runs Find Next, the window's default button; Escape closes.
   void keyPressEvent(class QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool WindowKey(const class QKeyEvent& event);
   void SetPage(int page);
   void ReadOptions();
   void FillHistory(QComboBox* box, const TFindHistory& history);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,25 @@ TEST(GoToForm, RelativeEntriesAndTheNextPageOnPage3Of10) {
   form.UpdateControls();
   EXPECT_FALSE(form.PreviousButton()->isEnabled());
   InstallMessageBoxes(nullptr);
+}
+
+// Return in the number box is the default button; Escape closes.
+TEST(GoToForm, ReturnGoesAndEscapeCloses) {
+  int32_t page = 0;
+  TGoToDocument document;
+  document.Current = [&](int) { return page + 1; };
+  document.Maximum = [](int) { return 10; };
+  document.MoveTo = [&](int, int32_t number) { page = number; };
+  TGoToForm form(document);
+  form.show();
+  QTest::keyClicks(form.NumberEdit(), "5");
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Return);
+  EXPECT_EQ(page + 1, 5);
+  form.NumberEdit()->clear();
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Return);
+  EXPECT_EQ(page + 1, 6) << "Next, once";
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST(GoToForm, BookmarksByNameOrLocation) {
