@@ -52,6 +52,12 @@ void ScaleChildren(QWidget& parent, const TFormScale& scale) {
     if (child->isWindow() || PlacedByLayout(*child)) continue;
     const QRect r = child->geometry();
     const int left = scale.X(r.left()), top = scale.Y(r.top());
+    // A control never sized by the form measured itself in its own font.
+    if (!child->testAttribute(Qt::WA_Resized)) {
+      child->move(left, top);
+      if (IsPlainContainer(*child)) ScaleChildren(*child, scale);
+      continue;
+    }
     ScaleLimits(*child, scale);
     child->setGeometry(left, top, scale.X(r.left() + r.width()) - left, scale.Y(r.top() + r.height()) - top);
     if (IsPlainContainer(*child)) ScaleChildren(*child, scale);

@@ -13,10 +13,12 @@ namespace tavelmir {
 QSize AverageCharSize(const QFont& font);
 
 // The forms' pixel coordinates are drawn for the design font, 8 point
-// "MS Sans Serif" at 96 dots per inch. Where the desktop gives another face
-// in its place, geometry grows or shrinks by the ratio of the averages.
+// "MS Sans Serif" at 96 dots per inch (by the measure above 5 by 13 pixels,
+// as its metric twin among the free faces, Liberation Sans at 11 pixels).
+// Where the desktop gives a wider or narrower face in its place, geometry
+// grows or shrinks by the ratio of the averages.
 struct TFormScale {
-  static constexpr int kDesignCharWidth = 6;
+  static constexpr int kDesignCharWidth = 5;
   static constexpr int kDesignCharHeight = 13;
   int CharWidth = kDesignCharWidth;
   int CharHeight = kDesignCharHeight;
@@ -27,8 +29,9 @@ struct TFormScale {
   int Y(int pixels) const;
 };
 
-// Scales the geometry of the form's controls that no layout places, and the
-// form's own size (fixed limits included) when it has no layout.
+// Scales the geometry of the form's controls that no layout places (one that
+// took its own size hint only moves), and the form's own size (fixed limits
+// included) when it has no layout.
 void ScaleFormGeometry(QWidget& form, const TFormScale& scale);
 
 }  // namespace tavelmir

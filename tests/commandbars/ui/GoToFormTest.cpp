@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
+#include "commandbars/FindReplaceForm.h"
 #include "commandbars/GoToForm.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -75,6 +78,27 @@ TEST(GoToForm, ReturnGoesAndEscapeCloses) {
   EXPECT_EQ(page + 1, 6) << "Next, once";
   QTest::keyClick(form.NumberEdit(), Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
+}
+
+// Both windows, on each of their pages and targets, keep their controls apart and their captions whole.
+TEST(GoToForm, FindAndGoToFitTheirTextsAndNeverOverlap) {
+  TGoToDocument document;
+  document.Current = [](int) { return 1; };
+  document.Maximum = [](int) { return 3; };
+  document.Bookmarks = [](bool) { return std::vector<std::string>{"mark"}; };
+  TGoToForm goTo(document);
+  goTo.show();
+  TFindReplaceForm find([] { return nullptr; });
+  std::string all;
+  for (int target : {0, 4}) {
+    goTo.SelectTarget(target);
+    for (const std::string& fault : test::LayoutFaults(goTo)) all += "\n  Go To: " + fault;
+  }
+  for (int page : {0, 1}) {
+    find.ShowPage(page);
+    for (const std::string& fault : test::LayoutFaults(find)) all += "\n  Find: " + fault;
+  }
+  EXPECT_TRUE(all.empty()) << all;
 }
 
 TEST(GoToForm, BookmarksByNameOrLocation) {

@@ -117,9 +117,9 @@ TEST(FormScale, PixelFormsGrowByTheAverageCharacterOfTheirFont) {
   EXPECT_TRUE(design.IsIdentity());
   EXPECT_EQ(design.X(74), 74);
   TFormScale wide;
-  wide.CharWidth = 9;
+  wide.CharWidth = 10;
   wide.CharHeight = 26;
-  EXPECT_EQ(wide.X(74), 111);
+  EXPECT_EQ(wide.X(74), 148);
   EXPECT_EQ(wide.Y(22), 44);
 
   TTavelmirForm form;
