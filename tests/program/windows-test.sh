@@ -63,6 +63,21 @@ white_share() {
     "$(python3 -c "print(($2 + $4) / 1024)")" "$(python3 -c "print(($3 + $5) / 768)")"
 }
 
+# The window NAME, active, centred on the frame and with its bottom edge
+# between MIN and MAX pixels above the frame's, far below the menus.
+at_bottom() {
+  local name=$1 min=$2 max=$3 id x y w h off gap
+  wait_active "$name"
+  id=$(window_named "$name")
+  read -r x y w h < <(box "$id")
+  echo "$name: ${w}x$h at $x,$y"
+  off=$(((x + w / 2) - (FX + FW / 2)))
+  [ "${off#-}" -le 8 ] || fail "$name is not centred on the frame (off by $off)"
+  gap=$((FY + FH - (y + h)))
+  [ "$gap" -ge "$min" ] && [ "$gap" -le "$max" ] || fail "$name's bottom is $gap pixels above the frame's, not $min to $max"
+  [ "$y" -gt $((FY + 60)) ] || fail "$name covers the frame's menus"
+}
+
 program_start "$work" "$work/start.log" "$program"
 wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
 frame=$(window_named '^Tavelmir')
@@ -98,15 +113,7 @@ xdo mousemove $((FX + FW / 2)) $((FY + FH / 2)) click 1
 xdo type --delay 20 "one cat two cat"
 xdo key ctrl+Home
 xdo key ctrl+f
-wait_active "Find / Replace"
-find=$(window_named "Find / Replace")
-read -r SX SY SW SH < <(box "$find")
-echo "Find: ${SW}x$SH at $SX,$SY"
-centre_off=$(( (SX + SW / 2) - (FX + FW / 2) ))
-[ "${centre_off#-}" -le 8 ] || fail "Find is not centred on the frame (off by $centre_off)"
-[ $((FY + FH - (SY + SH))) -ge 0 ] && [ $((FY + FH - (SY + SH))) -le 12 ] ||
-  fail "Find's bottom ($((SY + SH))) is not at the frame's bottom ($((FY + FH)))"
-[ "$SY" -gt $((FY + 60)) ] || fail "Find covers the frame's menus"
+at_bottom "Find / Replace" 0 12
 xdo type --delay 20 "cat"
 xdo key Return
 sleep 0.3
@@ -117,17 +124,11 @@ sleep 0.3
 [ "$(clipboard)" = "cat" ] || fail "Return in Find did not select the match (the clipboard holds '$(clipboard)')"
 echo "Find placed, focused, found on Return"
 
-# ---- Go To: page 1 from the end of the line, then Shift+Home copies nothing.
+# ---- Go To: page 1 from the end of the line; Shift+End then copies the line.
 xdo key End
 xdo key ctrl+shift+g
-wait_active "Go To"
-goto=$(window_named "Go To")
-read -r GX GY GW GH < <(box "$goto")
-echo "Go To: ${GW}x$GH at $GX,$GY"
-centre_off=$(( (GX + GW / 2) - (FX + FW / 2) ))
-[ "${centre_off#-}" -le 8 ] || fail "Go To is not centred on the frame (off by $centre_off)"
-[ $((GY + GH)) -lt $((FY + FH)) ] && [ $((GY + GH)) -gt $((FY + FH - 60)) ] ||
-  fail "Go To's bottom ($((GY + GH))) is not just above the status bar (frame bottom $((FY + FH)))"
+# Above the status bar: its height off the frame's bottom.
+at_bottom "Go To" 12 60
 xdo type "1"
 xdo key Return
 sleep 0.3
@@ -172,18 +173,18 @@ echo "Ctrl+O answers at the first press"
 # ---- The tray button where there is no tray: minimised, then back.
 wait_active Tavelmir
 xdo mousemove $((FX + FW - 12)) $((FY + 10)) click 1
-state=""
-for _ in $(seq 100); do
-  state=$(DISPLAY="$DISPLAY_NAME" xprop -id "$frame" WM_STATE 2> /dev/null | grep 'window state' || true)
-  case "$state" in *Iconic*) break ;; esac
-  sleep 0.05
-done
-case "$state" in *Iconic*) ;; *) fail "the tray button did not minimise the frame ($state)" ;; esac
+# The frame's WM_STATE reaches STATE (Iconic, Normal) within 5 s.
+frame_state() {
+  local state=""
+  for _ in $(seq 100); do
+    state=$(DISPLAY="$DISPLAY_NAME" xprop -id "$frame" WM_STATE 2> /dev/null | grep 'window state' || true)
+    case "$state" in *"$1"*) return 0 ;; esac
+    sleep 0.05
+  done
+  echo "$state"
+  return 1
+}
+frame_state Iconic || fail "the tray button did not minimise the frame"
 xdo windowactivate "$frame" 2> /dev/null || xdo windowmap "$frame"
-for _ in $(seq 100); do
-  state=$(DISPLAY="$DISPLAY_NAME" xprop -id "$frame" WM_STATE 2> /dev/null | grep 'window state' || true)
-  case "$state" in *Normal*) break ;; esac
-  sleep 0.05
-done
-case "$state" in *Normal*) ;; *) fail "the minimised frame did not come back ($state)" ;; esac
+frame_state Normal || fail "the minimised frame did not come back"
 echo "the tray button minimises the frame and it comes back"
