@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +87,12 @@ TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, Q
     connect(box, &QCheckBox::toggled, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(directionBox_, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { ReadOptions(); }); });
   connect(findButton, &QPushButton::clicked, this, [this] { GuardEntry([&] { FindNext(); }); });
+  // Return and Escape in either box are the window's (an editable box keeps
+  // them otherwise); the history is the engine's, not the box's.
+  for (QComboBox* box : {findBox_, replaceBox_}) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->installEventFilter(this);
+  }
   connect(replaceButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceNext(); }); });
   connect(replaceAllButton_, &QPushButton::clicked, this, [this] { GuardEntry([&] { ReplaceAll(); }); });
   connect(closeButton, &QPushButton::clicked, this, [this] { hide(); });
@@ -139,9 +146,38 @@ void TFindReplaceForm::LoadState(const TFindReplaceHistory& saved) {
 
 void TFindReplaceForm::ShowPage(int page) {
   SetPage(page);
+  if (isHidden()) {
+    adjustSize();
+    if (Place) Place(*this);
+  }
   show();
   raise();
+  activateWindow();
   findBox_->setFocus();
+  findBox_->lineEdit()->selectAll();
+}
+
+bool TFindReplaceForm::WindowKey(const QKeyEvent& event) {
+  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: FindNext(); return true;
+    case Qt::Key_Escape: hide(); return true;
+    default: return false;
+  }
+}
+
+void TFindReplaceForm::keyPressEvent(QKeyEvent* event) {
+  if (GuardEntry(false, [&] { return WindowKey(*event); }))
+    event->accept();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+bool TFindReplaceForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && GuardEntry(false, [&] { return WindowKey(*static_cast<QKeyEvent*>(event)); }))
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TFindReplaceForm::FillHistory(QComboBox* box, const TFindHistory& history) {
@@ -155,6 +191,7 @@ void TFindReplaceForm::FindNext() {
   TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
   if (!document) return;
   if (findBox_->currentText().isEmpty()) ShowPage(tabs_->currentIndex());
+  engine_.RecentreMatches = isVisible();
   engine_.FindNext(*document, Typed(findBox_));
   FillHistory(findBox_, engine_.FindHistory);
 }
@@ -162,6 +199,7 @@ void TFindReplaceForm::FindNext() {
 void TFindReplaceForm::ReplaceNext() {
   TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
   if (!document) return;
+  engine_.RecentreMatches = isVisible();
   engine_.ReplaceNext(*document, Typed(findBox_), Typed(replaceBox_));
   FillHistory(findBox_, engine_.FindHistory);
   FillHistory(replaceBox_, engine_.ReplaceHistory);

@@ -40,11 +40,17 @@ class TFindReplaceForm final : public QWidget {
   QMenu* SpecialSymbolMenu(int box);
   QComboBox* FindBox() const { return findBox_; }
   QComboBox* ReplaceBox() const { return replaceBox_; }
+  // Places the hidden window before it shows (the frame puts it at its bottom edge).
+  std::function<void(QWidget& form)> Place;
 
  protected:
   void closeEvent(class QCloseEvent* event) override;
+  // Return runs Find Next, the window's default button; Escape closes.
+  void keyPressEvent(class QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool WindowKey(const class QKeyEvent& event);
   void SetPage(int page);
   void ReadOptions();
   void FillHistory(QComboBox* box, const TFindHistory& history);

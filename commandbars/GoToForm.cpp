@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,21 @@ void TGoToForm::Previous() {
   const int32_t current = document_.Current ? document_.Current(target) : 1;
   if (current > 1 && document_.MoveTo) document_.MoveTo(target, current - 2);
   UpdateControls();
+}
+
+void TGoToForm::keyPressEvent(QKeyEvent* event) {
+  GuardEntry([&] {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      if (go_->isEnabled()) go_->click();
+      event->accept();
+    } else if (plain && event->key() == Qt::Key_Escape) {
+      hide();
+      event->accept();
+    } else {
+      QWidget::keyPressEvent(event);
+    }
+  });
 }
 
 void TGoToForm::closeEvent(QCloseEvent* event) {

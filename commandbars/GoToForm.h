@@ -46,6 +46,8 @@ class TGoToForm final : public QWidget {
 
  protected:
   void closeEvent(class QCloseEvent* event) override;
+  // Return clicks the default button (when enabled); Escape closes.
+  void keyPressEvent(class QKeyEvent* event) override;
 
  private:
   TGoToDocument document_;

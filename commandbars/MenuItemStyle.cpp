@@ -11,6 +11,7 @@ namespace tavelmir {
 namespace {
 
 constexpr int kSystemItemHeight = 19;
+constexpr int kArrowRoom = 14;
 
 QString WithoutMarkers(const QString& text) {
   QString out;
@@ -43,7 +44,10 @@ QSize TMenuItemStyle::sizeFromContents(ContentsType type, const QStyleOption* op
     f.setBold(bold);
     return static_cast<int32_t>(QFontMetrics(f).horizontalAdvance(WithoutMarkers(QString::fromStdString(text))));
   });
-  return {std::max(s.Width, 0), s.Height};
+  // The system's menus add the submenu arrow's room to the measured width.
+  const int arrowRoom = item->menuItemType == QStyleOptionMenuItem::SubMenu ? kArrowRoom : 0;
+  // Qt drops an item whose size is empty, so a separator keeps a width.
+  return {std::max(s.Width + arrowRoom, 1), s.Height};
 }
 
 void TMenuItemStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -121,6 +125,16 @@ void TMenuItemStyle::drawControl(ControlElement element, const QStyleOption* opt
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
   if (!keys.isEmpty())
     painter->drawText(textRect.adjusted(0, 0, -20, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, keys);
+  if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
+    // The arrow stands in the room the hot key text leaves at the right.
+    QStyleOption arrow = *option;
+    const int side = std::min(r.height() - 6, 9);
+    arrow.rect = QRect(r.right() - 4 - side, r.top() + (r.height() - side) / 2, side, side);
+    arrow.palette.setColor(QPalette::ButtonText, textColor);
+    arrow.palette.setColor(QPalette::WindowText, textColor);
+    arrow.palette.setColor(QPalette::Text, textColor);
+    proxy()->drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
+  }
   painter->restore();
 }
 

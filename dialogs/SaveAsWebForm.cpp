@@ -135,7 +135,8 @@ TSaveAsWebForm::TSaveAsWebForm(TDocument& document, TWebExportPictures& pictures
   ImgFmtCmbBx = new QComboBox(ImagesGroup);
   ImgFmtCmbBx->addItems({"PNG", "GIF", "JPG"});
   ImgFmtCmbBx->setGeometry(330, 106, 76, 22);
-  label("Image &format:", 286, 88, ImgFmtCmbBx, ImagesGroup);
+  // Above its box, clear of the list at its left.
+  label("Image &format:", 314, 88, ImgFmtCmbBx, ImagesGroup);
   DefImgFmtCmbBx = new QComboBox(ImagesGroup);
   DefImgFmtCmbBx->addItems({"Use PNG only", "Use GIF only", "Use JPG only", "Use optimal format"});
   DefImgFmtCmbBx->setGeometry(130, 160, 150, 22);

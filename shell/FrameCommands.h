@@ -93,6 +93,7 @@ class TFrameWindowHelpCommands final : public TCommandGroupHandler {
   void MinimizeAll(TMainForm& frame);
   void UndoMinimizeAll(TMainForm& frame);
   void Tile(TMainForm& frame, bool horizontal);
+  void Cascade(TMainForm& frame);
   TCommandManager& manager_;
 };
 

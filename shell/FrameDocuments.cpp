@@ -1,5 +1,6 @@
 #include "shell/FrameDocuments.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QMdiArea>
 #include <QMimeDatabase>
@@ -424,7 +425,16 @@ void TFrameDocuments::AddToHistories(const std::string& path) {
 
 void TFrameDocuments::ListChanged() { RequestInterfaceUpdate(); }
 
-void TFrameDocuments::DocumentClosed(IListedDocument&) { RequestInterfaceUpdate(); }
+void TFrameDocuments::DocumentClosed(IListedDocument&) {
+  RequestInterfaceUpdate();
+  // The closed window held the keyboard focus; with none left the frame takes
+  // it, so that the next hot key (Ctrl+O) runs at its first press.
+  QTimer::singleShot(0, &frame_, [this] {
+    if (Count() != 0 || !frame_.isVisible()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() == &frame_) frame_.setFocus(Qt::OtherFocusReason);
+  });
+}
 
 // ---- TFileCommandShell
 

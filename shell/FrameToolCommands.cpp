@@ -362,6 +362,9 @@ TFindReplaceForm& TFrameToolCommands::FindReplaceWindow() {
       TMainForm* frame = MainForm();
       return frame ? frame->GetActiveDocument() : nullptr;
     }, MainForm());
+    find_->Place = [](QWidget& form) {
+      if (TMainForm* frame = MainForm()) frame->PlaceFormAtBottom(form, false);
+    };
     find_->LoadState(*options_.FindReplace);
   }
   return *find_;
@@ -401,6 +404,10 @@ void TFrameToolCommands::ShowGoTo() {
     goTo_ = new TGoToForm(std::move(document), MainForm(), &options_.Options->Internal.BkmkSort);
   }
   goTo_->UpdateControls();
+  if (goTo_->isHidden()) {
+    goTo_->adjustSize();
+    if (TMainForm* frame = MainForm()) frame->PlaceFormAtBottom(*goTo_, true);
+  }
   goTo_->show();
   goTo_->raise();
   goTo_->activateWindow();

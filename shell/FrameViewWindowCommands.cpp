@@ -2,6 +2,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
 #include <climits>
 
 #include "document/layout/Page.h"
@@ -18,6 +19,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentWindowGeometry.h"
 #include "shell/core/PageCommands.h"
 #include "shell/core/ShellCommandSteps.h"
 #include "shell/core/ShellDialogs.h"
@@ -279,7 +281,7 @@ void TFrameWindowHelpCommands::Execute(int32_t command) {
     return;
   }
   switch (command) {
-    case cmd::CASCADE: frame->Area().cascadeSubWindows(); break;
+    case cmd::CASCADE: Cascade(*frame); break;
     case cmd::TILEHOR:
     case cmd::TILEVER: Tile(*frame, command == cmd::TILEHOR); break;
     case cmd::MINIMIZEALL: MinimizeAll(*frame); break;
@@ -322,6 +324,32 @@ void TFrameWindowHelpCommands::Tile(TMainForm& frame, bool horizontal) {
     shown[i]->showNormal();
     shown[i]->setGeometry(rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height());
   }
+}
+
+// Each window takes the place a newly opened one would in turn: one title
+// bar further in, reaching to the frame's right and bottom, the active one
+// in front.
+void TFrameWindowHelpCommands::Cascade(TMainForm& frame) {
+  QMdiArea& area = frame.Area();
+  QMdiSubWindow* active = area.activeSubWindow();
+  std::vector<QMdiSubWindow*> shown;
+  for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder))
+    if (!window->isMinimized() && !window->isHidden() && window != active) shown.push_back(window);
+  if (active && !active->isMinimized() && !active->isHidden()) shown.push_back(active);
+  if (shown.empty()) return;
+  const QStyle* style = shown.front()->style();
+  const int step = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, shown.front()) +
+                   style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front());
+  const int width = area.viewport()->width(), height = area.viewport()->height();
+  TWindowCascade cascade;
+  for (QMdiSubWindow* window : shown) {
+    const TRect r = cascade.Next(width, height, static_cast<int>(shown.size()), step);
+    const TSize size = LimitDocumentWindowSize({r.Right - r.Left, r.Bottom - r.Top});
+    window->showNormal();
+    window->setGeometry(r.Left, r.Top, size.Width, size.Height);
+    window->raise();
+  }
+  if (active) area.setActiveSubWindow(active);
 }
 
 void TFrameWindowHelpCommands::MinimizeAll(TMainForm& frame) {

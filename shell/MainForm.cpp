@@ -45,6 +45,8 @@
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/ProgramEventNumbers.h"
 #include "foundation/ProgramEvents.h"
 #include "shell/core/EditCommands.h"
@@ -262,6 +264,10 @@ bool TFrameEnvironment::FormatPaletteShown() const {
   const TFormatPaletteCommands* palette = FormatPaletteCommands();
   return palette && palette->FloatingShown();
 }
+bool TMainForm::TFrameMenuSources::ShowHotKeys() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Internal.ShowHotKeys : TInternalOptions().ShowHotKeys;
+}
 bool TMainForm::TFrameMenuSources::FloatingFormatPalette() const {
   const TFormatPaletteCommands* palette = FormatPaletteCommands();
   return palette && palette->FloatingEnabled();
@@ -319,7 +325,10 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   CornerButton->setFocusPolicy(Qt::NoFocus);
   CornerButton->setAutoRaise(true);
   CornerButton->setText(QString::fromUtf8("\u2193"));
-  CornerButton->setToolTip(QString::fromStdString(Manager->GetCommandHint(cmd::MINIMIZETOSYSTEMTRAY, false, false, true)));
+  // Without a tray the button minimises the frame as its title bar does, and says so.
+  CornerButton->setToolTip(QSystemTrayIcon::isSystemTrayAvailable()
+                               ? QString::fromStdString(Manager->GetCommandHint(cmd::MINIMIZETOSYSTEMTRAY, false, false, true))
+                               : tr("Minimize the window (this desktop has no system tray)"));
   connect(CornerButton, &QToolButton::clicked, this, [this] { Guarded([&] { Manager->Execute(cmd::MINIMIZETOSYSTEMTRAY); }); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -637,6 +646,16 @@ void TMainForm::StatusBarDoubleClicked(int panel, QPoint point) {
   }
 }
 
+void TMainForm::PlaceFormAtBottom(QWidget& form, bool aboveStatusBar) const {
+  const QRect frame = frameGeometry();
+  // A window not yet shown has no border; the frame's own tells its size.
+  const QSize border = form.isVisible() ? form.frameGeometry().size() - form.size() : frame.size() - size();
+  const QSize outer = form.size() + border;
+  int bottom = frame.y() + frame.height();
+  if (aboveStatusBar && StatusBar->isVisible()) bottom -= StatusBar->height();
+  form.move(frame.x() + (frame.width() - outer.width()) / 2, bottom - outer.height());
+}
+
 void TMainForm::UpdateInterface() {
   if (Terminating || EmergencyInProgress()) return;
   State &= ~mfsUpdateInterface;
@@ -904,6 +923,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::changeEvent(QEvent* event) {
+  // Minimised for want of a tray, the frame is back once the desktop restores it.
+  if (event->type() == QEvent::WindowStateChange && HasState(mfsInTray) && !Tray && !isMinimized() && isVisible())
+    State &= ~mfsInTray;
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     Manager->RefreshFlags |= crfFavoritesChanged;
     if (OnActivated) OnActivated();

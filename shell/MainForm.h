@@ -91,6 +91,9 @@ class TMainForm : public QMainWindow,
   QMenu* LoadPopupMenu(const std::string& name);
   // What a double click on a status panel runs.
   void StatusBarDoubleClicked(int panel, QPoint point);
+  // Puts a tool window centred on the frame with its bottom edge on the
+  // frame's, raised by the status bar's height when asked.
+  void PlaceFormAtBottom(QWidget& form, bool aboveStatusBar) const;
   void UpdateInterface() override;
   bool HasState(uint32_t flag) const { return (State & flag) != 0; }
   uint32_t StateFlags() const { return State; }
@@ -242,6 +245,7 @@ class TMainForm : public QMainWindow,
     std::string UndoOperationName() const override;
     std::string RedoOperationName() const override;
     bool FloatingFormatPalette() const override;
+    bool ShowHotKeys() const override;
 
    private:
     TMainForm& Frame;

@@ -96,6 +96,7 @@ bool TFindReplaceEngine::FindNext(TDocument& document, const std::string& findTe
     TDocRange found;
     if (searcher.Search(range, start, found)) {
       document.SetSelection(found.Start.Paragraph, found.Start.Offset, found.End.Paragraph, found.End.Offset);
+      document.ScrollCaretIntoView(RecentreMatches ? 1 : 0);
       NotifyEvent(2500);
       return true;
     }

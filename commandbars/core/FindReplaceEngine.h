@@ -33,6 +33,9 @@ class TFindReplaceEngine {
   uint8_t LastAction = faNone;
   bool FindUsed = false;
   bool ReplaceUsed = false;
+  // A match found is scrolled into the middle of the view (while the window
+  // asking stands over the document), else only into view.
+  bool RecentreMatches = false;
   int32_t Restarts() const { return restarts_; }
 
  private:

@@ -1,6 +1,7 @@
 #include "foundation/ui/MessageDialog.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -13,16 +14,12 @@
 #include <vector>
 
 #include "foundation/EntryGuard.h"
+#include "foundation/Rounding.h"
+#include "foundation/ui/FormScale.h"
 
 namespace tavelmir {
 
 namespace {
-
-int MulDivRounded(int a, int b, int c) {
-  int64_t product = static_cast<int64_t>(a) * b;
-  int64_t half = c / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
 
 // The request's text is quoted for toolkits that take "&" as an accelerator;
 // a Qt label shows it literally.
@@ -70,6 +67,16 @@ class TMessageDialogForm : public QDialog {
         e->accept();
         return;
       }
+      // A button's underlined letter answers with or without Alt, as message boxes do.
+      const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier);
+      const QChar letter = e->key() >= Qt::Key_0 && e->key() <= Qt::Key_Z ? QChar(e->key()) : QChar();
+      if (mods == Qt::NoModifier && !letter.isNull()) {
+        if (QAbstractButton* button = ButtonOfMnemonic(letter)) {
+          button->click();
+          e->accept();
+          return;
+        }
+      }
       QDialog::keyPressEvent(e);
     });
   }
@@ -83,21 +90,32 @@ class TMessageDialogForm : public QDialog {
   }
 
  private:
+  QAbstractButton* ButtonOfMnemonic(QChar letter) const {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+      const QString text = button->text();
+      for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2)) {
+        if (text[i + 1] == u'&') continue;
+        if (text[i + 1].toCaseFolded() == letter.toCaseFolded() && button->isEnabled() && button->isVisible()) return button;
+        break;
+      }
+    }
+    return nullptr;
+  }
+
   void Build() {
     setWindowTitle(QString::fromStdString(request_.Caption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     const QFontMetrics fm(font());
-    QString sample;
-    for (int c = 32; c <= 254; ++c) sample += QChar(c);
-    const int cx = std::max(1, fm.horizontalAdvance(sample) / 223);
-    const int cy = fm.height();
-    const int horMargin = MulDivRounded(10, cx, 4);
-    const int verMargin = MulDivRounded(8, cy, 8);
-    const int horSpacing = MulDivRounded(10, cx, 4);
-    const int verSpacing = MulDivRounded(6, cy, 8);
-    const int buttonWidth = MulDivRounded(55, cx, 4);
-    const int buttonHeight = MulDivRounded(14, cy, 8);
-    const int buttonGap = MulDivRounded(4, cx, 4);
+    const QSize average = AverageCharSize(font());
+    const int cx = average.width();
+    const int cy = average.height();
+    const int horMargin = MulDiv(10, cx, 4);
+    const int verMargin = MulDiv(8, cy, 8);
+    const int horSpacing = MulDiv(10, cx, 4);
+    const int verSpacing = MulDiv(6, cy, 8);
+    const int buttonWidth = MulDiv(55, cx, 4);
+    const int buttonHeight = MulDiv(14, cy, 8);
+    const int buttonGap = MulDiv(4, cx, 4);
 
     std::vector<int> bits;
     for (int b = 0; b < kMsgButtonCount; ++b)
@@ -129,19 +147,24 @@ class TMessageDialogForm : public QDialog {
     label->setGeometry(textLeft, verMargin, textRect.width() + 2, textHeight);
 
     const bool withCheckBox = request_.OfferDoNotShowAgain;
+    if (withCheckBox) {
+      check_ = new QCheckBox(QStringLiteral("Do not &show this message again"), this);
+      check_->setObjectName(QString::fromLatin1(TQtMessageDialog::kCheckBoxName));
+    }
+    // The check box was drawn 110 pixels wide for the design font, its text
+    // on two lines; Qt's check box keeps its text on one.
+    const int checkWidth = check_ ? std::max(TFormScale::Of(font()).X(110), check_->sizeHint().width()) : 0;
     int contentWidth = std::max(textLeft - horMargin + textRect.width(), groupWidth);
-    if (withCheckBox) contentWidth = std::max(textLeft - horMargin + textRect.width(), groupWidth + 2 * horSpacing + 110);
+    if (withCheckBox) contentWidth = std::max(textLeft - horMargin + textRect.width(), groupWidth + 2 * horSpacing + checkWidth);
     const int clientWidth = contentWidth + 2 * horMargin;
     const int clientHeight = verMargin + textHeight + verSpacing + buttonHeight + verMargin;
     const int buttonTop = textHeight + verMargin + verSpacing;
 
     int left = (clientWidth - groupWidth) / 2;
     if (withCheckBox) {
-      check_ = new QCheckBox(QStringLiteral("Do not &show this message again"), this);
-      check_->setObjectName(QString::fromLatin1(TQtMessageDialog::kCheckBoxName));
       const int checkHeight = check_->sizeHint().height() * 2;
-      check_->setGeometry(horSpacing / 2, buttonTop + (buttonHeight - checkHeight) / 2, 110, checkHeight);
-      left = (clientWidth - 2 * horSpacing - groupWidth - 110) / 4 + 2 * horSpacing + 110;
+      check_->setGeometry(horSpacing / 2, buttonTop + (buttonHeight - checkHeight) / 2, checkWidth, checkHeight);
+      left = (clientWidth - 2 * horSpacing - groupWidth - checkWidth) / 4 + 2 * horSpacing + checkWidth;
     }
     for (int b : bits) {
       auto* button = new QPushButton(QString::fromLatin1(MsgButtonCaption(b)), this);

@@ -7,6 +7,7 @@
 #include <QWhatsThis>
 
 #include "foundation/EntryGuard.h"
+#include "foundation/ui/FormScale.h"
 
 namespace tavelmir {
 
@@ -68,7 +69,15 @@ void BindLabelMnemonics(QWidget& form) {
 
 bool TTavelmirForm::event(QEvent* e) {
   return GuardEntry(true, [&] {
-    if (e->type() == QEvent::Show) BindLabelMnemonics(*this);
+    if (e->type() == QEvent::Show) {
+      if (!scaled_) {
+        // Once, after the dialog has built and placed everything for the design font.
+        scaled_ = true;
+        ScaleFormGeometry(*this, TFormScale::Of(font()));
+        for (TDlgButtons* row : findChildren<TDlgButtons*>(QString(), Qt::FindDirectChildrenOnly)) row->PlaceButtons();
+      }
+      BindLabelMnemonics(*this);
+    }
     // The title bar's help button opens the topic at once instead of entering
     // the point-and-ask mode.
     if (e->type() == QEvent::EnterWhatsThisMode) {
@@ -124,11 +133,14 @@ TDlgButtons::TDlgButtons(TTavelmirForm* form) : QObject(form), form_(form) { for
 
 void TDlgButtons::Rebuild() {
   int dpi = form_->logicalDpiX();
-  ButtonWidth = ScaleByDpi(ButtonWidth, dpi);
-  ButtonHeight = ScaleByDpi(ButtonHeight, dpi);
-  HorMargin = ScaleByDpi(HorMargin, dpi);
-  VerMargin = ScaleByDpi(VerMargin, dpi);
-  Clearance = ScaleByDpi(Clearance, dpi);
+  // The form's controls are scaled to its font when it shows; the row, which
+  // places itself, takes the same scale here.
+  const TFormScale scale = TFormScale::Of(form_->font());
+  ButtonWidth = scale.X(ScaleByDpi(ButtonWidth, dpi));
+  ButtonHeight = scale.Y(ScaleByDpi(ButtonHeight, dpi));
+  HorMargin = scale.X(ScaleByDpi(HorMargin, dpi));
+  VerMargin = scale.Y(ScaleByDpi(VerMargin, dpi));
+  Clearance = scale.X(ScaleByDpi(Clearance, dpi));
   RecreateButtons();
 }
 

@@ -57,6 +57,7 @@ class TTavelmirForm : public QDialog {
  private:
   int32_t helpTopic_ = 0;
   int modalResult_ = kModalNone;
+  bool scaled_ = false;
 };
 
 enum TDlgButtonKind : uint8_t { dbkOK = 0, dbkCancel = 1, dbkApply = 2 };

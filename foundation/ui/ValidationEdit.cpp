@@ -1,6 +1,7 @@
 #include "foundation/ui/ValidationEdit.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -100,7 +101,9 @@ void TValidationEdit::ShowValueError() {
                                 : std::string("The specified number is invalid"));
 }
 
-TUpDownEdit::TUpDownEdit(QWidget* parent) : TValidationEdit(parent), upDown_(new QWidget(parent)) {
+// The arrows stand inside the edit's frame at its right, so that a layout
+// gives the edit room for them and they never cover the control beside it.
+TUpDownEdit::TUpDownEdit(QWidget* parent) : TValidationEdit(parent), upDown_(new QWidget(this)) {
   auto* layout = new QVBoxLayout(upDown_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -114,10 +117,10 @@ TUpDownEdit::TUpDownEdit(QWidget* parent) : TValidationEdit(parent), upDown_(new
   layout->addWidget(down);
   connect(up, &QToolButton::clicked, this, [this] { GuardEntry([&] { Step(Increment); }); });
   connect(down, &QToolButton::clicked, this, [this] { GuardEntry([&] { Step(-Increment); }); });
+  upDown_->setCursor(Qt::ArrowCursor);
+  setTextMargins(0, 0, kUpDownWidth + 1, 0);
   PlaceUpDown();
 }
-
-TUpDownEdit::~TUpDownEdit() { delete upDown_; }
 
 void TUpDownEdit::Step(int32_t delta) {
   const bool hadPlus = text().startsWith('+');
@@ -142,38 +145,14 @@ void TUpDownEdit::keyPressEvent(QKeyEvent* e) {
 }
 
 void TUpDownEdit::PlaceUpDown() {
-  if (upDown_->parentWidget() != parentWidget()) upDown_->setParent(parentWidget());
-  upDown_->setGeometry(x() + width() + 1, y(), 16, height());
+  const int frame = hasFrame() ? 2 : 0;
+  upDown_->setGeometry(width() - frame - kUpDownWidth, frame, kUpDownWidth, std::max(0, height() - 2 * frame));
 }
 
-void TUpDownEdit::moveEvent(QMoveEvent* e) {
-  GuardEntry([&] {
-    TValidationEdit::moveEvent(e);
-    PlaceUpDown();
-  });
-}
 void TUpDownEdit::resizeEvent(QResizeEvent* e) {
   GuardEntry([&] {
     TValidationEdit::resizeEvent(e);
     PlaceUpDown();
-  });
-}
-void TUpDownEdit::showEvent(QShowEvent* e) {
-  GuardEntry([&] {
-    TValidationEdit::showEvent(e);
-    upDown_->show();
-  });
-}
-void TUpDownEdit::hideEvent(QHideEvent* e) {
-  GuardEntry([&] {
-    TValidationEdit::hideEvent(e);
-    upDown_->hide();
-  });
-}
-void TUpDownEdit::changeEvent(QEvent* e) {
-  GuardEntry([&] {
-    TValidationEdit::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange) upDown_->setEnabled(isEnabled());
   });
 }
 

@@ -56,7 +56,6 @@ class TValidationEdit : public QLineEdit {
 class TUpDownEdit : public TValidationEdit {
  public:
   explicit TUpDownEdit(QWidget* parent = nullptr);
-  ~TUpDownEdit() override;
 
   int32_t Increment = 10;
   std::function<void(TUpDownEdit*)> OnStep;
@@ -66,13 +65,10 @@ class TUpDownEdit : public TValidationEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void moveEvent(QMoveEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void hideEvent(QHideEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
+  static constexpr int kUpDownWidth = 16;
   void PlaceUpDown();
 
   QWidget* upDown_;

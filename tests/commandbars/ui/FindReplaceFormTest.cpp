@@ -36,6 +36,40 @@ TEST(FindReplaceForm, AToolWindowThatHidesAndFinds) {
   InstallMessageBoxes(nullptr);
 }
 
+// Return in the find box runs Find Next once; Escape from the box closes.
+// Shown hidden, the window is placed first and takes the focus in its box.
+TEST(FindReplaceForm, ReturnFindsOnceEscapeClosesAndShowingPlacesAndFocuses) {
+  TScopedCharacterTables tables(1033);
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  test::TEditDocument d({"one cat two cat three cat"});
+  TFindReplaceForm form([&] { return &d.Doc; });
+  int placed = 0;
+  form.Place = [&](QWidget& shown) {
+    EXPECT_FALSE(shown.isVisible());
+    ++placed;
+    shown.move(40, 300);
+  };
+  form.ShowPage(0);
+  form.ShowPage(0);
+  EXPECT_EQ(placed, 1) << "placed only when it was hidden";
+  EXPECT_EQ(form.pos(), QPoint(40, 300));
+  const QWidget* focus = form.focusWidget();
+  EXPECT_TRUE(focus == form.FindBox() || focus == form.FindBox()->lineEdit());
+  QTest::keyClicks(form.FindBox()->lineEdit(), "cat");
+  QTest::keyClick(form.FindBox()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(d.Doc.Selection.Start.Offset, 4) << "the first match, found once";
+  EXPECT_EQ(d.Doc.Selection.End.Offset, 7);
+  EXPECT_EQ(form.FindBox()->count(), 1) << "the box adds no second history entry";
+  QTest::keyClick(form.FindBox()->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(d.Doc.Selection.Start.Offset, 12);
+  QTest::keyClick(form.FindBox()->lineEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(dialog.Requests.empty());
+  InstallMessageBoxes(nullptr);
+}
+
 TEST(FindReplaceForm, SpecialSymbolMenusTypeTheirEscapes) {
   TFindReplaceForm form([] { return nullptr; });
   QMenu* find = form.SpecialSymbolMenu(0);

@@ -4,9 +4,13 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
+#include "commandbars/FindReplaceForm.h"
 #include "commandbars/GoToForm.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -55,6 +59,46 @@ TEST(GoToForm, RelativeEntriesAndTheNextPageOnPage3Of10) {
   form.UpdateControls();
   EXPECT_FALSE(form.PreviousButton()->isEnabled());
   InstallMessageBoxes(nullptr);
+}
+
+// Return in the number box is the default button; Escape closes.
+TEST(GoToForm, ReturnGoesAndEscapeCloses) {
+  int32_t page = 0;
+  TGoToDocument document;
+  document.Current = [&](int) { return page + 1; };
+  document.Maximum = [](int) { return 10; };
+  document.MoveTo = [&](int, int32_t number) { page = number; };
+  TGoToForm form(document);
+  form.show();
+  QTest::keyClicks(form.NumberEdit(), "5");
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Return);
+  EXPECT_EQ(page + 1, 5);
+  form.NumberEdit()->clear();
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Return);
+  EXPECT_EQ(page + 1, 6) << "Next, once";
+  QTest::keyClick(form.NumberEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+}
+
+// Both windows, on each of their pages and targets, keep their controls apart and their captions whole.
+TEST(GoToForm, FindAndGoToFitTheirTextsAndNeverOverlap) {
+  TGoToDocument document;
+  document.Current = [](int) { return 1; };
+  document.Maximum = [](int) { return 3; };
+  document.Bookmarks = [](bool) { return std::vector<std::string>{"mark"}; };
+  TGoToForm goTo(document);
+  goTo.show();
+  TFindReplaceForm find([] { return nullptr; });
+  std::string all;
+  for (int target : {0, 4}) {
+    goTo.SelectTarget(target);
+    for (const std::string& fault : test::LayoutFaults(goTo)) all += "\n  Go To: " + fault;
+  }
+  for (int page : {0, 1}) {
+    find.ShowPage(page);
+    for (const std::string& fault : test::LayoutFaults(find)) all += "\n  Find: " + fault;
+  }
+  EXPECT_TRUE(all.empty()) << all;
 }
 
 TEST(GoToForm, BookmarksByNameOrLocation) {

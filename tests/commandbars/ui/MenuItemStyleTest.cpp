@@ -61,5 +61,38 @@ TEST(MenuItemStyle, CheckedGlyphSitsOnADitheredBox) {
   EXPECT_EQ(QColor(image.pixel(centre)), QColor(Qt::red));
 }
 
+// A menu of the program's style lays out its separators (Qt drops an item of
+// empty size), draws a submenu's arrow at the right and its keys' text.
+TEST(MenuItemStyle, SeparatorsTakeRoomAndSubmenusShowAnArrow) {
+  TMenuItemStyle style;
+  QMenu menu;
+  menu.setStyle(&style);
+  QAction* first = menu.addAction("&Cut\tCtrl+X");
+  QAction* separator = menu.addSeparator();
+  QMenu* sub = menu.addMenu("&Select");
+  sub->addAction("Select &All");
+  QAction* last = menu.addAction("&Paste");
+  menu.adjustSize();
+  const QRect line = menu.actionGeometry(separator);
+  EXPECT_EQ(line.height(), 8);
+  EXPECT_EQ(line.top(), menu.actionGeometry(first).bottom() + 1);
+  EXPECT_GT(menu.actionGeometry(sub->menuAction()).top(), line.bottom());
+  const QImage image = menu.grab().toImage();
+  const QColor window = menu.palette().color(QPalette::Window);
+  const auto inkIn = [&](const QRect& r) {
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) ink += QColor(image.pixel(x, y)) != window;
+    return ink;
+  };
+  // The rightmost 18 pixels: the arrow on the submenu's row, nothing on a plain item's.
+  const auto rightEnd = [](const QRect& r) { return QRect(r.right() - 17, r.top() + 2, 14, r.height() - 4); };
+  EXPECT_GT(inkIn(rightEnd(menu.actionGeometry(sub->menuAction()))), 4);
+  EXPECT_EQ(inkIn(rightEnd(menu.actionGeometry(last))), 0);
+  // The key text stands right of the caption.
+  const QRect cut = menu.actionGeometry(first);
+  EXPECT_GT(inkIn(QRect(cut.center().x(), cut.top() + 2, cut.width() / 2 - 20, cut.height() - 4)), 10);
+}
+
 }  // namespace
 }  // namespace tavelmir

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +66,17 @@ class SaveAsWebFormTest : public ::testing::Test {
   int32_t index = 1;
   std::string dir, page;
 };
+
+TEST_F(SaveAsWebFormTest, ControlsFitTheirTextsAndNeverOverlap) {
+  AddPictures(2);
+  TWebExportPictures pictures(options, index, page);
+  pictures.Collect(document);
+  TSaveAsWebForm form(document, pictures, options, page);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
+}
 
 TEST_F(SaveAsWebFormTest, WithoutPicturesTheImagesGroupIsHiddenAndTheFormShorter) {
   TWebExportPictures none(options, index, page);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
 namespace tavelmir {
 namespace {
 
@@ -94,6 +96,40 @@ TEST_F(QtMessageDialogTest, TickedCheckBoxRemembersTheAnswer) {
   EXPECT_EQ(boxes.Answers().Answer(14), 0x80 | mbYes);
   EXPECT_EQ(ShowOptionalMessageBox("Spellcheck the rest?", mkConfirmation, 14), mrYes);
   EXPECT_TRUE(actions.empty());
+}
+
+// A button's underlined letter answers without Alt, in either case; a letter
+// no button has does nothing.
+TEST_F(QtMessageDialogTest, AButtonsUnderlinedLetterAnswersWithoutAlt) {
+  struct TCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int16_t Result;
+  };
+  for (const TCase& c : {TCase{Qt::Key_N, Qt::NoModifier, mrNo}, TCase{Qt::Key_Y, Qt::ShiftModifier, mrYes},
+                         TCase{Qt::Key_N, Qt::AltModifier, mrNo}}) {
+    actions.push_back([c](QDialog& d) {
+      QTest::keyClick(&d, Qt::Key_Q);  // no button's letter
+      EXPECT_TRUE(d.isVisible());
+      QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, c.Key, c.Modifiers);
+      if (d.isVisible()) d.close();
+    });
+    EXPECT_EQ(ShowMessageBox("Save?", mkConfirmation, kMsgYesNoCancel), c.Result) << c.Key;
+  }
+}
+
+// The optional message's check box shows its whole caption and leaves the
+// buttons room: nothing overlaps, nothing is cut.
+TEST_F(QtMessageDialogTest, TheOptionalMessageFitsItsCheckBoxBesideTheButtons) {
+  std::vector<std::string> faults;
+  actions.push_back([&](QDialog& d) {
+    faults = test::LayoutFaults(d);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  ShowOptionalMessageBox("Spellcheck the rest?", mkConfirmation, 15);
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  EXPECT_TRUE(faults.empty()) << all;
 }
 
 }  // namespace

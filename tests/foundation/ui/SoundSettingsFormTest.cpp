@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
 #include <fstream>
 
 #include "foundation/MessageBox.h"
@@ -61,6 +63,14 @@ class SoundSettingsFormTest : public ::testing::Test {
   std::unique_ptr<TSoundManager> manager;
   std::string dir;
 };
+
+TEST_F(SoundSettingsFormTest, ControlsFitTheirTextsAndNeverOverlap) {
+  TSoundSettingsForm form(*manager);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
+}
 
 TEST_F(SoundSettingsFormTest, CancelRestoresTheSchemeAndTheDisabledEvents) {
   TSoundSettingsForm form(*manager);

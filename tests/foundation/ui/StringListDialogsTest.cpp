@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/LayoutFaults.h"
+
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +89,26 @@ TEST(StringListBrowserForm, AHeldLineButtonRepeatsEvery300MsFromTheSecondTick) {
   EXPECT_EQ(form->TopIndex(), 3);
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& fault : faults) all += "\n  " + fault;
+  return all;
+}
+
+// The pixel-drawn list dialogs, scaled to their font, keep their controls apart and their captions whole.
+TEST(StringListEditDialogs, ControlsFitTheirTextsAndNeverOverlap) {
+  const std::vector<std::string> predefined{"one", "two"};
+  TStrLstEditForm typed({"Beta"}, nullptr, [](const std::string&) { return true; });
+  TStrLstEditForm chosen({"Beta"}, &predefined, [](const std::string&) { return true; });
+  TStrEditForm single("text", [](const std::string&) { return true; });
+  for (TStandardDialogForm* form : std::initializer_list<TStandardDialogForm*>{&typed, &chosen, &single}) {
+    form->show();
+    const std::vector<std::string> faults = test::LayoutFaults(*form);
+    EXPECT_TRUE(faults.empty()) << form->windowTitle().toStdString() << Joined(faults);
+  }
 }
 
 TEST(StringListEditDialogs, AddAndDeleteInTypedMode) {

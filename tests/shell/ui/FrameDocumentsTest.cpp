@@ -106,6 +106,21 @@ TEST_F(FrameDocumentsTest, OpenRevertSaveAsAndCloseActOnTheWindows) {
   EXPECT_EQ(Frame->DocumentCount(), 2);
 }
 
+// With the last window closed the frame holds the keyboard focus, so that its
+// hot keys (Ctrl+O) answer at the first press.
+TEST_F(FrameDocumentsTest, TheFrameTakesTheFocusWhenTheLastWindowCloses) {
+  Frame->show();
+  QApplication::setActiveWindow(Frame.get());
+  Frame->NewBlankDocument();
+  Active().Form().TextArea().setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), &Active().Form().TextArea());
+  Manager->Execute(cmd::CLOSEDOC);
+  ASSERT_EQ(Docs().Count(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), Frame.get());
+}
+
 TEST_F(FrameDocumentsTest, TheBlankStartUpDocumentGivesWayOnlyUntouched) {
   const struct {
     bool Edited;

@@ -109,6 +109,21 @@ TEST_F(MainFormTest, TheIdlePassRefreshesOnceTheLoopWaits) {
   EXPECT_FALSE(Frame->HasState(mfsUpdateInterface));
 }
 
+// The menus show each command's hot key after a tab, as the option asks by default.
+TEST_F(MainFormTest, MenuItemsShowTheirHotKeysAfterATab) {
+  Manager->SetKeyTextSource([](int32_t command) { return command == cmd::OPENDOC ? std::string("Ctrl+O") : std::string(); });
+  Frame->BuildMenus();
+  QMenu* file = Frame->menuBar()->actions().front()->menu();
+  ASSERT_NE(file, nullptr);
+  QStringList texts;
+  for (QAction* a : file->actions())
+    if (a->data().toInt() == cmd::OPENDOC) texts << a->text();
+  EXPECT_EQ(texts, QStringList{"&Open Document...\tCtrl+O"});
+  int separators = 0;
+  for (QAction* a : file->actions()) separators += a->isSeparator();
+  EXPECT_GT(separators, 2) << "the menu's blocks stay apart";
+}
+
 TEST_F(MainFormTest, TheTrayTwiceGivesOneIconOrAMinimisedFrame) {
   Frame->show();
   Frame->MinimizeToTray();
@@ -123,6 +138,13 @@ TEST_F(MainFormTest, TheTrayTwiceGivesOneIconOrAMinimisedFrame) {
   Frame->RestoreFromTray();
   EXPECT_FALSE(Frame->InTray());
   EXPECT_EQ(Frame->TrayButton()->focusPolicy(), Qt::NoFocus);
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    EXPECT_TRUE(Frame->TrayButton()->toolTip().contains("no system tray")) << "the button says it only minimises";
+    // Restored by the desktop rather than by the command, the frame is out of the tray too.
+    Frame->MinimizeToTray();
+    Frame->showNormal();
+    EXPECT_FALSE(Frame->InTray());
+  }
 }
 
 TEST_F(MainFormTest, AnExceptionOutsideASensitiveOperationShowsOneBoxAndKeepsTheDocuments) {
