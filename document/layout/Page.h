@@ -55,6 +55,8 @@ class TPage {
   std::vector<TParLine*> Lines;
   int32_t PageIndex;
   TRect Rect;
+  // The page grid layout that placed Rect, 0 while none has.
+  uint64_t GridStamp = 0;
   int32_t UsedHeight = 0;
   int32_t HeaderIntrusion = 0;
   int32_t FooterIntrusion = 0;

@@ -296,7 +296,7 @@ void TPaginator::Run(int32_t firstPage) {
   } else {
     doc_.SetSwitch(TDocSwitch::AllPagesBuilt, false);
   }
-  doc_.ViewLayout().LayoutPageGrid(doc_);
+  doc_.ViewLayout().LayoutAddedPages(doc_);
   if (doc_.Switch(TDocSwitch::ViewLive)) doc_.Host().RequestInterfaceUpdate();
   if (allBuilt || doc_.ViewPageCount < doc_.PageCount()) doc_.SetViewPageCount(doc_.PageCount());
 }

@@ -13,12 +13,16 @@ namespace {
 
 constexpr int32_t kGap = 10;
 
+// Stamps are shared by every grid so that a page never carries one that a
+// later layout object could take for its own.
+uint64_t g_lastGridStamp = 0;
+
 int32_t PaintWidth(const TDocument& d) { return d.Window() ? d.Window()->ClientWidth() : 0; }
 int32_t PaintHeight(const TDocument& d) { return d.Window() ? d.Window()->ClientHeight() : 0; }
 
 }  // namespace
 
-void TPageGridLayout::LayoutPageGrid(TDocument& document) {
+void TPageGridLayout::Layout(TDocument& document, TPagesToPlace pages) {
   if (document.Switch(TDocSwitch::Background)) return;
   const int32_t cw = document.LargestPage.WidthZoomed;
   const int32_t ch = document.LargestPage.HeightZoomed;
@@ -52,8 +56,25 @@ void TPageGridLayout::LayoutPageGrid(TDocument& document) {
   document.GridRows = rows;
   document.Extent = TRect{0, 0, extentWidth, extentHeight};
 
+  // The cells' offsets, as CalcPageRect takes them.
+  const TCells cells{cw,
+                     ch,
+                     across,
+                     document.Extent.Width() - (cw + kGap) * (across - 1) - cw,
+                     document.Extent.Height() - (ch + kGap) * (rows - 1) - ch,
+                     document.Zoom,
+                     document.FitMode};
+  if (pages == TPagesToPlace::All || !(cells == cells_) || stamp_ == 0) {
+    cells_ = cells;
+    stamp_ = ++g_lastGridStamp;
+    pages = TPagesToPlace::All;
+  }
+  // Pagination replaces pages from some page to the end only, so the pages
+  // not yet placed are a run at the end.
   for (int32_t i = static_cast<int32_t>(document.Pages.size()) - 1; i >= 0; --i) {
     TPage& page = *document.Pages[static_cast<size_t>(i)];
+    if (pages == TPagesToPlace::NotYetPlaced && page.GridStamp == stamp_) break;
+    page.GridStamp = stamp_;
     TRect rect;
     document.CalcPageRect(i, rect);
     const TSection* section = page.GetSection();

@@ -10,7 +10,23 @@ namespace tavelmir {
 // null layout's (none) until caret placement is built.
 class TPageGridLayout : public TNullViewLayout {
  public:
-  void LayoutPageGrid(TDocument& document) override;
+  void LayoutPageGrid(TDocument& document) override { Layout(document, TPagesToPlace::All); }
+  // Pages placed under the same cells keep their rectangles, so background
+  // pagination costs the pages it adds, not the whole document again.
+  void LayoutAddedPages(TDocument& document) override { Layout(document, TPagesToPlace::NotYetPlaced); }
+
+ private:
+  enum class TPagesToPlace { All, NotYetPlaced };
+  // What a page rectangle depends on besides its own section.
+  struct TCells {
+    int32_t Width = -1, Height = -1, Across = 0, Left = 0, Top = 0, Zoom = 0;
+    uint8_t FitMode = 0;
+    bool operator==(const TCells&) const = default;
+  };
+  void Layout(TDocument& document, TPagesToPlace pages);
+
+  TCells cells_;
+  uint64_t stamp_ = 0;
 };
 
 // Gives the document the page grid.

@@ -17,6 +17,9 @@ class TViewLayout {
   virtual ~TViewLayout() = default;
   // Lays the page grid out again: page rectangles and the document extent.
   virtual void LayoutPageGrid(TDocument& document) = 0;
+  // The same after pages were only added or rebuilt at the end (pagination):
+  // a layout may then place just those.
+  virtual void LayoutAddedPages(TDocument& document) { LayoutPageGrid(document); }
   // The caret's rectangle relative to its page's top-left, in zoomed pixels.
   virtual bool GetCaretRect(const TDocument& document, int32_t& page, TRect& rect) = 0;
   virtual void ScrollToRect(TDocument& document, const TRect& rect) = 0;

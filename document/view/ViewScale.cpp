@@ -250,7 +250,12 @@ void TDocument::SetViewPageCount(int32_t count) {
     TVisible v;
     v.Scroll = ScrollPos;
     const int32_t ch = window_ ? window_->ClientHeight() : 0;
-    for (int32_t p = 0; p < static_cast<int32_t>(Pages.size()); ++p) {
+    // Only the rows about the view can hold a visible page: each page lies in
+    // its cell of the grid, whatever its own size.
+    const int32_t margin = 2 * std::max(GridAcross, 1);
+    const int32_t first = std::max(GetFirstVisiblePage() - margin, 0);
+    const int32_t last = std::min(GetLastVisiblePage() + margin, static_cast<int32_t>(Pages.size()) - 1);
+    for (int32_t p = first; p <= last; ++p) {
       const TRect& r = Pages[p]->Rect;
       if (r.Bottom <= ScrollPos.Y || r.Top >= ScrollPos.Y + ch) continue;
       if (v.First < 0) {
@@ -266,7 +271,7 @@ void TDocument::SetViewPageCount(int32_t count) {
   ViewPageCount = count;
   {
     TSwitchGuard quiet(*this, TDocSwitch::ScrollStoresOnly, TSwitchGuard::TValue::On);
-    viewLayout_->LayoutPageGrid(*this);
+    viewLayout_->LayoutAddedPages(*this);
   }
   if (!HasMixedPageSizes() && (Switch(TDocSwitch::PageCountNoRepaint) || visible() == before)) return;
   if (window_) window_->Redraw();

@@ -113,6 +113,42 @@ TEST_F(PageGrid, VisiblePagesAndScrolling) {
   EXPECT_EQ(host.Window->Redraws, redraws + 1) << "a long step repaints";
 }
 
+// Pages added a few at a time, as background pagination adds them, and pages
+// rebuilt from the middle on, lie where one whole layout puts them, in every
+// window and fit mode, and when the cells change meanwhile.
+TEST_F(PageGrid, AddedPagesLieWhereAWholeLayoutPutsThem) {
+  struct TCase {
+    int32_t Width, Height;
+    uint8_t Fit;
+  } const cases[] = {{1000, 800, fmNone}, {2000, 800, fmTwoPages}, {500, 4000, fmNone}, {300, 800, fmTextWidth}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " fit " + std::to_string(c.Fit));
+    Pages(1);
+    Layout(c.Width, c.Height, c.Fit);
+    auto add = [&](int32_t count) {
+      for (int32_t i = 0; i < count; ++i)
+        doc.Pages.push_back(std::make_unique<TPage>(&doc, static_cast<int32_t>(doc.Pages.size())));
+      doc.ViewPageCount = doc.PageCount();
+      doc.ViewLayout().LayoutAddedPages(doc);
+    };
+    add(1);
+    add(3);
+    doc.Pages.resize(2);  // rebuilt from page 3 on
+    add(9);
+    doc.LargestPage.HeightZoomed = 520;  // other cells: every page moves
+    add(1);
+    std::vector<TRect> added;
+    for (const auto& page : doc.Pages) added.push_back(page->Rect);
+    doc.ViewLayout().LayoutPageGrid(doc);
+    for (size_t i = 0; i < added.size(); ++i) {
+      EXPECT_EQ(added[i].Left, doc.Pages[i]->Rect.Left) << "page " << i;
+      EXPECT_EQ(added[i].Top, doc.Pages[i]->Rect.Top) << "page " << i;
+      EXPECT_EQ(added[i].Bottom, doc.Pages[i]->Rect.Bottom) << "page " << i;
+    }
+    doc.LargestPage.HeightZoomed = 500;
+  }
+}
+
 TEST_F(PageGrid, FreeLayoutDropsLinesAndPages) {
   Pages(2);
   doc.Paragraph(0).SetLaidOut(true);
