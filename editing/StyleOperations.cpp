@@ -391,10 +391,15 @@ void UpdateStyleFromSelection(TDocument& d, TEditChangeInfo& change, TOperation&
 
 namespace {
 
-void ApplyStyleWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
-  TDocRange range = args.Range;
+// With no selection the style goes to the caret's paragraph, wherever the
+// empty selection was last left.
+TDocRange RangeOrCaret(const TDocument& d, TDocRange range) {
   if (IsRangeEmpty(range)) range.Start = range.End = d.Caret;
-  ApplyStyle(d, range, args.Int1, change, operation, nullptr, nullptr, args.Byte1 != 0);
+  return range;
+}
+
+void ApplyStyleWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  ApplyStyle(d, RangeOrCaret(d, args.Range), args.Int1, change, operation, nullptr, nullptr, args.Byte1 != 0);
 }
 
 void ChangeStyleListWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
@@ -402,7 +407,8 @@ void ChangeStyleListWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo&
   if (args.Record == nullptr) return;
   // The worker takes over the info's contents.
   auto* given = const_cast<TFormatStyleListInfo*>(static_cast<const TFormatStyleListInfo*>(args.Record));
-  ChangeStyleList(d, args.Range, std::make_unique<TFormatStyleListInfo>(std::move(*given)), change, operation);
+  ChangeStyleList(d, RangeOrCaret(d, args.Range), std::make_unique<TFormatStyleListInfo>(std::move(*given)), change,
+                  operation);
 }
 
 void UpdateStyleWorker(TDocument& d, const TEditArgs&, TEditChangeInfo& change, TOperation& operation) {

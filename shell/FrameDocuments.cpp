@@ -124,6 +124,10 @@ TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
   fileOptions_.SafeCopyFolder = tavelmir::UserDataFolder();
   InstallOpenDocuments(&list_);
   activation_ = QObject::connect(&frame_.Area(), &QMdiArea::subWindowActivated, &frame_, [this](QMdiSubWindow* window) {
+    if (window) {
+      if (keepMaximised_ && !window->isMaximized() && !window->isMinimized()) window->showMaximized();
+      keepMaximised_ = window->isMaximized();
+    }
     for (int i = 0; i < Count(); ++i)
       if (&At(i).Form() == window) list_.SetActiveIndex(i);
     RequestInterfaceUpdate();
@@ -358,6 +362,12 @@ std::unique_ptr<TDocumentWindow> TFrameDocuments::CreateWindow(TDocument& docume
   style->setParent(form.get());
   form->setStyle(style);
   frame_.Area().addSubWindow(form.get());
+  QObject::connect(form.get(), &QMdiSubWindow::windowStateChanged, &frame_,
+                   [this, window = form.get()](Qt::WindowStates, Qt::WindowStates now) {
+                     if (frame_.Area().currentSubWindow() == window && window->isVisible() &&
+                         !now.testFlag(Qt::WindowMinimized))
+                       keepMaximised_ = now.testFlag(Qt::WindowMaximized);
+                   });
   return form;
 }
 

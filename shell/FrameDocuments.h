@@ -176,6 +176,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   std::vector<std::string> sessionFiles_;
   std::string sessionActive_;
   QMetaObject::Connection activation_;
+  // The work area's documents are shown maximised: the window activated next
+  // (another closed, a tool window hidden) is maximised too. The active
+  // window's own restore or maximise sets it.
+  bool keepMaximised_ = true;
   bool firstPaintReported_ = false;
 };
 
