@@ -292,7 +292,8 @@ void TFormatStyleListOperation::Redo(TEditChangeInfo& change) {
   if (!Info->NewStyleList) return;
   Info->NewStyleList = d.SwapStyleList(std::move(Info->NewStyleList));
   d.ClearParagraphLayouts();
-  TOperationManager::SetChangeStart(d, change, 0);
+  // No paragraph keeps its lines: the whole text is laid out and painted again.
+  change.FullRefresh = true;
   if (Done) {
     TEditChangeInfo inner;
     Inner->Redo(inner);
@@ -313,7 +314,7 @@ void TFormatStyleListOperation::Undo(TEditChangeInfo& change) {
   Inner->Undo(change);
   Info->NewStyleList = d.SwapStyleList(std::move(Info->NewStyleList));
   d.ClearParagraphLayouts();
-  TOperationManager::SetChangeStart(d, change, 0);
+  change.FullRefresh = true;
   change.SelStartParagraph = kMixed;
   change.CaretParagraph = d.Caret.Paragraph;
   change.CaretOffset = d.Caret.Offset;

@@ -1,5 +1,7 @@
 #include "shell/FrameDocuments.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QMdiArea>
 #include <QMimeDatabase>
@@ -125,8 +127,12 @@ TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
   InstallOpenDocuments(&list_);
   activation_ = QObject::connect(&frame_.Area(), &QMdiArea::subWindowActivated, &frame_, [this](QMdiSubWindow* window) {
     if (window) {
-      if (keepMaximised_ && !window->isMaximized() && !window->isMinimized()) window->showMaximized();
-      keepMaximised_ = window->isMaximized();
+      // Qt hands the maximised state on from one active window to the next,
+      // but not from one hidden or closing: that one is still maximised.
+      const bool previous = lastActive_ ? lastActive_ != window && lastActive_->isMaximized() : lastActiveMaximised_;
+      if (previous && !window->isMaximized() && !window->isMinimized()) window->showMaximized();
+      lastActive_ = window;
+      lastActiveMaximised_ = window->isMaximized();
     }
     for (int i = 0; i < Count(); ++i)
       if (&At(i).Form() == window) list_.SetActiveIndex(i);
@@ -362,12 +368,6 @@ std::unique_ptr<TDocumentWindow> TFrameDocuments::CreateWindow(TDocument& docume
   style->setParent(form.get());
   form->setStyle(style);
   frame_.Area().addSubWindow(form.get());
-  QObject::connect(form.get(), &QMdiSubWindow::windowStateChanged, &frame_,
-                   [this, window = form.get()](Qt::WindowStates, Qt::WindowStates now) {
-                     if (frame_.Area().currentSubWindow() == window && window->isVisible() &&
-                         !now.testFlag(Qt::WindowMinimized))
-                       keepMaximised_ = now.testFlag(Qt::WindowMaximized);
-                   });
   return form;
 }
 
@@ -434,7 +434,21 @@ void TFrameDocuments::AddToHistories(const std::string& path) {
 
 void TFrameDocuments::ListChanged() { RequestInterfaceUpdate(); }
 
-void TFrameDocuments::DocumentClosed(IListedDocument&) { RequestInterfaceUpdate(); }
+void TFrameDocuments::DocumentClosed(IListedDocument&) {
+  // The work area goes on with the document used last (maximised when the
+  // closed one was), not with none or a tool window.
+  if (!Active()) {
+    const QList<QMdiSubWindow*> history = frame_.Area().subWindowList(QMdiArea::ActivationHistoryOrder);
+    const auto listed = [this](const QMdiSubWindow* window) {
+      for (int i = 0; i < Count(); ++i)
+        if (&At(i).Form() == window) return true;
+      return false;
+    };
+    const auto last = std::find_if(history.rbegin(), history.rend(), listed);
+    if (last != history.rend()) frame_.Area().setActiveSubWindow(*last);
+  }
+  RequestInterfaceUpdate();
+}
 
 // ---- TFileCommandShell
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,10 +178,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   std::vector<std::string> sessionFiles_;
   std::string sessionActive_;
   QMetaObject::Connection activation_;
-  // The work area's documents are shown maximised: the window activated next
-  // (another closed, a tool window hidden) is maximised too. The active
-  // window's own restore or maximise sets it.
-  bool keepMaximised_ = true;
+  // The window active last, and whether it was maximised then: the window
+  // activated after a maximised one is hidden or closed is maximised too.
+  QPointer<QMdiSubWindow> lastActive_;
+  bool lastActiveMaximised_ = false;
   bool firstPaintReported_ = false;
 };
 

@@ -61,18 +61,18 @@ class MaximisedDocumentsTest : public test::TFrameFixture {
     const QRect area = Frame->Area().viewport()->rect();
     TFrameDocuments& documents = Frame->Documents();
     ASSERT_GT(documents.Count(), 0);
-    QMdiSubWindow* active = Frame->Area().currentSubWindow();
+    TFrameDocument* active = documents.Active();
     ASSERT_NE(active, nullptr);
-    for (QMdiSubWindow* window : Frame->Area().subWindowList()) {
-      if (!window->isVisible()) continue;
-      Frame->Area().setActiveSubWindow(window);
+    for (int i = 0; i < documents.Count(); ++i) {
+      TDocumentForm& form = documents.At(i).Form();
+      Frame->Area().setActiveSubWindow(&form);
       QApplication::processEvents();
-      EXPECT_TRUE(window->isMaximized()) << window->windowTitle().toStdString();
-      EXPECT_EQ(window->geometry(), area) << window->windowTitle().toStdString();
+      EXPECT_TRUE(form.isMaximized()) << i;
+      EXPECT_EQ(form.geometry(), area) << i;
     }
-    Frame->Area().setActiveSubWindow(active);
+    Frame->Area().setActiveSubWindow(&active->Form());
     QApplication::processEvents();
-    EXPECT_TRUE(active->isMaximized());
+    EXPECT_TRUE(active->Form().isMaximized());
   }
 };
 

@@ -143,8 +143,10 @@ TEST_F(SectionHeadersTest, TypingInANewHeaderOfSectionTwoUsesTheHeadersFormat) {
   Manager->Execute(cmd::HEADERANDFOOTER);
   ASSERT_NE(d.HeaderFooterField(), nullptr);
   EXPECT_EQ(d.HeaderFooterPage, 1);
+  TField* shown = d.HeaderFooterField();
+  EXPECT_EQ(shown, d.Pages[1]->Header());
   QTest::keyClicks(&area, "Head");
-  TField* shown = d.Pages[1]->Header();
+  EXPECT_EQ(d.HeaderFooterField(), shown);
   EXPECT_EQ(StoryText(shown), "Head");
   TDocRange range;
   d.GetFieldRange(*shown, range);
