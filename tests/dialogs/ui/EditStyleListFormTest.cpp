@@ -89,6 +89,21 @@ TEST_F(EditStyleListFormTest, AModifiedStylesParagraphsAreRepaintedAtOnce) {
   EXPECT_EQ(shown, form.Backing()) << "differs from a whole repaint";
 }
 
+// Typing a style's name in the list chooses it, as a click does: Apply then
+// applies that style.
+TEST_F(EditStyleListFormTest, AStyleChosenWithTheKeyboardIsTheOneApplied) {
+  Open(kRtf);
+  const int32_t base = IndexOf("Base");
+  WhenShown<TEditStyleListForm>([](TEditStyleListForm& form) {
+    form.Tree->setFocus();
+    form.Tree->keyboardSearch("Base");
+    form.DlgButtons()->Button(dbkApply)->click();
+  });
+  TFormatStyleListInfo info;
+  ASSERT_TRUE(FormatDialogs().ShowStyleListDialog(info, Doc->StyleList()));
+  EXPECT_EQ(info.CurrentStyle, base);
+}
+
 TEST_F(EditStyleListFormTest, CancelChangesNothingAndDeleteWithNoRebasesTheDerivatives) {
   Open(kRtf);
   const std::string before = SaveRtf();
