@@ -82,10 +82,16 @@ TEditStyleForm::TEditStyleForm(TStyle& style, int32_t number, uint8_t flags)
   });
   connect(FontBtn, &QPushButton::clicked, this, [this] {
     GuardEntry([&] {
-      TCharFormat format = style_.CharFormat;
+      // The dialog shows the style's whole look (face, size, preview); the
+      // style takes as its own only what was changed there.
+      TCharFormat whole;
+      TParFormat par;
+      ComputeStyleAttrs(style_, whole, par, 0);
+      TCharFormat format = whole;
       if (!FormatDialogs().ShowFontFormatDialog(format, 1, 14000)) return;
-      format[csHighlight] = format[csLanguage] = kMixed;
-      style_.CharFormat = format;
+      for (int i = 0; i < kCharSlotCount; ++i)
+        if (format[i] != whole[i]) style_.CharFormat[i] = format[i];
+      style_.CharFormat[csHighlight] = style_.CharFormat[csLanguage] = kMixed;
       ShowDescription();
     });
   });

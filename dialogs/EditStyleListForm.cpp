@@ -96,8 +96,10 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info, const TStyleL
 
   connect(TreeBtn, &QRadioButton::clicked, this, [this] { GuardEntry([&] { ViewKind() = 0; BuildTree(); }); });
   connect(ListBtn, &QRadioButton::clicked, this, [this] { GuardEntry([&] { ViewKind() = 1; BuildTree(); }); });
-  connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+  // The style chosen with the mouse or the keyboard (arrows, typing its name).
+  connect(Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     GuardEntry([&] {
+      if (!item || filling_) return;
       selected_ = item->data(0, Qt::UserRole).toInt();
       ShowDescription();
     });
@@ -119,6 +121,7 @@ TEditStyleListForm::TEditStyleListForm(TFormatStyleListInfo& info, const TStyleL
 TEditStyleListForm::~TEditStyleListForm() = default;
 
 void TEditStyleListForm::BuildTree() {
+  filling_ = true;
   Tree->clear();
   std::vector<int32_t> order;
   for (int32_t i = 0; i < working_->Count(); ++i) order.push_back(i);
@@ -143,6 +146,7 @@ void TEditStyleListForm::BuildTree() {
   };
   addBelow(nullptr, -1);
   Tree->expandAll();
+  filling_ = false;
   ShowDescription();
 }
 

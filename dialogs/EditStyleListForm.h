@@ -59,6 +59,7 @@ class TEditStyleListForm : public TStandardDialogForm {
   int32_t selected_ = 0;
   int32_t applyStyle_ = -1;
   bool apply_ = false;
+  bool filling_ = false;  // the tree being built: its current item is set, not chosen
 };
 
 }  // namespace tavelmir

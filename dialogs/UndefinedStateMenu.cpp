@@ -20,8 +20,32 @@ void AttachUndefinedStateMenu(QWidget* owner, QWidget* control, std::function<vo
                    });
 }
 
+namespace {
+
+// A click turns an unchecked box on first, as the desktop's three-state
+// boxes do (on, undefined, off), not into the undefined state.
+class TSlotCheckBox final : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    if (!isTristate()) {
+      QCheckBox::nextCheckState();
+      return;
+    }
+    switch (checkState()) {
+      case Qt::Unchecked: setCheckState(Qt::Checked); break;
+      case Qt::Checked: setCheckState(Qt::PartiallyChecked); break;
+      default: setCheckState(Qt::Unchecked); break;
+    }
+  }
+};
+
+}  // namespace
+
 QCheckBox* AddSlotCheckBox(QWidget* parent, const QString& caption, int slot, bool tristate, TDlgFormManager& manager) {
-  auto* box = new QCheckBox(caption, parent);
+  auto* box = new TSlotCheckBox(caption, parent);
   box->setProperty("slot", slot);
   box->setTristate(tristate);
   manager.ConnectControl(box);

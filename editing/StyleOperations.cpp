@@ -292,7 +292,8 @@ void TFormatStyleListOperation::Redo(TEditChangeInfo& change) {
   if (!Info->NewStyleList) return;
   Info->NewStyleList = d.SwapStyleList(std::move(Info->NewStyleList));
   d.ClearParagraphLayouts();
-  TOperationManager::SetChangeStart(d, change, 0);
+  // No paragraph keeps its lines: the whole text is laid out and painted again.
+  change.FullRefresh = true;
   if (Done) {
     TEditChangeInfo inner;
     Inner->Redo(inner);
@@ -313,7 +314,7 @@ void TFormatStyleListOperation::Undo(TEditChangeInfo& change) {
   Inner->Undo(change);
   Info->NewStyleList = d.SwapStyleList(std::move(Info->NewStyleList));
   d.ClearParagraphLayouts();
-  TOperationManager::SetChangeStart(d, change, 0);
+  change.FullRefresh = true;
   change.SelStartParagraph = kMixed;
   change.CaretParagraph = d.Caret.Paragraph;
   change.CaretOffset = d.Caret.Offset;
@@ -391,10 +392,15 @@ void UpdateStyleFromSelection(TDocument& d, TEditChangeInfo& change, TOperation&
 
 namespace {
 
-void ApplyStyleWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
-  TDocRange range = args.Range;
+// With no selection the style goes to the caret's paragraph, wherever the
+// empty selection was last left.
+TDocRange RangeOrCaret(const TDocument& d, TDocRange range) {
   if (IsRangeEmpty(range)) range.Start = range.End = d.Caret;
-  ApplyStyle(d, range, args.Int1, change, operation, nullptr, nullptr, args.Byte1 != 0);
+  return range;
+}
+
+void ApplyStyleWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
+  ApplyStyle(d, RangeOrCaret(d, args.Range), args.Int1, change, operation, nullptr, nullptr, args.Byte1 != 0);
 }
 
 void ChangeStyleListWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& change, TOperation& operation) {
@@ -402,7 +408,8 @@ void ChangeStyleListWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo&
   if (args.Record == nullptr) return;
   // The worker takes over the info's contents.
   auto* given = const_cast<TFormatStyleListInfo*>(static_cast<const TFormatStyleListInfo*>(args.Record));
-  ChangeStyleList(d, args.Range, std::make_unique<TFormatStyleListInfo>(std::move(*given)), change, operation);
+  ChangeStyleList(d, RangeOrCaret(d, args.Range), std::make_unique<TFormatStyleListInfo>(std::move(*given)), change,
+                  operation);
 }
 
 void UpdateStyleWorker(TDocument& d, const TEditArgs&, TEditChangeInfo& change, TOperation& operation) {

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/FontManager.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "foundation/UiTexts.h"
@@ -176,7 +178,8 @@ std::string FormatGeneralNumber(double value) {
 }
 
 std::string TPlainStyleDescriptionServices::FaceName(int32_t fontIndex) const {
-  return "font " + std::to_string(fontIndex);
+  std::string face = SharedManagersCreated() ? FontManager().GetFaceName(fontIndex) : std::string();
+  return face.empty() ? "font " + std::to_string(fontIndex) : face;
 }
 
 std::string TPlainStyleDescriptionServices::FormatTwips(int32_t twips) const {

@@ -19,8 +19,8 @@ class IStyleDescriptionServices {
   virtual std::string HotKeyText(int32_t key) const = 0;
 };
 
-// Formats lengths in points and knows no faces or keys; stands in until the
-// font, measurements and hot key managers are wired in.
+// Names faces through the shared font manager, formats lengths in points and
+// knows no keys.
 class TPlainStyleDescriptionServices final : public IStyleDescriptionServices {
  public:
   std::string FaceName(int32_t fontIndex) const override;

@@ -1,5 +1,7 @@
 #include "shell/FrameDocuments.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QMdiArea>
@@ -125,6 +127,14 @@ TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
   fileOptions_.SafeCopyFolder = tavelmir::UserDataFolder();
   InstallOpenDocuments(&list_);
   activation_ = QObject::connect(&frame_.Area(), &QMdiArea::subWindowActivated, &frame_, [this](QMdiSubWindow* window) {
+    if (window) {
+      // Qt hands the maximised state on from one active window to the next,
+      // but not from one hidden or closing: that one is still maximised.
+      const bool previous = lastActive_ ? lastActive_ != window && lastActive_->isMaximized() : lastActiveMaximised_;
+      if (previous && !window->isMaximized() && !window->isMinimized()) window->showMaximized();
+      lastActive_ = window;
+      lastActiveMaximised_ = window->isMaximized();
+    }
     for (int i = 0; i < Count(); ++i)
       if (&At(i).Form() == window) list_.SetActiveIndex(i);
     RequestInterfaceUpdate();
@@ -426,6 +436,18 @@ void TFrameDocuments::AddToHistories(const std::string& path) {
 void TFrameDocuments::ListChanged() { RequestInterfaceUpdate(); }
 
 void TFrameDocuments::DocumentClosed(IListedDocument&) {
+  // The work area goes on with the document used last (maximised when the
+  // closed one was), not with none or a tool window.
+  if (!Active()) {
+    const QList<QMdiSubWindow*> history = frame_.Area().subWindowList(QMdiArea::ActivationHistoryOrder);
+    const auto listed = [this](const QMdiSubWindow* window) {
+      for (int i = 0; i < Count(); ++i)
+        if (&At(i).Form() == window) return true;
+      return false;
+    };
+    const auto last = std::find_if(history.rbegin(), history.rend(), listed);
+    if (last != history.rend()) frame_.Area().setActiveSubWindow(*last);
+  }
   RequestInterfaceUpdate();
   // The closed window held the keyboard focus; with none left the frame takes
   // it, so that the next hot key (Ctrl+O) runs at its first press.

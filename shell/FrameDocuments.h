@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +178,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   std::vector<std::string> sessionFiles_;
   std::string sessionActive_;
   QMetaObject::Connection activation_;
+  // The window active last, and whether it was maximised then: the window
+  // activated after a maximised one is hidden or closed is maximised too.
+  QPointer<QMdiSubWindow> lastActive_;
+  bool lastActiveMaximised_ = false;
   bool firstPaintReported_ = false;
 };
 

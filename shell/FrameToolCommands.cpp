@@ -43,9 +43,11 @@ void HideCollectorWindow(TDocumentForm& form) {
   form.hide();
   TMainForm* frame = MainForm();
   if (frame == nullptr || frame->Area().currentSubWindow() != &form) return;
-  for (QMdiSubWindow* window : frame->Area().subWindowList(QMdiArea::ActivationHistoryOrder))
-    if (window != &form && window->isVisible()) {
-      frame->Area().setActiveSubWindow(window);
+  // The window active before the bank's: the history lists the most recent last.
+  const QList<QMdiSubWindow*> history = frame->Area().subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (*it != &form && (*it)->isVisible()) {
+      frame->Area().setActiveSubWindow(*it);
       return;
     }
 }

@@ -60,6 +60,7 @@
 #include "shell/core/CommandLine.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
+#include "shell/core/FormatCommands.h"
 #include "shell/FrameCommandHosts.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/core/HotKeyTarget.h"
@@ -221,6 +222,7 @@ class TProgramServices final : public TStartupServices {
         InstallProgramShellDialogs();
         // The record dialogs open on the active document.
         RecordDialogs.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+        RecordDialogs.FormatPageNumbers = [this] { return RunPageNumberingFormat(Commands, Frame->GetActiveDocument()); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
         DefaultTemplate = std::make_unique<TFrameDefaultTemplate>(Frame->Documents());
         RecordDialogs.DefaultTemplate = DefaultTemplate.get();
@@ -278,6 +280,7 @@ class TProgramServices final : public TStartupServices {
         InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
         RecordDialogs.DefaultTemplate = nullptr;
+        RecordDialogs.FormatPageNumbers = nullptr;
         DefaultTemplate.reset();
         if (PaletteCommands) PaletteCommands->Shutdown();
         HotKeyManager().SetTarget(nullptr);

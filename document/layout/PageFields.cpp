@@ -159,6 +159,10 @@ void TDocument::EditHeaderFooter(TField* field, int32_t pageIndex) {
   TDocRange range;
   services.GetFieldRange(*this, *field, range);
   services.MoveCaretTo(*this, range.Start);
+  // Typing there takes the story's own format, not the one the body's caret had.
+  SetSwitch(TDocSwitch::TypingFormatChanged, false);
+  SetSwitch(TDocSwitch::KeepTypingFormat, false);
+  GetCharFormatAtPos(Caret, TypingFormat);
   if (Window()) Window()->Redraw();
   Host().RequestInterfaceUpdate();
 }
@@ -168,6 +172,9 @@ void TDocument::RefreshHeaderFooterEditing() {
   if (!field) return;
   TPageFieldServices& services = PageFieldServices();
   const int32_t page = HeaderFooterPage;
+  // An edit before the page drops the pages after its own until they are
+  // built again: the edited page is built before its header is looked at.
+  if (page >= PageCount()) Paginate(PageCount(), page, PageCount());
   if (page < 0 || page >= PageCount() || (Pages[page]->Header() != field && Pages[page]->Footer() != field)) {
     SetHeaderFooterField(nullptr);
     if (GetTextPart(Caret.Paragraph) != tpMain) services.MoveCaretTo(*this, TCaretPos{});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "commandbars/core/ClipboardManager.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {
@@ -149,6 +150,8 @@ std::vector<TOpenDocumentInfo> TDocumentList::Documents() {
     out.push_back({document->Caption(), document->IsNeverSaved() ? std::string() : document->FileName()});
   return out;
 }
+
+void TDocumentList::CopyTextToClipboard(const std::string& text) { ClipboardManager().CopyText(text); }
 
 void TDocumentList::Activate(int32_t index) {
   if (index < 0 || index >= Count()) return;

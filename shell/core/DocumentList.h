@@ -95,7 +95,8 @@ class TDocumentList final : public IOpenDocuments {
   int32_t ActiveIndex() override { return active_; }
   void Activate(int32_t index) override;
   bool OpenInProgram(const std::string& fileName) override { return OpenFileOrPicture(fileName); }
-  void CopyTextToClipboard(const std::string&) override {}
+  // Plain text through the program's clipboard, as a link without a browser hands its address over.
+  void CopyTextToClipboard(const std::string& text) override;
 
   void SetActiveIndex(int index) { active_ = index; }
 

@@ -10,6 +10,7 @@
 #include "editing/EditEntry.h"
 #include "editing/FormatDialogs.h"
 #include "editing/HeaderFooterEditing.h"
+#include "editing/OperationManager.h"
 #include "foundation/Languages.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -117,6 +118,14 @@ int32_t VerticalPositionValue(int32_t current, int32_t position, bool brush) {
 int32_t UnderlineKindOfCommand(int32_t command) {
   static constexpr int32_t kKinds[] = {1, 2, 3, 4, 7, 9, 11, 39, 43};
   return In(command, cmd::UNDERLINE, cmd::UNDERLINE + 8) ? kKinds[command - cmd::UNDERLINE] : 0;
+}
+
+bool RunPageNumberingFormat(TCommandManager& commands, TDocument* document) {
+  if (!document) return false;
+  const TOperationManager* undo = OperationManagerOf(*document);
+  const TOperation* before = undo ? undo->LastOperation() : nullptr;
+  commands.Execute(cmd::PAGENUMBERINGFORMAT);
+  return undo && undo->LastOperation() != before;
 }
 
 void ClearBrushStyleName(TFormatCommandHost& host) {

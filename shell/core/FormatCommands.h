@@ -31,6 +31,10 @@ int32_t VerticalPositionValue(int32_t current, int32_t position, bool brush);
 int32_t UnderlineKindOfCommand(int32_t command);
 
 
+// The page numbers dialog's "Format...": the page numbering format command
+// run on the document; true when that changed the document.
+bool RunPageNumberingFormat(TCommandManager& commands, TDocument* document);
+
 // What these commands ask of the frame's other parts: the toolbars, the
 // columns and language dialogs. The null host has no toolbars and tells
 // which dialog is not there yet.

@@ -25,6 +25,7 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   std::function<bool(int32_t&)> ScaleFont;
   std::function<bool(TPageParams&, uint8_t& scope)> PageSettings;
   std::function<bool(TDocumentProperties&)> DocumentProperties;
+  std::function<bool(TPageNumbering&)> PageNumbering;
 
   bool ShowPageNumbersDialog(TPageNumbersRecord& record) override {
     ++PageNumbersShown;
@@ -38,7 +39,9 @@ class TScriptedFormatDialogs final : public TFormatDialogs {
   bool ShowPageSettingsDialog(TDocument&, TPageParams& page, uint8_t& scope) override {
     return PageSettings && PageSettings(page, scope);
   }
-  bool ShowPageNumberingFormatDialog(TPageNumbering&) override { return false; }
+  bool ShowPageNumberingFormatDialog(TPageNumbering& numbering) override {
+    return PageNumbering && PageNumbering(numbering);
+  }
   bool ShowTabsDialog(TTabRecord&, TTabManager&, int32_t, bool) override { return false; }
   bool ShowTabStopDialog(int32_t&) override { return false; }
   bool ShowStyleListDialog(TFormatStyleListInfo&, const TStyleList&) override { return false; }

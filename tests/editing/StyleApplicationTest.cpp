@@ -67,6 +67,40 @@ TEST(StyleApplication, HyperlinksKeepTheirLook) {
   RegisterEditWorker(eoApplyStyle, nullptr);
 }
 
+// The Style dialog's Apply with no selection: the empty selection may lie
+// anywhere (here at the start), the style goes to the caret's paragraph.
+TEST(StyleApplication, TheStyleListsApplyWithoutASelectionStylesTheCaretsParagraph) {
+  InitFormatDefaults();
+  RegisterStyleWorkers();
+  RegisterFormatWorkers();
+  TEditDocument d({"Alpha para", "Beta para", "Gamma para"});
+  if (d.Doc.StyleList().IndexOfBuiltIn(kBuiltInNormal) < 0) test::AddBuiltInStyle(d.Doc, kBuiltInNormal, "Normal");
+  auto heading = std::make_unique<TStyle>(&d.Doc.StyleList());
+  heading->Name = heading->DisplayName = "Heading 2";
+  heading->CharFormat = MixedCharFormat();
+  heading->ParFormat = MixedParFormat();
+  heading->BasedOn = 0;
+  const int32_t style = d.Doc.StyleList().Add(std::move(heading));
+  for (const int32_t caret : {2, 1}) {
+    SCOPED_TRACE(caret);
+    d.Doc.Caret.Paragraph = caret;
+    d.Doc.Caret.Offset = 3;
+    d.Doc.Selection = TDocRange{};
+    TFormatStyleListInfo info;
+    info.CurrentStyle = style;
+    TEditArgs args;
+    args.Range = d.Doc.Selection;
+    args.Record = &info;
+    ExecuteEdit(d.Doc, eoChangeStyleList, args);
+    EXPECT_EQ(d.Doc.Paragraph(caret).Format[psStyle], style);
+    EXPECT_NE(d.Doc.Paragraph(0).Format[psStyle], style);
+  }
+  EXPECT_NE(d.Doc.Paragraph(0).Format[psStyle], style);
+  RegisterEditWorker(eoApplyStyle, nullptr);
+  RegisterEditWorker(eoChangeStyleList, nullptr);
+  RegisterEditWorker(eoUpdateStyle, nullptr);
+}
+
 TEST(StyleApplication, AChangedNormalStyleReappliedOverAnRtfCorpusDocumentUndoesToTheSameSave) {
   TAVELMIR_REQUIRE_CORPUS();
   test::TLoadSaveFixture fixture("style-reapply-corpus");

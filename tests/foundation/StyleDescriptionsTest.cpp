@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/FontManager.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 
@@ -22,6 +24,20 @@ TEST(StyleDescriptionsTest, DefaultTocTitle) {
             "font size: 12 pt; bold; centered alignment; keep with next paragraph; spacing before: 6 pt");
   // Without a base and with the base/hot key form, font and size come from the defaults.
   EXPECT_EQ(DescribeFormatting(manager.DefaultList()[0], true, services), "font: Arial; font size: 10 pt");
+}
+
+// The program's own services name the face the font manager registered,
+// not its number.
+TEST(StyleDescriptionsTest, ThePlainServicesNameARegisteredFace) {
+  TPlainStyleDescriptionServices services;
+  ResetSharedManagersForTests();
+  EXPECT_EQ(services.FaceName(0), "font 0") << "no font manager";
+  CreateSharedManagers();
+  const int32_t face = FontManager().RegisterFont("Liberation Serif", 0, 0, false);
+  ASSERT_GE(face, 0);
+  EXPECT_EQ(services.FaceName(face), "Liberation Serif");
+  EXPECT_EQ(services.FaceName(100000), "font 100000") << "no such face";
+  ResetSharedManagersForTests();
 }
 
 TEST(StyleDescriptionsTest, EmptyAndBaseOnly) {

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <map>
 
+#include "commandbars/core/ClipboardFormats.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "platform/fake/FakeClipboard.h"
+
 namespace tavelmir {
 namespace {
 
@@ -65,6 +69,22 @@ struct TFakeHost : IDocumentListHost {
 };
 
 TFakeDoc& Fake(IListedDocument& d) { return static_cast<TFakeDoc&>(d); }
+
+// A link the browser did not take: the message says its address is on the
+// clipboard, so it is.
+TEST(DocumentList, TextForTheClipboardReachesTheClipboard) {
+  TFakeClipboard system;
+  system.SetItems({{cf::MimeTypeOf(cf::kText), "earlier copy"}});
+  TClipboardManager manager(system);
+  InstallClipboardManager(&manager);
+  TFakeHost host;
+  TDocumentList list(host, "/work");
+  list.CopyTextToClipboard("http://example.com/page");
+  InstallClipboardManager(nullptr);
+  const std::string* text = system.Find(cf::MimeTypeOf(cf::kText));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(*text, "http://example.com/page");
+}
 
 TEST(DocumentList, RevertYesReloadsNoKeeps) {
   TFakeHost host;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commandbars/core/FormatBrushCommands.h"
+#include "document/model/SectionRecords.h"
+#include "editing/SectionWorkers.h"
 #include "foundation/Languages.h"
 #include "foundation/ProgramEvents.h"
 #include "tests/shell/CommandTestFixture.h"
@@ -212,6 +214,26 @@ TEST_F(FormatCommands, ProportionalScalingBy150ScalesEverySize) {
   Manager.Execute(cmd::PROPORTIONALFONTSCALING);
   EXPECT_EQ(SlotValues(D.Doc, 0, csSize), (std::vector<int32_t>{30, 30, 30, 30, 60, 60, 60}));
   EXPECT_EQ(UndoCount(), 1);
+}
+
+// The page numbers dialog's Format...: the numbering chosen there reaches
+// the caret's section, and the caller learns whether anything changed.
+TEST_F(FormatCommands, ThePageNumbersDialogsFormatRunsTheNumberingFormatCommand) {
+  RegisterSectionWorkers();
+  Dialogs.PageNumbering = [](TPageNumbering& numbering) {
+    numbering.Style = 3;
+    numbering.Start = 5;
+    return true;
+  };
+  EXPECT_TRUE(RunPageNumberingFormat(Manager, &D.Doc));
+  EXPECT_EQ(D.Doc.Section(0).PageNumberFormat, 3);
+  EXPECT_EQ(D.Doc.Section(0).FirstPageNumber, 5);
+  EXPECT_EQ(UndoCount(), 1);
+  Dialogs.PageNumbering = [](TPageNumbering&) { return false; };
+  EXPECT_FALSE(RunPageNumberingFormat(Manager, &D.Doc)) << "cancelled";
+  EXPECT_FALSE(RunPageNumberingFormat(Manager, nullptr));
+  EXPECT_EQ(UndoCount(), 1);
+  RegisterEditWorker(eoFormatPageNumbers, nullptr);
 }
 
 TEST_F(FormatCommands, SectionBreakItemsOnlyOnABreakMark) {

@@ -1,11 +1,18 @@
 // The Edit Style dialog on a style of a windowed document's list.
 #include "dialogs/EditStyleForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include "FormatDialogFixture.h"
 #include "commandbars/HotKeyEdit.h"
+#include "dialogs/EditStyleListForm.h"
+#include "dialogs/FontFormatForm.h"
+#include "foundation/ui/ValidationEdit.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "foundation/Styles.h"
 
@@ -66,6 +73,48 @@ TEST_F(EditStyleFormTest, AltHomeIsAcceptedAndADerivativeCannotBecomeTheBase) {
   EXPECT_EQ(style.BasedOn, 0);
   ASSERT_EQ(Questions.Requests.size(), 1u);
   EXPECT_NE(Questions.Requests[0].Text.find("cannot be specified as Base Style"), std::string::npos);
+}
+
+// Format > Style... > New..., Font..., Italic, OK, OK, Apply: the Font dialog
+// shows the new style's face and size and previews the italic; the style
+// comes back italic and is the one applied.
+TEST_F(EditStyleFormTest, ANewStylesFontDialogShowsItsFaceAndTheStyleKeepsItsItalic) {
+  Open(kRtf);
+  QString face, size, description;
+  QImage plain, italic;
+  int32_t italicChosen = 0;
+  WhenShown<TEditStyleListForm>([&](TEditStyleListForm& list) {
+    WhenShown<TEditStyleForm>([&](TEditStyleForm& edit) {
+      edit.NameEdit->setText("My Quote");
+      WhenShown<TFontFormatForm>([&](TFontFormatForm& font) {
+        face = font.NameEdit->text();
+        size = font.SizeEdit->text();
+        plain = font.PreviewImage();
+        font.ItalicBox->click();
+        italic = font.PreviewImage();
+        italicChosen = font.Format()[csItalic];
+        font.DlgButtons()->Button(dbkOK)->click();
+      });
+      edit.FontBtn->click();
+      description = edit.Description->text();
+      edit.DlgButtons()->Button(dbkOK)->click();
+    });
+    list.NewBtn->click();
+    list.DlgButtons()->Button(dbkApply)->click();
+  });
+  TFormatStyleListInfo info;
+  ASSERT_TRUE(FormatDialogs().ShowStyleListDialog(info, Doc->StyleList()));
+  EXPECT_EQ(face, "Arial");
+  EXPECT_FALSE(size.isEmpty());
+  EXPECT_NE(plain, italic) << "the preview shows the italic";
+  EXPECT_EQ(italicChosen, 1);
+  EXPECT_TRUE(description.contains("italic")) << description.toStdString();
+  EXPECT_FALSE(description.contains("font 0")) << description.toStdString();
+  ASSERT_TRUE(info.NewStyleList);
+  const int32_t quote = info.NewStyleList->IndexOfName("My Quote");
+  ASSERT_GE(quote, 0);
+  EXPECT_EQ(info.CurrentStyle, quote);
+  EXPECT_EQ((*info.NewStyleList)[quote].CharFormat[csItalic], 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the edit that re-formats the changed style's paragraphs.
 #include "dialogs/EditStyleListForm.h"
 
+#include <QImage>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -58,6 +59,49 @@ TEST_F(EditStyleListFormTest, ARebaseReformatsTheStylesParagraphsAndOneUndoResto
   EXPECT_EQ(UndoCount(), undos + 1);
   Undo();
   EXPECT_EQ(SaveRtf(), before);
+}
+
+// A style changed in the list (made bold and larger): its paragraph is shown
+// changed at once in the document's window, as a whole repaint shows it.
+TEST_F(EditStyleListFormTest, AModifiedStylesParagraphsAreRepaintedAtOnce) {
+  Open(kRtf);
+  const int32_t child = IndexOf("Child");
+  auto& form = static_cast<TDocumentForm&>(*Doc->Window());
+  form.Redraw();
+  QCoreApplication::processEvents();
+  const QImage before = form.Backing().copy();
+  TFormatStyleListInfo info;
+  info.NewStyleList = std::make_unique<TStyleList>(Doc.get(), &Doc->TabManager());
+  info.NewStyleList->Assign(Doc->StyleList());
+  info.NewStyleList->Item(child).CharFormat[csBold] = 1;
+  info.NewStyleList->Item(child).CharFormat[csSize] = 32;
+  info.ListChanged = true;
+  info.ChangedStyles = {child};
+  TEditArgs args;
+  args.Range = Doc->Selection;
+  args.Record = &info;
+  args.Byte1 = 1;
+  ExecuteEdit(*Doc, eoChangeStyleList, args);
+  QCoreApplication::processEvents();
+  const QImage shown = form.Backing().copy();
+  EXPECT_NE(shown, before) << "the window still shows the old look";
+  form.Redraw();
+  EXPECT_EQ(shown, form.Backing()) << "differs from a whole repaint";
+}
+
+// Typing a style's name in the list chooses it, as a click does: Apply then
+// applies that style.
+TEST_F(EditStyleListFormTest, AStyleChosenWithTheKeyboardIsTheOneApplied) {
+  Open(kRtf);
+  const int32_t base = IndexOf("Base");
+  WhenShown<TEditStyleListForm>([](TEditStyleListForm& form) {
+    form.Tree->setFocus();
+    form.Tree->keyboardSearch("Base");
+    form.DlgButtons()->Button(dbkApply)->click();
+  });
+  TFormatStyleListInfo info;
+  ASSERT_TRUE(FormatDialogs().ShowStyleListDialog(info, Doc->StyleList()));
+  EXPECT_EQ(info.CurrentStyle, base);
 }
 
 TEST_F(EditStyleListFormTest, CancelChangesNothingAndDeleteWithNoRebasesTheDerivatives) {

@@ -10,6 +10,8 @@
 #include "document/painting/WindowPaint.h"
 #include "document/view/ViewGeometry.h"
 #include "editing/FormatOperations.h"
+#include "editing/StyleOperations.h"
+#include "editing/TableOfContents.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "foundation/FontManager.h"
@@ -191,6 +193,45 @@ TEST_F(RefreshPixels, AnUnderlineOrRelievedFormatRepaintsAsAWholeRepaintDoes) {
     }
     ExpectWholeRepaintThroughUndoAndRedo();
   }
+}
+
+// The style list edited (a heading made bold and larger): the paragraphs of
+// that style are laid out and painted again at once.
+TEST_F(RefreshPixels, AChangedStylesParagraphsAreRepaintedAtOnce) {
+  RegisterStyleWorkers();
+  RegisterFormatWorkers();
+  if (doc.StyleList().IndexOfBuiltIn(kBuiltInNormal) < 0) test::AddBuiltInStyle(doc, kBuiltInNormal, "Normal");
+  const int32_t heading = test::AddBuiltInStyle(doc, kBuiltInNormal + 1, "Heading 1");
+  const int32_t paragraph = VisibleParagraph();
+  for (int32_t k = paragraph; k < paragraph + 3; ++k) doc.Paragraph(k).Format[psStyle] = heading;
+  doc.ClearParagraphLayouts();
+  test::PaginateWhole(doc);
+  TWindowPainter(doc, host.Window->Canvas, {0, 0, kWidth, kHeight}).Redraw();
+  const QImage before = host.Window->Canvas.Image().copy();
+  TFormatStyleListInfo info;
+  info.NewStyleList = std::make_unique<TStyleList>(&doc, &doc.TabManager());
+  info.NewStyleList->Assign(doc.StyleList());
+  info.NewStyleList->Item(heading).CharFormat[csBold] = 1;
+  info.NewStyleList->Item(heading).CharFormat[csSize] = 32;
+  info.ListChanged = true;
+  info.ChangedStyles = {heading};
+  TEditArgs args;
+  args.Range.Start = args.Range.End = doc.Caret;
+  args.Record = &info;
+  args.Byte1 = 1;
+  ExecuteEdit(doc, eoChangeStyleList, args);
+  ASSERT_EQ(OperationManagerOf(doc)->Count(), 1);
+  TCharFormat format;
+  TCaretPos at;
+  at.Paragraph = paragraph;
+  at.Offset = 1;
+  doc.GetCharFormatAtPos(at, format);
+  EXPECT_EQ(format[csBold], 1);
+  EXPECT_NE(DifferingArea(before, host.Window->Canvas.Image()), QRect()) << "the window was not painted";
+  ExpectWholeRepaintThroughUndoAndRedo();
+  RegisterEditWorker(eoApplyStyle, nullptr);
+  RegisterEditWorker(eoChangeStyleList, nullptr);
+  RegisterEditWorker(eoUpdateStyle, nullptr);
 }
 
 }  // namespace
