@@ -174,6 +174,9 @@ class TLoadContext {
   TDocument* Template = nullptr;
   std::unique_ptr<TReadFilter> Filter;
   bool Result = false;
+  // Set by a reader whose file ended before its structure did (cut short):
+  // what was read is kept, and the loader says once that it may be incomplete.
+  bool EndedEarly = false;
 
   // A new main-text paragraph after the current one, made current.
   TParagraph& StartNewParagraph();

@@ -186,6 +186,10 @@ class TLoadRun {
     if (!RunReader()) return Fail();
     FinishFile(source.Size());
     Finish();
+    if (context_->EndedEarly)
+      Ask(ui_, TMessageKind::Warning, TMessageButtons::Ok,
+          FormatMessageText("The file \"%s\" ended early and may be incomplete: it is opened with what it held.",
+                            options_.FileName));
     return true;
   }
 
@@ -240,6 +244,11 @@ class TLoadRun {
   // RTF, encrypted, Write, MS Word, else ANSI text. A compound file the Word
   // test refused is no text file: it is refused with the test's reason.
   int32_t DetectFormat() {
+    if (IsCutEncryptedStart(context_->Current(), context_->Unread(), context_->TotalSize())) {
+      Refuse("The encrypted document \"%s\" is damaged: the file is shorter than its header and check block. "
+             "It cannot be opened.");
+      return kNoFormat;
+    }
     const int32_t probed = DetectProbeFormat(context_->Current(), context_->Unread(), context_->TotalSize());
     if (probed != kNoFormat) return probed;
     if (IsWordStorageFile()) return dfWord97;

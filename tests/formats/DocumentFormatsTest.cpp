@@ -5,6 +5,7 @@
 
 #include "formats/DocumentFormats.h"
 #include "formats/FormatTable.h"
+#include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 
 namespace tavelmir {
@@ -18,6 +19,16 @@ std::string WriteHeader(bool pagesNonZero, size_t size) {
   bytes[1] = '\xBE';
   bytes[5] = '\xAB';
   if (pagesNonZero) bytes[96] = 1;
+  return bytes;
+}
+
+// A Write header with a text end (Word for DOS leaves the page count 0) and a page count.
+std::string WriteHeader(uint32_t textEnd, uint16_t pages, size_t size) {
+  std::string bytes = WriteHeader(false, size);
+  bytes[14] = static_cast<char>(textEnd & 0xFF);
+  bytes[15] = static_cast<char>(textEnd >> 8);
+  bytes[96] = static_cast<char>(pages & 0xFF);
+  bytes[97] = static_cast<char>(pages >> 8);
   return bytes;
 }
 
@@ -44,10 +55,14 @@ TEST(FormatDetection, DetectsByTheFirstBytes) {
       {"rtf-after-white-space", "\r\n  \t{\\rtf1 x}", dfRtf},
       {"rtf-after-text", "x{\\rtf1 x}", dfAnsiText},
       {"encrypted-59", Encrypted(59), dfEncrypted},
-      {"encrypted-58", Encrypted(58), dfAnsiText},
+      {"encrypted-58", Encrypted(58), kNoFormat},  // too short for its check block: damaged, never text
+      {"encrypted-signature-only", Encrypted(10), kNoFormat},
       {"write", WriteHeader(true, 256), dfWrite},
       {"write-odd-size", WriteHeader(true, 300), dfAnsiText},
       {"write-no-pages", WriteHeader(false, 256), dfAnsiText},
+      {"write-word-dos", WriteHeader(200, 0, 256), dfWrite},
+      {"write-word-dos-text-outside", WriteHeader(300, 0, 256), dfAnsiText},
+      {"write-cut-short", WriteHeader(200, 4, 300), dfWrite},
       {"compound", compound, kNoFormat},
       {"empty", "", dfAnsiText},
       {"ansi", "Caf\xE9 cr\xE8me\r\n", dfAnsiText},
@@ -179,6 +194,39 @@ TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
   }
   EXPECT_GT(files, 100);
   EXPECT_EQ(KindOf(corpus, "wri/tika_testMSWriteFile.wri"), "write");
+}
+
+// RTF and Write files cut short open with what they held, and the loader says
+// once that they ended early; whole files say nothing.
+TEST(FormatDetection, CutFilesOpenWithWhatTheyHeldAndOneWarning) {
+  TLoadSaveFixture fixture("cut");
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First line\\par {\\b second} line\\par}";
+  const std::string write = test::ReadFileBytes(test::SeedFile("write/simple.wri"));
+  ASSERT_EQ(write.size(), 640u);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Starts;
+    bool Cut;
+  } cases[] = {
+      {"whole.rtf", rtf, "First line|second line", false},
+      {"cut.rtf", rtf.substr(0, rtf.rfind("\\par}")), "First line|second line", true},
+      {"cut-in-group.rtf", rtf.substr(0, rtf.find("second") + 3), "First line|sec", true},
+      {"whole.wri", write, "Hello Write|Second\x07line", false},
+      {"cut.wri", write.substr(0, 300), "Hello Write|Second\x07line", true},
+      {"cut-odd.wri", write.substr(0, 150), "Hello Write|Second\x07li", true},
+  };
+  for (const auto& c : cases) {
+    TDocument document;
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    ASSERT_TRUE(fixture.Load(document, fixture.Put(c.Name, c.Bytes), kDetectFormat, options)) << c.Name;
+    EXPECT_EQ(test::Paragraphs(document).rfind(c.Starts, 0), 0u) << c.Name << ": " << test::Paragraphs(document);
+    int warnings = 0;
+    for (const auto& m : fixture.Ui.Messages) warnings += m.Text.find("ended early") != std::string::npos;
+    EXPECT_EQ(warnings, c.Cut ? 1 : 0) << c.Name;
+  }
 }
 
 }  // namespace
