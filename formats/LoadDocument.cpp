@@ -12,6 +12,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/WorkingCopies.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileKinds.h"
 #include "foundation/Options.h"
 
 namespace tavelmir {
@@ -253,6 +254,12 @@ class TLoadRun {
     if (probed != kNoFormat) return probed;
     if (IsWordStorageFile()) return dfWord97;
     if (!context_->StorageRefusal.empty()) return kNoFormat;
+    // A picture under a document's name is no text.
+    if (GetPictureFormatOfBytes(context_->Current(), static_cast<size_t>(context_->Unread())) != kNoPictureFormat) {
+      options_.IsPicture = true;
+      if (!settings_.PicturesToCaller) Refuse(PictureIsNoDocumentMessage());
+      return kNoFormat;
+    }
     return dfAnsiText;
   }
 
@@ -354,6 +361,10 @@ class TLoadRun {
 };
 
 }  // namespace
+
+const char* PictureIsNoDocumentMessage() {
+  return "\"%s\" is a picture. Pictures cannot be opened as documents yet.";
+}
 
 TDefaultTemplates& DefaultTemplates() {
   static TNullDefaultTemplates none;

@@ -229,5 +229,49 @@ TEST(FormatDetection, CutFilesOpenWithWhatTheyHeldAndOneWarning) {
   }
 }
 
+// A picture under a document's name: found by its signature before the text
+// fallback, refused with the picture message, or handed to a caller that
+// opens pictures; text that merely begins like one stays text.
+TEST(FormatDetection, PicturesUnderDocumentNamesAreNoText) {
+  TLoadSaveFixture fixture("picture");
+  const std::string png = test::ReadFileBytes(test::FixturesDir() + "/png/rgb-8.png");
+  const std::string jpeg = test::ReadFileBytes(test::FixturesDir() + "/jpeg/rgb-solid.jpg");
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(jpeg.empty());
+  std::string emf(64, '\0');
+  emf[0] = 1;
+  emf.replace(40, 4, " EMF");
+  std::string bmp = "BM" + std::string(16, '\0');
+  bmp[14] = 40;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Picture;
+  } cases[] = {
+      {"png.doc", png, true},
+      {"jpeg.rtf", jpeg, true},
+      {"gif.txt", "GIF89a" + std::string(20, '\x01'), true},
+      {"emf.doc", emf, true},
+      {"bmp.doc", bmp, true},
+      {"tiff.wri", std::string("II*\0", 4) + "12345678", true},
+      {"bm-text.txt", "BMW drivers: notes for the meeting", false},
+      {"gif-text.txt", "GIF8 is not a picture", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool toCaller : {false, true}) {
+      TDocument document;
+      document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+      TDocOpeningOptions options;
+      TLoadSettings settings;
+      settings.PicturesToCaller = toCaller;
+      fixture.Ui.Messages.clear();
+      const bool loaded = fixture.Load(document, fixture.Put(c.Name, c.Bytes), kDetectFormat, options, settings);
+      EXPECT_EQ(loaded, !c.Picture) << c.Name;
+      EXPECT_EQ(options.IsPicture, c.Picture) << c.Name;
+      EXPECT_EQ(test::Said(fixture.Ui, "is a picture"), c.Picture && !toCaller) << c.Name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavelmir
