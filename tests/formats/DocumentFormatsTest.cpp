@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/layout/Pagination.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/FormatTable.h"
 #include "support/TestPaths.h"
@@ -271,6 +273,32 @@ TEST(FormatDetection, PicturesUnderDocumentNamesAreNoText) {
       EXPECT_EQ(test::Said(fixture.Ui, "is a picture"), c.Picture && !toCaller) << c.Name;
     }
   }
+}
+
+// A Word for DOS file opens as Write: its text from the page after the
+// header, its running heads as the header of every page but the first.
+TEST(FormatDetection, WordForDosFileOpensWithItsRunningHeadsAsTheHeader) {
+  TAVELMIR_REQUIRE_CORPUS();
+  TLoadSaveFixture fixture("word-dos");
+  TDocument document;
+  document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+  TDocOpeningOptions options;
+  ASSERT_TRUE(fixture.Load(document, test::CorpusDir() + "/wri/tika_testMSWriteFile.wri", kDetectFormat, options));
+  EXPECT_EQ(options.Format, dfWrite);
+  EXPECT_EQ(test::Paragraphs(document).rfind("ISO/IEC JTC1/SC18/WG8 N|", 0), 0u) << test::Paragraphs(document);
+  const TSection& section = document.Section(0);
+  EXPECT_EQ(section.Page.DifferentFirstPage, 1);
+  TField* header = section.HeaderFooter(hfHeader);
+  ASSERT_NE(header, nullptr);
+  int32_t first = 0, last = -1;
+  ASSERT_TRUE(GetStoryParagraphs(document, *header, first, last));
+  EXPECT_EQ(last - first + 1, 5);
+  std::string text;
+  for (int32_t p = first; p <= last; ++p)
+    text += std::string(reinterpret_cast<const char*>(document.Paragraph(p).Text.Data),
+                        static_cast<size_t>(document.Paragraph(p).TextLength()));
+  EXPECT_NE(text.find("Document\x07" "Date of"), std::string::npos) << text;
+  EXPECT_EQ(section.HeaderFooter(hfFooter), nullptr);
 }
 
 }  // namespace
