@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/EncryptionManager.h"
 #include "formats/FormatTable.h"
 #include "formats/LoadContext.h"
 #include "foundation/Memory.h"
@@ -31,14 +32,27 @@ bool IsRtfStart(const uint8_t* probe, int32_t count, int64_t totalSize) {
 }
 
 bool IsEncryptedStart(const uint8_t* probe, int32_t count, int64_t totalSize) {
-  return totalSize > 58 && count >= kEncryptedSignatureLength &&
-         std::memcmp(probe, kEncryptedSignature, kEncryptedSignatureLength) == 0;
+  return totalSize > kEncryptedHeaderSize + kEncryptedCheckBlockSize && HasEncryptedSignature(probe, count);
+}
+
+bool HasEncryptedSignature(const uint8_t* probe, int32_t count) {
+  return count >= kEncryptedSignatureLength && std::memcmp(probe, kEncryptedSignature, kEncryptedSignatureLength) == 0;
+}
+
+bool IsCutEncryptedStart(const uint8_t* probe, int32_t count, int64_t totalSize) {
+  return HasEncryptedSignature(probe, count) && !IsEncryptedStart(probe, count, totalSize);
 }
 
 bool IsWriteStart(const uint8_t* probe, int32_t count, int64_t totalSize) {
-  if (totalSize <= 0 || totalSize % 128 != 0 || count < 98) return false;
+  if (totalSize <= 0 || count < 98) return false;
   const uint16_t ident = ReadWordLE(probe);
-  return (ident == 0xBE31 || ident == 0xBE32) && ReadWordLE(probe + 4) == 0xAB00 && ReadWordLE(probe + 96) != 0;
+  if ((ident != 0xBE31 && ident != 0xBE32) || ReadWordLE(probe + 4) != 0xAB00) return false;
+  // Word for DOS leaves the page count 0; its text end must then lie in the file.
+  const int64_t pages = ReadWordLE(probe + 96);
+  const int64_t textEnd = static_cast<uint32_t>(ReadIntegerLE(probe + 14));
+  if (pages == 0 && (textEnd < 128 || textEnd > totalSize)) return false;
+  // Whole pages, unless the file is shorter than the pages it counts (cut short).
+  return totalSize % 128 == 0 || totalSize < pages * 128;
 }
 
 bool CheckProbeFormat(int32_t format, const uint8_t* probe, int32_t count, int64_t totalSize) {

@@ -13,6 +13,10 @@ namespace tavelmir {
 int32_t RtfLeadLength(const uint8_t* probe, int32_t count);
 bool IsRtfStart(const uint8_t* probe, int32_t count, int64_t totalSize);
 bool IsEncryptedStart(const uint8_t* probe, int32_t count, int64_t totalSize);
+bool HasEncryptedSignature(const uint8_t* probe, int32_t count);
+// The encrypted signature on a file too short for its header and check
+// block: a damaged (cut) encrypted document, never text.
+bool IsCutEncryptedStart(const uint8_t* probe, int32_t count, int64_t totalSize);
 bool IsWriteStart(const uint8_t* probe, int32_t count, int64_t totalSize);
 
 // The formats the probe alone can decide: RTF, encrypted, Write; true for

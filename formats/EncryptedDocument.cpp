@@ -76,6 +76,25 @@ class TDecipherFilter final : public TReadFilter {
   TCipherState stream_;
 };
 
+// With the right password the body deciphers to RTF; a check block that
+// fails all the same means a damaged file, not a wrong password.
+bool BodyStartsAsRtf(TLoadSource& source, const std::string& encipheredPassword) {
+  constexpr int32_t kLead = 5;
+  uint8_t bytes[kEncryptedHeaderSize + kLead];
+  try {
+    if (source.ReadAt(0, bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes)) return false;
+  } catch (const EFileError&) {
+    return false;
+  }
+  TCipherState stream;
+  const TSecretText clear = GetEncryptionManager().DecryptString(encipheredPassword);
+  GetEncryptionManager().ReadHeader(bytes, clear, stream);
+  stream.Decipher(bytes + kEncryptedHeaderSize, kLead);
+  const bool rtf = std::memcmp(bytes + kEncryptedHeaderSize, "{\\rtf", kLead) == 0;
+  WipeBytes(bytes, sizeof bytes);
+  return rtf;
+}
+
 // AskAndVerifyPassword: the document's own password, else the remembered
 // one when the option says so, else the user's, until one verifies or the
 // user gives up (EAbort).
@@ -109,6 +128,13 @@ void TDecipherFilter::Start(TLoadContext& context, uint8_t* header, int32_t coun
     ui.StartProgress(source.Size(),
                      FormatMessageText("Loading document \"%s\" ...", ui.ShortenPathForDisplay(name, 350)));
     if (verified) break;
+    if (BodyStartsAsRtf(source, password)) {
+      if (ui.ShowMessage({TMessageKind::Confirmation, TMessageButtons::YesNo, kNotOptional,
+                          DamagedEncryptedMessage(name)}) == TMessageAnswer::Yes)
+        break;
+      WipeString(password);
+      throw EAbort();
+    }
     WipeString(password);
     if (remembered) continue;
     if (ui.ShowMessage({TMessageKind::Confirmation, TMessageButtons::YesNo, kNotOptional,
@@ -129,6 +155,13 @@ TEncipherFilter& EncipherFilterOf(TSaveContext& context) {
 }
 
 }  // namespace
+
+std::string DamagedEncryptedMessage(const std::string& fileName) {
+  return FormatMessageText(
+      "The encrypted document \"%s\" is damaged: the password is right, but the file does not end as it was "
+      "saved (it may have been cut short).||Open what can be read?",
+      fileName);
+}
 
 std::string CrcCheckFailedMessage(const std::string& fileName) {
   return FormatMessageText(

@@ -49,6 +49,10 @@ std::unique_ptr<TWriteFilter> CreateEncipherer(TSaveContext& context);
 std::string EncryptedDocumentHeader(TSaveContext& context);
 std::string EncryptedDocumentCheckBlock(TSaveContext& context);
 
+// A file whose password verifies but whose check block does not: "... is
+// damaged ... Open what can be read?"
+std::string DamagedEncryptedMessage(const std::string& fileName);
+
 // "CRC check failed. The "%s" file might be corrupted...."
 std::string CrcCheckFailedMessage(const std::string& fileName);
 

@@ -39,6 +39,9 @@ struct TDocOpeningOptions {
   int32_t DataSize = 0;
   int32_t ParagraphCount = 0;  // out: body paragraphs read
   int32_t CharCount = 0;       // out: text characters read (readers add to it)
+  // Out: detection found a picture (by its signature) under a document's
+  // name; the load failed, and a caller that opens pictures treats it as one.
+  bool IsPicture = false;
 };
 
 // Settings that loading reads from the program's options.
@@ -53,6 +56,9 @@ struct TLoadSettings {
   // The default template of text and Write files (the document list loads
   // it); none gives the program's default formats.
   TDocument* Template = nullptr;
+  // The caller treats a picture found by detection itself (as it does a
+  // picture file named as one); otherwise the load refuses it with a message.
+  bool PicturesToCaller = false;
 };
 
 // The signature that starts an encrypted document.
@@ -174,6 +180,9 @@ class TLoadContext {
   TDocument* Template = nullptr;
   std::unique_ptr<TReadFilter> Filter;
   bool Result = false;
+  // Set by a reader whose file ended before its structure did (cut short):
+  // what was read is kept, and the loader says once that it may be incomplete.
+  bool EndedEarly = false;
 
   // A new main-text paragraph after the current one, made current.
   TParagraph& StartNewParagraph();

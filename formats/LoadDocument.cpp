@@ -12,6 +12,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/WorkingCopies.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileKinds.h"
 #include "foundation/Options.h"
 
 namespace tavelmir {
@@ -186,6 +187,10 @@ class TLoadRun {
     if (!RunReader()) return Fail();
     FinishFile(source.Size());
     Finish();
+    if (context_->EndedEarly)
+      Ask(ui_, TMessageKind::Warning, TMessageButtons::Ok,
+          FormatMessageText("The file \"%s\" ended early and may be incomplete: it is opened with what it held.",
+                            options_.FileName));
     return true;
   }
 
@@ -240,10 +245,21 @@ class TLoadRun {
   // RTF, encrypted, Write, MS Word, else ANSI text. A compound file the Word
   // test refused is no text file: it is refused with the test's reason.
   int32_t DetectFormat() {
+    if (IsCutEncryptedStart(context_->Current(), context_->Unread(), context_->TotalSize())) {
+      Refuse("The encrypted document \"%s\" is damaged: the file is shorter than its header and check block. "
+             "It cannot be opened.");
+      return kNoFormat;
+    }
     const int32_t probed = DetectProbeFormat(context_->Current(), context_->Unread(), context_->TotalSize());
     if (probed != kNoFormat) return probed;
     if (IsWordStorageFile()) return dfWord97;
     if (!context_->StorageRefusal.empty()) return kNoFormat;
+    // A picture under a document's name is no text.
+    if (GetPictureFormatOfBytes(context_->Current(), static_cast<size_t>(context_->Unread())) != kNoPictureFormat) {
+      options_.IsPicture = true;
+      if (!settings_.PicturesToCaller) Refuse(PictureIsNoDocumentMessage());
+      return kNoFormat;
+    }
     return dfAnsiText;
   }
 
@@ -345,6 +361,10 @@ class TLoadRun {
 };
 
 }  // namespace
+
+const char* PictureIsNoDocumentMessage() {
+  return "\"%s\" is a picture. Pictures cannot be opened as documents yet.";
+}
 
 TDefaultTemplates& DefaultTemplates() {
   static TNullDefaultTemplates none;

@@ -44,6 +44,10 @@ TLoadSettings LoadSettingsFromOptions(const TOptions* options);
 // the caller frees the document.
 bool LoadFrom(TDocument& document, TDocOpeningOptions& options, const TLoadSettings& settings = {});
 
+// What opening a picture as a document says, with "%s" for its name: both for
+// a picture file and for one detection finds under a document's name.
+const char* PictureIsNoDocumentMessage();
+
 // Fills an empty document from bytes of a known format that the program
 // wrote itself (a copied range): no format test message, no question.
 bool LoadQuietlyFromMemory(TDocument& document, const uint8_t* data, int32_t size, int32_t format,

@@ -265,9 +265,10 @@ void TRtfReader::ReadFontEntry() {
         }
         continue;
       }
-      // A name that begins with an escape: read up to its ";".
+      // A name that begins with an escape: read up to its ";", then leave
+      // whatever follows it in the entry's groups (a blank, a line break).
       name += ReadGroupText(';');
-      if (level > 0 && Peek() == '}') Skip(1);
+      for (; level > 0; --level) SkipGroupRest();
       break;
     }
     if (c == '{') {

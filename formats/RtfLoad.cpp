@@ -51,6 +51,7 @@ bool ReadRtf(TLoadContext& context) {
     if (result.SavedCaret.Offset != kMixed) context.SavedCaret.Offset = result.SavedCaret.Offset;
     context.StylesReduced = result.StylesReduced;
     context.Options.CharCount += result.CharCount;
+    context.EndedEarly |= result.EndedEarly;
     return true;
   });
 }

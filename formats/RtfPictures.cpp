@@ -221,7 +221,13 @@ void TRtfReader::ReadObject() {
           else
             SkipGroupRest();
           break;
-        default: SkipGroupRest();
+        default:
+          // Inside the result, plain groups (Word wraps its pictures in one
+          // that sets the run's format) are read for the pictures within.
+          if (depth > 0 && depth < kMaxGroupDepth && !ignorable && !IsDestination(token.Id))
+            ++depth;
+          else
+            SkipGroupRest();
       }
       continue;
     }

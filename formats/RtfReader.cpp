@@ -170,7 +170,7 @@ void TRtfReader::ScanWord(TRtfWordToken& token) {
         token.Param = static_cast<int32_t>(negative ? 0u - value : value);
         const std::string_view name(folded ? word : reinterpret_cast<const char*>(p), static_cast<size_t>(letters));
         token.Id = FindControlWord(name);
-        token.IsBin = name == "bin";
+        MarkNamedWords(token, name);
         Skip(p[i] == ' ' ? i + 1 : i);
         return;
       }
@@ -198,7 +198,12 @@ void TRtfReader::ScanWord(TRtfWordToken& token) {
   token.Param = ControlWordParam(raw);
   const std::string_view name(word, static_cast<size_t>(letters));
   token.Id = overlong ? TRtfWord::Unknown : FindControlWord(name);
-  token.IsBin = !overlong && name == "bin";
+  if (!overlong) MarkNamedWords(token, name);
+}
+
+void TRtfReader::MarkNamedWords(TRtfWordToken& token, std::string_view name) {
+  token.IsBin = name == "bin";
+  token.IsListDefinition = name == "list" || name == "listoverride";
 }
 
 void TRtfReader::SkipBinary(int32_t count) {
@@ -748,7 +753,7 @@ void TRtfReader::Read() {
         if (ScanGroupOpening(token, ignorable)) {
           if (IsDestination(token.Id)) {
             DispatchDestination(token.Id, nullptr);
-          } else if (ignorable || inUd) {
+          } else if (ignorable || inUd || token.IsListDefinition) {
             SkipGroupRest();
           } else {
             OpenFrame(TRtfFrameKind::Group, true);
@@ -820,8 +825,9 @@ void TRtfReader::Read() {
       }
     }
   }
-  // A stream that ends inside groups closes them, so that every story is
-  // finished and the main text is current again.
+  // A stream that ends inside groups (cut short) closes them, so that every
+  // story is finished and the main text is current again.
+  result_.EndedEarly = !frames_.empty();
   while (!frames_.empty()) CloseFrame(frames_.back());
   CloseOpenFields();
   Settle(*current_);

@@ -77,6 +77,8 @@ struct TRtfReadResult {
   int32_t CharCount = 0;
   // Sections written whole (\sectfullsaved), by section index.
   std::vector<uint8_t> SectionsSavedWhole;
+  // The stream ended inside open groups (a file cut short); what it held was read.
+  bool EndedEarly = false;
 };
 
 // Reads an RTF stream into a document that has been prepared for filling

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/RtfControlWords.h"
@@ -58,6 +59,9 @@ struct TRtfWordToken {
   int32_t Param = 0;
   bool HasParam = false;
   bool IsBin = false;  // \binN: N raw bytes follow
+  // \list and \listoverride: list definitions, also met outside their tables,
+  // whose level texts are no document text. (Not in the word table, whose ids are fixed.)
+  bool IsListDefinition = false;
   int32_t ParamOrOne() const { return HasParam ? Param : 1; }
 };
 
@@ -174,6 +178,8 @@ class TRtfReader {
   std::string ReadGroupText(int stop = -1);
   // The text of the rest of the group and its "}".
   std::string ReadDestinationText();
+  // Sets the token's flags of words known by name rather than by id.
+  static void MarkNamedWords(TRtfWordToken& token, std::string_view name);
   // Passes over the bytes of \binN.
   void SkipBinary(int32_t count);
 

@@ -151,6 +151,8 @@ struct TWordContent {
   TWordDocumentProps Props;
   TWordSummary Summary;
   int64_t CharCount = 0;
+  // The file ended before its own structure did (cut short): what it held was read.
+  bool EndedEarly = false;
 
   // Registers a font face in a character set; the index of an equal one when
   // there is one (names compare without case).

@@ -36,7 +36,8 @@ class TWordDocumentFill {
       MakeSections();
     }
     MakeFields();
-    if (isWord) AttachHeadersFooters();
+    if (!isWord) TakeRunningHeads();
+    AttachHeadersFooters();
     MakePictures();
     FillParagraphs();
     if (isWord) SetDocumentProperties();
@@ -225,6 +226,15 @@ class TWordDocumentFill {
 
   TField* FieldAt(int32_t index) const {
     return index >= 0 && index < static_cast<int32_t>(fields_.size()) ? fields_[static_cast<size_t>(index)] : nullptr;
+  }
+
+  // Write files keep the template's page settings; their running heads go
+  // into its first section, which leaves the first page without them when
+  // the file says so.
+  void TakeRunningHeads() {
+    sections_.assign(1, &document_.Section(0));
+    if (!content_.Sections.empty() && content_.Sections[0].Props[wsTitlePage] == 1)
+      document_.Section(0).Page.DifferentFirstPage = 1;
   }
 
   void AttachHeadersFooters() {

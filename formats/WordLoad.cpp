@@ -112,6 +112,7 @@ bool ReadWriteForLoad(TLoadContext& context) {
     }
     TWordContent content;
     ReadWriteDocument(bytes.data(), bytes.size(), context.Options.FileName, content);
+    context.EndedEarly |= content.EndedEarly;
     FillDocumentFromWordContent(content, context);
     return true;
   });

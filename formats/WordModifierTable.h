@@ -39,6 +39,7 @@ extern const TWordSlotOpcode kWordSectionOpcodes[kWordSectionSlotCount];
 inline constexpr uint16_t kSprmCRgFtc2 = 0x4A51;
 inline constexpr uint16_t kSprmCRgLid1 = 0x4873;
 inline constexpr uint16_t kSprmCFSpec = 0x0855;
+inline constexpr uint16_t kSprmCCv = 0x6870;  // text colour as a COLORREF (Word 2000 on)
 inline constexpr uint8_t kSprm6CFSpec = 117;
 inline constexpr uint16_t kSprmCPicLocation = 0x6A03;
 inline constexpr uint8_t kSprm6CPicLocation = 68;

@@ -152,6 +152,8 @@ bool CharSlotValue(int slot, int32_t raw, TWordModifierContext& context, int32_t
 void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97, TWordModifierContext& context) {
   int32_t raw = 0;
   const int slot = SlotOf(kWordCharOpcodes, m, isWord97, raw);
+  // The 24-bit colour is the exact one; the 16-colour index is kept for older readers.
+  if (slot == csColor && props[wcColorFromCv] == 1) return;
   if (slot >= 0) {
     int32_t value;
     if (CharSlotValue(slot, raw, context, value)) props[slot] = value;
@@ -178,6 +180,11 @@ void ApplyCharModifier(const TModifier& m, TWordCharProps& props, bool isWord97,
       break;
     case 0x680E: props[wcObjectLocation] = o.Long(0); break;
     case 0x0800: props[wcDeleted] = o.Byte(0); break;
+    case kSprmCCv:
+      if (!isWord97) break;
+      props[csColor] = NearestWordColor(static_cast<uint32_t>(o.Long(0)));
+      props[wcColorFromCv] = 1;
+      break;
     case 0x4A30: {
       TCharFormat style = MixedCharFormat();
       if (!context.CharacterStyle(o.Word(0), style)) break;

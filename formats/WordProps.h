@@ -18,7 +18,7 @@ enum TWordCharSlot : int {
   wcOle2 = 26,          // fOle2
   wcPicture = 27,       // offset of the picture in the data stream, -1 none
   wcObjectLocation = 28,
-  wcUnused = 29,
+  wcColorFromCv = 29,   // 1: sprmCCv set the colour, which sprmCIco then leaves
   wcDeleted = 30,       // revision-marked deleted text
   kWordCharSlotCount = 31,
 };

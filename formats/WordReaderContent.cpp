@@ -79,18 +79,37 @@ int32_t TWordReader::ParagraphStyle(int32_t istd, TParFormat& format) {
 void TWordReader::ParagraphStyleChanged(int32_t styleIndex) {
   // A style set inside a paragraph's properties restarts its character runs
   // from the style's character format (only the highlight and language stay).
+  // Text already read keeps its code page: a font of a non-Western set stays,
+  // in the style's face when the style names one.
   TWordParagraph& p = Current();
+  auto keepsCodePage = [this](const TWordItem& it) {
+    if (it.Kind != csFont || it.Value < 0 || it.Value >= static_cast<int32_t>(content_.Fonts.size())) return false;
+    const std::optional<int32_t> page = CodePageOfCharset(content_.Fonts[static_cast<size_t>(it.Value)].Charset);
+    return page && *page != 1252;
+  };
   p.Items.erase(std::remove_if(p.Items.begin(), p.Items.end(),
-                               [](const TWordItem& it) {
-                                 return it.Kind < kCharSlotCount && it.Kind != csHighlight && it.Kind != csLanguage;
+                               [&](const TWordItem& it) {
+                                 return it.Kind < kCharSlotCount && it.Kind != csHighlight && it.Kind != csLanguage &&
+                                        !keepsCodePage(it);
                                }),
                 p.Items.end());
-  if (styleIndex < 0 || styleIndex >= static_cast<int32_t>(styleFullChar_.size())) return;
-  const TCharFormat& c = styleFullChar_[styleIndex];
-  std::vector<TWordItem> head;
-  for (int i = 0; i < kCharSlotCount; ++i)
-    if (i != csHighlight && i != csLanguage && c[i] != kMixed) head.push_back({0, i, c[i]});
-  p.Items.insert(p.Items.begin(), head.begin(), head.end());
+  const bool known = styleIndex >= 0 && styleIndex < static_cast<int32_t>(styleFullChar_.size());
+  if (known) {
+    const TCharFormat& c = styleFullChar_[styleIndex];
+    if (c[csFont] != kMixed)
+      for (TWordItem& it : p.Items)
+        if (it.Kind == csFont)
+          it.Value = content_.CharsetVariant(c[csFont], content_.Fonts[static_cast<size_t>(it.Value)].Charset);
+    std::vector<TWordItem> head;
+    for (int i = 0; i < kCharSlotCount; ++i)
+      if (i != csHighlight && i != csLanguage && c[i] != kMixed) head.push_back({0, i, c[i]});
+    p.Items.insert(p.Items.begin(), head.begin(), head.end());
+  }
+  // The next emission compares with what the items now give.
+  const TCharFormat& d = FormatDefaults().Char;
+  for (int i = 0; i < kCharSlotCount; ++i) emitted_[i] = d[i];
+  for (const TWordItem& it : p.Items)
+    if (it.Kind >= 0 && it.Kind < kCharSlotCount) emitted_[it.Kind] = it.Value;
 }
 
 bool TWordReader::CharacterStyle(int32_t istd, TCharFormat& format) {

@@ -1,6 +1,8 @@
 // Windows Write files: a 128-byte header page, the text from offset 128, then
 // pages of character and paragraph properties and the font table. Every page,
-// property and picture reference is checked against the file's bytes.
+// property and picture reference is checked against the file's bytes; a file
+// cut short is read as far as it goes. Running-head paragraphs become the
+// header and the footer.
 
 #include "formats/WriteReader.h"
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "document/layout/RunFontSize.h"
+#include "document/model/Section.h"
 #include "foundation/Memory.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
@@ -49,14 +52,25 @@ class TWriteReader {
   void ReadFonts(uint32_t pnFfntb);
   // Steps to the next FOD; true when the properties changed, with their bytes in `block`.
   bool Step(TPropertyCursor& cursor, uint8_t* block, size_t blockSize, const uint8_t* defaults);
+  // A property page past the end of a file cut short: the formats in force
+  // last to the end. In a file of all its pages, such a page is damage.
+  bool CutShort(TPropertyCursor& cursor) {
+    if (!content_.EndedEarly) Damaged("a property page lies outside the file");
+    cursor.FcLim = fcMac_;
+    return false;
+  }
   void StepParagraph();
   void StepCharacter();
+  // Steps the character cursor to the read position; true when it moved.
+  bool AdvanceCharacterCursor();
   void ApplyCharacterRuns();
-  void SkipSpecialParagraphs();
-  void AddPicture(uint32_t at);
+  void SkipPictureParagraphs();
+  void StartParagraph();
+  void FileRunningHeads();
+  int32_t AddPicture(uint32_t at);
   void AppendCode(uint8_t code);
   void AppendCharDifferences();
-  TWordParagraph& Current() { return content_.Paragraphs.back(); }
+  TWordParagraph& Current() { return into_->back(); }
 
   const uint8_t* data_;
   size_t size_;
@@ -67,8 +81,17 @@ class TWriteReader {
   TParFormat par_;
   TCharFormat char_;
   bool runningHead_ = false;
+  bool footer_ = false;      // a running head at the bottom of the page
+  bool onFirstPage_ = false;  // a running head printed on the first page too
+  bool headsOnFirstPage_ = false;
   bool picture_ = false;
   uint32_t pos_ = kPage;
+  // Running-head paragraphs: the header's and the footer's.
+  std::vector<TWordParagraph> heads_[2];
+  // Where the paragraph being read goes: the main text or a running head.
+  std::vector<TWordParagraph>* into_ = nullptr;
+  // Pictures of the picture paragraphs before the next paragraph, which holds them.
+  std::vector<int32_t> pendingPictures_;
 };
 
 const uint8_t kDefaultChp[6] = {1, 0, 24, 0, 0, 0};
@@ -78,12 +101,15 @@ void TWriteReader::Read() {
   const uint32_t pnPara = Word(18);
   const uint32_t pnFfntb = Word(28);
   const uint32_t pnMac = Word(96);
-  if (fcMac_ < kPage || fcMac_ > size_) Damaged("the text ends outside the file");
-  parCursor_.FirstPage = pnPara;
-  charCursor_.FirstPage = (fcMac_ + kPage - 1) / kPage;
+  if (fcMac_ < kPage) Damaged("the text ends outside the file");
   content_ = TWordContent{};
+  // A file cut short: the text it still holds is read, in the formats whose
+  // pages are there, and the loader says the file ended early.
+  if (fcMac_ > size_ || static_cast<uint64_t>(pnMac) * kPage > size_) content_.EndedEarly = true;
+  fcMac_ = std::min<uint32_t>(fcMac_, static_cast<uint32_t>(std::min<size_t>(size_, UINT32_MAX)));
+  parCursor_.FirstPage = pnPara;
+  charCursor_.FirstPage = (Long(14) + kPage - 1) / kPage;
   content_.FormatNumber = 3;
-  content_.Paragraphs.emplace_back();
   content_.Sections.emplace_back();
   content_.Sections.back().Props = WordSectionDefaults();
   if (pnFfntb < pnMac) ReadFonts(pnFfntb);
@@ -93,7 +119,8 @@ void TWriteReader::Read() {
   pos_ = kPage;
   StepParagraph();
   StepCharacter();
-  SkipSpecialParagraphs();
+  SkipPictureParagraphs();
+  StartParagraph();
   AppendCharDifferences();
   while (pos_ < fcMac_) {
     const uint8_t c = data_[pos_];
@@ -104,10 +131,10 @@ void TWriteReader::Read() {
       content_.CharCount += static_cast<int64_t>(Current().Text.size());
       AppendCode(tcParagraphEnd);
       Current().Format = par_;
-      content_.Paragraphs.emplace_back();
       pos_ += 2;  // the line feed after the carriage return
       while (parCursor_.FcLim <= pos_ && parCursor_.FcLim < fcMac_) StepParagraph();
-      SkipSpecialParagraphs();
+      SkipPictureParagraphs();
+      StartParagraph();
       AppendCharDifferences();
     } else if (c >= 32) {
       const uint32_t limit = std::min(fcMac_, std::max(charCursor_.FcLim, pos_ + 1));
@@ -121,7 +148,57 @@ void TWriteReader::Read() {
     ApplyCharacterRuns();
   }
   Current().Format = par_;
-  content_.PartSizes[0] = static_cast<int32_t>(content_.Paragraphs.size());
+  FileRunningHeads();
+}
+
+// The next paragraph goes to the main text or to the running head its
+// properties name, and takes the pictures of the picture paragraphs before it.
+void TWriteReader::StartParagraph() {
+  into_ = runningHead_ && pos_ < fcMac_ ? &heads_[footer_ ? 1 : 0] : &content_.Paragraphs;
+  if (runningHead_ && pos_ < fcMac_) headsOnFirstPage_ |= onFirstPage_;
+  into_->emplace_back();
+  TWordParagraph& p = Current();
+  for (const int32_t index : pendingPictures_) {
+    p.Items.push_back({static_cast<int32_t>(p.Text.size()), wiObject, index});
+    p.Text += static_cast<char>(tcPicture);
+  }
+  pendingPictures_.clear();
+}
+
+// After the main text: the running heads as the header and footer stories of
+// the only section (the loader's part 3), each enclosed in its story field.
+void TWriteReader::FileRunningHeads() {
+  std::vector<TWordParagraph>& main = content_.Paragraphs;
+  if (main.empty()) main.emplace_back();
+  content_.PartSizes[0] = static_cast<int32_t>(main.size());
+  int32_t headParagraphs = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    std::vector<TWordParagraph>& story = heads_[kind];
+    // A head paragraph the file ends in (without its mark) is dropped when empty, else ended.
+    if (!story.empty() && story.back().Text.empty()) story.pop_back();
+    if (story.empty()) continue;
+    if (story.back().Text.back() != static_cast<char>(tcParagraphEnd)) {
+      TWordParagraph& last = story.back();
+      last.Items.push_back({static_cast<int32_t>(last.Text.size()), wiCode, tcParagraphEnd});
+      last.Text += static_cast<char>(tcParagraphEnd);
+    }
+    TWordField field;
+    field.Kind = wfHeaderFooter;
+    field.Section = 0;
+    field.HeaderKind = kind == 0 ? hfHeader : hfFooter;
+    field.Begun = field.Ended = true;
+    const auto index = static_cast<int32_t>(content_.Fields.size());
+    content_.Fields.push_back(field);
+    content_.Sections[0].HeaderFields[static_cast<size_t>(field.HeaderKind)] = index;
+    story.front().Items.insert(story.front().Items.begin(), {0, wiFieldBegin, index});
+    story.back().Items.push_back({static_cast<int32_t>(story.back().Text.size()), wiFieldEnd, index});
+    headParagraphs += static_cast<int32_t>(story.size());
+    main.insert(main.end(), std::make_move_iterator(story.begin()), std::make_move_iterator(story.end()));
+  }
+  content_.PartSizes[3] = headParagraphs;
+  // Heads not meant for the first page leave it without: a first-page header
+  // and footer of their own, which stay empty.
+  if (headParagraphs > 0 && !headsOnFirstPage_) content_.Sections[0].Props[wsTitlePage] = 1;
 }
 
 void TWriteReader::ReadFonts(uint32_t pnFfntb) {
@@ -156,7 +233,7 @@ bool TWriteReader::Step(TPropertyCursor& c, uint8_t* block, size_t blockSize, co
     c.LastBfprop = -2;
   } else {
     const size_t old = static_cast<size_t>(c.Page) * kPage;
-    if (old + kPage > size_) Damaged("a property page lies outside the file");
+    if (old + kPage > size_) return CutShort(c);
     if (c.Fod + 1 >= data_[old + 127]) {
       ++c.Page;
       c.Fod = 0;
@@ -166,7 +243,7 @@ bool TWriteReader::Step(TPropertyCursor& c, uint8_t* block, size_t blockSize, co
     }
   }
   const size_t page = static_cast<size_t>(c.Page) * kPage;
-  if (page + kPage > size_) Damaged("a property page lies outside the file");
+  if (page + kPage > size_) return CutShort(c);
   const int32_t cfod = data_[page + 127];
   if (cfod == 0 || c.Fod >= cfod || 4 + 6 * cfod > 127) Damaged("a property page is damaged");
   const size_t fod = page + 4 + 6 * static_cast<size_t>(c.Fod);
@@ -213,7 +290,10 @@ void TWriteReader::StepParagraph() {
     f[psTabTable] = content_.RegisterTabTable(tabs);
   }
   par_ = f;
+  // rhc: bits 1-2 a running head, bit 0 at the bottom, bit 3 on the first page too.
   runningHead_ = (pap[16] & 0x06) != 0;
+  footer_ = (pap[16] & 0x01) != 0;
+  onFirstPage_ = (pap[16] & 0x08) != 0;
   picture_ = (pap[16] & 0x10) != 0;
 }
 
@@ -232,9 +312,14 @@ void TWriteReader::StepCharacter() {
   char_ = f;
 }
 
-void TWriteReader::ApplyCharacterRuns() {
-  if (pos_ < charCursor_.FcLim || charCursor_.FcLim >= fcMac_) return;
+bool TWriteReader::AdvanceCharacterCursor() {
+  if (pos_ < charCursor_.FcLim || charCursor_.FcLim >= fcMac_) return false;
   while (charCursor_.FcLim <= pos_ && charCursor_.FcLim < fcMac_) StepCharacter();
+  return true;
+}
+
+void TWriteReader::ApplyCharacterRuns() {
+  if (!AdvanceCharacterCursor()) return;
   TWordParagraph& p = Current();
   for (int i = kCharSlotCount - 1; i >= 0; --i)
     p.Items.push_back({static_cast<int32_t>(p.Text.size()), i, char_[i]});
@@ -247,20 +332,21 @@ void TWriteReader::AppendCharDifferences() {
     if (char_[i] != d[i]) p.Items.push_back({static_cast<int32_t>(p.Text.size()), i, char_[i]});
 }
 
-void TWriteReader::SkipSpecialParagraphs() {
-  while (pos_ < fcMac_ && (runningHead_ || picture_)) {
-    if (picture_) AddPicture(pos_);
+void TWriteReader::SkipPictureParagraphs() {
+  while (pos_ < fcMac_ && picture_) {
+    if (const int32_t index = AddPicture(pos_); index >= 0) pendingPictures_.push_back(index);
     if (parCursor_.FcLim <= pos_) Damaged("a paragraph run does not advance");
     pos_ = std::min(parCursor_.FcLim, fcMac_);
     if (pos_ < fcMac_) StepParagraph();
-    ApplyCharacterRuns();
+    // The paragraph after the pictures starts with the formats then in force.
+    AdvanceCharacterCursor();
   }
 }
 
-void TWriteReader::AddPicture(uint32_t at) {
+int32_t TWriteReader::AddPicture(uint32_t at) {
   if (static_cast<size_t>(at) + 40 > size_) Damaged("a picture lies outside the file");
   const uint16_t mm = ReadWordLE(data_ + at);
-  if (mm == 0xE3 || mm == 0xE4) return;
+  if (mm == 0xE3 || mm == 0xE4) return -1;
   const uint32_t cbSize = static_cast<uint32_t>(ReadIntegerLE(data_ + at + 32));
   if (cbSize > size_ - (static_cast<size_t>(at) + 40)) Damaged("a picture lies outside the file");
   TWordPicture picture;
@@ -276,9 +362,7 @@ void TWriteReader::AddPicture(uint32_t at) {
   const int32_t index = static_cast<int32_t>(content_.Pictures.size());
   content_.Pictures.push_back(std::move(picture));
   // The picture paragraph is skipped: the picture lands in the paragraph after it.
-  TWordParagraph& p = Current();
-  p.Items.push_back({static_cast<int32_t>(p.Text.size()), wiObject, index});
-  p.Text += static_cast<char>(tcPicture);
+  return index;
 }
 
 void TWriteReader::AppendCode(uint8_t code) {
@@ -288,12 +372,6 @@ void TWriteReader::AppendCode(uint8_t code) {
 }
 
 }  // namespace
-
-bool IsWriteFile(const uint8_t* head, size_t size) {
-  if (size < kPage) return false;
-  const uint16_t ident = ReadWordLE(head);
-  return (ident == 0xBE31 || ident == 0xBE32) && ReadWordLE(head + 4) == 0xAB00 && ReadWordLE(head + 96) != 0;
-}
 
 void ReadWriteDocument(const uint8_t* data, size_t size, const std::string& displayName, TWordContent& content) {
   // The reader itself needs only the signature; a page count of 0 (as

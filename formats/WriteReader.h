@@ -17,9 +17,6 @@ class EWriteFormatError : public EError {
   explicit EWriteFormatError(const std::string& message) : EError(message) {}
 };
 
-// wIdent 0xBE31 or 0xBE32, wTool 0xAB00 and a page count.
-bool IsWriteFile(const uint8_t* head, size_t size);
-
 // Reads the document from the file's bytes into `content` (format 3).
 void ReadWriteDocument(const uint8_t* data, size_t size, const std::string& displayName, TWordContent& content);
 void ReadWriteFile(const std::string& fileName, TWordContent& content);

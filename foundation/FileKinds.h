@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,9 @@ std::string FileExtensionOf(const std::string& fileName);
 // Picture index 0-12 by extension; 255 for none or an unknown one.
 inline constexpr uint8_t kNoPictureFormat = 255;
 uint8_t GetPictureFormatIndex(const std::string& fileName);
+// The same index by the file's first bytes, for the formats that carry a
+// signature (not PCD, PCX and TGA); 255 for none.
+uint8_t GetPictureFormatOfBytes(const uint8_t* bytes, size_t count);
 bool IsDocumentFileName(const std::string& fileName);
 bool IsWebOrMediaFileName(const std::string& fileName);
 

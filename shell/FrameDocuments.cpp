@@ -392,7 +392,12 @@ std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string
   options.FileName = path;
   TLoadSettings settings;
   settings.OpenReadOnly = list_.ReadOnlyOpening();
-  if (!LoadFrom(*document, options, settings)) return nullptr;  // the loader told the user
+  settings.PicturesToCaller = true;
+  if (!LoadFrom(*document, options, settings)) {
+    // A picture under a document's name is opened as a picture named as one is.
+    if (options.IsPicture) return NewDocumentWithPicture(path);
+    return nullptr;  // the loader told the user
+  }
   if (document->FileName.empty()) document->FileName = path;
   std::unique_ptr<TFrameDocument> listed = Adopt(std::move(document));
   if (frame_.OnDocumentOpened) frame_.OnDocumentOpened(path);
@@ -402,7 +407,7 @@ std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string
 std::unique_ptr<IListedDocument> TFrameDocuments::NewDocumentWithPicture(const std::string& picturePath) {
   // Pictures are placed in new documents once the picture commands exist;
   // until then the user learns why nothing opened.
-  Warn("\"" + picturePath + "\" is a picture. Pictures cannot be opened as documents yet.");
+  Warn(FormatMessageText(PictureIsNoDocumentMessage(), picturePath));
   return nullptr;
 }
 

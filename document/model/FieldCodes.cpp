@@ -111,7 +111,8 @@ std::string BuildHyperlinkFieldCode(std::string_view targetIn, std::string_view 
   std::string code = "HYPERLINK ";
   if (!target.empty() && target[0] == '#') code += "\\l \"" + target.substr(1) + "\"";
   else code += "\"" + target + "\"";
-  if (!screenTip.empty()) code += " \\o \"" + std::string(screenTip) + "\"";
+  // Reading halves each pair of backslashes, so the tip's are doubled.
+  if (!screenTip.empty()) code += " \\o \"" + ReplaceAll(std::string(screenTip), "\\", "\\\\") + "\"";
   return code;
 }
 

@@ -23,29 +23,50 @@ int32_t CodePageOfFont(const TFontManager& fonts, int32_t font, TSymbolText symb
   return codePage ? *codePage : kAnsiCodePage;
 }
 
+TCodePageText::TCodePageText(const TFontManager& fonts, TSymbolText symbols)
+    : fonts_(fonts), symbols_(symbols), codePage_(CodePageOfFont(fonts, FormatDefaults().Char[csFont], symbols)) {}
+
+void TCodePageText::Flush() {
+  if (bytes_.empty()) return;
+  out_ += CodePageToUtf8(bytes_, codePage_);
+  bytes_.clear();
+}
+
+void TCodePageText::SetFont(int32_t font) {
+  const int32_t next = CodePageOfFont(fonts_, font, symbols_);
+  if (next == codePage_) return;
+  Flush();
+  codePage_ = next;
+}
+
+void TCodePageText::AddUtf8(std::string_view text) {
+  Flush();
+  out_ += text;
+}
+
+std::string TCodePageText::Take() {
+  Flush();
+  std::string text;
+  text.swap(out_);
+  return text;
+}
+
 std::string ParagraphTextUtf8(const TParagraph& paragraph, const TFontManager& fonts, TSymbolText symbols) {
-  std::string bytes;
-  std::string out;
-  int32_t codePage = CodePageOfFont(fonts, FormatDefaults().Char[csFont], symbols);
-  auto flush = [&] {
-    out += CodePageToUtf8(bytes, codePage);
-    bytes.clear();
-  };
+  TCodePageText text(fonts, symbols);
   auto put = [&](uint8_t b) {
     if (b >= 32) {
-      bytes.push_back(static_cast<char>(b));
+      text.AddByte(b);
       return;
     }
-    flush();
     switch (b) {
-      case tcTab: out += '\t'; break;
+      case tcTab: text.AddUtf8("\t"); break;
       case tcColumnBreak:
       case tcLineBreak:
-      case tcPageBreak: out += ' '; break;
-      case tcNonBreakingSpace: out += "\u00A0"; break;
-      case tcNonBreakingHyphen: out += "\u2011"; break;
-      case tcEmDash: out += "\u2014"; break;
-      case tcEnDash: out += "\u2013"; break;
+      case tcPageBreak: text.AddUtf8(" "); break;
+      case tcNonBreakingSpace: text.AddUtf8("\u00A0"); break;
+      case tcNonBreakingHyphen: text.AddUtf8("\u2011"); break;
+      case tcEmDash: text.AddUtf8("\u2014"); break;
+      case tcEnDash: text.AddUtf8("\u2013"); break;
       default: break;
     }
   };
@@ -55,19 +76,14 @@ std::string ParagraphTextUtf8(const TParagraph& paragraph, const TFontManager& f
   TRunItem item;
   while (offset < paragraph.TextLength() && walker.Next(item)) {
     if (item.IsRecord && item.Kind == csFont) {
-      const int32_t next = CodePageOfFont(fonts, item.Value, symbols);
-      if (next != codePage) {
-        flush();
-        codePage = next;
-      }
+      text.SetFont(item.Value);
       continue;
     }
     if (item.OccupiesCharacter()) put(paragraph.TextAt(offset++));
   }
   // Text the run stream does not cover (a stream out of step) comes out as well.
   while (offset < paragraph.TextLength()) put(paragraph.TextAt(offset++));
-  flush();
-  return out;
+  return text.Take();
 }
 
 }  // namespace tavelmir

@@ -65,6 +65,9 @@ TEST(FieldCodes, HyperlinkBuildAndRoundTrip) {
       {R"(C:\Docs\a.doc)", "", R"(HYPERLINK "C:\\Docs\\a.doc")"},
       {"#Intro", "Go", R"(HYPERLINK \l "Intro" \o "Go")"},
       {R"(\\server\share\report.doc)", "", R"(HYPERLINK "\\\\server\\share\\report.doc")"},
+      // Backslashes in a tip survive reading back (the fuzz seed's "\\").
+      {"#Intro", R"(C:\Tips\one)", R"(HYPERLINK \l "Intro" \o "C:\\Tips\\one")"},
+      {"http://x.org", R"(\\)", R"(HYPERLINK "http://x.org" \o "\\\\")"},
   };
   for (const auto& c : cases) {
     const std::string code = BuildHyperlinkFieldCode(c.Target, c.Tip);

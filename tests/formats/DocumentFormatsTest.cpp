@@ -3,8 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/layout/Pagination.h"
+#include "document/model/Section.h"
 #include "formats/DocumentFormats.h"
 #include "formats/FormatTable.h"
+#include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 
 namespace tavelmir {
@@ -18,6 +21,16 @@ std::string WriteHeader(bool pagesNonZero, size_t size) {
   bytes[1] = '\xBE';
   bytes[5] = '\xAB';
   if (pagesNonZero) bytes[96] = 1;
+  return bytes;
+}
+
+// A Write header with a text end (Word for DOS leaves the page count 0) and a page count.
+std::string WriteHeader(uint32_t textEnd, uint16_t pages, size_t size) {
+  std::string bytes = WriteHeader(false, size);
+  bytes[14] = static_cast<char>(textEnd & 0xFF);
+  bytes[15] = static_cast<char>(textEnd >> 8);
+  bytes[96] = static_cast<char>(pages & 0xFF);
+  bytes[97] = static_cast<char>(pages >> 8);
   return bytes;
 }
 
@@ -44,10 +57,14 @@ TEST(FormatDetection, DetectsByTheFirstBytes) {
       {"rtf-after-white-space", "\r\n  \t{\\rtf1 x}", dfRtf},
       {"rtf-after-text", "x{\\rtf1 x}", dfAnsiText},
       {"encrypted-59", Encrypted(59), dfEncrypted},
-      {"encrypted-58", Encrypted(58), dfAnsiText},
+      {"encrypted-58", Encrypted(58), kNoFormat},  // too short for its check block: damaged, never text
+      {"encrypted-signature-only", Encrypted(10), kNoFormat},
       {"write", WriteHeader(true, 256), dfWrite},
       {"write-odd-size", WriteHeader(true, 300), dfAnsiText},
       {"write-no-pages", WriteHeader(false, 256), dfAnsiText},
+      {"write-word-dos", WriteHeader(200, 0, 256), dfWrite},
+      {"write-word-dos-text-outside", WriteHeader(300, 0, 256), dfAnsiText},
+      {"write-cut-short", WriteHeader(200, 4, 300), dfWrite},
       {"compound", compound, kNoFormat},
       {"empty", "", dfAnsiText},
       {"ansi", "Caf\xE9 cr\xE8me\r\n", dfAnsiText},
@@ -179,6 +196,109 @@ TEST(FormatDetection, CorpusOpensOrIsRefusedClearly) {
   }
   EXPECT_GT(files, 100);
   EXPECT_EQ(KindOf(corpus, "wri/tika_testMSWriteFile.wri"), "write");
+}
+
+// RTF and Write files cut short open with what they held, and the loader says
+// once that they ended early; whole files say nothing.
+TEST(FormatDetection, CutFilesOpenWithWhatTheyHeldAndOneWarning) {
+  TLoadSaveFixture fixture("cut");
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First line\\par {\\b second} line\\par}";
+  const std::string write = test::ReadFileBytes(test::SeedFile("write/simple.wri"));
+  ASSERT_EQ(write.size(), 640u);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Starts;
+    bool Cut;
+  } cases[] = {
+      {"whole.rtf", rtf, "First line|second line", false},
+      {"cut.rtf", rtf.substr(0, rtf.rfind("\\par}")), "First line|second line", true},
+      {"cut-in-group.rtf", rtf.substr(0, rtf.find("second") + 3), "First line|sec", true},
+      {"whole.wri", write, "Hello Write|Second\x07line", false},
+      {"cut.wri", write.substr(0, 300), "Hello Write|Second\x07line", true},
+      {"cut-odd.wri", write.substr(0, 150), "Hello Write|Second\x07li", true},
+  };
+  for (const auto& c : cases) {
+    TDocument document;
+    document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+    TDocOpeningOptions options;
+    fixture.Ui.Messages.clear();
+    ASSERT_TRUE(fixture.Load(document, fixture.Put(c.Name, c.Bytes), kDetectFormat, options)) << c.Name;
+    EXPECT_EQ(test::Paragraphs(document).rfind(c.Starts, 0), 0u) << c.Name << ": " << test::Paragraphs(document);
+    int warnings = 0;
+    for (const auto& m : fixture.Ui.Messages) warnings += m.Text.find("ended early") != std::string::npos;
+    EXPECT_EQ(warnings, c.Cut ? 1 : 0) << c.Name;
+  }
+}
+
+// A picture under a document's name: found by its signature before the text
+// fallback, refused with the picture message, or handed to a caller that
+// opens pictures; text that merely begins like one stays text.
+TEST(FormatDetection, PicturesUnderDocumentNamesAreNoText) {
+  TLoadSaveFixture fixture("picture");
+  const std::string png = test::ReadFileBytes(test::FixturesDir() + "/png/rgb-8.png");
+  const std::string jpeg = test::ReadFileBytes(test::FixturesDir() + "/jpeg/rgb-solid.jpg");
+  ASSERT_FALSE(png.empty());
+  ASSERT_FALSE(jpeg.empty());
+  std::string emf(64, '\0');
+  emf[0] = 1;
+  emf.replace(40, 4, " EMF");
+  std::string bmp = "BM" + std::string(16, '\0');
+  bmp[14] = 40;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Picture;
+  } cases[] = {
+      {"png.doc", png, true},
+      {"jpeg.rtf", jpeg, true},
+      {"gif.txt", "GIF89a" + std::string(20, '\x01'), true},
+      {"emf.doc", emf, true},
+      {"bmp.doc", bmp, true},
+      {"tiff.wri", std::string("II*\0", 4) + "12345678", true},
+      {"bm-text.txt", "BMW drivers: notes for the meeting", false},
+      {"gif-text.txt", "GIF8 is not a picture", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool toCaller : {false, true}) {
+      TDocument document;
+      document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+      TDocOpeningOptions options;
+      TLoadSettings settings;
+      settings.PicturesToCaller = toCaller;
+      fixture.Ui.Messages.clear();
+      const bool loaded = fixture.Load(document, fixture.Put(c.Name, c.Bytes), kDetectFormat, options, settings);
+      EXPECT_EQ(loaded, !c.Picture) << c.Name;
+      EXPECT_EQ(options.IsPicture, c.Picture) << c.Name;
+      EXPECT_EQ(test::Said(fixture.Ui, "is a picture"), c.Picture && !toCaller) << c.Name;
+    }
+  }
+}
+
+// A Word for DOS file opens as Write: its text from the page after the
+// header, its running heads as the header of every page but the first.
+TEST(FormatDetection, WordForDosFileOpensWithItsRunningHeadsAsTheHeader) {
+  TAVELMIR_REQUIRE_CORPUS();
+  TLoadSaveFixture fixture("word-dos");
+  TDocument document;
+  document.SetSwitch(TDocSwitch::QuietWorkingCopy, true);
+  TDocOpeningOptions options;
+  ASSERT_TRUE(fixture.Load(document, test::CorpusDir() + "/wri/tika_testMSWriteFile.wri", kDetectFormat, options));
+  EXPECT_EQ(options.Format, dfWrite);
+  EXPECT_EQ(test::Paragraphs(document).rfind("ISO/IEC JTC1/SC18/WG8 N|", 0), 0u) << test::Paragraphs(document);
+  const TSection& section = document.Section(0);
+  EXPECT_EQ(section.Page.DifferentFirstPage, 1);
+  TField* header = section.HeaderFooter(hfHeader);
+  ASSERT_NE(header, nullptr);
+  int32_t first = 0, last = -1;
+  ASSERT_TRUE(GetStoryParagraphs(document, *header, first, last));
+  EXPECT_EQ(last - first + 1, 5);
+  std::string text;
+  for (int32_t p = first; p <= last; ++p)
+    text += std::string(reinterpret_cast<const char*>(document.Paragraph(p).Text.Data),
+                        static_cast<size_t>(document.Paragraph(p).TextLength()));
+  EXPECT_NE(text.find("Document\x07" "Date of"), std::string::npos) << text;
+  EXPECT_EQ(section.HeaderFooter(hfFooter), nullptr);
 }
 
 }  // namespace

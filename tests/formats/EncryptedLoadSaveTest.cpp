@@ -23,6 +23,7 @@
 #include "tests/formats/FolderSnapshot.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 #include "tests/formats/RtfWriterScope.h"
+#include "support/TestPaths.h"
 
 namespace tavelmir {
 namespace {
@@ -114,9 +115,11 @@ TEST_F(EncryptedLoadSaveTest, WrongPasswordDamageOrCancelChangeNoFile) {
     bool Damage;
     std::optional<std::string> Password;
     bool SaysIncorrect;
+    bool SaysDamaged = false;
   } cases[] = {
       {"wrong password, then No", false, std::string("wrong password"), true},
-      {"damaged file", true, std::string(kPassword), true},
+      // The right password on a damaged file: damage is named, not the password.
+      {"damaged file", true, std::string(kPassword), false, true},
       {"cancel", false, std::nullopt, false},
   };
   for (const TCase& c : cases) {
@@ -135,7 +138,50 @@ TEST_F(EncryptedLoadSaveTest, WrongPasswordDamageOrCancelChangeNoFile) {
       EXPECT_FALSE(Open(document, path)) << c.Name;
     }
     EXPECT_EQ(Said("Incorrect password."), c.SaysIncorrect) << c.Name;
+    EXPECT_EQ(Said("is damaged"), c.SaysDamaged) << c.Name;
     EXPECT_TRUE(TFolderSnapshot::Of(fixture_.Folder) == before) << c.Name;
+    fixture_.Ui.Answers.clear();
+    fixture_.Ui.PasswordAnswers.clear();
+  }
+}
+
+// Cut files: one shorter than its header and check block is refused as
+// damaged without a password question, never read as text; a longer cut
+// with the right password is named damaged and opens, on Yes, with what it holds.
+TEST_F(EncryptedLoadSaveTest, CutFilesAreDamagedNotWrongPasswords) {
+  const std::string whole = test::ReadBytes(test::SeedFile("encrypted/encrypted-whole.cod"));
+  ASSERT_GT(whole.size(), 100u);
+  fixture_.Ui.AnswerPassword(std::string(kPassword));
+  {
+    TDocument document;
+    ASSERT_TRUE(Open(document, test::SeedFile("encrypted/encrypted-whole.cod")));
+    EXPECT_EQ(document.Format, dfEncrypted);
+  }
+  std::vector<std::string> shortCuts = {test::ReadBytes(test::SeedFile("encrypted/encrypted-cut-50B.cod"))};
+  for (size_t size = 10; size <= 58; ++size) shortCuts.push_back(whole.substr(0, size));
+  for (const std::string& cut : shortCuts) {
+    const std::string path = fixture_.Put("cut.cod", cut);
+    fixture_.Ui.Messages.clear();
+    fixture_.Ui.PasswordQuestions.clear();
+    TDocument document;
+    EXPECT_FALSE(Open(document, path)) << cut.size();
+    EXPECT_TRUE(Said("is damaged")) << cut.size();
+    EXPECT_TRUE(fixture_.Ui.PasswordQuestions.empty()) << cut.size();
+  }
+  for (const TMessageAnswer answer : {TMessageAnswer::No, TMessageAnswer::Yes}) {
+    fixture_.Ui.Messages.clear();
+    fixture_.Ui.AnswerPassword(std::string(kPassword));
+    fixture_.Ui.Answer(answer);
+    TDocument document;
+    const bool opened = Open(document, test::SeedFile("encrypted/encrypted-cut-7of8.cod"));
+    EXPECT_EQ(opened, answer == TMessageAnswer::Yes);
+    EXPECT_TRUE(Said("is damaged"));
+    EXPECT_FALSE(Said("Incorrect password."));
+    // What the cut holds is opened (here its text was in the part cut off), and it is said to be incomplete.
+    EXPECT_EQ(Said("ended early"), opened);
+    if (opened) {
+      EXPECT_EQ(document.Format, dfEncrypted);
+    }
     fixture_.Ui.Answers.clear();
     fixture_.Ui.PasswordAnswers.clear();
   }

@@ -8,6 +8,7 @@
 #include "document/model/Section.h"
 #include "formats/RtfFields.h"
 #include "foundation/Styles.h"
+#include "support/TestPaths.h"
 
 namespace tavelmir::test {
 namespace {
@@ -172,6 +173,65 @@ TEST_F(RtfDestinationsTest, ObjectsKeepDataAndResultPicture) {
   EXPECT_EQ(object->NativeData.Size, 2);
   EXPECT_EQ(object->Image.PackedData.Size, 1);
   EXPECT_EQ(object->Width, 100);
+}
+
+TEST_F(RtfDestinationsTest, EscapedFontNamesLeaveTheRestOfTheirEntry) {
+  // Whatever follows the ";" of a name given in escapes (a blank, a line
+  // break, more text) stays inside its entry, and the document text is read.
+  const char* entries[] = {"{\\f4 \\'e9; }", "{\\f4 \\'e9;\r\n}", "{\\f4 \\'e9;}", "{\\f4{\\'e9; x}}",
+                           "{\\f4 \\'e9;{\\*\\falt y}}", "\\f4 \\'e9;"};
+  for (const char* entry : entries) {
+    Read(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}") + entry + "}\\pard one\\par \\f4 two\\par}");
+    ASSERT_EQ(doc->PartSize(tpMain), 2) << entry;
+    EXPECT_EQ(Text(0), "one\x02") << entry;
+    EXPECT_EQ(Text(1), "two\x02") << entry;
+  }
+  for (const char* seed : {"rtf/rtf-fonttbl-escaped-name-loses-text.rtf",
+                           "rtf/rtf-fonttbl-escaped-name-crlf-loses-text.rtf"}) {
+    const std::string bytes = ReadFileBytes(SeedFile(seed));
+    ASSERT_FALSE(bytes.empty()) << seed;
+    Read(bytes);
+    ASSERT_EQ(doc->PartSize(tpMain), 2) << seed;
+    EXPECT_EQ(Text(0), "one\x02") << seed;
+    EXPECT_EQ(Text(1), "two\x02") << seed;
+  }
+}
+
+TEST_F(RtfDestinationsTest, ObjectResultsReadPicturesInPlainGroups) {
+  // Word wraps the result's pictures in a group that sets the run's format.
+  const char* results[] = {
+      "{\\result {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 {\\*\\shppict{\\pict\\emfblip 01}}{\\nonshppict{\\pict\\pngblip 0203}}}}",
+      "{\\result{{\\b{{\\pict\\emfblip 01}}}}}",
+      "{\\result{\\*\\shppict{\\pict\\emfblip 01}}}",
+  };
+  for (const char* r : results) {
+    Read(std::string("{\\rtf1{\\object\\objemb{\\*\\objclass Paint.Picture}") + r + "}x\\par}");
+    EXPECT_EQ(Text(0), "\x09x\x02") << r;
+    const auto* object = dynamic_cast<const TDocEmbeddedObject*>(doc->Paragraph(0).GetObjectAt(0));
+    ASSERT_NE(object, nullptr) << r;
+    EXPECT_EQ(object->Image.PackedData.Size, 1) << r << ": the first picture, not the fallback";
+  }
+  // Every object of the sample that once showed the fault gets its picture.
+  const std::string bytes = ReadFileBytes(SeedFile("rtf/fidelity-objects2.rtf"));
+  ASSERT_FALSE(bytes.empty());
+  Read(bytes);
+  int objects = 0;
+  for (int32_t i = 0; i < doc->Objects().Count(); ++i)
+    if (const auto* object = dynamic_cast<const TDocEmbeddedObject*>(&doc->Objects().Object(i))) {
+      ++objects;
+      EXPECT_TRUE(object->Image.HasData()) << "object " << objects;
+    }
+  EXPECT_GE(objects, 3);
+}
+
+TEST_F(RtfDestinationsTest, ListDefinitionsOutsideTheirTableAddNoText) {
+  Read("{\\rtf1{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.}{\\levelnumbers \\'01}}"
+       "{\\listname L1;}\\listid5}{\\listoverride\\listid5\\ls1}Body\\par}");
+  EXPECT_EQ(Text(0), "Body\x02");
+  const std::string bytes = ReadFileBytes(SeedFile("rtf/fidelity-listleak.rtf"));
+  ASSERT_FALSE(bytes.empty());
+  Read(bytes);
+  EXPECT_EQ(Text(0), "Body text\x02");
 }
 
 }  // namespace

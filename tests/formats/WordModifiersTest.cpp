@@ -84,6 +84,8 @@ TEST(WordModifiers, CharacterModifiersDecodeToModelValues) {
       {{}, {0x54, 0x08, 1}, csEngrave, 1},
       {{98, 6}, {0x42, 0x2A, 6}, csColor, 6},
       {{98, 20}, {0x42, 0x2A, 20}, csColor, 0},
+      {{}, {0x70, 0x68, 0xFF, 0, 0, 0}, csColor, 6},        // sprmCCv: pure red
+      {{}, {0x70, 0x68, 0, 0, 0, 0xFF}, csColor, 0},        // automatic
       {{}, {0x0C, 0x2A, 0xE7}, csHighlight, 7},
       {{104, 2}, {0x48, 0x2A, 2}, csVertical, 2},
       {{}, {0x52, 0x48, 150, 0}, csScale, 150},
@@ -105,6 +107,19 @@ TEST(WordModifiers, CharacterModifiersDecodeToModelValues) {
     }
     EXPECT_EQ(Chars(c.W97, true)[c.Slot], c.Value) << "Word 97 slot " << c.Slot;
   }
+}
+
+// Word writes both the 16-colour index and the exact colour; the exact one
+// wins in either order, mapped to the nearest of the 16.
+TEST(WordModifiers, TrueColourWinsOverTheColourIndex) {
+  const std::vector<uint8_t> ico = {0x42, 0x2A, 7};                    // yellow
+  const std::vector<uint8_t> cv = {0x70, 0x68, 0x00, 0x00, 0x80, 0};  // dark blue
+  std::vector<uint8_t> first = ico, second = cv;
+  first.insert(first.end(), cv.begin(), cv.end());
+  second.insert(second.end(), ico.begin(), ico.end());
+  EXPECT_EQ(Chars(first, true)[csColor], 9);
+  EXPECT_EQ(Chars(second, true)[csColor], 9);
+  EXPECT_EQ(Chars(ico, true)[csColor], 7) << "the index alone still counts";
 }
 
 TEST(WordModifiers, SizesOutsideOneToAThousandPointsLeaveTheSlot) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,32 @@ TEST(WordReaderCorpus, InlinePicturesHoldTheirImages) {
       EXPECT_GT(image.Bitmap->Width(), 0);
     }
   }
+}
+
+// Paragraph properties that set the style inside a piece kept the style's
+// Western font over Cyrillic text already read: it read as Latin-1.
+TEST(WordReaderCorpus, PieceStylesKeepTheCodePageOfTheText) {
+  TWordContent content;
+  SKIP_WITHOUT("poi_rasp.doc", content);
+  int cyrillic = 0;
+  for (int32_t p = 0; p < static_cast<int32_t>(content.Paragraphs.size()); ++p) {
+    const std::string text = content.ParagraphUtf8(p);
+    EXPECT_EQ(text.find("\xC3\x8E\xC3\xB2\xC3\xAA"), std::string::npos) << p << ": " << text;  // "Îòê"
+    cyrillic += text.rfind("Открытое акционерное общество", 0) == 0;
+  }
+  EXPECT_EQ(cyrillic, 2);
+}
+
+// Runs that carry both the 16-colour index and the exact colour take the exact one.
+TEST(WordReaderCorpus, TextColourTakesTheExactColour) {
+  TWordContent content;
+  SKIP_WITHOUT("poi_TestBug52372.doc", content);
+  std::map<int32_t, int> colours;
+  for (const TWordParagraph& p : content.Paragraphs)
+    for (const TWordItem& it : p.Items)
+      if (it.Kind == csColor) ++colours[it.Value];
+  std::string seen;
+  for (const auto& [colour, count] : colours) seen += std::to_string(colour) + ":" + std::to_string(count) + " ";
+  EXPECT_GT(colours.size(), 1u) << seen;
+  EXPECT_EQ(colours.count(7), 0u) << "yellow, the index the exact colours override: " << seen;
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "formats/WordReader.h"
+#include "document/model/Section.h"
 #include "formats/WriteReader.h"
 #include "support/TestPaths.h"
 
@@ -14,12 +15,7 @@ using namespace tavelmir;
 
 namespace {
 
-// The seeds live in fuzz/seeds/ of the source tree, two folders above the fixtures.
-std::string Seed(const std::string& name) {
-  std::string root = test::FixturesDir();
-  for (int i = 0; i < 2; ++i) root = root.substr(0, root.find_last_of('/'));
-  return root + "/fuzz/seeds/" + name;
-}
+std::string Seed(const std::string& name) { return test::SeedFile(name); }
 
 std::vector<uint8_t> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -143,5 +139,50 @@ TEST(WriteReader, ASizeOfZeroIsNotStored) {
         EXPECT_GE(it.Value, 2) << "size byte " << int(size);
       }
     }
+  }
+}
+
+// A Word for DOS file (page count 0): the text from the page after the
+// header, its running heads filed as the header, which skips the first page.
+TEST(WriteReader, RunningHeadsBecomeTheHeaderAndFooter) {
+  if (test::CorpusDir().empty()) GTEST_SKIP() << "corpus folder absent";
+  TWordContent content;
+  ReadWriteFile(test::CorpusDir() + "/wri/tika_testMSWriteFile.wri", content);
+  const std::string main = content.TextUtf8(1);
+  EXPECT_EQ(main.rfind("ISO/IEC JTC1/SC18/WG8 N\n", 0), 0u) << main.substr(0, 80);
+  EXPECT_EQ(main.find("ALTREGIS"), std::string::npos);
+  EXPECT_EQ(content.PartSizes[3], 5);
+  ASSERT_EQ(content.Sections.size(), 1u);
+  const int32_t header = content.Sections[0].HeaderFields[hfHeader];
+  ASSERT_GE(header, 0);
+  EXPECT_EQ(content.Fields[static_cast<size_t>(header)].Kind, wfHeaderFooter);
+  EXPECT_EQ(content.Sections[0].HeaderFields[hfFooter], -1);
+  EXPECT_EQ(content.Sections[0].Props[wsTitlePage], 1) << "the heads are not for the first page";
+  std::string heads;
+  for (int32_t p = content.PartSizes[0]; p < static_cast<int32_t>(content.Paragraphs.size()); ++p)
+    heads += content.ParagraphUtf8(p) + "|";
+  EXPECT_EQ(heads, "\t\t|Document\tDate of|\t\t\t\tTitle\tRequestor|Number\tRequest\t|\t\t|");
+  EXPECT_FALSE(content.EndedEarly);
+}
+
+// A file cut short keeps the text it holds, in the formats whose pages are
+// left, and says it ended early; a whole file does not.
+TEST(WriteReader, CutFilesKeepWhatTheyHold) {
+  const std::vector<uint8_t> whole = Bytes(Seed("write/simple.wri"));
+  ASSERT_EQ(whole.size(), 640u);
+  const struct {
+    size_t Size;
+    const char* Text;
+  } cases[] = {
+      {640, "Hello Write\nSecond\tline\n\n"},
+      {512, "Hello Write\nSecond\tline\n\n"},  // the font table cut off
+      {300, "Hello Write\nSecond\tline\n\n"},  // the character and paragraph pages
+      {150, "Hello Write\nSecond\tli\n"},       // inside the text
+  };
+  for (const auto& c : cases) {
+    TWordContent content;
+    ReadWriteDocument(whole.data(), c.Size, "cut.wri", content);
+    EXPECT_EQ(content.TextUtf8(), c.Text) << c.Size;
+    EXPECT_EQ(content.EndedEarly, c.Size < whole.size()) << c.Size;
   }
 }

@@ -36,6 +36,12 @@ std::vector<std::string> CorpusFiles(std::initializer_list<const char*> folders)
 
 std::string FixturesDir() { return TAVELMIR_FIXTURES_DIR; }
 
+std::string SeedFile(const std::string& targetAndName) {
+  // The seeds live in fuzz/seeds/ of the source tree, two folders above the fixtures.
+  return (std::filesystem::path(TAVELMIR_FIXTURES_DIR).parent_path().parent_path() / "fuzz" / "seeds" / targetAndName)
+      .string();
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

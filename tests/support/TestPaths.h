@@ -17,6 +17,10 @@ std::vector<std::string> CorpusFiles(std::initializer_list<const char*> folders)
 // Small fixtures committed beside the tests (tests/fixtures/).
 std::string FixturesDir();
 
+// A file of the fuzz targets' seeds (fuzz/seeds/TARGET/NAME), the reproducers
+// of faults once found among them.
+std::string SeedFile(const std::string& targetAndName);
+
 // The bytes of a file; "" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 

@@ -132,6 +132,16 @@ TEST_F(TvdumpTest, PageTextEvaluatesTheFooterForThePage) {
   EXPECT_EQ(RunTvdump("--page-text x " + Quote(folder_ + "/f.rtf"), folder_).Status, 2);
 }
 
+// Each run is decoded in its own font's code page, in the body and in the footer.
+TEST_F(TvdumpTest, PageTextDecodesEachRunInItsCodePage) {
+  Put(folder_ + "/c.rtf",
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
+      "{\\footer \\f1 \\'cf\\'f0\\'e8\\par}\\f0 caf\\'e9 \\f1 \\'cc\\'e8\\'f0 \\f2 \\'e1\\par}");
+  const TRun run = RunTvdump("--page-text 1 " + Quote(folder_ + "/c.rtf"), folder_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "header: \ncaf\u00e9 \u041c\u0438\u0440 \u03b1\nfooter: \u041f\u0440\u0438\n");
+}
+
 TEST_F(TvdumpTest, UnopenableFilesExitWithTheirMessage) {
   const struct {
     std::string arguments;

@@ -4,37 +4,42 @@
 
 #include "document/model/Document.h"
 #include "document/layout/Pagination.h"
+#include "document/model/ParagraphText.h"
 #include "editing/FieldUpdate.h"
-#include "platform/CodePages.h"
+#include "formats/RtfReader.h"
 
 namespace tavelmir {
 
 namespace {
 
-constexpr int32_t kWindows1252 = 1252;
-
-void AppendCharacter(std::string& bytes, uint8_t c) {
-  if (c >= 32) bytes += static_cast<char>(c);
-  else if (c == 9) bytes += '\t';
-  else if (c == 10) bytes += ' ';  // no-break space
+void AppendCharacter(TCodePageText& text, uint8_t c) {
+  if (c >= 32) text.AddByte(c);
+  else if (c == 9) text.AddUtf8("\t");
+  else if (c == 10) text.AddUtf8(" ");  // no-break space
 }
 
-// The bytes of a paragraph span, each field's result replaced by its value
-// for the page being dumped when `evaluate` is set.
+// The text of a paragraph span, each run in its font's code page and each
+// field's result replaced by its value for the page being dumped when
+// `evaluate` is set.
 std::string SpanText(TDocument& document, int32_t paragraph, int32_t first, int32_t count, bool evaluate) {
   const TParagraph& p = document.Paragraph(paragraph);
-  std::string bytes;
+  TCodePageText text(RtfReaderFontManager());
   TRunWalker walker(p.Runs);
   TRunItem item;
   int32_t offset = 0;
   const TField* skipping = nullptr;
   TFieldEvaluationPass pass;
   while (walker.Next(item)) {
+    if (item.IsRecord && item.Kind == csFont) {
+      text.SetFont(item.Value);
+      continue;
+    }
     if (item.IsRecord && (item.Kind == rkFieldBegin || item.Kind == rkFieldEnd)) {
       TField* f = ResolveHandle<TField>(static_cast<THandleTable::Handle>(item.Value));
       if (!evaluate || !f || f->Kind != TFieldKind::Field || !kUpdatableFieldTypes.Contains(f->Type)) continue;
       if (item.Kind == rkFieldBegin && !skipping) {
-        bytes += EvaluateField(document, *f, pass).Text;
+        // The value is text in the font the field stands in.
+        for (const char c : EvaluateField(document, *f, pass).Text) text.AddByte(static_cast<uint8_t>(c));
         skipping = f;
       } else if (item.Kind == rkFieldEnd && f == skipping) {
         skipping = nullptr;
@@ -44,9 +49,9 @@ std::string SpanText(TDocument& document, int32_t paragraph, int32_t first, int3
     if (!item.OccupiesCharacter()) continue;
     const int32_t at = offset++;
     if (skipping || at < first || at >= first + count) continue;
-    AppendCharacter(bytes, item.IsRecord ? 0 : item.Char);
+    AppendCharacter(text, item.IsRecord ? 0 : item.Char);
   }
-  return CodePageToUtf8(bytes, kWindows1252);
+  return text.Take();
 }
 
 std::string StoryText(TDocument& document, TField* story) {

@@ -404,6 +404,24 @@ TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveIt
   EXPECT_EQ(FindAction(*Frame->menuBar(), cmd::REMOVEALL), nullptr);
 }
 
+// A picture renamed as a document opens as the picture under its own name
+// does (today: one message that pictures cannot be opened as documents),
+// never as pages of text.
+TEST_F(FrameCommandsTest, APictureUnderADocumentsNameOpensAsThePictureDoes) {
+  const std::string dir = test::MakeScratchDir("renamed-picture");
+  const std::string png = test::ReadFileBytes(test::FixturesDir() + "/png/rgb-8.png");
+  ASSERT_FALSE(png.empty());
+  const int before = Docs().Count();
+  for (const char* name : {"/shot.png", "/shot.doc"}) {
+    std::ofstream(dir + name, std::ios::binary) << png;
+    Dialog.Requests.clear();
+    EXPECT_FALSE(Docs().Open(dir + name)) << name;
+    ASSERT_EQ(Dialog.Requests.size(), 1u) << name;
+    EXPECT_NE(Dialog.Requests[0].Text.find("is a picture"), std::string::npos) << Dialog.Requests[0].Text;
+    EXPECT_EQ(Docs().Count(), before) << name;
+  }
+}
+
 TEST_F(FrameCommandsTest, NewDocumentFromTemplateMakesANewUnchangedDocumentOfTheTemplatesText) {
   const std::string folder = test::MakeScratchDir("new-from-template") + "/";
   const std::string letter = folder + "Letter.rtf";
