@@ -29,6 +29,11 @@
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
+#include "foundation/EntryGuard.h"
+#include "foundation/OptionsEnvironment.h"
+#include "foundation/ui/HelpWindow.h"
+#include "formats/ui/PasswordDialogs.h"
+#include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
@@ -215,6 +220,9 @@ class TProgramServices final : public TStartupServices {
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
+        // What escapes a guarded entry goes to the frame's emergency save.
+        SetEmergencyHandler([this](const std::string& message) { Frame->HandleException(message); });
+        InstallDesktopServices();
         InstallHotKeys();
         InstallFrameTools();
         StartInstanceServer();
@@ -274,6 +282,10 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        SetEmergencyHandler({});
+        UninstallQtHelp();
+        InstallShellOpener(nullptr);
+        InstallPasswordDialogs(nullptr);
         InstallShellDialogs(nullptr);
         InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
@@ -412,6 +424,14 @@ class TProgramServices final : public TStartupServices {
     InstallZipFileWriter();
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
+  }
+
+  // The help window, links handed to the desktop, and the password
+  // questions of encrypted documents.
+  void InstallDesktopServices() {
+    InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
+    InstallShellOpener(CreateDesktopShellOpener());
+    InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
   }
 
   // Keys run commands through the manager; menus and hints show key texts;
