@@ -25,7 +25,12 @@ xvfb_start "$work"
 DISPLAY="$DISPLAY_NAME" openbox > "$work/openbox.log" 2>&1 &
 WM_PID=$!
 xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
-fail() { echo "FAILED: $*"; tail -40 "$work/app.log"; exit 1; }
+fail() {
+  echo "FAILED: $*"
+  [ -n "${WIRING_SHOTS:-}" ] && screen_grab "$WIRING_SHOTS/failed.xwd"
+  tail -40 "$work/app.log"
+  exit 1
+}
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 waitfile() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done; return 1; }
 # Types a whole path into the file dialog that is up and confirms it.
@@ -35,10 +40,19 @@ answer_dialog() {
   xdo key ctrl+a
   xdo type --delay 10 "$2"
   xdo key Return
+  # The first key after a dialog closes can go astray: a key that does nothing.
+  sleep 0.8
+  xdo key shift
+  sleep 0.2
 }
-# Opens a menu of the bar by its Alt letter and walks KEYS in it.
+# Opens a menu of the bar by a click on its title and walks KEYS in it. The
+# titles stand where the frame's menu bar puts them: File, Insert, Tools,
+# Help (xdotool gives the client's place below the menu bar under openbox).
 menu() {
-  xdo key "alt+$1"
+  local x y dx
+  case $1 in f) dx=18 ;; i) dx=139 ;; t) dx=242 ;; h) dx=345 ;; esac
+  eval "$(xdo getwindowgeometry --shell "$FRAME" | grep -E '^(X|Y)=')"
+  xdo mousemove $((X + dx)) $((Y - 12)) click 1
   sleep 0.4
   shift
   for k in "$@"; do xdo key "$k"; sleep 0.2; done
@@ -46,13 +60,14 @@ menu() {
 
 program_start "$work" "$work/start.log" "$program"
 wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
-[ -n "$(window_named Tavelmir)" ] || fail "no frame window came up"
+FRAME=$(window_named Tavelmir)
+[ -n "$FRAME" ] || fail "no frame window came up"
 sleep 0.5
 
 # ---- MS Word 97/2000/XP and 6.0/95 from the File menu's new documents by format.
 for kind in 97 6; do
-  # "Ne&w Document by Format": RTF, 6.0/95, 97/2000/XP in that order.
-  if [ "$kind" = 97 ]; then menu f w Down Down Return; else menu f w Down Return; fi
+  # "Ne&w Document by Format": "New &DOC 6.0/95", then "New &DOC 97/2000/XP".
+  if [ "$kind" = 97 ]; then menu f w d d Return; else menu f w d Return; fi
   sleep 0.5
   xdo type --delay 20 "Plain words and bold"
   xdo key shift+ctrl+Left ctrl+b End
@@ -71,3 +86,40 @@ for kind in 97 6; do
   sleep 0.5
 done
 echo "saved as MS Word 97/2000/XP and 6.0/95: tvdump and antiword read the text and its bold word"
+
+# ---- Insert Picture, Insert File and Save As Web Page into one new RTF document.
+convert -size 40x30 xc:red "$work/red.png" 2> /dev/null || fail "ImageMagick cannot make the test picture"
+inserted="$corpus/rtf/tika_testRTF.rtf"
+xdo key ctrl+n
+sleep 0.5
+xdo type --delay 20 "Before the file"
+xdo key Return
+# "Insert &File" after "Insert &Field".
+menu i f f Return
+answer_dialog "Insert File" "$inserted"
+# "Insert &Picture" is the third item of the Insert menu with P.
+menu i p p p Return
+answer_dialog "Insert Picture" "$work/red.png"
+sleep 0.5
+rtf="$work/inserted.rtf"
+xdo key F12
+answer_dialog "Save Document As" "$rtf"
+waitfile "$rtf" || fail "the document with the picture was not saved"
+grep -q 'pict' "$rtf" || fail "the saved RTF holds no picture"
+first=$(dump "$inserted" | grep -m1 .)
+dump "$rtf" | grep -qF "$first" || fail "Insert File did not insert: $first: $(dump "$rtf" | head -5)"
+echo "Insert Picture and Insert File put the picture and the corpus document into the saved RTF"
+
+# "Save As &Web Page..." is the File menu's second item with W, after "Ne&w Document by Format".
+menu f w Escape w Return
+page="$work/page.htm"
+answer_dialog "Save Document As Web Page" "$page"
+# The Save As Web Page dialog: Save is its default button.
+sleep 1
+xdo key Return
+waitfile "$page" || fail "Save As Web Page wrote nothing"
+dump "$rtf" > "$work/page-text.txt"
+/usr/bin/python3 "$top/tools/check-html-page.py" "$page" "$work/page-text.txt" || fail "the web page does not parse"
+echo "Save As Web Page wrote a page html5lib parses"
+xdo key ctrl+w
+sleep 0.5
