@@ -5,8 +5,9 @@
 # reads it; Save As Web Page writes a page html5lib parses; Insert Picture
 # puts a corpus PNG in and the saved RTF holds it; Insert File inserts a
 # corpus RTF; the encrypted document asks for its password and opens; Help
-# opens the help window; Find takes "Größe".
-# Skips (77) when Xvfb, xdotool or openbox is missing.
+# opens the help window; Find finds "Größe", "€ 5" and, with the Russian
+# input language, "Привет".
+# Skips (77) when a tool, the corpus or the findings are missing.
 #   wiring-test.sh PROGRAM TVDUMP CORPUS FINDINGS
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,7 +16,11 @@ tvdump=$2
 corpus=$3
 findings=$4
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
-command -v openbox > /dev/null || { echo "openbox is not installed"; exit 77; }
+for tool in openbox antiword xclip convert; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
+done
+[ -f "$corpus/rtf/tika_testRTF.rtf" ] && [ -f "$findings/encrypted-whole.cod" ] ||
+  { echo "the corpus or the findings are not there"; exit 77; }
 work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
@@ -27,7 +32,7 @@ WM_PID=$!
 xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 fail() {
   echo "FAILED: $*"
-  [ -n "${WIRING_SHOTS:-}" ] && screen_grab "$WIRING_SHOTS/failed.xwd"
+  [ -n "${WIRING_SHOTS:-}" ] && screen_grab "$WIRING_SHOTS/failed.xwd" && cp "$work/app.log" "$WIRING_SHOTS/app.log"
   tail -40 "$work/app.log"
   exit 1
 }
@@ -123,3 +128,71 @@ dump "$rtf" > "$work/page-text.txt"
 echo "Save As Web Page wrote a page html5lib parses"
 xdo key ctrl+w
 sleep 0.5
+
+# ---- The encrypted document asks for its password and opens.
+encrypted="$work/encrypted.cod"
+cp "$findings/encrypted-whole.cod" "$encrypted"
+xdo key ctrl+o
+answer_dialog "Open Document" "$encrypted"
+asked=$(window_named "Specify Password")
+[ -n "$asked" ] || fail "opening the encrypted document asked for no password"
+sleep 0.5
+xdo windowactivate --sync "$asked" 2> /dev/null || true
+sleep 0.3
+xdo type --delay 10 "Quartz-Lantern-77"
+xdo key Return
+wait_for_line "$work/start.log" "^open $encrypted" || fail "the encrypted document did not open"
+echo "the encrypted document asked for its password and opened"
+
+# ---- Help opens the help window.
+xdo key F1
+[ -n "$(window_named "Tavelmir Marivane Help")" ] || fail "F1 opened no help window"
+echo "F1 opened the help window"
+
+# ---- Find takes what is typed in the input language's code page.
+find_text() {  # WORD: Ctrl+F, the word, Find Next; the selection on the clipboard is the word
+  xdo key ctrl+Home ctrl+f
+  finder=$(window_named "Find / Replace")
+  [ -n "$finder" ] || fail "Ctrl+F opened no Find window"
+  sleep 0.5
+  xdo windowactivate --sync "$finder" 2> /dev/null || true
+  sleep 0.3
+  xdo key ctrl+a
+  # One character a keystroke: xdotool maps each missing one to a spare key.
+  local i
+  for ((i = 0; i < ${#1}; i++)); do xdo type --delay 60 "${1:i:1}"; sleep 0.1; done
+  # "Find &Next", then the document copies what it selected.
+  xdo key alt+n
+  sleep 0.5
+  xdo windowactivate --sync "$FRAME" 2> /dev/null || true
+  sleep 0.3
+  xdo key ctrl+c
+  sleep 0.3
+  found=$(DISPLAY="$DISPLAY_NAME" xclip -o -selection clipboard 2> /dev/null || true)
+  # Without "Case sensitive" any case matches.
+  python3 -c 'import sys; sys.exit(sys.argv[1].lower() != sys.argv[2].lower())' "$found" "$1" ||
+    fail "Find \"$1\" selected \"$found\""
+}
+restart() {  # ARGS: the program again with ARGS
+  kill "$APP_PID" 2> /dev/null || true
+  wait "$APP_PID" 2> /dev/null || true
+  # A killed program leaves its instance socket: the next one must not wait on it.
+  rm -rf "${work:?}/runtime/"*
+  program_start "$work" "$work/start.log" "$program" "$@"
+  wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
+  FRAME=$(window_named Tavelmir)
+  sleep 0.5
+}
+printf '{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Die Gr\\'"'"'f6\\'"'"'dfe ist \\'"'"'80 5 genau.\\par}' > "$work/western.rtf"
+restart "$work/western.rtf"
+find_text "Größe"
+find_text "€ 5"
+echo "Find found \"Größe\" and \"€ 5\""
+russian="$corpus/doc/poi_Bug50955.doc"
+if [ -f "$russian" ]; then
+  export XKB_DEFAULT_LAYOUT=ru
+  restart "$russian"
+  find_text "Привет"
+  unset XKB_DEFAULT_LAYOUT
+  echo "Find found \"Привет\" with the Russian input language"
+fi
