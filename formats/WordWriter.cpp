@@ -229,15 +229,15 @@ void TWordWriter::Write() {
   WriteFontTable();
   WriteDop();
   WriteSummary();
+  // Readers take the main stream from the file's big sectors only, so it
+  // never stays below the mini-stream cutoff; the FIB counts the padding in.
+  constexpr size_t kMiniStreamCutoff = 4096;
+  if (doc_.Bytes.size() < kMiniStreamCutoff) doc_.Bytes.resize(kMiniStreamCutoff, 0);
   WriteFib();
 
   std::unique_ptr<TStorageBuilder> storage =
       services_.CreateStorage ? services_.CreateStorage() : CreateStructuredStorage();
   if (!storage) throw EStorageError("No compound file can be created");
-  // Readers take the main stream from the file's big sectors only, so it
-  // never stays below the mini-stream cutoff (padding after its end is ignored).
-  constexpr size_t kMiniStreamCutoff = 4096;
-  if (doc_.Bytes.size() < kMiniStreamCutoff) doc_.Bytes.resize(kMiniStreamCutoff, 0);
   storage->AddStream("WordDocument", std::move(doc_.Bytes));
   if (word97_) {
     storage->AddStream("1Table", std::move(tableOwn_.Bytes));

@@ -78,6 +78,8 @@ std::vector<std::string> AskOpenDocumentNames(QWidget* parent, const std::string
     dialog.InitialDir = folder;
     dialog.FileName.clear();
   }
+  // The names chosen in the last run are not chosen again.
+  dialog.selectFile(QString());
   dialog.ShowReadOnly = true;
   if (!dialog.Execute()) return {};
   readOnly = dialog.ShowReadOnly;

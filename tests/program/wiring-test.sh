@@ -3,7 +3,7 @@
 # with openbox: a typed document saved from the menus as MS Word 97/2000/XP
 # and as MS Word 6.0/95 reopens with its text and bold word and antiword
 # reads it; Save As Web Page writes a page html5lib parses; Insert Picture
-# puts a corpus PNG in and the saved RTF holds it; Insert File inserts a
+# puts a PNG in and the saved RTF holds it; Insert File inserts a
 # corpus RTF; the encrypted document asks for its password and opens; Help
 # opens the help window; Find finds "Größe", "€ 5" and, with the Russian
 # input language, "Привет".

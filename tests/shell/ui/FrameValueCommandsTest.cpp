@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QTimer>
 #include <fstream>
@@ -35,7 +36,8 @@ class FrameValueCommandsTest : public test::TFrameFixture {
       auto* box = dialog->findChild<QCheckBox*>("ReadOnlyCheck");
       BoxText = box ? box->text().toStdString() : std::string();
       if (box) box->setChecked(readOnly);
-      dialog->selectFile(QString::fromStdString(file));
+      // As typed into the name box.
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(file));
       static_cast<QDialog*>(dialog)->accept();
     });
   }
