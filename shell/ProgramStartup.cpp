@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPalette>
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
@@ -74,6 +75,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
+#include "shell/core/ServiceReport.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/Startup.h"
 #include "shell/core/ZipFileWriter.h"
@@ -124,6 +126,29 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+};
+
+// The scheme's default colours follow the desktop's palette.
+class TQtColorServices final : public TColorServices {
+ public:
+  TColorValue SystemColor(int32_t index) const override {
+    const QPalette palette = QApplication::palette();
+    QColor colour;
+    switch (index) {
+      case 5: colour = palette.color(QPalette::Base); break;
+      case 15: colour = palette.color(QPalette::Button); break;
+      case 16: colour = palette.color(QPalette::Dark); break;
+      default: colour = palette.color(QPalette::Text); break;  // 8: window text
+    }
+    return static_cast<TColorValue>(colour.red()) | static_cast<TColorValue>(colour.green()) << 8 |
+           static_cast<TColorValue>(colour.blue()) << 16;
+  }
+  // Nothing draws with these yet: tokens, as the null services give.
+  TBrushHandle CreateSolidBrush(TColorValue) override { return nextBrush_++; }
+  void DeleteBrush(TBrushHandle) override {}
+
+ private:
+  TBrushHandle nextBrush_ = 1;
 };
 
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
@@ -249,10 +274,15 @@ class TProgramServices final : public TStartupServices {
         Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
         InstallClipboardManager(Clipboard.get());
         break;
+      case TStartupObject::SpellCheckSettings:
+      case TStartupObject::AutoCorrectOptions:
+      case TStartupObject::ToolbarManager:
+        // Not part of this program yet: the start-up log names them.
+        Missing.push_back(object);
+        break;
       default:
-        // Spelling settings, AutoCorrect options,
-        // toolbars, find and replace, document list and coding manager are
-        // not part of this program yet.
+        // Find and replace comes with the tool commands, the document list
+        // with the frame; the format table needs no object.
         break;
     }
   }
@@ -273,6 +303,7 @@ class TProgramServices final : public TStartupServices {
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
         FreeProgramServices();
+        SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         CanvasScope.reset();
         break;
@@ -422,6 +453,7 @@ class TProgramServices final : public TStartupServices {
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
     InstallZipFileWriter();
+    SetColorServices(&Colors);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
   }
@@ -511,6 +543,15 @@ class TProgramServices final : public TStartupServices {
     if (LogFile.empty()) return;
     std::ofstream out(LogFile, std::ios::app);
     out << "first-paint-ms " << ProcessAgeMs() << "\n";
+    // What stands installed: the real part, or still its stand-in.
+    for (const TServiceState& service : InstalledServiceStates())
+      out << "service " << service.Name << (service.Real ? " real" : " null") << "\n";
+    for (TStartupObject object : Missing)
+      out << "service "
+          << (object == TStartupObject::SpellCheckSettings   ? "spell-check-settings"
+              : object == TStartupObject::AutoCorrectOptions ? "autocorrect-options"
+                                                             : "toolbars")
+          << " null\n";
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
@@ -561,6 +602,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
+  std::vector<TStartupObject> Missing;  // start-up objects this program does not have yet
+  TQtColorServices Colors;
 };
 
 }  // namespace
