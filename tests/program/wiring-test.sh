@@ -154,16 +154,16 @@ find_text() {  # WORD: Ctrl+F, the word, Find Next; the selection on the clipboa
   xdo key ctrl+Home ctrl+f
   finder=$(window_named "Find / Replace")
   [ -n "$finder" ] || fail "Ctrl+F opened no Find window"
-  sleep 0.5
+  sleep 0.8
   xdo windowactivate --sync "$finder" 2> /dev/null || true
-  sleep 0.3
+  sleep 0.5
   xdo key ctrl+a
   # One character a keystroke: xdotool maps each missing one to a spare key.
   local i
   for ((i = 0; i < ${#1}; i++)); do xdo type --delay 60 "${1:i:1}"; sleep 0.1; done
   # "Find &Next", then the document copies what it selected.
   xdo key alt+n
-  sleep 0.5
+  sleep 1
   xdo windowactivate --sync "$FRAME" 2> /dev/null || true
   sleep 0.3
   xdo key ctrl+c
