@@ -6,7 +6,7 @@
 # puts a PNG in and the saved RTF holds it; Insert File inserts a
 # corpus RTF; the encrypted document asks for its password and opens; Help
 # opens the help window; Find finds "Größe", "€ 5" and, with the Russian
-# input language, "Привет".
+# input language, "Привет"; Ctrl+click on a web link runs xdg-open with it.
 # Skips (77) when a tool, the corpus or the findings are missing.
 #   wiring-test.sh PROGRAM TVDUMP CORPUS FINDINGS
 set -euo pipefail
@@ -196,3 +196,20 @@ if [ -f "$russian" ]; then
   unset XKB_DEFAULT_LAYOUT
   echo "Find found \"Привет\" with the Russian input language"
 fi
+
+# ---- A web link of a document opens through xdg-open (a stub that records its argument).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >> "%s/opened.txt"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\margl1440\\margt1440\\f0 {\\field{\\*\\fldinst HYPERLINK "https://example.org/tavelmir"}{\\fldrslt Example link text}}\\par}' > "$work/link.rtf"
+restart "$work/link.rtf"
+read -r _ px py _ _ ox oy < <(grep '^page ' "$work/start.log")
+# The link's first word, an inch in from the page's top left corner.
+xdo mousemove $((px - ox + 96 + 12)) $((py - oy + 96 + 8))
+sleep 0.3
+xdo keydown ctrl click 1 keyup ctrl
+for _ in $(seq 100); do [ -s "$work/opened.txt" ] && break; sleep 0.05; done
+grep -qx "https://example.org/tavelmir" "$work/opened.txt" 2> /dev/null ||
+  fail "Ctrl+click on the link opened: $(cat "$work/opened.txt" 2> /dev/null)"
+echo "a web link opened through xdg-open"
