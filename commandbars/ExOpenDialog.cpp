@@ -1,5 +1,7 @@
 #include "commandbars/ExOpenDialog.h"
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -268,6 +270,9 @@ bool TExOpenDialog::RunDialog() {
   SelectCurrentFolderEntry();
 
   const bool confirmed = exec() == QDialog::Accepted;
+  // The name box's completion list does not outlive the dialog: left open,
+  // it would take the next click or key meant for the frame.
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 
   const TFileDialogSettings& s = FileDialogSettings();
   if (KeepSize && s.StoredSize)

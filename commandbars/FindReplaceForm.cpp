@@ -13,14 +13,31 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "document/model/Document.h"
+#include "document/model/Paragraph.h"
 #include "foundation/EntryGuard.h"
+#include "platform/CodePages.h"
+#include "platform/KeyboardLayouts.h"
 
 namespace tavelmir {
 
 namespace {
 
-// The typed texts are UTF-8 on screen and one byte per character in the document.
-std::string Typed(const QComboBox* box) { return box->currentText().toLatin1().toStdString(); }
+// The typed texts are Unicode on screen and one byte per character in the
+// document: the input language's code page, as typing into the document.
+std::string Typed(const QComboBox* box) {
+  const TCodePageTable& table = CodePageTableOrDefault(ActiveInputCodePage());
+  std::string bytes;
+  for (char32_t c : box->currentText().toStdU32String()) bytes += static_cast<char>(table.FromUnicodeOr(c, '?'));
+  return bytes;
+}
+
+QString Shown(const std::string& bytes) {
+  const TCodePageTable& table = CodePageTableOrDefault(ActiveInputCodePage());
+  std::u32string text;
+  for (char c : bytes) text += table.ToUnicode(static_cast<uint8_t>(c));
+  return QString::fromStdU32String(text);
+}
 
 }  // namespace
 
@@ -180,10 +197,27 @@ bool TFindReplaceForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TFindReplaceForm::TakeTextAtCaret() {
+  TDocument* document = activeDocument_ ? activeDocument_() : nullptr;
+  if (!document) return;
+  std::string text;
+  if (document->HasSelection()) {
+    TDocRange range = document->Selection;
+    if (range.End.Paragraph != range.Start.Paragraph) {
+      range.End.Paragraph = range.Start.Paragraph;
+      range.End.Offset = document->Paragraph(range.Start.Paragraph).TextLength();
+    }
+    text = document->GetRangeText(range);
+  } else {
+    text = document->GetSpanText(document->GetWordAt(document->Caret));
+  }
+  if (!text.empty()) findBox_->setCurrentText(Shown(text));
+}
+
 void TFindReplaceForm::FillHistory(QComboBox* box, const TFindHistory& history) {
   const QString text = box->currentText();
   box->clear();
-  for (const std::string& entry : history.Entries()) box->addItem(QString::fromLatin1(entry.c_str()));
+  for (const std::string& entry : history.Entries()) box->addItem(Shown(entry));
   box->setCurrentText(text);
 }
 

@@ -25,6 +25,9 @@ class TFindReplaceForm final : public QWidget {
 
   // Shows the window on page 0 (Find) or 1 (Replace).
   void ShowPage(int page);
+  // The find box takes the active document's selection within its first
+  // paragraph, or without one the word at the caret.
+  void TakeTextAtCaret();
   // Kinds: 0 find next, 1 replace next, 2 the last action again, 3 replace all.
   void RepeatSearch(int kind);
   void FindNext();

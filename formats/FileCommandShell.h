@@ -43,6 +43,9 @@ class TFileCommandShell {
   virtual void RequestClipLibraryRefresh() = 0;
   virtual void ExecuteCommand(int32_t command) = 0;
   virtual void BroadcastEvent(int32_t event) = 0;
+  // A document was saved into its own file (not a copy): the recent
+  // documents take the name.
+  virtual void DocumentSaved(TDocument& /*document*/) {}
   // The sound of the event just announced is heard out: the next sound
   // waits for it instead of cutting it off.
   virtual void ProtectCurrentSound() = 0;

@@ -155,7 +155,10 @@ int32_t TFileCommands::SaveInto(TDocument& document, const std::string& target, 
   options.Flags = flags;
   options.DocumentName = documentName;
   const int32_t result = SaveTo(document, options);
-  if (result == kSaveDone && !(flags & sfCopy)) swap.Commit();
+  if (result == kSaveDone && !(flags & sfCopy)) {
+    swap.Commit();
+    shell_.DocumentSaved(document);
+  }
   return result == kSaveDone ? kCommandSaved : kCommandFailed;
 }
 

@@ -123,9 +123,7 @@ void FinishLoadedDocument(TLoadContext& context, const TLoadSettings& settings) 
   CloseLastParagraph(d, options);
   d.FinishFilling();
 
-  if (settings.InsertingClip && !settings.LoadingTemplate && d.Format < dfAnsiText) {
-    // FIXME: the clip's last paragraph mark is removed by the insertion itself.
-  }
+  // A clip's last paragraph mark is removed by the insertion itself, not here.
   FinishLoadedStyles(d.StyleList(), context.StylesReduced);
   PlaceLoadedCaret(d, context.SavedCaret.Paragraph, context.SavedCaret.Offset, settings.SaveCaretPos);
 }

@@ -49,6 +49,7 @@ TMessageAnswer TMessageBoxLoadSaveUi::ShowMessage(const TLoadSaveMessage& messag
 }
 
 void InstallPasswordAsker(TPasswordAsker asker) { gPasswordAsker = asker; }
+bool PasswordAskerInstalled() { return gPasswordAsker != nullptr; }
 
 bool TMessageBoxLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
   return gPasswordAsker && gPasswordAsker(question, password);

@@ -22,5 +22,6 @@ class TMessageBoxLoadSaveUi : public TLoadSaveUi {
 // The password forms (formats/ui) install themselves here; null removes them.
 using TPasswordAsker = bool (*)(TPasswordQuestion question, std::string& password);
 void InstallPasswordAsker(TPasswordAsker asker);
+bool PasswordAskerInstalled();
 
 }  // namespace tavelmir

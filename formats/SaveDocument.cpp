@@ -2,8 +2,11 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
+#include "editing/OperationManager.h"
 #include "formats/FileLocks.h"
 #include "formats/LoadSaveUi.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramOptions.h"
 #include "foundation/TextRoutines.h"
 #include "platform/Files.h"
 
@@ -159,8 +162,13 @@ int32_t SaveTo(TDocument& document, const TDocSavingOptions& options) {
     document.Format = options.Format;
     document.SetModified(false);
     document.AfterChange().MarkSaved();
-    // FIXME: clear the undo history when undo after saving is off, add the
-    // name to the recent documents, once the document list exists.
+    // Saving ends the undo history unless the options keep it; the file
+    // commands add the name to the recent documents.
+    if (const TOptions* program = ProgramOptions(); program && !program->Edit.UndoAfterSave)
+      if (auto* operations = dynamic_cast<TOperationManager*>(&document.AfterChange())) {
+        operations->ClearUndoHistory();
+        operations->MarkSaved();
+      }
     document.SetSwitch(TDocSwitch::PagesChanged, true);
     document.Host().RequestInterfaceUpdate();
   }

@@ -98,7 +98,8 @@ TFormatLoss ComputeFormatLoss(const TDocument& document, const TDocRange* range,
     add(c[csScale] != 100, "* Scaled characters will no longer be scaled.");
     add(c[csUnderline] == kMixed ? common.DecorativeUnderlineRecord : c[csUnderline] > 4,
         "* Decorative underline styles will become single underline.");
-    // FIXME: hyperlink fields starting in the range, once fields carry their range.
+    // Hyperlink fields starting in the range join the list when the fields
+    // carry their range (the field range work); until then they are not named.
     if (found) {
       loss.Lost = true;
       loss.Details = details;

@@ -229,6 +229,10 @@ void TWordWriter::Write() {
   WriteFontTable();
   WriteDop();
   WriteSummary();
+  // Readers take the main stream from the file's big sectors only, so it
+  // never stays below the mini-stream cutoff; the FIB counts the padding in.
+  constexpr size_t kMiniStreamCutoff = 4096;
+  if (doc_.Bytes.size() < kMiniStreamCutoff) doc_.Bytes.resize(kMiniStreamCutoff, 0);
   WriteFib();
 
   std::unique_ptr<TStorageBuilder> storage =

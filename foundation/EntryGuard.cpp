@@ -20,6 +20,7 @@ void RunEmergency(const std::string& what) {
 }  // namespace
 
 void SetEmergencyHandler(TEmergencyHandler handler) { Emergency() = std::move(handler); }
+bool EmergencyHandlerInstalled() { return static_cast<bool>(Emergency()); }
 
 void ReportEntryFailure(std::exception_ptr failure) noexcept {
   // Reporting must not raise in turn: whatever the message box or the

@@ -14,6 +14,7 @@ namespace tavelmir {
 using TEmergencyHandler = std::function<void(const std::string& what)>;
 // Empty: the default system error box.
 void SetEmergencyHandler(TEmergencyHandler handler);
+bool EmergencyHandlerInstalled();
 
 // Reports the exception in flight (called from a catch-all).
 void ReportEntryFailure(std::exception_ptr failure) noexcept;

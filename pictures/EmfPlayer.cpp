@@ -245,7 +245,7 @@ void PlayRecord(TMetafilePlayer& player, std::uint32_t type, const TRecordReader
     case 63: player.StrokeAndFillPath(); break;
     case 64: player.StrokePath(); break;
     case 68: player.AbortPath(); break;
-    case 67: player.AbortPath(); break;  // FIXME: clipping to a path is not kept; the path is dropped
+    case 67: player.AbortPath(); break;  // clipping to a path comes with the picture formats; the path is dropped
     case 75: {  // EXTSELECTCLIPRGN: size of the region data, mode, RGNDATA
       const std::uint32_t dataSize = r.U32(8);
       const std::uint32_t mode = r.U32(12);

@@ -487,7 +487,8 @@ void TMetafilePlayer::Rectangle(TPointD a, TPointD b) {
 }
 
 void TMetafilePlayer::RoundRect(TPointD a, TPointD b, TPointD /*corner*/) {
-  // FIXME: corners drawn square; documents use rounded rectangles rarely.
+  // Corners drawn square until the picture formats draw them round;
+  // documents use rounded rectangles rarely.
   Rectangle(a, b);
 }
 

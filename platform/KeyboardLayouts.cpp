@@ -1,5 +1,7 @@
 #include "platform/KeyboardLayouts.h"
 
+#include "foundation/TextRoutinesLocale.h"
+
 namespace tavelmir {
 namespace {
 std::unique_ptr<IKeyboardLayouts>& Installed() {
@@ -15,5 +17,11 @@ IKeyboardLayouts& KeyboardLayouts() {
 }
 
 void InstallKeyboardLayouts(std::unique_ptr<IKeyboardLayouts> layouts) { Installed() = std::move(layouts); }
+
+int32_t ActiveInputCodePage() {
+  const int32_t language = static_cast<int32_t>(KeyboardLayouts().ActiveLayout() & 0xFFFF);
+  const int32_t codePage = GetLocaleAnsiCodePage(language);
+  return codePage != 0 ? codePage : DefaultCodePage();
+}
 
 }  // namespace tavelmir

@@ -34,6 +34,10 @@ class IKeyboardLayouts {
 IKeyboardLayouts& KeyboardLayouts();
 void InstallKeyboardLayouts(std::unique_ptr<IKeyboardLayouts> layouts);
 
+// The code page typed text becomes: that of the active layout's language,
+// else the default one.
+int32_t ActiveInputCodePage();
+
 // Layouts through libxkbcommon, read from XKB_DEFAULT_LAYOUT or the system's
 // keyboard settings; a single US layout of our own where none can be read.
 std::unique_ptr<IKeyboardLayouts> CreatePosixKeyboardLayouts();

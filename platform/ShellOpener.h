@@ -26,6 +26,8 @@ class TNullShellOpener final : public IShellOpener {
 // The installed opener: the null one until the shell installs the desktop's.
 IShellOpener& ShellOpener();
 void InstallShellOpener(std::unique_ptr<IShellOpener> opener);
+// The desktop's opener (QDesktopServices, which runs xdg-open on Linux).
+std::unique_ptr<IShellOpener> CreateDesktopShellOpener();
 
 // Whether opening a local file could run code: a file with an execute bit, a
 // script ("#!"), a desktop entry, or a name whose extension runs on some

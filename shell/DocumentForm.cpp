@@ -504,10 +504,12 @@ bool TDocumentForm::KeyPress(const QKeyEvent& event) {
   if (stroke.VirtualKey != 0 && keys_->KeyDown(press)) return true;
   if (!CanProcessInput()) return false;
   if (stroke.VirtualKey == vk::kEscape) {
-    // Esc ends a mouse action, else a mouse tool.
+    // Esc ends a mouse action, else a mouse tool, else the print preview, else full screen.
+    TCommandManager* manager = CommandManager();
     if (IsDocumentViewBusy(document_)) CancelMouseTracking();
-    else if (TCommandManager* manager = CommandManager(); manager && manager->Environment().MouseToolMode() != 0)
-      manager->Execute(cmd::TEXTTOOL);
+    else if (manager && manager->Environment().MouseToolMode() != 0) manager->Execute(cmd::TEXTTOOL);
+    else if (manager && document_.PrintPreview) manager->Execute(cmd::PREVIEW);
+    else if (manager && manager->Environment().IsFullScreen()) manager->Execute(cmd::HIDEALL);
     ShowCaretWhenIdle();
     return true;
   }

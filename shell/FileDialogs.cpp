@@ -1,53 +1,89 @@
 #include "shell/FileDialogs.h"
 
-#include <QCheckBox>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QPointer>
+#include <memory>
 
-#include "commandbars/ExOpenDialog.h"
+#include "commandbars/FrameFileDialogs.h"
+#include "shell/core/DocumentHistories.h"
 
 namespace tavelmir {
 
+namespace {
+
+struct THeldDialogs {
+  QPointer<QWidget> Frame;
+  bool ForFrame = false;
+  std::unique_ptr<TFrameFileDialogs> Dialogs;
+};
+
+THeldDialogs& Held() {
+  static THeldDialogs held;
+  return held;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Runs a shared dialog with the caller's settings and gives it its own back.
+template <class TDialog>
+bool RunWith(TDialog& dialog, const std::string& title, const std::string& filter, int32_t& filterIndex,
+             const std::string& defaultExt) {
+  const std::string ownTitle = dialog.Title, ownFilter = dialog.Filter, ownExt = dialog.DefaultExt;
+  dialog.Title = title;
+  dialog.Filter = filter;
+  dialog.FilterIndex = filterIndex;
+  dialog.DefaultExt = defaultExt;
+  const bool confirmed = dialog.Execute();
+  if (confirmed) filterIndex = dialog.FilterIndex;
+  dialog.Title = ownTitle;
+  dialog.Filter = ownFilter;
+  dialog.DefaultExt = ownExt;
+  return confirmed;
+}
+
+}  // namespace
+
+TFrameFileDialogs& ProgramFileDialogs(QWidget* frame) {
+  THeldDialogs& held = Held();
+  // A frame that went deleted its dialogs through the connection below.
+  if (!held.Dialogs || held.ForFrame != (frame != nullptr) || held.Frame != frame) {
+    TDocumentHistories& histories = DocumentHistories();
+    // Not the frame's children: a modal run must not close with a child's close.
+    held.Dialogs = std::make_unique<TFrameFileDialogs>(
+        nullptr, TFolderHistories{&histories.List(THistory::OpenDocFolders),
+                                  &histories.List(THistory::SaveDocAsFolders),
+                                  &histories.List(THistory::InsertPictureFolders)});
+    held.Frame = frame;
+    held.ForFrame = frame != nullptr;
+    const auto drop = [] {
+      Held().Dialogs.reset();
+      Held().Frame = nullptr;
+    };
+    if (frame) QObject::connect(frame, &QObject::destroyed, drop);
+    if (QCoreApplication* app = QCoreApplication::instance()) QObject::connect(app, &QObject::destroyed, drop);
+  }
+  return *held.Dialogs;
+}
+
 std::vector<std::string> AskOpenDocumentNames(QWidget* parent) {
-  QFileDialog dialog(parent, "Open Document");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setDefaultSuffix("rtf");
-  std::vector<std::string> names;
-  if (dialog.exec() == QDialog::Accepted)
-    for (const QString& name : dialog.selectedFiles()) names.push_back(name.toStdString());
-  return names;
+  bool readOnly = false;
+  return AskOpenDocumentNames(parent, std::string(), readOnly);
 }
 
 std::vector<std::string> AskOpenDocumentNames(QWidget* parent, const std::string& folder, bool& readOnly) {
-  QFileDialog dialog(parent, "Open Document");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setDefaultSuffix("rtf");
+  TExOpenDialog& dialog = ProgramFileDialogs(parent).OpenDocDialog();
   if (!folder.empty()) {
-    dialog.setDirectory(QString::fromStdString(folder));
-    dialog.selectFile(QString());
+    dialog.InitialDir = folder;
+    dialog.FileName.clear();
   }
-  // The box goes below the dialog's own controls, which sit in a grid.
-  auto* box = new QWidget(&dialog);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new QLabel("Open as", box));
-  auto* readOnlyBox = new QCheckBox("read-only", box);
-  readOnlyBox->setObjectName("ReadOnly");
-  readOnlyBox->setChecked(readOnly);
-  column->addWidget(readOnlyBox);
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
-  std::vector<std::string> names;
-  if (dialog.exec() == QDialog::Accepted) {
-    for (const QString& name : dialog.selectedFiles()) names.push_back(name.toStdString());
-    readOnly = readOnlyBox->isChecked();
-  }
-  return names;
+  // The names chosen in the last run are not chosen again.
+  dialog.selectFile(QString());
+  dialog.ShowReadOnly = true;
+  if (!dialog.Execute()) return {};
+  readOnly = dialog.ShowReadOnly;
+  return dialog.Files;
 }
 
 std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName) {
@@ -56,23 +92,19 @@ std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName
 }
 
 std::string AskSaveDocumentName(QWidget* parent, const std::string& proposedName, TSaveDialogFormats& formats) {
-  QFileDialog dialog(parent, formats.Title.empty() ? QString("Save As") : QString::fromStdString(formats.Title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  TFrameFileDialogs& dialogs = ProgramFileDialogs(parent);
+  const bool archive = formats.Filter.empty() && EndsWith(proposedName, ".zip");
+  TExSaveDialog& dialog = archive ? dialogs.SaveAsZipDialog() : dialogs.SaveAsDialog();
+  dialog.FileName = proposedName;
+  dialog.InitialDir.clear();
+  const std::string title = !formats.Title.empty() ? formats.Title : archive ? dialog.Title : std::string("Save As");
+  const std::string filter = !formats.Filter.empty() ? formats.Filter : archive ? dialog.Filter : "All Files (*)|*";
   // The chosen filter decides the format, and so the extension of a name typed without one:
-  // the caller completes it, so the dialog adds no suffix of its own.
-  const QStringList filters = DialogNameFilters(formats.Filter);
-  if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.value(std::clamp<int>(formats.FilterIndex - 1, 0, filters.size() - 1)));
-  }
-  const size_t slash = proposedName.rfind('/');
-  if (slash != std::string::npos) dialog.setDirectory(QString::fromStdString(proposedName.substr(0, slash + 1)));
-  dialog.selectFile(QString::fromStdString(slash == std::string::npos ? proposedName : proposedName.substr(slash + 1)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  if (!filters.isEmpty()) formats.FilterIndex = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  return dialog.selectedFiles().first().toStdString();
+  // the caller completes it, so a document dialog adds no suffix of its own.
+  if (!RunWith(dialog, title, filter, formats.FilterIndex, archive ? dialog.DefaultExt : std::string()) ||
+      dialog.Files.empty())
+    return {};
+  return dialog.Files.front();
 }
 
 }  // namespace tavelmir

@@ -1,16 +1,19 @@
 #include "shell/FrameCommandHosts.h"
 
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "commandbars/ExOpenDialog.h"
+#include "commandbars/FrameFileDialogs.h"
 #include "document/model/Document.h"
+#include "editing/FileInsertion.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
 #include "shell/DocumentForm.h"
 #include "shell/FileDialogs.h"
 #include "shell/FrameClipLibrarySelection.h"
 #include "shell/FrameDocuments.h"
+#include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
 #include "shell/core/DocumentList.h"
 #include "shell/core/InsertCommands.h"
@@ -19,6 +22,9 @@
 namespace tavelmir {
 
 namespace {
+
+// InsertPictureFile reads by the extension from this index on.
+constexpr uint8_t kPictureFormatFromExtension = 13;
 
 class TFrameValueHost final : public TValueCommandHost {
  public:
@@ -29,11 +35,13 @@ class TFrameValueHost final : public TValueCommandHost {
   }
   bool ShowOpenPictureDialog(const std::string& folder, TFileChoice& choice) override {
     if (!MainForm()) return false;
-    QFileDialog dialog(MainForm(), "Insert Picture", QString::fromStdString(folder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    for (const QString& file : dialog.selectedFiles()) choice.Files.push_back(file.toStdString());
+    TOpenPictureDialog& dialog = ProgramFileDialogs(MainForm()).OpenPictureDialog();
+    dialog.Title = "Insert Picture";
+    dialog.InitialDir = folder;
+    dialog.AllowMultiSelect = true;
+    if (!dialog.Execute()) return false;
+    choice.Files = dialog.Files;
+    choice.FilterIndex = dialog.FilterIndex;
     return !choice.Files.empty();
   }
   TDocumentList* DocumentList() override { return MainForm() ? &MainForm()->Documents().List() : nullptr; }
@@ -48,8 +56,14 @@ class TFrameValueHost final : public TValueCommandHost {
     list.SetReadOnlyOpening(readOnly);
     return MainForm()->OpenDocumentFile(file);
   }
-  void InsertPictureFile(TDocument&, const std::string&, int) override {}
-  void ShowGoToTarget(uint8_t) override {}
+  // The reader comes from the file's extension: the dialog's first entry is
+  // every picture, and a wrong choice falls back to the others anyway.
+  void InsertPictureFile(TDocument& document, const std::string& file, int) override {
+    tavelmir::InsertPictureFile(document, file, kPictureFormatFromExtension);
+  }
+  void ShowGoToTarget(uint8_t kind) override {
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->ShowGoTo(kind);
+  }
   void RelayoutWindow(TDocument&) override {
     if (TFrameDocument* window = MainForm() ? MainForm()->ActiveWindow() : nullptr) window->Form().ArrangeControls();
   }
@@ -63,6 +77,28 @@ class TFrameValueHost final : public TValueCommandHost {
 
 class TFrameInsertHost final : public TNullInsertCommandHost {
  public:
+  bool ShowInsertFileDialog(std::vector<std::string>& files, int& filterIndex) override {
+    if (!MainForm()) return false;
+    TExOpenDialog& dialog = ProgramFileDialogs(MainForm()).OpenDocDialog();
+    const std::string title = dialog.Title;
+    const bool readOnly = dialog.ShowReadOnly;
+    dialog.Title = "Insert File";
+    dialog.ShowReadOnly = false;
+    const bool chosen = dialog.Execute();
+    dialog.Title = title;
+    dialog.ShowReadOnly = readOnly;
+    if (!chosen) return false;
+    files = dialog.Files;
+    filterIndex = dialog.FilterIndex;
+    return !files.empty();
+  }
+  // The dialog's entries are the formats in order, then the ones that detect.
+  void InsertDocumentFile(TDocument& document, const std::string& file, int format) override {
+    tavelmir::InsertDocumentFile(document, file, format);
+  }
+  void AfterOpenDialog() override {
+    if (MainForm()) MainForm()->UpdateInterface();
+  }
   std::string ClipLibraryFolder() override {
     const TOptions* options = ProgramOptions();
     return options ? options->ClipLib.Folder : std::string();

@@ -61,10 +61,12 @@ class TFrameFileToolCommands final : public TCommandGroupHandler {
   void CloseAll();
   void MailZipped(bool all);
   void SaveAsZip(bool all);
+  void SaveAsWeb(TDocument& document);
   void MouseTool(int32_t command);
   void ViewBackups();
   void SaveToBackups(TFrameDocument& document);
   TCommandManager& manager_;
+  int32_t webPictureIndex_ = 0;  // the pictures' numbers go on from page to page
 };
 
 class TFrameViewCommands final : public TCommandGroupHandler {

@@ -423,6 +423,8 @@ TListAnswer TFrameDocuments::Ask(const std::string& message, bool withCancel) {
   }
 }
 
+void TFrameDocuments::DocumentSaved(TDocument& document) { AddToHistories(document.FileName); }
+
 void TFrameDocuments::AddToHistories(const std::string& path) {
   DocumentHistories().AddOpenedDocument(path);
   frame_.Commands().RefreshFlags |= crfRecentDocumentsChanged;

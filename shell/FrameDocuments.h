@@ -15,6 +15,7 @@
 #include "document/model/DocumentHost.h"
 #include "formats/FileCommandShell.h"
 #include "formats/FileCommands.h"
+#include "foundation/ProgramEvents.h"
 #include "shell/core/CommandQueries.h"
 #include "shell/core/DocumentSending.h"
 #include "shell/core/DocumentList.h"
@@ -155,7 +156,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   void DocumentRenamed(TDocument& document) override;
   void RequestClipLibraryRefresh() override;
   void ExecuteCommand(int32_t command) override;
-  void BroadcastEvent(int32_t) override {}
+  void BroadcastEvent(int32_t event) override { NotifyEvent(event); }
+  void DocumentSaved(TDocument& document) override;
   void ProtectCurrentSound() override;
   void MarkAutoSaved(TDocument& document) override;
   void ReformatAll(TDocument& document) override;

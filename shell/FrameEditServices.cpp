@@ -13,6 +13,7 @@
 #include "foundation/ProgramOptions.h"
 #include "foundation/SoundManager.h"
 #include "shell/DocumentForm.h"
+#include "shell/FileDialogs.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
@@ -24,15 +25,12 @@ namespace tavelmir {
 struct TFrameEditServices::TSaving {
   explicit TSaving(TMainForm& frame)
       : Frame(&frame),
-        // Not the frame's children: these outlive a frame that is gone.
-        Dialogs(nullptr, {&DocumentHistories().List(THistory::OpenDocFolders),
-                         &DocumentHistories().List(THistory::SaveDocAsFolders),
-                         &DocumentHistories().List(THistory::InsertPictureFolders)}),
+        Dialogs(ProgramFileDialogs(&frame)),
         SaveDialogs(Dialogs, [] { return false; }),
         Saves(frame.Documents().FileCommands(), frame.Documents(), SaveDialogs, LoadSaveUi(),
               frame.Documents().FileCommandOptions(), Naming, Clips) {}
   TMainForm* Frame;
-  TFrameFileDialogs Dialogs;
+  TFrameFileDialogs& Dialogs;  // the frame's one set
   TQtSelectionSaveDialogs SaveDialogs;
   TPictureNaming Naming;
   TClipLibrarySettings Clips;

@@ -20,11 +20,15 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
 #include "foundation/TempFiles.h"
+#include "commandbars/FrameFileDialogs.h"
+#include "dialogs/core/WebExportPictures.h"
 #include "shell/DocumentForm.h"
+#include "shell/FileDialogs.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/QtProgramStarter.h"
+#include "shell/SaveAsWebHost.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/DocumentTemplates.h"
@@ -71,6 +75,7 @@ bool TFrameFileToolCommands::Handles(int32_t command) {
     case cmd::CLOSEALLDOCS:
     case cmd::SAVEDOCUMENTASZIP:
     case cmd::SAVEDOCUMENTASTEMPLATE:
+    case cmd::SAVEASWEBPAGE:
     case cmd::SAVEALLDOCUMENTSASZIP:
     case cmd::SAVETOBACKUPS:
     case cmd::DOCUMENTPROPERTIES:
@@ -186,6 +191,7 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     case cmd::SAVEDOCUMENTASTEMPLATE:
       if (documents.FileCommands().SaveAsTemplate(*document) == kCommandSaved) NotifyEvent(ProgramEvent::SaveDoc);
       break;
+    case cmd::SAVEASWEBPAGE: SaveAsWeb(*document); break;
     case cmd::SAVETOBACKUPS: SaveToBackups(*active); break;
     case cmd::DOCUMENTPROPERTIES: document->EditDocumentProperties(); break;
     case cmd::PAGESETTINGS: RunPageSettings(*document); break;
@@ -272,6 +278,19 @@ void TFrameFileToolCommands::SaveAsZip(bool all) {
   for (int i = 0; i < documents.Count(); ++i)
     if (!one || i == active) which.push_back(i);
   documents.SaveDocumentsAsZip(which, archive);
+}
+
+void TFrameFileToolCommands::SaveAsWeb(TDocument& document) {
+  TMainForm& frame = *MainForm();
+  TFrameFileDialogs& dialogs = ProgramFileDialogs(&frame);
+  TOptions* options = ProgramOptions();
+  TSaveAsWebOptions local;
+  TSaveAsWebOptions& web = options ? options->SaveAsWeb : local;
+  TFrameSaveAsWebHost host(&frame, dialogs.SaveAsWebDialog(), dialogs.OpenPictureDialog(),
+                           frame.Documents().FileCommands(), web);
+  const bool useDocFolder = options && options->LoadSave.UseDocFolder;
+  const std::string docFolder = options ? options->LoadSave.DocFolder : std::string();
+  SaveAsWebPage(document, host, web, webPictureIndex_, useDocFolder, docFolder);
 }
 
 void TFrameFileToolCommands::MailZipped(bool all) {

@@ -197,6 +197,7 @@ void TFrameToolCommands::Execute(int32_t command) {
       break;
     case cmd::FIND:
     case cmd::REPLACE:
+      if (options_.Options->Edit.FindWordAtCursor) FindReplaceWindow().TakeTextAtCaret();
       FindReplaceWindow().ShowPage(command == cmd::FIND ? 0 : 1);
       break;
     case cmd::FINDNEXT:
@@ -376,7 +377,7 @@ void TFrameToolCommands::StoreState() {
   if (find_) *options_.FindReplace = find_->State();
 }
 
-void TFrameToolCommands::ShowGoTo() {
+void TFrameToolCommands::ShowGoTo(int target) {
   if (TDocument* document = ActiveModel(); document && document->HeaderFooterField() != nullptr)
     manager_.Execute(cmd::HEADERANDFOOTER);
   if (!goTo_) {
@@ -405,6 +406,7 @@ void TFrameToolCommands::ShowGoTo() {
     };
     goTo_ = new TGoToForm(std::move(document), MainForm(), &options_.Options->Internal.BkmkSort);
   }
+  if (target >= 0) goTo_->SelectTarget(target);
   goTo_->UpdateControls();
   if (goTo_->isHidden()) {
     goTo_->adjustSize();

@@ -74,6 +74,9 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   // The Zadovo Rure's window; null while the bank does not exist.
   TDocumentForm* CollectorWindow() const;
   int MenuRebuilds() const { return menuRebuilds_; }
+  // The Go To window, shown on the active document; a target of 0 or more
+  // is chosen in it first.
+  void ShowGoTo(int target = -1);
 
   // The modal dialogs, replaceable by tests: the menu editor (true on OK)
   // and Organize Clip Library.
@@ -86,7 +89,6 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   void ZadovoRureCommand(int32_t command);
   void ToggleCollectorWindow();
   TFindReplaceForm& FindReplaceWindow();
-  void ShowGoTo();
   void OrganizeClips();
   void ToggleClipLibrary();
   void InstallZadovoRureServices();

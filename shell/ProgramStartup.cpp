@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPalette>
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,11 @@
 #include "foundation/FormatRecords.h"
 #include "formats/LoadSaveUiMessageBox.h"
 #include "foundation/ColorManager.h"
+#include "foundation/EntryGuard.h"
+#include "foundation/OptionsEnvironment.h"
+#include "foundation/ui/HelpWindow.h"
+#include "formats/ui/PasswordDialogs.h"
+#include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
@@ -70,6 +76,7 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/PendingExitCommand.h"
 #include "shell/core/ProgramServices.h"
+#include "shell/core/ServiceReport.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/Startup.h"
 #include "shell/core/ZipFileWriter.h"
@@ -120,6 +127,29 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+};
+
+// The scheme's default colours follow the desktop's palette.
+class TQtColorServices final : public TColorServices {
+ public:
+  TColorValue SystemColor(int32_t index) const override {
+    const QPalette palette = QApplication::palette();
+    QColor colour;
+    switch (index) {
+      case 5: colour = palette.color(QPalette::Base); break;
+      case 15: colour = palette.color(QPalette::Button); break;
+      case 16: colour = palette.color(QPalette::Dark); break;
+      default: colour = palette.color(QPalette::Text); break;  // 8: window text
+    }
+    return static_cast<TColorValue>(colour.red()) | static_cast<TColorValue>(colour.green()) << 8 |
+           static_cast<TColorValue>(colour.blue()) << 16;
+  }
+  // Nothing draws with these yet: tokens, as the null services give.
+  TBrushHandle CreateSolidBrush(TColorValue) override { return nextBrush_++; }
+  void DeleteBrush(TBrushHandle) override {}
+
+ private:
+  TBrushHandle nextBrush_ = 1;
 };
 
 class TFrameLoadSaveUi final : public TMessageBoxLoadSaveUi {
@@ -216,6 +246,9 @@ class TProgramServices final : public TStartupServices {
         if (!LogFile.empty())
           Frame->OnDocumentOpened = [this](const std::string& file) { std::ofstream(LogFile, std::ios::app) << "open " << file << "\n"; };
         App.OnException = [this](const std::string& message) { Frame->HandleException(message); };
+        // What escapes a guarded entry goes to the frame's emergency save.
+        SetEmergencyHandler([this](const std::string& message) { Frame->HandleException(message); });
+        InstallDesktopServices();
         InstallHotKeys();
         InstallFrameTools();
         StartInstanceServer();
@@ -243,10 +276,15 @@ class TProgramServices final : public TStartupServices {
         Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
         InstallClipboardManager(Clipboard.get());
         break;
+      case TStartupObject::SpellCheckSettings:
+      case TStartupObject::AutoCorrectOptions:
+      case TStartupObject::ToolbarManager:
+        // Not part of this program yet: the start-up log names them.
+        Missing.push_back(object);
+        break;
       default:
-        // Spelling settings, AutoCorrect options,
-        // toolbars, find and replace, document list and coding manager are
-        // not part of this program yet.
+        // Find and replace comes with the tool commands, the document list
+        // with the frame; the format table needs no object.
         break;
     }
   }
@@ -267,6 +305,7 @@ class TProgramServices final : public TStartupServices {
       case TStartupObject::SharedManagers:
         InstallLoadSaveUi(nullptr);
         FreeProgramServices();
+        SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         CanvasScope.reset();
         break;
@@ -276,6 +315,10 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        SetEmergencyHandler({});
+        UninstallQtHelp();
+        InstallShellOpener(nullptr);
+        InstallPasswordDialogs(nullptr);
         InstallShellDialogs(nullptr);
         InstallInsertDialogs(nullptr);
         InstallFormatDialogs(nullptr);
@@ -413,8 +456,17 @@ class TProgramServices final : public TStartupServices {
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
     InstallZipFileWriter();
+    SetColorServices(&Colors);
     ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     ColorManager().UseSchemePalette();
+  }
+
+  // The help window, links handed to the desktop, and the password
+  // questions of encrypted documents.
+  void InstallDesktopServices() {
+    InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
+    InstallShellOpener(CreateDesktopShellOpener());
+    InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
   }
 
   // Keys run commands through the manager; menus and hints show key texts;
@@ -494,6 +546,15 @@ class TProgramServices final : public TStartupServices {
     if (LogFile.empty()) return;
     std::ofstream out(LogFile, std::ios::app);
     out << "first-paint-ms " << ProcessAgeMs() << "\n";
+    // What stands installed: the real part, or still its stand-in.
+    for (const TServiceState& service : InstalledServiceStates())
+      out << "service " << service.Name << (service.Real ? " real" : " null") << "\n";
+    for (TStartupObject object : Missing)
+      out << "service "
+          << (object == TStartupObject::SpellCheckSettings   ? "spell-check-settings"
+              : object == TStartupObject::AutoCorrectOptions ? "autocorrect-options"
+                                                             : "toolbars")
+          << " null\n";
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
@@ -544,6 +605,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
+  std::vector<TStartupObject> Missing;  // start-up objects this program does not have yet
+  TQtColorServices Colors;
 };
 
 }  // namespace

@@ -203,8 +203,8 @@ void TDocument::SetCaret(const TCaretPos& position, uint8_t flags) {
     const bool left = HasSelection() || Caret.Paragraph != NotedWord.Start.Paragraph ||
                       Caret.Offset < NotedWord.Start.Offset ||
                       Caret.Offset > NotedWord.Start.Offset + NotedWord.Length;
-    // FIXME: checking as you type belongs to the language tools; the word is
-    // let go here until they recheck it.
+    // Checking as you type comes with spelling, which rechecks the word;
+    // until then it is let go here.
     if (left) WordNoted = false;
   }
   SetSwitch(TDocSwitch::JustOpened, false);

@@ -190,7 +190,8 @@ void TDocument::ClearParagraphLayouts() {
 
 void TDocument::ForgetLayout() {
   if (TDocumentWindow* window = Window()) window->HideTextCaret();
-  // FIXME: leave header/footer editing through the editing subsystem's toggle once it exists.
+  // Header and footer editing ends here directly; the editing commands' own
+  // toggle takes this over with the header and footer editing work.
   SetHeaderFooterField(nullptr);
   ClearParagraphLayouts();
   SetSwitch(TDocSwitch::FullRelayout, true);

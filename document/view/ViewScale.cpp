@@ -307,8 +307,8 @@ void TDocument::SetPreviewMode(bool preview) {
   SetZoom(Zoom);
   if (window_) window_->ArrangeControls();
   viewLayout_->LayoutPageGrid(*this);
-  // FIXME: entering should update the main text's fields and page fields
-  // once field evaluation exists.
+  // Entering the preview updates the main text's fields and page fields once
+  // the print preview work wires field evaluation in here.
   if (!preview) SetScrollPos(SavedView.Scroll);
   if (window_) window_->Redraw();
   host_.RequestInterfaceUpdate();

@@ -209,6 +209,8 @@ namespace {
 template <class TForm>
 bool AskWith(std::string& password, uint8_t& reuseEncPass) {
   TForm form(reuseEncPass);
+  // The password is typed at once, not after a click into its box.
+  form.PasswordEdit->setFocus();
   form.exec();
   const bool ok = form.ModalResult() == kModalOK;
   if (ok) password = TextOf(form.PasswordEdit);

@@ -110,14 +110,25 @@ TQtCanvas::TQtCanvas(TBitmap& bitmap) {
   Image_ = &Wrapped_;
 }
 
-TSize TQtCanvas::Size() const { return {Image_->width(), Image_->height()}; }
+TQtCanvas::TQtCanvas(QPainter& painter, TSize size)
+    : Owned_(1, 1, QImage::Format_RGB32), Image_(&Owned_), Device_(&painter), DeviceSize_(size) {}
+
+TSize TQtCanvas::Size() const { return Device_ ? DeviceSize_ : TSize{Image_->width(), Image_->height()}; }
 
 std::size_t TQtCanvas::BytesPerPixel() const { return Image_->format() == QImage::Format_BGR888 ? 3 : 4; }
 
 template <typename F>
 void TQtCanvas::Paint(F&& draw) {
-  if (Image_->isNull()) return;
   if (ClipRegion() && ClipRegion()->IsEmpty()) return;
+  if (Device_) {
+    Device_->save();
+    Device_->setRenderHint(QPainter::Antialiasing, false);
+    if (ClipRegion()) Device_->setClipRegion(ToQRegion(*ClipRegion()));
+    draw(*Device_);
+    Device_->restore();
+    return;
+  }
+  if (Image_->isNull()) return;
   QPainter painter(Image_);
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (ClipRegion()) painter.setClipRegion(ToQRegion(*ClipRegion()));
@@ -362,6 +373,7 @@ void TQtCanvas::CopyFrom(TPoint dest, const TCanvas& source, const TRect& source
 TBitmap TQtCanvas::ReadPixels(const TRect& rect) const {
   TBitmap out(std::max(0, rect.Width()), std::max(0, rect.Height()), 24);
   out.Fill(kWhite);
+  if (Device_) return out;
   const TRect inside = IntersectRects(rect, Bounds());
   for (std::int32_t y = inside.Top; y < inside.Bottom; ++y)
     for (std::int32_t x = inside.Left; x < inside.Right; ++x)
@@ -370,6 +382,7 @@ TBitmap TQtCanvas::ReadPixels(const TRect& rect) const {
 }
 
 void TQtCanvas::XorPixel(std::int32_t x, std::int32_t y, TColor color) {
+  if (Device_) return;
   std::uint8_t* p = Image_->scanLine(y) + static_cast<std::size_t>(x) * BytesPerPixel();
   p[0] ^= BlueOf(color);
   p[1] ^= GreenOf(color);

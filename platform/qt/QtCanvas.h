@@ -21,6 +21,8 @@
 #include "platform/Canvas.h"
 #include "platform/ImageCanvas.h"
 
+class QPainter;
+
 namespace tavelmir {
 
 TColor FromQColor(const QColor& color);
@@ -40,6 +42,12 @@ class TQtCanvas : public TCanvas {
   // Draws into the pixels of a 24- or 32-bit bitmap, which must outlive the
   // canvas; throws EError for palette bitmaps.
   explicit TQtCanvas(TBitmap& bitmap);
+  // Draws through the painter of another device (a printer, a PDF file) as
+  // vectors, text and images, in the canvas' own units that the painter's
+  // transform maps to the device; it measures fonts as an image canvas of
+  // `size` does. The painter must outlive the canvas. Pixels cannot be read
+  // back there (ReadPixels gives white) nor inverted.
+  TQtCanvas(QPainter& painter, TSize size);
 
   QImage& Image() { return *Image_; }
   const QImage& Image() const { return *Image_; }
@@ -87,6 +95,8 @@ class TQtCanvas : public TCanvas {
   QImage Owned_;
   QImage Wrapped_;
   QImage* Image_ = nullptr;
+  QPainter* Device_ = nullptr;  // a device painter; Image_ then only measures
+  TSize DeviceSize_;
 };
 
 }  // namespace tavelmir

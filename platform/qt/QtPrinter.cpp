@@ -143,10 +143,12 @@ TCanvas& TQtPrinter::StartPage() {
   pageOpen_ = true;
   const int32_t width = static_cast<int32_t>(int64_t{sheet_.Width} * resolution_ / 1440);
   const int32_t height = static_cast<int32_t>(int64_t{sheet_.Height} * resolution_ / 1440);
-  image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-  if (image_.isNull()) throw EOutOfMemory();
-  image_.fill(Qt::white);
-  canvas_ = std::make_unique<TQtCanvas>(image_);
+  // The page painter draws on the printer itself: text stays text and
+  // pictures images, in the page's units scaled to the device's.
+  const double toDevice = static_cast<double>(printer_->resolution()) / resolution_;
+  painter_->resetTransform();
+  painter_->scale(toDevice, toDevice);
+  canvas_ = std::make_unique<TQtCanvas>(*painter_, TSize{std::max(width, 1), std::max(height, 1)});
   return *canvas_;
 }
 
@@ -154,9 +156,6 @@ void TQtPrinter::EndPage() {
   if (!pageOpen_) return;
   pageOpen_ = false;
   canvas_.reset();
-  const double toDevice = static_cast<double>(printer_->resolution()) / resolution_;
-  painter_->drawImage(QRectF(0, 0, image_.width() * toDevice, image_.height() * toDevice), image_);
-  image_ = QImage();
 }
 
 void TQtPrinter::EndJob() {

@@ -50,7 +50,6 @@ class TQtPrinter : public TPrinter {
   std::unique_ptr<QPainter> painter_;
   bool pageOpen_ = false;
   bool anyPage_ = false;
-  QImage image_;
   std::unique_ptr<TQtCanvas> canvas_;
 };
 

@@ -21,4 +21,6 @@ bool TQtShellOpener::OpenUrl(const std::string& text) {
   return QDesktopServices::openUrl(url);
 }
 
+std::unique_ptr<IShellOpener> CreateDesktopShellOpener() { return std::make_unique<TQtShellOpener>(); }
+
 }  // namespace tavelmir

@@ -159,10 +159,7 @@ void TDocumentKeys::PageStep(bool up, bool extending) {
 }
 
 int32_t TDocumentKeys::CodePage() const {
-  if (InputCodePage != 0) return InputCodePage;
-  const int32_t language = static_cast<int32_t>(KeyboardLayouts().ActiveLayout() & 0xFFFF);
-  const int32_t codePage = GetLocaleAnsiCodePage(language);
-  return codePage != 0 ? codePage : DefaultCodePage();
+  return InputCodePage != 0 ? InputCodePage : ActiveInputCodePage();
 }
 
 void TDocumentKeys::TypeText(const std::u32string& text) {

@@ -6,7 +6,11 @@
 #include "document/model/Document.h"
 #include "document/printing/PrintServices.h"
 #include "document/view/ViewGeometry.h"
+#include "formats/HtmlWriter.h"
 #include "formats/RtfWriter.h"
+#include "formats/SaveContext.h"
+#include "formats/SaveWriters.h"
+#include "formats/WordWriter.h"
 #include "foundation/Errors.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
@@ -64,6 +68,14 @@ void InstallProgramServices(TProgramServicesOptions options) {
   TRtfWriteServices rtf;
   rtf.Fonts = &FontManager();
   InstallRtfWriter(rtf);
+  // Every writer that exists, so that the program and tvdump save alike.
+  TWordWriteServices word;
+  word.Fonts = &FontManager();
+  InstallWordWriter(word);
+  THtmlWriteServices html;
+  html.Fonts = &FontManager();
+  html.Version = "1.0";
+  InstallHtmlWriter(html);
   // The edit kinds whose workers exist; the others record nothing.
   RegisterTypingWorkers();
   RegisterDeleteWorkers();
@@ -112,6 +124,10 @@ void ResetServices() {
   SetHyperlinkOpener(nullptr);
   InstallDocumentInserter(nullptr);
   InstallRtfWriter({});
+  InstallWordWriter({});
+  InstallHtmlWriter({});
+  DocumentWriters().Word = &NullWordWriter;
+  DocumentWriters().Html = &NullHtmlWriter;
   InstallDocumentLayouts({});
   InstallMessageBoxes(nullptr);
   SetUserRegistryFactory({});

@@ -287,6 +287,82 @@ TEST(TvdumpPrint, ComparisonFailsOnNeighbourAndShiftedRender) {
   fs::remove_all(folder);
 }
 
+// The words of a text, in order.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// How many of `want`'s words `got` has in the same order: their longest
+// common subsequence, worked out in a band along the diagonal (headers and
+// footers between the pages shift the words only a little).
+size_t WordsInOrder(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  constexpr int64_t kBand = 600;
+  const int64_t n = static_cast<int64_t>(want.size()), m = static_cast<int64_t>(got.size());
+  if (n == 0 || m == 0) return 0;
+  const auto centre = [&](int64_t i) { return i * m / n; };
+  // Row i holds the columns centre(i) - kBand .. centre(i) + kBand; outside it counts 0.
+  std::vector<int64_t> previous(2 * kBand + 1, 0), current(2 * kBand + 1, 0);
+  const auto at = [&](const std::vector<int64_t>& row, int64_t i, int64_t j) -> int64_t {
+    const int64_t k = j - (centre(i) - kBand);
+    return i < 0 || j < 0 || k < 0 || k > 2 * kBand ? 0 : row[static_cast<size_t>(k)];
+  };
+  for (int64_t i = 0; i < n; ++i) {
+    for (int64_t k = 0; k <= 2 * kBand; ++k) {
+      const int64_t j = centre(i) - kBand + k;
+      int64_t best = 0;
+      if (j >= 0 && j < m) {
+        best = std::max(at(previous, i - 1, j), k > 0 ? current[static_cast<size_t>(k - 1)] : 0);
+        if (want[static_cast<size_t>(i)] == got[static_cast<size_t>(j)]) best = std::max(best, at(previous, i - 1, j - 1) + 1);
+      } else if (j >= m) {
+        best = k > 0 ? current[static_cast<size_t>(k - 1)] : 0;
+      }
+      current[static_cast<size_t>(k)] = best;
+    }
+    std::swap(previous, current);
+  }
+  int64_t best = 0;
+  for (int64_t v : previous) best = std::max(best, v);
+  return static_cast<size_t>(best);
+}
+
+// A printed PDF keeps the text as text: pdftotext gives tvdump's words in
+// order, every font is embedded, and a document of about a hundred pages
+// stays small, as no page is a picture.
+TEST(TvdumpPrint, APdfKeepsTheWordsInOrderWithTheFontsEmbedded) {
+  std::string why;
+  if (!PrintingToolsPresent(why)) GTEST_SKIP() << why;
+  if (!HaveTool("pdftotext") || !HaveTool("pdffonts")) GTEST_SKIP() << "pdftotext or pdffonts not installed";
+  for (const char* name : {"doc/poi_Bug50955.doc", "rtf/tika_testRTFListMicrosoftWord.rtf", "rtf/tika_testRTF.rtf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = test::CorpusDir() + "/" + name;
+    if (!fs::exists(file)) continue;
+    const std::string folder = test::MakeScratchDir("print-text");
+    const std::string pdf = folder + "/out.pdf";
+    ASSERT_EQ(RunTvdump("--print " + Quote(pdf) + " " + Quote(file), folder).Status, 0);
+    const std::vector<std::string> want = WordsOf(RunTvdump(Quote(file), folder).Out);
+    // Hyphens and quotes come apart differently; the words are what count.
+    const std::vector<std::string> got = WordsOf(Capture("pdftotext -enc UTF-8 " + Quote(pdf) + " - 2>/dev/null"));
+    ASSERT_FALSE(want.empty());
+    EXPECT_GE(WordsInOrder(want, got) * 100, want.size() * 99) << got.size() << " words printed of " << want.size();
+    std::istringstream fonts(Capture("pdffonts " + Quote(pdf) + " 2>/dev/null"));
+    std::string line;
+    int listed = 0;
+    for (int n = 0; std::getline(fonts, line); ++n) {
+      if (n < 2) continue;  // the heading and its rule
+      ++listed;
+      EXPECT_NE(line.find(" yes "), std::string::npos) << "not embedded: " << line;
+    }
+    EXPECT_GT(listed, 0);
+    if (PdfPageCount(pdf) >= 90) {
+      EXPECT_LT(fs::file_size(pdf), 2u << 20) << PdfPageCount(pdf) << " pages";
+    }
+    fs::remove_all(folder);
+  }
+}
+
 TEST(TvdumpPrint, RefusesBadRangesAndPagesPerSheet) {
   std::string why;
   if (!PrintingToolsPresent(why)) GTEST_SKIP() << why;

@@ -346,9 +346,6 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   // page on, so every page is rebuilt before the save, in both paths.
   document.Paginate(0, INT_MAX, document.PageCount());
   AssignSaveTarget(document, outName);
-  TWordWriteServices word;
-  word.Fonts = &FontManager();
-  InstallWordWriter(word);
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
@@ -361,12 +358,10 @@ int SaveWebPage(const std::string& outName, const std::string& fileName, TLoadSa
   TDocument document;
   if (!Load(document, fileName)) return 1;
   InstallLineBreaker(document);
-  THtmlWriteServices html;
-  html.Fonts = &FontManager();
-  html.Web.SepFldr = true;
-  html.Web.DefImgFmt = wfPng;
-  html.Version = "1.0";
-  InstallHtmlWriter(html);
+  // The installed writer with the page options of a default save.
+  TWebPageOptions& web = InstalledHtmlWriteServices().Web;
+  web.SepFldr = true;
+  web.DefImgFmt = wfPng;
   TScriptedFileCommandShell shell;
   TFileCommandOptions options;
   options.Backup.CreateBackup = false;

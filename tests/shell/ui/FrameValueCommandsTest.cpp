@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QTimer>
 #include <fstream>
@@ -33,7 +34,7 @@ class FrameValueCommandsTest : public test::TFrameFixture {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       StartFolder = dialog->directory().absolutePath().toStdString();
-      auto* box = dialog->findChild<QCheckBox*>("ReadOnly");
+      auto* box = dialog->findChild<QCheckBox*>("ReadOnlyCheck");
       BoxText = box ? box->text().toStdString() : std::string();
       if (box) box->setChecked(readOnly);
       test::TypeIntoFileDialog(*dialog, file);
@@ -52,7 +53,7 @@ TEST_F(FrameValueCommandsTest, OpenDocumentWithTheReadOnlyBoxOpensTheDocumentRea
   AnswerOpenDialog(first, true);
   Manager->ExecuteWithArgument(cmd::OPENDOCUMENTVALUE, Folder);
   EXPECT_EQ(StartFolder, Folder);
-  EXPECT_EQ(BoxText, "read-only");
+  EXPECT_EQ(BoxText, "Open as\nread-only");
   ASSERT_EQ(Frame->Documents().Count(), 1);
   EXPECT_TRUE(Frame->Documents().Active()->DocumentModel().Switch(TDocSwitch::ReadOnlyMark));
   EXPECT_FALSE(Frame->Documents().List().ReadOnlyOpening());

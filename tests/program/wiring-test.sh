@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# What is built is what the program does, tried as a person would under Xvfb
+# with openbox: a typed document saved from the menus as MS Word 97/2000/XP
+# and as MS Word 6.0/95 reopens with its text and bold word and antiword
+# reads it; Save As Web Page writes a page html5lib parses; Insert Picture
+# puts a PNG in and the saved RTF holds it; Insert File inserts a
+# corpus RTF; the encrypted document asks for its password and opens; Help
+# opens the help window; Find finds "Größe", "€ 5" and, with the Russian
+# input language, "Привет"; Ctrl+click on a web link runs xdg-open with it.
+# Skips (77) when a tool, the corpus or the findings are missing.
+#   wiring-test.sh PROGRAM TVDUMP CORPUS FINDINGS
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+program=$1
+tvdump=$2
+corpus=$3
+findings=$4
+command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
+for tool in openbox antiword xclip convert; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
+done
+[ -f "$corpus/rtf/tika_testRTF.rtf" ] && [ -f "$findings/encrypted-whole.cod" ] ||
+  { echo "the corpus or the findings are not there"; exit 77; }
+work=$(mktemp -d)
+# shellcheck source=../../tools/xvfb-session.sh
+source "$top/tools/xvfb-session.sh"
+WM_PID=""
+trap '[ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null; xvfb_stop; rm -rf "$work"' EXIT
+xvfb_start "$work"
+DISPLAY="$DISPLAY_NAME" openbox > "$work/openbox.log" 2>&1 &
+WM_PID=$!
+xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
+fail() {
+  echo "FAILED: $*"
+  [ -n "${WIRING_SHOTS:-}" ] && screen_grab "$WIRING_SHOTS/failed.xwd" && cp "$work/app.log" "$WIRING_SHOTS/app.log"
+  tail -40 "$work/app.log"
+  exit 1
+}
+dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
+waitfile() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done; return 1; }
+# Types a whole path into the file dialog that is up and confirms it.
+answer_dialog() {
+  [ -n "$(window_named "$1")" ] || fail "no \"$1\" dialog came up"
+  sleep 0.6
+  xdo key ctrl+a
+  xdo type --delay 10 "$2"
+  xdo key Return
+  # The first key after a dialog closes can go astray: a key that does nothing.
+  sleep 0.8
+  xdo key shift
+  sleep 0.2
+}
+# Opens a menu of the bar by a click on its title and walks KEYS in it. The
+# titles stand where the frame's menu bar puts them: File, Insert, Tools,
+# Help (xdotool gives the client's place below the menu bar under openbox).
+menu() {
+  local x y dx
+  case $1 in f) dx=18 ;; i) dx=139 ;; t) dx=242 ;; h) dx=345 ;; esac
+  eval "$(xdo getwindowgeometry --shell "$FRAME" | grep -E '^(X|Y)=')"
+  xdo mousemove $((X + dx)) $((Y - 12)) click 1
+  sleep 0.4
+  shift
+  for k in "$@"; do xdo key "$k"; sleep 0.2; done
+}
+
+program_start "$work" "$work/start.log" "$program"
+wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
+FRAME=$(window_named Tavelmir)
+[ -n "$FRAME" ] || fail "no frame window came up"
+sleep 0.5
+
+# ---- MS Word 97/2000/XP and 6.0/95 from the File menu's new documents by format.
+for kind in 97 6; do
+  # "Ne&w Document by Format": "New &DOC 6.0/95", then "New &DOC 97/2000/XP".
+  if [ "$kind" = 97 ]; then menu f w d d Return; else menu f w d Return; fi
+  sleep 0.5
+  xdo type --delay 20 "Plain words and bold"
+  xdo key shift+ctrl+Left ctrl+b End
+  document="$work/word$kind.doc"
+  xdo key F12
+  answer_dialog "Save Document As" "$document"
+  waitfile "$document" || fail "nothing was saved as MS Word $kind"
+  head -c 8 "$document" | od -An -tx1 | grep -q "d0 cf 11 e0" || fail "MS Word $kind: not a compound file"
+  text=$(dump "$document")
+  [ "$text" = "Plain words and bold" ] || fail "MS Word $kind reads back as: $text"
+  bolds=$(dump --bold "$document")
+  [ "$bolds" = "0 16 bold" ] || fail "MS Word $kind bold stretches: $bolds"
+  antiword "$document" 2> "$work/antiword.log" | grep -q "Plain words and bold" ||
+    fail "antiword cannot read MS Word $kind: $(cat "$work/antiword.log")"
+  xdo key ctrl+w
+  sleep 0.5
+done
+echo "saved as MS Word 97/2000/XP and 6.0/95: tvdump and antiword read the text and its bold word"
+
+# ---- Insert Picture, Insert File and Save As Web Page into one new RTF document.
+convert -size 40x30 xc:red "$work/red.png" 2> /dev/null || fail "ImageMagick cannot make the test picture"
+inserted="$corpus/rtf/tika_testRTF.rtf"
+xdo key ctrl+n
+sleep 0.5
+xdo type --delay 20 "Before the file"
+xdo key Return
+# "Insert &File" after "Insert &Field".
+menu i f f Return
+answer_dialog "Insert File" "$inserted"
+# "Insert &Picture" is the third item of the Insert menu with P.
+menu i p p p Return
+answer_dialog "Insert Picture" "$work/red.png"
+sleep 0.5
+rtf="$work/inserted.rtf"
+xdo key F12
+answer_dialog "Save Document As" "$rtf"
+waitfile "$rtf" || fail "the document with the picture was not saved"
+grep -q 'pict' "$rtf" || fail "the saved RTF holds no picture"
+first=$(dump "$inserted" | grep -m1 .)
+dump "$rtf" | grep -qF "$first" || fail "Insert File did not insert: $first: $(dump "$rtf" | head -5)"
+echo "Insert Picture and Insert File put the picture and the corpus document into the saved RTF"
+
+# "Save As &Web Page..." is the File menu's second item with W, after "Ne&w Document by Format".
+menu f w Escape w Return
+page="$work/page.htm"
+answer_dialog "Save Document As Web Page" "$page"
+# The Save As Web Page dialog: Save is its default button.
+sleep 1
+xdo key Return
+waitfile "$page" || fail "Save As Web Page wrote nothing"
+dump "$rtf" > "$work/page-text.txt"
+/usr/bin/python3 "$top/tools/check-html-page.py" "$page" "$work/page-text.txt" || fail "the web page does not parse"
+echo "Save As Web Page wrote a page html5lib parses"
+xdo key ctrl+w
+sleep 0.5
+
+# ---- The encrypted document asks for its password and opens.
+encrypted="$work/encrypted.cod"
+cp "$findings/encrypted-whole.cod" "$encrypted"
+xdo key ctrl+o
+answer_dialog "Open Document" "$encrypted"
+asked=$(window_named "Specify Password")
+[ -n "$asked" ] || fail "opening the encrypted document asked for no password"
+sleep 0.5
+xdo windowactivate --sync "$asked" 2> /dev/null || true
+sleep 0.3
+xdo type --delay 10 "Quartz-Lantern-77"
+xdo key Return
+wait_for_line "$work/start.log" "^open $encrypted" || fail "the encrypted document did not open"
+echo "the encrypted document asked for its password and opened"
+
+# ---- Help opens the help window.
+xdo key F1
+[ -n "$(window_named "Tavelmir Marivane Help")" ] || fail "F1 opened no help window"
+echo "F1 opened the help window"
+
+# ---- Find takes what is typed in the input language's code page.
+find_text() {  # WORD: Ctrl+F, the word, Find Next; the selection on the clipboard is the word
+  xdo key ctrl+Home ctrl+f
+  finder=$(window_named "Find / Replace")
+  [ -n "$finder" ] || fail "Ctrl+F opened no Find window"
+  sleep 0.8
+  xdo windowactivate --sync "$finder" 2> /dev/null || true
+  sleep 0.5
+  xdo key ctrl+a
+  # One character a keystroke: xdotool maps each missing one to a spare key.
+  local i
+  for ((i = 0; i < ${#1}; i++)); do xdo type --delay 60 "${1:i:1}"; sleep 0.1; done
+  # "Find &Next", then the document copies what it selected.
+  xdo key alt+n
+  sleep 1
+  xdo windowactivate --sync "$FRAME" 2> /dev/null || true
+  sleep 0.3
+  xdo key ctrl+c
+  sleep 0.3
+  found=$(DISPLAY="$DISPLAY_NAME" xclip -o -selection clipboard 2> /dev/null || true)
+  # Without "Case sensitive" any case matches.
+  python3 -c 'import sys; sys.exit(sys.argv[1].lower() != sys.argv[2].lower())' "$found" "$1" ||
+    fail "Find \"$1\" selected \"$found\""
+}
+restart() {  # ARGS: the program again with ARGS
+  kill "$APP_PID" 2> /dev/null || true
+  wait "$APP_PID" 2> /dev/null || true
+  # A killed program leaves its instance socket: the next one must not wait on it.
+  rm -rf "${work:?}/runtime/"*
+  program_start "$work" "$work/start.log" "$program" "$@"
+  wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
+  FRAME=$(window_named Tavelmir)
+  sleep 0.5
+}
+printf '{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Die Gr\\'"'"'f6\\'"'"'dfe ist \\'"'"'80 5 genau.\\par}' > "$work/western.rtf"
+restart "$work/western.rtf"
+find_text "Größe"
+find_text "€ 5"
+echo "Find found \"Größe\" and \"€ 5\""
+russian="$corpus/doc/poi_Bug50955.doc"
+if [ -f "$russian" ]; then
+  export XKB_DEFAULT_LAYOUT=ru
+  restart "$russian"
+  find_text "Привет"
+  unset XKB_DEFAULT_LAYOUT
+  echo "Find found \"Привет\" with the Russian input language"
+fi
+
+# ---- A web link of a document opens through xdg-open (a stub that records its argument).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >> "%s/opened.txt"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\margl1440\\margt1440\\f0 {\\field{\\*\\fldinst HYPERLINK "https://example.org/tavelmir"}{\\fldrslt Example link text}}\\par}' > "$work/link.rtf"
+restart "$work/link.rtf"
+read -r _ px py _ _ ox oy < <(grep '^page ' "$work/start.log")
+# The link's first word, an inch in from the page's top left corner.
+xdo mousemove $((px - ox + 96 + 12)) $((py - oy + 96 + 8))
+sleep 0.3
+xdo keydown ctrl click 1 keyup ctrl
+for _ in $(seq 100); do [ -s "$work/opened.txt" ] && break; sleep 0.05; done
+grep -qx "https://example.org/tavelmir" "$work/opened.txt" 2> /dev/null ||
+  fail "Ctrl+click on the link opened: $(cat "$work/opened.txt" 2> /dev/null)"
+echo "a web link opened through xdg-open"
