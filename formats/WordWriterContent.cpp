@@ -229,8 +229,11 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, bool
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
   const TStyleList& styles = document_.StyleList();
-  const int32_t style = styles.IsValidIndex(paragraph.Format[psStyle]) ? paragraph.Format[psStyle] : -1;
-  const TCharFormat& base = style >= 0 ? styleChar_[static_cast<size_t>(style)] : FormatDefaults().Char;
+  // The style the paragraph run names (the first one for a paragraph
+  // without a valid style), so that a reader applies the same base.
+  const int32_t own = paragraph.Format[psStyle];
+  const int32_t style = styles.IsValidIndex(own) ? own : styles.IsValidIndex(0) ? 0 : -1;
+  const TCharFormat& base = style >= 0 ? styleChar_[static_cast<size_t>(style)] : readerDefaults_;
 
   TCharFormat format = FormatDefaults().Char;
   const uint8_t* data = paragraph.Runs.Data;
