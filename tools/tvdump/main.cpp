@@ -74,6 +74,7 @@
 #include "Render.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
+#include "platform/CanvasFactory.h"
 #include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
@@ -316,6 +317,7 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   // page on, so every page is rebuilt before the save, in both paths.
   document.Paginate(0, INT_MAX, document.PageCount());
   AssignSaveTarget(document, outName);
+  EnsureGuiApplication();  // the surfaces' text and fonts
   TWordWriteServices word;
   word.Fonts = &FontManager();
   InstallWordWriter(word);
@@ -331,6 +333,7 @@ int SaveWebPage(const std::string& outName, const std::string& fileName, TLoadSa
   TDocument document;
   if (!Load(document, fileName)) return 1;
   InstallLineBreaker(document);
+  EnsureGuiApplication();
   THtmlWriteServices html;
   html.Fonts = &FontManager();
   html.Web.SepFldr = true;
@@ -392,7 +395,10 @@ int Print(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    InstallProgramServices();
+    // The Qt surfaces: a save converts metafile pictures by drawing them.
+    TProgramServicesOptions services;
+    services.Surfaces = CreateQtCanvasFactory();
+    InstallProgramServices(std::move(services));
     InstallPageFieldResults();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
