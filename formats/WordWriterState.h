@@ -174,6 +174,7 @@ class TWordWriter {
   int32_t fcMac_ = 1024;
   int32_t storyTotal_ = 0;  // characters of all stories and the final mark
   bool hasPictures_ = false;
+  int32_t shapeCount_ = 0;  // Word 97 picture shapes written
   std::vector<std::vector<uint8_t>> pendingPictures_;  // Word 6/95, placed after the text
 
   // fonts and styles
