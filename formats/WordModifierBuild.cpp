@@ -214,7 +214,7 @@ void BuildParModifiers(const TParFormat& format, std::vector<uint8_t>& out, bool
     anld[0] = 23;    // nfc: bullet
     anld[1] = 1;     // cxchTextBefore
     anld[2] = 1;     // cxchTextAfter: the end of the text after it, none
-    anld[7] = 1;     // ftc 1
+    anld[6] = 1;     // ftc 1 (16 bits from byte 6): the Symbol font
     anld[20] = 0xB7;
     out.insert(out.end(), anld, anld + sizeof anld);
   }

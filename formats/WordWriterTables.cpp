@@ -11,6 +11,7 @@
 #include "document/model/Section.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
+#include "foundation/TextRoutinesLocale.h"
 #include "formats/WordWriterState.h"
 #include "platform/CodePages.h"
 
@@ -394,9 +395,12 @@ void TWordWriter::WriteSummary() {
       for (char16_t c : text) table_.Word(c);
     }
   } else {
+    // 8-bit, in the code page of the FIB's language that readers decode by.
+    const int32_t ansi = GetLocaleAnsiCodePage(mainLanguage_);
+    const int32_t codePage = ansi > 0 ? ansi : 1252;
     table_.Word(0);
     for (const std::string* s : strings) {
-      const std::string text = s ? Utf8ToCodePage(*s, 1252, '?').substr(0, 255) : std::string();
+      const std::string text = s ? Utf8ToCodePage(*s, codePage, '?').substr(0, 255) : std::string();
       table_.Byte(static_cast<uint8_t>(text.size()));
       table_.Write(text.data(), text.size());
     }
@@ -414,13 +418,22 @@ namespace tavelmir {
 
 // One property set (the summary information's format id) in one section:
 // the code page first, then the strings and the times that are set. Strings
-// are Windows-1252 when they all fit in it, else UTF-16 (code page 1200).
+// are in the ANSI code page of the document's language or in Windows-1252,
+// as Word writes them, when they all fit; else UTF-16 (code page 1200).
 std::vector<uint8_t> TWordWriter::SummaryInformation() const {
   const TDocumentProperties& p = document_.Info.Properties;
   const std::pair<int32_t, const std::string*> strings[] = {
       {2, &p.Title}, {3, &p.Subject}, {4, &p.Author}, {5, &p.Keywords}, {6, &p.Comments}, {8, &document_.Info.LastSavedBy}};
-  bool western = true;
-  for (const auto& [id, text] : strings) western = western && CanEncodeUtf8(*text, 1252);
+  int32_t stringCodePage = 1200;
+  for (int32_t candidate : {GetLocaleAnsiCodePage(mainLanguage_), 1252}) {
+    bool fits = candidate > 0;
+    for (const auto& [id, text] : strings) fits = fits && CanEncodeUtf8(*text, candidate);
+    if (fits) {
+      stringCodePage = candidate;
+      break;
+    }
+  }
+  const bool eightBit = stringCodePage != 1200;
   std::vector<std::pair<int32_t, std::vector<uint8_t>>> properties;
   auto put16 = [](std::vector<uint8_t>& v, int32_t x) {
     v.push_back(static_cast<uint8_t>(x));
@@ -432,15 +445,15 @@ std::vector<uint8_t> TWordWriter::SummaryInformation() const {
   };
   std::vector<uint8_t> codePage;
   put32(codePage, 2);  // VT_I2
-  put16(codePage, western ? 1252 : 1200);
+  put16(codePage, stringCodePage);
   put16(codePage, 0);
   properties.emplace_back(1, codePage);
   for (const auto& [id, text] : strings) {
     if (text->empty()) continue;
     std::vector<uint8_t> value;
     put32(value, 0x1E);  // VT_LPSTR, in the set's code page
-    if (western) {
-      const std::string bytes = Utf8ToCodePage(*text, 1252, '?');
+    if (eightBit) {
+      const std::string bytes = Utf8ToCodePage(*text, stringCodePage, '?');
       put32(value, static_cast<int64_t>(bytes.size()) + 1);
       value.insert(value.end(), bytes.begin(), bytes.end());
       value.push_back(0);

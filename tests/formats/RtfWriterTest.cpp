@@ -8,6 +8,7 @@
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "formats/RtfReader.h"
+#include "shell/core/CharacterTables.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "tests/formats/RtfWriterTestSupport.h"
@@ -69,6 +70,7 @@ TEST_F(RtfWriterTest, BytesAbove127AreEscapedInBothForms) {
 // A ";" ends a font-table or style-sheet entry: one inside a name is escaped,
 // and the name and the text read back whole.
 TEST_F(RtfWriterTest, ASemicolonInAFontNameIsEscaped) {
+  if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);  // the reader's
   const int32_t font = world.fonts.RegisterFont("Odd;Name", 0, 0, false);
   ASSERT_GE(font, 0);
   TParagraph& p = Fill("");

@@ -237,6 +237,7 @@ TEST(WordModifierBuild, AWord6BulletIsWordsOwnAnld) {
   EXPECT_EQ(anld[0], 23);
   EXPECT_EQ(anld[1], 1);
   EXPECT_EQ(anld[2], 1);
+  EXPECT_EQ(ReadWordLE(anld + 6), 1) << "ftc: the Symbol font";
   EXPECT_EQ(anld[20], 0xB7);
 }
 
