@@ -363,30 +363,32 @@ int32_t TWordWriter::MainLanguage() const {
     ComputeStyleAttrs(styles[s], own, par, kStyleAttrsFromUndefined | kStyleAttrsKeepLanguage);
     if (usable(own[csLanguage])) return own[csLanguage];
   }
-  std::unordered_map<int32_t, int64_t> bytes;
+  std::unordered_map<int32_t, int64_t> chars;
   const int32_t last = std::min(document_.ParagraphCount() - 1, std::max(0, document_.GetPartEnd(tpMain)));
   for (int32_t p = 0; p <= last; ++p) {
     const TParagraph& paragraph = document_.Paragraph(p);
     const int32_t style = paragraph.Format[psStyle];
     int32_t language = styles.IsValidIndex(style) ? styleChar_[static_cast<size_t>(style)][csLanguage] : userLanguage_;
-    const uint8_t* data = paragraph.Runs.Data;
-    const int32_t size = paragraph.Runs.Size;
-    for (int32_t i = 0; i < size;) {
-      if (data[i] != 0) {
-        const void* zero = std::memchr(data + i, 0, static_cast<size_t>(size - i));
-        const int32_t next = zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - data) : size;
-        if (usable(language)) bytes[language] += next - i;
-        i = next;
-        continue;
+    int64_t run = 0;  // characters since the last language change
+    auto count = [&] {
+      if (run > 0 && usable(language)) chars[language] += run;
+      run = 0;
+    };
+    TRunWalker walker(paragraph.Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord) {
+        ++run;
+      } else if (item.Kind == csLanguage) {
+        count();
+        language = item.Value;
       }
-      if (size - i < kRunRecordSize) break;
-      if (data[i + 1] == csLanguage) language = ReadIntegerLE(data + i + 3);
-      i += kRunRecordSize;
     }
+    count();
   }
   int32_t best = userLanguage_;
   int64_t most = 0;
-  for (const auto& [language, count] : bytes)
+  for (const auto& [language, count] : chars)
     if (count > most || (count == most && language < best)) {
       best = language;
       most = count;

@@ -168,8 +168,9 @@ bool TWordWriter::PictureRecord(TDocObject& object, std::vector<uint8_t>& record
   const int32_t properties = keepsAspect ? 2 : 3;
   RecordHeader(record, 0x000F, 0xF004, 6 * properties + 36);
   RecordHeader(record, 0x04B2, 0xF00A, 8);
-  // A shape id of its own, as Word numbers them from 1025: readers drop the
-  // shape of id 0 and show the blip at its own size, not the stored scale.
+  // A shape id of its own, numbered from 1025 as Word does: readers take a
+  // shape of id 0 for none and show the blip at its own size, not the
+  // stored scale.
   Put32(record, kFirstShapeId + shapeCount_++ % kShapeIdRange);
   Put32(record, 0x00000A00);
   RecordHeader(record, (properties << 4) | 3, 0xF00B, 6 * properties);
