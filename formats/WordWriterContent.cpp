@@ -169,6 +169,14 @@ void TWordWriter::ParagraphRun(const TParagraph& paragraph, int32_t endFc) {
   TParFormat format = paragraph.Format;
   const bool hasStyle = styles.IsValidIndex(style);
   if (hasStyle) StripEqualParFormat(format, stylePar_[static_cast<size_t>(style)]);
+  // Word 6/95 readers number a paragraph by its own ANLD only, not its
+  // style's; the ANLD's indents are the paragraph's own.
+  const int32_t bullet = paragraph.Format[psBullet];
+  if (!word97_ && bullet != kMixed && bullet > 0) {
+    format[psBullet] = bullet;
+    format[psLeftIndent] = paragraph.Format[psLeftIndent];
+    format[psFirstIndent] = paragraph.Format[psFirstIndent];
+  }
   std::vector<uint8_t> modifiers;
   const int32_t number = hasStyle ? styleNumber_[static_cast<size_t>(style)] : 0;
   modifiers.push_back(static_cast<uint8_t>(number));

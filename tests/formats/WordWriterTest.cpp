@@ -222,6 +222,36 @@ TEST_F(WordWriterTest, TheSummaryInformationStreamHoldsTheProperties) {
   }
 }
 
+// A Word 6/95 reader numbers a paragraph by its own ANLD: a paragraph whose
+// bullet comes from its style still carries one.
+TEST_F(WordWriterTest, AWord6BulletFromTheStyleIsInTheParagraph) {
+  TStyleList& styles = NormalOnly();
+  auto list = std::make_unique<TStyle>(&styles);
+  list->Name = "List Bullet";
+  list->CharFormat = MixedCharFormat();
+  list->ParFormat = MixedParFormat();
+  list->ParFormat[psBullet] = 1;
+  list->ParFormat[psLeftIndent] = 720;
+  const int32_t style = styles.Add(std::move(list));
+  TParagraph& p = Fill("item\x02");
+  p.Format[psStyle] = style;
+  p.Format[psBullet] = 1;
+  p.Format[psLeftIndent] = 720;
+  const TWordFile file = Write(dfWord6);
+  const uint8_t* fkp = file.Doc.data() + 512 * file.Fib16(0x18C);
+  ASSERT_GE(fkp[511], 1);
+  const int32_t offset = fkp[4 * (fkp[511] + 1)] * 2;
+  ASSERT_GT(offset, 0);
+  const std::vector<uint8_t> papx(fkp + offset + 1, fkp + offset + 1 + 2 * fkp[offset]);
+  bool anld = false, left = false;
+  for (size_t i = 0; i + 3 <= papx.size(); ++i) {
+    anld = anld || (papx[i] == 12 && papx[i + 1] == 52 && papx[i + 2] == 23);
+    left = left || (papx[i] == 17 && file.U16(papx, i + 1) == 720);
+  }
+  EXPECT_TRUE(anld);
+  EXPECT_TRUE(left) << "the ANLD's indent is the paragraph's";
+}
+
 // Word 6/95 bullets carry the ANLD Word writes: nfc 23 (bullet), the bullet
 // as the one character before the number, and no number.
 TEST(WordModifierBuild, AWord6BulletIsWordsOwnAnld) {
