@@ -694,7 +694,8 @@ void THtmlWriter::Write() {
   const int32_t last = std::min(range.End.Paragraph, document_.ParagraphCount() - 1);
   ComputeBaseFormats(first, last);
 
-  Out(std::string("<html>") + kCrLf + kCrLf);
+  // Without a doctype, browsers and HTML parsers read the page in quirks mode.
+  Out(std::string("<!DOCTYPE html>") + kCrLf + "<html>" + kCrLf + kCrLf);
   WriteHead();
   std::string body = "<body";
   if (Set(web.BkClr)) body += " bgcolor=\"" + HtmlColour(static_cast<uint32_t>(web.BkClr)) + "\"";

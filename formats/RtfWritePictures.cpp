@@ -55,9 +55,9 @@ void ImageData(const TDocObjectImage& image, TRtfPictureData& data) {
 }
 
 void DefaultPictureData(const TDocObject& object, TRtfPictureData& data) {
+  data.WriteUnlockedAspect = object.LockAspectRatio == 0;
   if (const auto* picture = dynamic_cast<const TDocPicture*>(&object)) {
     ImageData(picture->Image, data);
-    data.WriteUnlockedAspect = picture->LockAspectRatio == 0;
   } else if (const auto* embedded = dynamic_cast<const TDocEmbeddedObject*>(&object)) {
     ImageData(embedded->Image, data);
   }
@@ -82,8 +82,11 @@ void TRtfWriter::WritePicture(const TDocObject& object, bool objectResult) {
     DefaultPictureData(object, data);
   out_.Open();
   out_.Word(W::Pict);
-  if (!objectResult && data.WriteUnlockedAspect) {
-    out_.Raw("{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 0}}}");
+  // The lock is always written: a reader takes a picture without it as
+  // unlocked, so leaving it out would unlock the picture at the next save.
+  if (!objectResult) {
+    out_.Raw(data.WriteUnlockedAspect ? "{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 0}}}"
+                                      : "{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 1}}}");
     out_.ClearDelimiter();
   }
   switch (data.Kind) {

@@ -198,7 +198,7 @@ void TRtfWriter::WriteFontTable() {
     out_.Word(W::Fcharset, font.Charset);
     out_.Word(W::Fprq, font.PitchAndFamily & 3);
     out_.Space();
-    out_.EscapedText(Utf8ToCodePage(font.Name, CharsetToCodePage(static_cast<uint8_t>(font.Charset))));
+    out_.EntryName(Utf8ToCodePage(font.Name, CharsetToCodePage(static_cast<uint8_t>(font.Charset))));
     out_.Raw(";");
     out_.Close();
   }
@@ -277,7 +277,7 @@ void TRtfWriter::WriteStyle(const TStyle& style, int32_t index) {
   if (IsLowercaseStandardName(style))
     for (char& c : name)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  out_.EscapedText(name);
+  out_.EntryName(name);
   out_.Raw(";");
   out_.Close();
 }

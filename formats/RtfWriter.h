@@ -17,8 +17,8 @@ struct TRtfPictureData {
   enum TKind : uint8_t { None = 0, Png, Jpeg, WindowsMetafile, EnhancedMetafile };
   TKind Kind = None;
   std::vector<uint8_t> Bytes;
-  // A picture that is not the result of an embedded object and whose aspect
-  // ratio is not locked gets the picture property that says so.
+  // A picture that is not the result of an embedded object gets the picture
+  // property of its aspect-ratio lock: 0 with this set, else 1.
   bool WriteUnlockedAspect = false;
 };
 

@@ -34,16 +34,13 @@ int32_t FormatWord(char* out, TRtfWord word, bool withValue, int32_t value) {
 
 constexpr size_t kHexChunk = 8192;
 
-// Bytes written as they are, by form: 1 for plain bytes, and in the compact
-// form for bytes above 127 too.
-constexpr std::array<uint8_t, 256> MakeRawTable(bool compact) {
+// Bytes written as they are: plain ones only.
+constexpr std::array<uint8_t, 256> MakeRawTable() {
   std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c)
-    t[c] = RtfCharClass[c] == rccAscii || (compact && RtfCharClass[c] == rccHigh) ? 1 : 0;
+  for (int c = 0; c < 256; ++c) t[c] = RtfCharClass[c] == rccAscii ? 1 : 0;
   return t;
 }
-constexpr std::array<uint8_t, 256> kRawStandard = MakeRawTable(false);
-constexpr std::array<uint8_t, 256> kRawCompact = MakeRawTable(true);
+constexpr std::array<uint8_t, 256> kRaw = MakeRawTable();
 
 }  // namespace
 
@@ -91,7 +88,7 @@ void TRtfOutput::HexEscapes(const uint8_t* text, size_t count) {
 }
 
 void TRtfOutput::EscapedText(const uint8_t* text, size_t count) {
-  const uint8_t* raw = compact_ ? kRawCompact.data() : kRawStandard.data();
+  const uint8_t* raw = kRaw.data();
   size_t i = 0;
   while (i < count) {
     size_t run = i;
@@ -114,10 +111,21 @@ void TRtfOutput::EscapedText(const uint8_t* text, size_t count) {
   if (count > 0) needDelimiter_ = false;
 }
 
+void TRtfOutput::EntryName(std::string_view name) {
+  for (size_t at = 0;;) {
+    const size_t semicolon = name.find(';', at);
+    EscapedText(name.substr(at, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - at));
+    if (semicolon == std::string_view::npos) break;
+    Raw("\\'3b");
+    needDelimiter_ = false;
+    at = semicolon + 1;
+  }
+}
+
 void TRtfOutput::BodyText(const uint8_t* text, size_t count) {
   if (count == 0) return;
   const uint8_t first = RtfCharClass[text[0]];
-  if (needDelimiter_ && (first == rccAscii || (first == rccHigh && compact_))) Byte(' ');
+  if (needDelimiter_ && first == rccAscii) Byte(' ');
   EscapedText(text, count);
   needDelimiter_ = false;
 }

@@ -80,11 +80,13 @@ class TRtfOutput {
   void DestinationText(TRtfWord word, std::string_view text, bool ignorable = false);
 
   // Text whose bytes are written by their class: plain bytes as they are,
-  // backslash and braces escaped, bytes 128-255 as they are in the compact
-  // form and as hexadecimal escapes otherwise. Control bytes are always
-  // escaped: a reader drops raw line breaks.
+  // backslash and braces escaped, bytes 128-255 as hexadecimal escapes in
+  // both forms (readers take raw ones in a code page of their own). Control
+  // bytes are always escaped: a reader drops raw line breaks.
   void EscapedText(std::string_view text) { EscapedText(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
   void EscapedText(const uint8_t* text, size_t count);
+  // A name of a table entry that ";" ends: a ";" inside it is escaped too.
+  void EntryName(std::string_view name);
   // Plain text of the body, which starts with a space after a control word.
   void BodyText(const uint8_t* text, size_t count);
 

@@ -206,13 +206,15 @@ void BuildParModifiers(const TParFormat& format, std::vector<uint8_t>& out, bool
     AppendWordModifier(out, false, 0, 17, 2, set(psLeftIndent) ? format[psLeftIndent] : 0);
     AppendWordModifier(out, false, 0, 19, 2, set(psFirstIndent) ? format[psFirstIndent] : 0);
     AppendWordModifier(out, false, 0, 51, 1, 0);
-    // sprmPAnld: a bullet, one character before the number: 0xB7 of the Symbol font.
+    // sprmPAnld as Word writes a bullet: 0xB7 of the Symbol font as the one
+    // character before the number, and no number.
     out.push_back(kSprm6PAnld);
     out.push_back(52);
     uint8_t anld[52] = {};
-    anld[0] = 0xFF;  // nfc: bullet
+    anld[0] = 23;    // nfc: bullet
     anld[1] = 1;     // cxchTextBefore
-    anld[7] = 1;     // ftc 1
+    anld[2] = 1;     // cxchTextAfter: the end of the text after it, none
+    anld[6] = 1;     // ftc 1 (16 bits from byte 6): the Symbol font
     anld[20] = 0xB7;
     out.insert(out.end(), anld, anld + sizeof anld);
   }

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "foundation/Errors.h"
 #include "foundation/FontManager.h"
+#include "foundation/Languages.h"
 #include "foundation/Memory.h"
 #include "foundation/Styles.h"
 #include "foundation/TextRoutinesLocale.h"
@@ -36,7 +38,9 @@ TWordWriteServices& Installed() {
 constexpr int32_t kFibFcMin = 0x18;
 constexpr int32_t kFibFcMac = 0x1C;
 constexpr int32_t kFib97Csw = 0x20;
+constexpr int32_t kFib97LidFE = 0x3C;
 constexpr int32_t kFib97Clw = 0x3E;
+constexpr int64_t kMinDocumentStream = 4096;
 constexpr int32_t kFib97CbMac = 0x40;
 constexpr int32_t kFib6CbMac = 0x20;
 constexpr int32_t kFib97PnChpFirst = 0x70, kFib97CpnBteChp = 0x74;
@@ -198,6 +202,7 @@ TWordWriter::TWordWriter(TSaveContext& context, const TWordWriteServices& servic
   if (!services.Fonts) throw EError("The MS Word writer needs the font manager");
   fcMin_ = word97_ ? 1024 : 768;
   userLanguage_ = services.UserLanguage > 0 ? services.UserLanguage : UserDefaultLangId();
+  mainLanguage_ = userLanguage_;
 }
 
 void TWordWriter::Write() {
@@ -211,6 +216,7 @@ void TWordWriter::Write() {
 
   PrepareFonts();
   PrepareStyles();
+  mainLanguage_ = MainLanguage();
   encoding_.FtcOfFont = &ftcOfFont_;
   unicode_ = word97_ && NeedsUnicode();
 
@@ -243,6 +249,7 @@ void TWordWriter::Write() {
     storage->AddStream("1Table", std::move(tableOwn_.Bytes));
     if (hasPictures_) storage->AddStream("Data", std::move(dataOwn_.Bytes));
   }
+  storage->AddStream(std::string("\005SummaryInformation"), SummaryInformation());
   const std::vector<uint8_t> file = storage->Commit();
   if (context_.ToFile()) {
     for (size_t at = 0; at < file.size();) {
@@ -311,6 +318,9 @@ void TWordWriter::PrepareFonts() {
     fontNames_.push_back(face);
     fontCharsets_.push_back(static_cast<uint8_t>(font.Charset));
   }
+  readerDefaults_ = FormatDefaults().Char;
+  readerDefaults_[csSize] = 20;
+  readerDefaults_[csFont] = fontsByFtc_[0] >= 0 ? fontsByFtc_[0] : kMixed;
 }
 
 // Word style numbers: the built-in numbers 0-9 as they are, then 15, 16, ...
@@ -342,6 +352,52 @@ void TWordWriter::PrepareStyles() {
     // The style sheet gives the user's language to styles without one.
     styleChar_[static_cast<size_t>(s)][csLanguage] = own[csLanguage] != kMixed ? own[csLanguage] : userLanguage_;
   }
+}
+
+// The Normal style's own language; without one, the language most of the
+// main text is in (a document read from a Word 6/95 file keeps it in the
+// runs), else the user's.
+int32_t TWordWriter::MainLanguage() const {
+  const TStyleList& styles = document_.StyleList();
+  auto usable = [](int32_t language) { return language > 0 && language < 0xFFFF && language != kNeutralLanguage; };
+  for (int32_t s = 0; s < styles.Count(); ++s) {
+    if (styleNumber_[static_cast<size_t>(s)] != 0) continue;
+    TCharFormat own;
+    TParFormat par;
+    ComputeStyleAttrs(styles[s], own, par, kStyleAttrsFromUndefined | kStyleAttrsKeepLanguage);
+    if (usable(own[csLanguage])) return own[csLanguage];
+  }
+  std::unordered_map<int32_t, int64_t> chars;
+  const int32_t last = std::min(document_.ParagraphCount() - 1, std::max(0, document_.GetPartEnd(tpMain)));
+  for (int32_t p = 0; p <= last; ++p) {
+    const TParagraph& paragraph = document_.Paragraph(p);
+    const int32_t style = paragraph.Format[psStyle];
+    int32_t language = styles.IsValidIndex(style) ? styleChar_[static_cast<size_t>(style)][csLanguage] : userLanguage_;
+    int64_t run = 0;  // characters since the last language change
+    auto count = [&] {
+      if (run > 0 && usable(language)) chars[language] += run;
+      run = 0;
+    };
+    TRunWalker walker(paragraph.Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (!item.IsRecord) {
+        ++run;
+      } else if (item.Kind == csLanguage) {
+        count();
+        language = item.Value;
+      }
+    }
+    count();
+  }
+  int32_t best = userLanguage_;
+  int64_t most = 0;
+  for (const auto& [language, count] : chars)
+    if (count > most || (count == most && language < best)) {
+      best = language;
+      most = count;
+    }
+  return best;
 }
 
 int32_t TWordWriter::CodePageOfFont(int32_t font) const {
@@ -499,7 +555,8 @@ void TWordWriter::SetTable(int32_t fibOffset, int64_t start) {
 void TWordWriter::WriteFib() {
   SetFib16(0, word97_ ? kWord97Ident : kWord6Ident);
   SetFib16(2, word97_ ? 193 : 104);
-  SetFib16(6, 1033);
+  // Word 6/95 readers decode 8-bit text by the document's language.
+  SetFib16(6, mainLanguage_);
   SetFib16(10, (word97_ ? 0x1200 : 0) | (hasPictures_ ? 0x0008 : 0));
   SetFib16(12, 101);
   SetFib32(kFibFcMin, fcMin_);
@@ -508,8 +565,12 @@ void TWordWriter::WriteFib() {
   SetFib32(layout_.CcpFtn, storyLength_[wsFootnotes]);
   SetFib32(layout_.CcpHdd, storyLength_[wsHeaders]);
   SetFib32(layout_.CcpEdn, storyLength_[wsEndnotes]);
+  // A stream under 4,096 bytes would land in the compound file's mini
+  // stream, where Word never keeps its text and readers refuse it.
   doc_.Seek(doc_.Size());
+  if (doc_.Size() < kMinDocumentStream) doc_.Zeros(static_cast<size_t>(kMinDocumentStream - doc_.Size()));
   if (word97_) {
+    SetFib16(kFib97LidFE, mainLanguage_);
     SetFib16(kFib97Csw, 14);
     SetFib16(kFib97Clw, 22);
     SetFib32(kFib97CbMac, static_cast<int32_t>(doc_.Size()));

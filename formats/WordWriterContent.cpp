@@ -169,6 +169,14 @@ void TWordWriter::ParagraphRun(const TParagraph& paragraph, int32_t endFc) {
   TParFormat format = paragraph.Format;
   const bool hasStyle = styles.IsValidIndex(style);
   if (hasStyle) StripEqualParFormat(format, stylePar_[static_cast<size_t>(style)]);
+  // Word 6/95 readers number a paragraph by its own ANLD only, not its
+  // style's; the ANLD's indents are the paragraph's own.
+  const int32_t bullet = paragraph.Format[psBullet];
+  if (!word97_ && bullet != kMixed && bullet > 0) {
+    format[psBullet] = bullet;
+    format[psLeftIndent] = paragraph.Format[psLeftIndent];
+    format[psFirstIndent] = paragraph.Format[psFirstIndent];
+  }
   std::vector<uint8_t> modifiers;
   const int32_t number = hasStyle ? styleNumber_[static_cast<size_t>(style)] : 0;
   modifiers.push_back(static_cast<uint8_t>(number));
@@ -229,8 +237,11 @@ void TWordWriter::WriteParagraph(int32_t index, int32_t start, int32_t end, bool
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
   const TStyleList& styles = document_.StyleList();
-  const int32_t style = styles.IsValidIndex(paragraph.Format[psStyle]) ? paragraph.Format[psStyle] : -1;
-  const TCharFormat& base = style >= 0 ? styleChar_[static_cast<size_t>(style)] : FormatDefaults().Char;
+  // The style the paragraph run names (the first one for a paragraph
+  // without a valid style), so that a reader applies the same base.
+  const int32_t own = paragraph.Format[psStyle];
+  const int32_t style = styles.IsValidIndex(own) ? own : styles.IsValidIndex(0) ? 0 : -1;
+  const TCharFormat& base = style >= 0 ? styleChar_[static_cast<size_t>(style)] : readerDefaults_;
 
   TCharFormat format = FormatDefaults().Char;
   const uint8_t* data = paragraph.Runs.Data;

@@ -52,6 +52,9 @@ void Picf(std::vector<uint8_t>& out, const TDocObject& object, int32_t header, i
   out.resize(static_cast<size_t>(header), 0);
 }
 
+constexpr int32_t kFirstShapeId = 1025;
+constexpr int32_t kShapeIdRange = 1 << 24;
+
 std::vector<uint8_t> Bytes(const TMemory& m) { return std::vector<uint8_t>(m.Data, m.Data + m.Size); }
 
 int32_t TwipsToHundredthsMm(int32_t twips) {
@@ -165,7 +168,10 @@ bool TWordWriter::PictureRecord(TDocObject& object, std::vector<uint8_t>& record
   const int32_t properties = keepsAspect ? 2 : 3;
   RecordHeader(record, 0x000F, 0xF004, 6 * properties + 36);
   RecordHeader(record, 0x04B2, 0xF00A, 8);
-  Put32(record, 0);
+  // A shape id of its own, numbered from 1025 as Word does: readers take a
+  // shape of id 0 for none and show the blip at its own size, not the
+  // stored scale.
+  Put32(record, kFirstShapeId + shapeCount_++ % kShapeIdRange);
   Put32(record, 0x00000A00);
   RecordHeader(record, (properties << 4) | 3, 0xF00B, 6 * properties);
   if (!keepsAspect) {
@@ -183,9 +189,12 @@ bool TWordWriter::PictureRecord(TDocObject& object, std::vector<uint8_t>& record
   const size_t fbse = record.size();
   record.resize(fbse + 36, 0);
   record[fbse] = record[fbse + 1] = jpeg ? 5 : 6;
+  record[fbse + 18] = 0xFF;  // tag
   WriteIntegerLE(record.data() + fbse + 20, size + 25);
+  WriteIntegerLE(record.data() + fbse + 24, 1);  // cRef: the shape above uses it
   RecordHeader(record, jpeg ? 0x46A0 : 0x6E00, jpeg ? 0xF01D : 0xF01E, size + 17);
   record.resize(record.size() + 17, 0);
+  record.back() = 0xFF;  // tag
   record.insert(record.end(), blip.begin(), blip.end());
   WriteIntegerLE(record.data(), static_cast<int32_t>(record.size()));
   return true;

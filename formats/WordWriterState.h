@@ -102,6 +102,7 @@ class TWordWriter {
   void PrepareStyles();
   bool NeedsUnicode();
   int32_t CodePageOfFont(int32_t font) const;
+  int32_t MainLanguage() const;
   void WriteText();
   void WriteBinTables();
   void WriteBinTable(TWordFkpBuilder& fkp, int32_t fibOffset, int32_t countOffset);
@@ -148,6 +149,9 @@ class TWordWriter {
   void WriteLists();
   void WriteDop();
   void WriteSummary();
+  // The "\005SummaryInformation" property set: the properties every other
+  // program reads.
+  std::vector<uint8_t> SummaryInformation() const;
   void Plc(const std::vector<int32_t>& positions);
 
   TSaveContext& context_;
@@ -157,6 +161,7 @@ class TWordWriter {
   bool word97_;
   bool unicode_ = false;
   int32_t userLanguage_ = 1033;
+  int32_t mainLanguage_ = 1033;  // the Normal style's, in the FIB
   TDocRange range_;
 
   TWordOutStream doc_;
@@ -169,6 +174,7 @@ class TWordWriter {
   int32_t fcMac_ = 1024;
   int32_t storyTotal_ = 0;  // characters of all stories and the final mark
   bool hasPictures_ = false;
+  int32_t shapeCount_ = 0;  // Word 97 picture shapes written
   std::vector<std::vector<uint8_t>> pendingPictures_;  // Word 6/95, placed after the text
 
   // fonts and styles
@@ -180,6 +186,8 @@ class TWordWriter {
   std::vector<TCharFormat> styleChar_;  // each style's full character format (language kept)
   std::vector<TParFormat> stylePar_;    // each style's full paragraph format
   TWordCharEncoding encoding_;
+  // What a reader gives text without a style: 10 pt in the first font.
+  TCharFormat readerDefaults_;
 
   // text state
   TCharFormat format_;

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/model/Document.h"
 #include "document/model/Field.h"
 #include "document/model/Section.h"
+#include "foundation/Memory.h"
 #include "foundation/Styles.h"
+#include "foundation/TextRoutinesLocale.h"
 #include "formats/WordWriterState.h"
 #include "platform/CodePages.h"
 
@@ -42,6 +45,20 @@ uint32_t DateTimeToDttm(double value) {
                                (weekday << 29));
 }
 
+// A date and time (days since 1899-12-30) as a FILETIME: 100 ns since 1601.
+int64_t DateTimeToFileTime(double value) {
+  constexpr int64_t kDaysFrom1601 = 109205;
+  const int64_t seconds = std::llround(value * 86400.0);  // whole seconds, as the document keeps them
+  return (seconds + kDaysFrom1601 * 86400) * 10000000;
+}
+
+// UTF-8 as UTF-16, characters beyond the basic plane as '?'.
+std::u16string Utf16(const std::string& utf8) {
+  std::u16string out;
+  for (char32_t c : Utf8ToUtf32(utf8)) out.push_back(c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF) ? static_cast<char16_t>(c) : u'?');
+  return out;
+}
+
 }  // namespace
 
 void TWordWriter::Plc(const std::vector<int32_t>& positions) {
@@ -64,9 +81,15 @@ void TWordWriter::WriteStyleSheet() {
   table_.Word(105);
   table_.Word(15);
   table_.Word(3);
-  table_.Zeros(8);
   std::vector<int32_t> styleOfNumber(static_cast<size_t>(cstd), -1);
   for (int32_t s = 0; s < count; ++s) styleOfNumber[static_cast<size_t>(styleNumber_[static_cast<size_t>(s)])] = s;
+  // The default faces (ASCII, East Asian, other, complex script) are the
+  // Normal style's: readers take them for text whose style names none.
+  const int32_t normal = styleOfNumber[0];
+  const int32_t defaultFont = normal >= 0 ? styleChar_[static_cast<size_t>(normal)][csFont] : kMixed;
+  const auto defaultFtc = static_cast<uint16_t>(
+      defaultFont >= 0 && defaultFont < static_cast<int32_t>(ftcOfFont_.size()) ? ftcOfFont_[static_cast<size_t>(defaultFont)] : 0);
+  for (int i = 0; i < 4; ++i) table_.Word(defaultFtc);
 
   // Styles without a language of their own get the user's, in the file only.
   auto written = [&](int32_t s, TCharFormat& chr, TParFormat& par) {
@@ -95,9 +118,14 @@ void TWordWriter::WriteStyleSheet() {
       StripFontExactly(chr, baseChr);
       StripEqualParFormat(par, basePar);
     } else {
-      const int32_t language = chr[csLanguage];
+      // What a style without base leaves out, readers take from their own
+      // defaults (10 pt, the first font), not ours: size and face are
+      // always written.
+      const int32_t language = chr[csLanguage], size = chr[csSize], font = chr[csFont];
       StripFontExactly(chr, FormatDefaults().Char);
       chr[csLanguage] = language;
+      chr[csSize] = size;
+      chr[csFont] = font;
       StripEqualParFormat(par, FormatDefaults().Par);
       if (!word97_ && chr[csFont] == kMixed) chr[csFont] = fontsByFtc_[0] >= 0 ? fontsByFtc_[0] : kMixed;
     }
@@ -367,9 +395,12 @@ void TWordWriter::WriteSummary() {
       for (char16_t c : text) table_.Word(c);
     }
   } else {
+    // 8-bit, in the code page of the FIB's language that readers decode by.
+    const int32_t ansi = GetLocaleAnsiCodePage(mainLanguage_);
+    const int32_t codePage = ansi > 0 ? ansi : 1252;
     table_.Word(0);
     for (const std::string* s : strings) {
-      const std::string text = s ? Utf8ToCodePage(*s, 1252, '?').substr(0, 255) : std::string();
+      const std::string text = s ? Utf8ToCodePage(*s, codePage, '?').substr(0, 255) : std::string();
       table_.Byte(static_cast<uint8_t>(text.size()));
       table_.Write(text.data(), text.size());
     }
@@ -379,6 +410,99 @@ void TWordWriter::WriteSummary() {
     table_.Seek(end);
   }
   SetTable(layout_.SttbfAssoc, start);
+}
+
+}  // namespace tavelmir
+
+namespace tavelmir {
+
+// One property set (the summary information's format id) in one section:
+// the code page first, then the strings and the times that are set. Strings
+// are in the ANSI code page of the document's language or in Windows-1252,
+// as Word writes them, when they all fit; else UTF-16 (code page 1200).
+std::vector<uint8_t> TWordWriter::SummaryInformation() const {
+  const TDocumentProperties& p = document_.Info.Properties;
+  const std::pair<int32_t, const std::string*> strings[] = {
+      {2, &p.Title}, {3, &p.Subject}, {4, &p.Author}, {5, &p.Keywords}, {6, &p.Comments}, {8, &document_.Info.LastSavedBy}};
+  int32_t stringCodePage = 1200;
+  for (int32_t candidate : {GetLocaleAnsiCodePage(mainLanguage_), 1252}) {
+    bool fits = candidate > 0;
+    for (const auto& [id, text] : strings) fits = fits && CanEncodeUtf8(*text, candidate);
+    if (fits) {
+      stringCodePage = candidate;
+      break;
+    }
+  }
+  const bool eightBit = stringCodePage != 1200;
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> properties;
+  auto put16 = [](std::vector<uint8_t>& v, int32_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+  };
+  auto put32 = [&](std::vector<uint8_t>& v, int64_t x) {
+    put16(v, static_cast<int32_t>(x & 0xFFFF));
+    put16(v, static_cast<int32_t>((x >> 16) & 0xFFFF));
+  };
+  std::vector<uint8_t> codePage;
+  put32(codePage, 2);  // VT_I2
+  put16(codePage, stringCodePage);
+  put16(codePage, 0);
+  properties.emplace_back(1, codePage);
+  for (const auto& [id, text] : strings) {
+    if (text->empty()) continue;
+    std::vector<uint8_t> value;
+    put32(value, 0x1E);  // VT_LPSTR, in the set's code page
+    if (eightBit) {
+      const std::string bytes = Utf8ToCodePage(*text, stringCodePage, '?');
+      put32(value, static_cast<int64_t>(bytes.size()) + 1);
+      value.insert(value.end(), bytes.begin(), bytes.end());
+      value.push_back(0);
+    } else {
+      const std::u16string wide = Utf16(*text);
+      put32(value, 2 * (static_cast<int64_t>(wide.size()) + 1));
+      for (char16_t c : wide) put16(value, c);
+      put16(value, 0);
+    }
+    while (value.size() % 4) value.push_back(0);
+    properties.emplace_back(id, std::move(value));
+  }
+  const std::pair<int32_t, double> times[] = {
+      {11, document_.Info.Printed}, {12, document_.Info.Created}, {13, document_.Info.Modified}};
+  for (const auto& [id, time] : times) {
+    if (time <= 0) continue;
+    std::vector<uint8_t> value;
+    put32(value, 0x40);  // VT_FILETIME
+    const int64_t ticks = DateTimeToFileTime(time);
+    put32(value, ticks & 0xFFFFFFFF);
+    put32(value, (ticks >> 32) & 0xFFFFFFFF);
+    properties.emplace_back(id, std::move(value));
+  }
+
+  std::vector<uint8_t> section;
+  const auto count = static_cast<int64_t>(properties.size());
+  put32(section, 0);  // size, set below
+  put32(section, count);
+  int64_t offset = 8 + 8 * count;
+  for (const auto& [id, value] : properties) {
+    put32(section, id);
+    put32(section, offset);
+    offset += static_cast<int64_t>(value.size());
+  }
+  for (const auto& [id, value] : properties) section.insert(section.end(), value.begin(), value.end());
+  WriteIntegerLE(section.data(), static_cast<int32_t>(section.size()));
+
+  static constexpr uint8_t kSummaryFormatId[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
+                                                   0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
+  std::vector<uint8_t> out;
+  put16(out, 0xFFFE);  // byte order
+  put16(out, 0);       // version
+  put32(out, 0x00020006);  // system: Windows, version 6.2
+  out.resize(out.size() + 16, 0);  // class id
+  put32(out, 1);       // one property set
+  out.insert(out.end(), kSummaryFormatId, kSummaryFormatId + 16);
+  put32(out, 48);      // its offset
+  out.insert(out.end(), section.begin(), section.end());
+  return out;
 }
 
 }  // namespace tavelmir

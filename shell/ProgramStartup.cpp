@@ -307,7 +307,6 @@ class TProgramServices final : public TStartupServices {
         FreeProgramServices();
         SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
-        CanvasScope.reset();
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboardManager(nullptr);
@@ -446,13 +445,13 @@ class TProgramServices final : public TStartupServices {
  private:
   static constexpr unsigned kUserLanguage = 1033;
 
-  // The core's one wiring, then what only the shell has: Qt's drawing
-  // surfaces, its dialog boxes and the frame's progress and questions.
+  // The core's one wiring over Qt's drawing surfaces, then what only the
+  // shell has: its dialog boxes and the frame's progress and questions.
   void InstallCoreServices() {
     TProgramServicesOptions options;
     options.UserLanguage = kUserLanguage;
+    options.Surfaces = CreateQtCanvasFactory();
     InstallProgramServices(std::move(options));
-    CanvasScope = std::make_unique<TCanvasFactoryScope>(*Surfaces);
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
     InstallZipFileWriter();
@@ -583,8 +582,6 @@ class TProgramServices final : public TStartupServices {
   TMessageBoxes Boxes;
   TFrameEnvironment Environment;
   TCommandManager Commands{Environment};
-  std::unique_ptr<TCanvasFactory> Surfaces = CreateQtCanvasFactory();
-  std::unique_ptr<TCanvasFactoryScope> CanvasScope;
   TFrameLoadSaveUi LoadSaveUi;
   std::unique_ptr<ISoundPlayer> SoundPlayer;
   std::unique_ptr<TSoundManager> Sounds;

@@ -4,7 +4,7 @@
 usage: check-html-page.py PAGE.htm TEXT.txt
 
 TEXT is the document's text as `tvdump FILE` prints it (UTF-8). The page must
-parse with html5lib with no error but the missing doctype; decoded by its
+parse with html5lib with no error; decoded by its
 declared charset (no-break spaces as spaces, tab fillers and note marks
 taken out) its body must hold the document's words in order; notes come
 after the rule; every picture it names must be read by ImageMagick's
@@ -17,7 +17,7 @@ import sys
 
 import html5lib
 
-ALLOWED = {"expected-doctype-but-got-start-tag"}
+ALLOWED = set()
 
 
 def words(text):

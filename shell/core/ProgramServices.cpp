@@ -15,6 +15,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
 #include "foundation/SharedManagers.h"
+#include "platform/CanvasFactory.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -50,6 +51,11 @@ bool& Installed() {
   return installed;
 }
 
+std::unique_ptr<TCanvasFactory>& InstalledSurfaces() {
+  static std::unique_ptr<TCanvasFactory> surfaces;
+  return surfaces;
+}
+
 }  // namespace
 
 void InstallProgramServices(TProgramServicesOptions options) {
@@ -57,6 +63,10 @@ void InstallProgramServices(TProgramServicesOptions options) {
   InstallFileSystem(CreatePosixFileSystem());
   InstallFontSystem(options.Fonts ? std::move(options.Fonts) : CreatePosixFontSystem());
   InstallCodePageService(nullptr);  // the built-in one, over iconv
+  if (options.Surfaces) {
+    InstalledSurfaces() = std::move(options.Surfaces);
+    SetCanvasFactory(InstalledSurfaces().get());
+  }
   SetUserRegistryFactory({});
   InitializeCharacterTables(options.UserLanguage);
   InitFormatDefaults();
@@ -134,6 +144,10 @@ void ResetServices() {
   InstallCodePageService(nullptr);
   InstallFontSystem(nullptr);
   InstallFileSystem(nullptr);
+  if (InstalledSurfaces()) {
+    SetCanvasFactory(nullptr);
+    InstalledSurfaces().reset();
+  }
   Installed() = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/CanvasFactory.h"
+
 namespace tavelmir {
 
 class IFontSystem;
@@ -12,14 +14,18 @@ struct TProgramServicesOptions {
   // Null: the system's fonts (FreeType over fontconfig). Harnesses that must
   // measure the same everywhere pass the fixed fake.
   std::unique_ptr<IFontSystem> Fonts;
+  // The drawing surfaces that painting and the writers' picture conversions
+  // draw on (the program and tvdump pass the Qt ones). Null: whatever is
+  // installed stays (the null surfaces unless a test installed its own).
+  std::unique_ptr<TCanvasFactory> Surfaces;
   // Null: the base hooks of CreateSharedManagers.
   TSharedManagerHooks* ManagerHooks = nullptr;
   // The user's language of the character tables.
   unsigned UserLanguage = 1033;
 };
 
-// The one start-up wiring of the core, for the program (the shell adds only
-// its Qt parts: drawing surfaces, dialog boxes, progress), tvdump, the
+// The one start-up wiring of the core, for the program (the shell hands in
+// its Qt drawing surfaces and adds its dialog boxes and progress), tvdump, the
 // benchmarks and the fuzz targets: the file system, fonts, code pages and
 // the user's registry over the platform; the character tables and format
 // defaults; the line breaker and page grid every new document is laid out

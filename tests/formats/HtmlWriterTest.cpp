@@ -135,6 +135,11 @@ TEST_F(HtmlWriterTest, TheEdgesOfText) {
   }
 }
 
+TEST_F(HtmlWriterTest, ThePageStartsWithTheHtml5Doctype) {
+  Fill("a\x02");
+  EXPECT_EQ(Page().rfind("<!DOCTYPE html>\r\n<html>\r\n", 0), 0u);
+}
+
 TEST_F(HtmlWriterTest, GreekInAWesternDocumentIsWrittenAsNumericReferences) {
   const int32_t greek = FontManager().RegisterFont("Arial", 161, 0, false);
   TParagraph& p = Fill("Most of this text is Western ");

@@ -233,8 +233,17 @@ TEST_F(RtfRoundTripTest, ModelBuiltDocumentComesBackTheSame) {
   const uint8_t png[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 1, 2, 3, 0xFF};
   owned->Image.PackedData.AssignBytes(png, sizeof png);
   TDocObject& picture = d.Objects().AddObject(std::move(owned));
+  // And one that keeps its aspect ratio: the lock comes back too.
+  auto locked = std::make_unique<TDocPicture>(&d);
+  locked->Width = 720;
+  locked->Height = 720;
+  locked->LockAspectRatio = 1;
+  locked->Image.Kind = TDocObjectImage::ikBitmap;
+  locked->Image.PackedData.AssignBytes(png, sizeof png);
+  TDocObject& lockedPicture = d.Objects().AddObject(std::move(locked));
   last.AppendText("In columns ");
   last.AppendPicture(picture);
+  last.AppendPicture(lockedPicture);
   last.AppendText(".\x02");
 
   // A header for the first section.

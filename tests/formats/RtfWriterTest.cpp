@@ -7,6 +7,8 @@
 #include "document/model/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
+#include "formats/RtfReader.h"
+#include "shell/core/CharacterTables.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "tests/formats/RtfWriterTestSupport.h"
@@ -48,9 +50,46 @@ TEST_F(RtfWriterTest, TheCompactFormIsChosenOnlyForFiles) {
   world.services.SuperCompactSave = false;
   EXPECT_EQ(BodyOf(Compact()), "\\'e9\\par\r\n}");
   document.SetSwitch(TDocSwitch::Autosaving, true);  // a safe copy is always compact
-  EXPECT_EQ(BodyOf(Compact()), " \xE9\\\n}");
+  EXPECT_EQ(BodyOf(Compact()), "\\'e9\\\n}");
   world.services.SuperCompactSave = true;
   EXPECT_EQ(BodyOf(Standard()), "\\'e9\\par\r\n}");
+}
+
+// Readers take raw bytes above 127 in a code page of their own, so both forms
+// escape them, in the text and in the information group alike.
+TEST_F(RtfWriterTest, BytesAbove127AreEscapedInBothForms) {
+  document.Info.Properties.Title = "Caf\xC3\xA9";  // UTF-8
+  Fill("\x92\xE9\x02");
+  for (const std::string& rtf : {Standard(), Compact()}) {
+    for (unsigned char c : rtf) ASSERT_LT(c, 128u) << rtf;
+    EXPECT_NE(rtf.find("{\\title Caf\\'e9}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\'92\\'e9"), std::string::npos) << rtf;
+  }
+}
+
+// A ";" ends a font-table or style-sheet entry: one inside a name is escaped,
+// and the name and the text read back whole.
+TEST_F(RtfWriterTest, ASemicolonInAFontNameIsEscaped) {
+  if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);  // the reader's
+  const int32_t font = world.fonts.RegisterFont("Odd;Name", 0, 0, false);
+  ASSERT_GE(font, 0);
+  TParagraph& p = Fill("");
+  p.AppendSlot(csFont, font);
+  p.AppendText("kept text\x02");
+  for (const std::string& rtf : {Standard(), Compact()}) {
+    EXPECT_NE(rtf.find(" Odd\\'3bName;}"), std::string::npos) << rtf;
+    TRtfReadServices read;
+    read.Fonts = &world.fonts;
+    TRtfReadResult result;
+    TDocument back;
+    ReadRtfText(back, rtf, read, result);
+    const TParagraph& q = back.Paragraph(0);
+    ASSERT_GE(q.Text.Size, 9);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(q.Text.Data), 9), "kept text") << rtf;
+    TCharFormat format;
+    q.GetCharFormatAt(0, format);
+    EXPECT_EQ(format[csFont], font) << rtf;
+  }
 }
 
 TEST_F(RtfWriterTest, TextBytesByClass) {
@@ -60,7 +99,7 @@ TEST_F(RtfWriterTest, TextBytesByClass) {
     const char* compact;
   } cases[] = {
       {"a\\b{c}", " a\\\\b\\{c\\}\\par\r\n}", " a\\\\b\\{c\\}\\\n}"},
-      {"\xE9t\xE9", "\\'e9t\\'e9\\par\r\n}", " \xE9t\xE9\\\n}"},
+      {"\xE9t\xE9", "\\'e9t\\'e9\\par\r\n}", "\\'e9t\\'e9\\\n}"},
       {"x\x07y", " x\\tab y\\par\r\n}", " x\\tab y\\\n}"},
       {"a\x0A" "b\x0B" "c\x0E" "d", " a\\~b\\_c\\-d\\par\r\n}", " a\\~b\\_c\\-d\\\n}"},
       {"a\x0C\x0D\x05\x06\x04", " a\\emdash\\endash\\line\\page\\column\\par\r\n}",
@@ -243,8 +282,9 @@ TEST_F(RtfWriterTest, PictureSizeInHundredthsOfAMillimetre) {
   TParagraph& p = Fill("");
   p.AppendPicture(picture);
   p.AppendText("\x02");
-  EXPECT_EQ(BodyOf(Standard()), "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\par\r\n}");
-  EXPECT_EQ(BodyOf(Compact()), "{\\pict\\pngblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\\n}");
+  const std::string locked = "{\\pict{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 1}}}";
+  EXPECT_EQ(BodyOf(Standard()), locked + "\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\par\r\n}");
+  EXPECT_EQ(BodyOf(Compact()), locked + "\\pngblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\\n}");
 }
 
 TEST_F(RtfWriterTest, SectionsAndTheirBreaks) {

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
 #include "formats/FormatTable.h"
 #include "formats/SaveDocument.h"
@@ -72,6 +74,53 @@ std::vector<std::string> AsciiWords(const std::vector<std::string>& words) {
   return out;
 }
 
+// Each plain character of the main text with its size and face ("24 arial"),
+// by paragraph, as our reader holds them. The face is the family's: a
+// Cyrillic "Times New Roman Cyr" is Times New Roman in another character set.
+std::vector<std::pair<std::string, std::vector<std::string>>> SizesAndFaces(const TDocument& document) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  const auto& fonts = FontManager().RegisteredFonts;
+  const int32_t last = std::min(document.GetPartEnd(tpMain), document.ParagraphCount() - 1);
+  for (int32_t p = 0; p <= last; ++p) {
+    auto& [text, looks] = out.emplace_back();
+    TCharFormat format = FormatDefaults().Char;
+    TRunWalker walker(document.Paragraph(p).Runs);
+    TRunItem item;
+    while (walker.Next(item)) {
+      if (item.IsRecord) {
+        if (item.Kind < kCharSlotCount) format[item.Kind] = item.Value;
+        continue;
+      }
+      if (item.Char < 32) continue;
+      std::string face = format[csFont] >= 0 && format[csFont] < static_cast<int32_t>(fonts.size())
+                             ? fonts[static_cast<size_t>(format[csFont])].GetFaceName(FontManager().Families)
+                             : "?";
+      std::transform(face.begin(), face.end(), face.begin(), [](unsigned char c) { return std::tolower(c); });
+      text += static_cast<char>(item.Char);
+      looks.push_back(std::to_string(format[csSize]) + " " + face);
+    }
+  }
+  return out;
+}
+
+// The first character of paragraphs with the same text whose size or face
+// differs ("" when none does), and the number of characters compared.
+std::string FirstLookDifference(const TDocument& source, const TDocument& saved, int64_t& compared) {
+  const auto a = SizesAndFaces(source);
+  const auto b = SizesAndFaces(saved);
+  compared = 0;
+  for (size_t p = 0; p < std::min(a.size(), b.size()); ++p) {
+    if (a[p].first != b[p].first) continue;
+    for (size_t i = 0; i < a[p].second.size(); ++i) {
+      ++compared;
+      if (a[p].second[i] != b[p].second[i])
+        return "paragraph " + std::to_string(p) + " \"" + a[p].first.substr(0, 30) + "\" at " + std::to_string(i) +
+               ": " + a[p].second[i] + " became " + b[p].second[i];
+    }
+  }
+  return {};
+}
+
 class WordWriterCorpusTest : public ::testing::Test {
  protected:
   WordWriterCorpusTest() : fixture_("word-write-corpus"), saved_(DocumentWriters().Word) {
@@ -115,7 +164,8 @@ TEST_F(WordWriterCorpusTest, SavedDocumentsReadBackWithTheirWords) {
   const std::map<std::string, std::string> readerDifferences = {
   };
   int saved = 0;
-  std::ostringstream below, readerBelow;
+  int64_t lookChars = 0;
+  std::ostringstream below, readerBelow, looks;
   for (const test::TManifestRow& row : test::ReadManifest()) {
     if (row.Kind != "rtf" && row.Kind != "word97" && row.Kind != "word6-95") continue;
     const std::string source = test::CorpusDir() + "/" + row.File;
@@ -131,6 +181,10 @@ TEST_F(WordWriterCorpusTest, SavedDocumentsReadBackWithTheirWords) {
       const std::vector<std::string> backWords = TextWords(test::MainTextUtf8(back));
       const double share = ShareInOrder(words, backWords);
       if (share < 0.99) below << "  " << row.File << " format " << format << ": " << share << "\n";
+      int64_t compared = 0;
+      const std::string look = FirstLookDifference(document, back, compared);
+      if (!look.empty()) looks << "  " << row.File << " format " << format << ": " << look << "\n";
+      lookChars += compared;
 
       if (olefile && format == dfWord97) {
         int status;
@@ -143,12 +197,17 @@ TEST_F(WordWriterCorpusTest, SavedDocumentsReadBackWithTheirWords) {
         EXPECT_NE(listing.find("1Table="), std::string::npos) << row.File << ": " << listing;
         EXPECT_EQ(listing.find("=0 "), std::string::npos) << row.File << ": " << listing;
       }
-      if (!antiword || !catdoc || backWords.empty()) continue;
+      if (!antiword || !catdoc) continue;
       int status;
-      std::string text = RunCommand("antiword -w 0 -m UTF-8.txt " + Quoted(out) + " 2>/dev/null", status);
+      std::string text = RunCommand("antiword -w 0 -m UTF-8.txt " + Quoted(out) + " 2>&1", status);
       std::string reader = "antiword";
+      // antiword opens every Word 97 file we write (a WordDocument stream in
+      // the mini stream it would call too small).
+      if (format == dfWord97) {
+        EXPECT_EQ(status, 0) << row.File << ": " << text.substr(0, 200);
+      }
+      if (backWords.empty()) continue;
       if (status != 0) {
-        // antiword refuses very small text streams; catdoc reads them.
         text = RunCommand("catdoc -w -d utf-8 " + Quoted(out) + " 2>/dev/null", status);
         reader = "catdoc";
       }
@@ -168,6 +227,8 @@ TEST_F(WordWriterCorpusTest, SavedDocumentsReadBackWithTheirWords) {
   }
   EXPECT_GT(saved, 0);
   EXPECT_TRUE(below.str().empty()) << "read back with fewer words:\n" << below.str();
+  EXPECT_GT(lookChars, 100000);
+  EXPECT_TRUE(looks.str().empty()) << "read back with another size or face:\n" << looks.str();
   EXPECT_TRUE(readerBelow.str().empty()) << "independent readers differ:\n" << readerBelow.str();
 }
 

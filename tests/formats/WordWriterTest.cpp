@@ -31,7 +31,7 @@ namespace tavelmir {
 namespace {
 
 struct TWordFile {
-  std::vector<uint8_t> Doc, Table, Data;
+  std::vector<uint8_t> Doc, Table, Data, Summary;
   std::vector<std::string> Streams;
   int32_t U16(const std::vector<uint8_t>& s, size_t at) const { return ReadWordLE(s.data() + at); }
   int32_t I32(const std::vector<uint8_t>& s, size_t at) const { return ReadIntegerLE(s.data() + at); }
@@ -99,6 +99,7 @@ class WordWriterTest : public ::testing::Test {
     file.Doc = ReadAll(*storage->OpenStream("WordDocument"));
     if (auto table = storage->OpenStream("1Table")) file.Table = ReadAll(*table);
     if (auto data = storage->OpenStream("Data")) file.Data = ReadAll(*data);
+    if (auto summary = storage->OpenStream("\005SummaryInformation")) file.Summary = ReadAll(*summary);
     return file;
   }
 
@@ -113,7 +114,8 @@ TEST_F(WordWriterTest, FibValuesOfBothVersions) {
   const TWordFile w97 = Write(dfWord97);
   EXPECT_EQ(w97.Fib16(0), 0xA5EC);
   EXPECT_EQ(w97.Fib16(2), 193);
-  EXPECT_EQ(w97.Fib16(6), 1033);
+  EXPECT_EQ(w97.Fib16(6), 1031) << "the Normal style has no language: the user's";
+  EXPECT_EQ(w97.Fib16(0x3C), 1031);  // lidFE
   EXPECT_EQ(w97.Fib16(10), 0x1200);
   EXPECT_EQ(w97.Fib16(12), 101);
   EXPECT_EQ(w97.Fib32(0x18), 1024);
@@ -140,6 +142,133 @@ TEST_F(WordWriterTest, FibValuesOfBothVersions) {
   EXPECT_EQ(w6.Fib16(0x18E), 1);
   EXPECT_EQ(w6.Fib16(0x190), 1);
   EXPECT_EQ(std::string(w6.Doc.begin() + 768, w6.Doc.begin() + 774), "Hello\r");
+  // A WordDocument stream of less than 4,096 bytes would sit in the mini
+  // stream, where readers refuse it.
+  EXPECT_GE(w97.Doc.size(), 4096u);
+  EXPECT_GE(w6.Doc.size(), 4096u);
+}
+
+// The FIB's language is the one 8-bit text is decoded by: the Normal
+// style's own, else the language most of the text is in.
+TEST_F(WordWriterTest, TheFibNamesTheDocumentsMainLanguage) {
+  TStyleList& styles = NormalOnly();
+  TParagraph& p = Fill("");
+  p.AppendSlot(csLanguage, 1049);
+  p.AppendText("mostly Russian");
+  p.AppendSlot(csLanguage, 1033);
+  p.AppendText("en\x02");
+  for (int32_t format : {dfWord97, dfWord6}) EXPECT_EQ(Write(format).Fib16(6), 1049) << format;
+  styles[0].CharFormat[csLanguage] = 1033;
+  const TWordFile western = Write(dfWord97);
+  EXPECT_EQ(western.Fib16(6), 1033);
+  EXPECT_EQ(western.Fib16(0x3C), 1033);
+}
+
+// Readers fill what a style without base leaves out with Word's defaults
+// (10 pt, the first font), so the Normal style states its size and face, and
+// the style sheet's default faces are the Normal style's.
+TEST_F(WordWriterTest, TheNormalStyleStatesItsSizeAndFace) {
+  TStyleList& styles = NormalOnly();
+  const int32_t arial = world.fonts.RegisterFont("Arial", 0, 0, false);
+  styles[0].CharFormat[csFont] = arial;
+  styles[0].CharFormat[csSize] = FormatDefaults().Char[csSize];
+  Fill("x\x02");
+  for (int32_t format : {dfWord97, dfWord6}) {
+    const TWordFile file = Write(format);
+    const std::vector<uint8_t> stsh = file.TableAt(format == dfWord97 ? kWord97Layout.Stshf : kWord6Layout.Stshf);
+    ASSERT_GE(stsh.size(), 22u);
+    const int32_t ftc = file.U16(stsh, 14);  // ftcAsci
+    EXPECT_GE(ftc, 2) << "Arial follows Times New Roman and Symbol";
+    EXPECT_EQ(file.U16(stsh, 16), ftc);
+    EXPECT_EQ(file.U16(stsh, 18), ftc);
+    const size_t first = 22;  // the Normal style's STD
+    const size_t end = first + 2 + static_cast<size_t>(file.U16(stsh, first));
+    bool size = false, face = false;
+    for (size_t i = first; i + 3 <= end; ++i) {
+      if (format == dfWord97) {
+        size = size || (file.U16(stsh, i) == 0x4A43 && file.U16(stsh, i + 2) == 24);
+        face = face || (file.U16(stsh, i) == 0x4A4F && file.U16(stsh, i + 2) == ftc);
+      } else {
+        size = size || (stsh[i] == 99 && file.U16(stsh, i + 1) == 24);
+        face = face || (stsh[i] == 93 && file.U16(stsh, i + 1) == ftc);
+      }
+    }
+    EXPECT_TRUE(size) << format;
+    EXPECT_TRUE(face) << format;
+  }
+}
+
+// Other programs read the document's properties from this stream only.
+TEST_F(WordWriterTest, TheSummaryInformationStreamHoldsTheProperties) {
+  document.Info.Properties.Title = "A title";
+  document.Info.Properties.Author = "Ann";
+  document.Info.Created = 45000.5;
+  document.Info.Modified = 45001.5;
+  Fill("x\x02");
+  for (int32_t format : {dfWord97, dfWord6}) {
+    const std::vector<uint8_t> summary = Write(format).Summary;
+    ASSERT_GE(summary.size(), 48u + 8) << format;
+    EXPECT_EQ(ReadWordLE(summary.data()), 0xFFFE);
+    EXPECT_EQ(ReadIntegerLE(summary.data() + 24), 1);
+    EXPECT_EQ(summary[28], 0xE0);  // the summary information's format id
+    const std::string text(summary.begin(), summary.end());
+    EXPECT_NE(text.find(std::string("A title\0", 8)), std::string::npos);
+    EXPECT_NE(text.find(std::string("Ann\0", 4)), std::string::npos);
+    const int32_t section = ReadIntegerLE(summary.data() + 44);
+    const int32_t count = ReadIntegerLE(summary.data() + section + 4);
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i) ids.insert(ReadIntegerLE(summary.data() + section + 8 + 8 * i));
+    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 4, 12, 13})) << "code page, title, author, both times";
+  }
+}
+
+// A Word 6/95 reader numbers a paragraph by its own ANLD: a paragraph whose
+// bullet comes from its style still carries one.
+TEST_F(WordWriterTest, AWord6BulletFromTheStyleIsInTheParagraph) {
+  TStyleList& styles = NormalOnly();
+  auto list = std::make_unique<TStyle>(&styles);
+  list->Name = "List Bullet";
+  list->CharFormat = MixedCharFormat();
+  list->ParFormat = MixedParFormat();
+  list->ParFormat[psBullet] = 1;
+  list->ParFormat[psLeftIndent] = 720;
+  const int32_t style = styles.Add(std::move(list));
+  TParagraph& p = Fill("item\x02");
+  p.Format[psStyle] = style;
+  p.Format[psBullet] = 1;
+  p.Format[psLeftIndent] = 720;
+  const TWordFile file = Write(dfWord6);
+  const uint8_t* fkp = file.Doc.data() + 512 * file.Fib16(0x18C);
+  ASSERT_GE(fkp[511], 1);
+  const int32_t offset = fkp[4 * (fkp[511] + 1)] * 2;
+  ASSERT_GT(offset, 0);
+  const std::vector<uint8_t> papx(fkp + offset + 1, fkp + offset + 1 + 2 * fkp[offset]);
+  bool anld = false, left = false;
+  for (size_t i = 0; i + 3 <= papx.size(); ++i) {
+    anld = anld || (papx[i] == 12 && papx[i + 1] == 52 && papx[i + 2] == 23);
+    left = left || (papx[i] == 17 && file.U16(papx, i + 1) == 720);
+  }
+  EXPECT_TRUE(anld);
+  EXPECT_TRUE(left) << "the ANLD's indent is the paragraph's";
+}
+
+// Word 6/95 bullets carry the ANLD Word writes: nfc 23 (bullet), the bullet
+// as the one character before the number, and no number.
+TEST(WordModifierBuild, AWord6BulletIsWordsOwnAnld) {
+  InitFormatDefaults();
+  TParFormat format = MixedParFormat();
+  format[psBullet] = 1;
+  std::vector<uint8_t> out;
+  BuildParModifiers(format, out, false, nullptr);
+  size_t at = 0;
+  while (at + 2 < out.size() && !(out[at] == 12 && out[at + 1] == 52)) ++at;
+  ASSERT_LE(at + 2 + 52, out.size());
+  const uint8_t* anld = out.data() + at + 2;
+  EXPECT_EQ(anld[0], 23);
+  EXPECT_EQ(anld[1], 1);
+  EXPECT_EQ(anld[2], 1);
+  EXPECT_EQ(ReadWordLE(anld + 6), 1) << "ftc: the Symbol font";
+  EXPECT_EQ(anld[20], 0xB7);
 }
 
 // 8-bit text is read as Windows-1252 except 0x80, 0x8E and 0x9E.
@@ -400,9 +529,11 @@ TEST_F(WordWriterTest, PicturesAreBlipsInTheDataStream) {
     EXPECT_EQ(file.U16(file.Data, 30), 720);
     const int32_t properties = lock ? 2 : 3;
     EXPECT_EQ(file.U16(file.Data, 68 + 24), (properties << 4) | 3);
+    EXPECT_GE(file.I32(file.Data, 68 + 16), 1025) << "a shape id as Word gives them";
     const size_t bse = 68 + 8 + 36 + 6 * static_cast<size_t>(properties);
     EXPECT_EQ(file.U16(file.Data, bse), 0x0062);
     EXPECT_EQ(file.U16(file.Data, bse + 2), 0xF007);
+    EXPECT_EQ(file.I32(file.Data, bse + 8 + 24), 1) << "the blip is referenced once";
     const size_t blip = bse + 8 + 36;
     EXPECT_EQ(file.U16(file.Data, blip + 2), 0xF01E);
     const std::string stored(file.Data.begin() + static_cast<std::ptrdiff_t>(blip + 8 + 17), file.Data.end());

@@ -1,6 +1,6 @@
 // Every RTF and MS Word document of the corpus that opens, exported as a web
 // page by `tvdump --html` and checked by tools/check-html-page.py: html5lib
-// parses it with no error but the missing doctype, its text holds the
+// parses it with no error, its text holds the
 // document's words in order with the notes after the rule, and ImageMagick
 // reads every picture it names.
 

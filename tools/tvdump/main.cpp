@@ -78,6 +78,7 @@
 #include "Render.h"
 #include "platform/Files.h"
 #include "shell/core/CharacterTables.h"
+#include "platform/CanvasFactory.h"
 #include "shell/core/ProgramServices.h"
 
 using namespace tavelmir;
@@ -346,6 +347,7 @@ int Save(const std::string& formatText, const std::string& outName, const std::s
   // page on, so every page is rebuilt before the save, in both paths.
   document.Paginate(0, INT_MAX, document.PageCount());
   AssignSaveTarget(document, outName);
+  EnsureGuiApplication();  // the surfaces' text and fonts
   TDocSavingOptions options;
   options.Destination = TDocSavingOptions::ToFile;
   options.Format = static_cast<int32_t>(format);
@@ -358,6 +360,7 @@ int SaveWebPage(const std::string& outName, const std::string& fileName, TLoadSa
   TDocument document;
   if (!Load(document, fileName)) return 1;
   InstallLineBreaker(document);
+  EnsureGuiApplication();
   // The installed writer with the page options of a default save.
   TWebPageOptions& web = InstalledHtmlWriteServices().Web;
   web.SepFldr = true;
@@ -417,7 +420,10 @@ int Print(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    InstallProgramServices();
+    // The Qt surfaces: a save converts metafile pictures by drawing them.
+    TProgramServicesOptions services;
+    services.Surfaces = CreateQtCanvasFactory();
+    InstallProgramServices(std::move(services));
     InstallPageFieldResults();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
