@@ -20,6 +20,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "bench/BenchServices.h"
 #include "foundation/SharedManagers.h"
 #include "shell/core/CharacterTables.h"
 
@@ -32,9 +33,6 @@ inline const char* const kEditWords[] = {"the", "keystroke", "of", "a", "writer"
 struct TLongDocument {
   explicit TLongDocument(int32_t pages, int32_t caretPage = -1, TDocumentHost* host = nullptr) {
     EnsureGuiApplication();
-    InitializeCharacterTables(1033);
-    InitFormatDefaults();
-    CreateSharedManagers();
     RegisterTypingWorkers();
     RegisterDeleteWorkers();
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, host ? *host : Host);
@@ -86,7 +84,6 @@ struct TLongDocument {
     RegisterEditWorker(eoReplace, nullptr);
     RegisterEditWorker(eoMoveText, nullptr);
     Doc.reset();
-    FreeSharedManagers();
   }
   TBenchWindow& Window() { return static_cast<TBenchWindow&>(*Doc->Window()); }
   // Puts the document back as it was before the measured keystroke.
@@ -96,6 +93,7 @@ struct TLongDocument {
     m.ClearRedoHistory();
   }
 
+  TBenchServices Services;
   TBenchHost Host;
   std::unique_ptr<TDocument> Doc;
 };

@@ -16,7 +16,7 @@
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
 #include "formats/LoadDocument.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
@@ -27,8 +27,7 @@ using namespace tavelmir;
 struct TLongDocument {
   TLongDocument() {
     bench::EnsureGuiApplication();
-    InstallHarnessServices();
-    const std::string rtf = longdoc::MakeLongRtf(1800);
+    const std::string rtf = longdoc::MakeLongRtf(bench::Pages(1800));
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);
     Loaded = bench::LoadRtfText(*Doc, rtf);
     if (!Loaded) return;
@@ -45,18 +44,14 @@ struct TLongDocument {
   }
   TOperationManager& Manager() { return *OperationManagerOf(*Doc); }
 
+  bench::TBenchServices Services;
   bench::TBenchHost Host;
   std::unique_ptr<TDocument> Doc;
   bool Loaded = false;
 };
 
-TLongDocument& LongDocument() {
-  static TLongDocument document;
-  return document;
-}
-
 void BM_DeleteWholeText(benchmark::State& state) {
-  TLongDocument& d = LongDocument();
+  TLongDocument d;
   if (!d.Loaded) return state.SkipWithError("the long document did not load");
   const int32_t pages = d.Doc->PageCount();
   for (auto _ : state) {
@@ -70,7 +65,7 @@ void BM_DeleteWholeText(benchmark::State& state) {
 }
 
 void BM_UndoDeleteWholeText(benchmark::State& state) {
-  TLongDocument& d = LongDocument();
+  TLongDocument d;
   if (!d.Loaded) return state.SkipWithError("the long document did not load");
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,12 +80,12 @@ void BM_UndoDeleteWholeText(benchmark::State& state) {
 }
 
 void BM_PasteTenMegabytesOfPlainText(benchmark::State& state) {
-  TLongDocument& d = LongDocument();
+  TLongDocument d;
   if (!d.Loaded) return state.SkipWithError("the long document did not load");
   TMemory text;
   static const char* const words[] = {"pasted ", "text ", "without ", "any ", "line ", "end "};
   uint32_t seed = 11;
-  while (text.Size < 10 * 1024 * 1024) {
+  while (text.Size < bench::Scaled(10 * 1024 * 1024)) {
     seed = seed * 1664525u + 1013904223u;
     const char* word = words[(seed >> 8) % 6];
     text.AppendBytes(word, static_cast<int32_t>(std::char_traits<char>::length(word)));
@@ -112,8 +107,8 @@ void BM_PasteTenMegabytesOfPlainText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.Size);
 }
 
-BENCHMARK(BM_DeleteWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UndoDeleteWholeText)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PasteTenMegabytesOfPlainText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteWholeText)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
+BENCHMARK(BM_UndoDeleteWholeText)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
+BENCHMARK(BM_PasteTenMegabytesOfPlainText)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
 
 }  // namespace

@@ -58,7 +58,7 @@ void BM_UndoBoldMainText(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_BoldMainText)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UndoBoldMainText)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BoldMainText)->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
+BENCHMARK(BM_UndoBoldMainText)->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(5));
 
 }  // namespace

@@ -19,32 +19,28 @@
 #include "editing/TableOfContents.h"
 #include "formats/LoadDocument.h"
 #include "foundation/Styles.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
 
 using namespace tavelmir;
 
-// The long document as an RTF file in the temporary folder, removed at exit.
+// The long document as an RTF file in the temporary folder, removed at the
+// benchmark's end, with the services the benchmark runs on.
 struct TLongRtfFile {
   TLongRtfFile() {
     bench::EnsureGuiApplication();
-    InstallHarnessServices();
     Path = (std::filesystem::temp_directory_path() / ("tavelmir-bench-insert-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".rtf")).string();
     std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    Rtf = longdoc::MakeLongRtf(1800);
+    Rtf = longdoc::MakeLongRtf(bench::Pages(1800));
     out.write(Rtf.data(), static_cast<std::streamsize>(Rtf.size()));
   }
   ~TLongRtfFile() { std::filesystem::remove(Path); }
+  bench::TBenchServices Services;
   std::string Path;
   std::string Rtf;
 };
-
-TLongRtfFile& LongRtfFile() {
-  static TLongRtfFile file;
-  return file;
-}
 
 // An empty windowed document shown at 100 %.
 struct TTarget {
@@ -60,7 +56,7 @@ struct TTarget {
 };
 
 void BM_InsertLongDocumentFile(benchmark::State& state) {
-  TLongRtfFile& file = LongRtfFile();
+  TLongRtfFile file;
   TTarget target;
   for (auto _ : state) {
     if (!InsertDocumentFile(*target.Doc, file.Path, kDetectFormat)) return state.SkipWithError("the long document did not load");
@@ -73,7 +69,7 @@ void BM_InsertLongDocumentFile(benchmark::State& state) {
 }
 
 void BM_UndoInsertLongDocumentFile(benchmark::State& state) {
-  TLongRtfFile& file = LongRtfFile();
+  TLongRtfFile file;
   TTarget target;
   for (auto _ : state) {
     state.PauseTiming();
@@ -87,9 +83,9 @@ void BM_UndoInsertLongDocumentFile(benchmark::State& state) {
 }
 
 void BM_ReapplyChangedNormalStyle(benchmark::State& state) {
-  LongRtfFile();
+  TLongRtfFile file;
   TTarget target;
-  if (!bench::LoadRtfText(*target.Doc, LongRtfFile().Rtf)) return state.SkipWithError("the long document did not load");
+  if (!bench::LoadRtfText(*target.Doc, file.Rtf)) return state.SkipWithError("the long document did not load");
   target.Doc->Paginate(0, INT32_MAX, 0);
   const int32_t normal = std::max(0, target.Doc->StyleList().IndexOfBuiltIn(kBuiltInNormal));
   int32_t size = 22;
@@ -115,8 +111,8 @@ void BM_ReapplyChangedNormalStyle(benchmark::State& state) {
   state.counters["pages"] = target.Doc->PageCount();
 }
 
-BENCHMARK(BM_InsertLongDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UndoInsertLongDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReapplyChangedNormalStyle)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertLongDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
+BENCHMARK(BM_UndoInsertLongDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
+BENCHMARK(BM_ReapplyChangedNormalStyle)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
 
 }  // namespace

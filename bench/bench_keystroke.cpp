@@ -86,10 +86,10 @@ void BM_KeyPressToCaret(benchmark::State& state) {
   bench::ReportMedianAndWorst(state, std::move(presses));
 }
 
-BENCHMARK(BM_KeyPressToCaret)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_KeyPressToCaret)->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(200));
 
-BENCHMARK(BM_TypeCharacter)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_Backspace)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_Enter)->Arg(900)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TypeCharacter)->Arg(bench::Pages(900))->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(200));
+BENCHMARK(BM_Backspace)->Arg(bench::Pages(900))->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(200));
+BENCHMARK(BM_Enter)->Arg(bench::Pages(900))->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(100));
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "document/model/Document.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ struct TLongDocument {
 };
 
 void BM_LayoutAllParagraphs(benchmark::State& state) {
-  InstallHarnessServices();
+  bench::TBenchServices services;
   TLongDocument doc(static_cast<int32_t>(state.range(0)));
   int64_t lines = 0;
   for (auto _ : state) {
@@ -99,6 +99,6 @@ void BM_LayoutAllParagraphs(benchmark::State& state) {
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(doc.Words), benchmark::Counter::kIsIterationInvariantRate);
 }
 // Warmed up so that both lengths are timed in the same state of the heap.
-BENCHMARK(BM_LayoutAllParagraphs)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutAllParagraphs)->Arg(bench::Scaled(10000))->Arg(bench::Scaled(20000))->MinWarmUpTime(bench::SmokeRun() ? 0 : 0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

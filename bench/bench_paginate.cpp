@@ -16,7 +16,7 @@
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "LongDocumentText.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
 
 void BM_LayOutAndPaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InstallHarnessServices();
+  bench::TBenchServices services;
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
@@ -79,7 +79,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
 // Pagination alone, the lines already laid out (what a repagination after an edit costs).
 void BM_Repaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
-  InstallHarnessServices();
+  bench::TBenchServices services;
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TDocument doc;
@@ -98,5 +98,5 @@ void BM_Repaginate(benchmark::State& state) {
 }  // namespace
 
 // Warmed up so that every length is timed in the same state of the heap.
-BENCHMARK(BM_LayOutAndPaginate)->Arg(5000)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repaginate)->Arg(10000)->Arg(20000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAndPaginate)->Arg(bench::Scaled(5000))->Arg(bench::Scaled(10000))->Arg(bench::Scaled(20000))->MinWarmUpTime(bench::SmokeRun() ? 0 : 0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaginate)->Arg(bench::Scaled(10000))->Arg(bench::Scaled(20000))->MinWarmUpTime(bench::SmokeRun() ? 0 : 0.5)->Unit(benchmark::kMillisecond);

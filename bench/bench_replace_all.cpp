@@ -19,7 +19,7 @@
 #include "formats/LoadDocument.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
@@ -30,7 +30,7 @@ using bench::DocumentText;
 
 void BM_ReplaceAllInLongDocument(benchmark::State& state) {
   bench::EnsureGuiApplication();
-  InstallHarnessServices();
+  bench::TBenchServices services;
   const std::string rtf = longdoc::MakeLongRtf(static_cast<int>(state.range(0)));
   bench::TBenchHost host;
   TFakeMessageDialog dialog;
@@ -67,6 +67,6 @@ void BM_ReplaceAllInLongDocument(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_ReplaceAllInLongDocument)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplaceAllInLongDocument)->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

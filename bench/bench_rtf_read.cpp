@@ -11,7 +11,7 @@
 #include "formats/RtfReader.h"
 #include "foundation/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string MakeLongDocument() {
   const char* words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit",
                          "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore", "et", "dolore"};
   int paragraph = 0;
-  while (rtf.size() < 6 * 1024 * 1024 || paragraph < 12000) {
+  while (static_cast<int64_t>(rtf.size()) < bench::Scaled(6 * 1024 * 1024) || paragraph < bench::Scaled(12000)) {
     if (paragraph % 50 == 0)
       rtf += "\\pard\\plain\\s1\\b\\f1\\fs32 Chapter " + std::to_string(paragraph / 50) + "\\par\n";
     rtf += paragraph % 7 == 0 ? "\\pard\\plain\\s2\\li720\\fi-360 " : "\\pard\\plain\\qj ";
@@ -52,7 +52,7 @@ std::string MakeLongDocument() {
 }
 
 void BM_ReadLongRtf(benchmark::State& state) {
-  InstallHarnessServices();
+  bench::TBenchServices harness;
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts(fontSystem, fcAnsi);
   TRtfReadServices services;

@@ -16,7 +16,7 @@
 #include "foundation/Styles.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ class TDiscardFile final : public TFile {
 
 struct TLongDocument {
   TLongDocument() : fonts(system) {
-    InstallHarnessServices();
     services.Fonts = &fonts;
     const int32_t faces[] = {fonts.IndexOfFontName("Arial"), fonts.IndexOfFontName("Times New Roman"),
                              fonts.IndexOfFontName("Courier New")};
@@ -60,7 +59,7 @@ struct TLongDocument {
                                          "elit", "sed", "do", "eiusmod", "tempor", "caf\xE9", "na\xEFve"};
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-    for (int p = 0; p < 12000; ++p) {
+    for (int p = 0; p < bench::Scaled(12000); ++p) {
       TParagraph& paragraph = p == 0 ? document.Paragraph(0) : document.AppendParagraph();
       paragraph.ClearContent();
       paragraph.Format[psStyle] = p % 12;
@@ -102,6 +101,7 @@ struct TLongDocument {
     range.End.Offset = document.Paragraph(range.End.Paragraph).TextLength();
     for (int32_t p = 0; p < document.ParagraphCount(); ++p) document.Paragraph(p).NormalizeRuns();
   }
+  bench::TBenchServices harness;
   fake::TFakeFontSystem system;
   TFontManager fonts;
   TRtfWriteServices services;
@@ -110,13 +110,9 @@ struct TLongDocument {
   TDocRange range;
 };
 
-TLongDocument& LongDocument() {
-  static TLongDocument* doc = new TLongDocument();
-  return *doc;
-}
 
 void BM_RtfWriteCompactToFile(benchmark::State& state) {
-  TLongDocument& d = LongDocument();
+  TLongDocument d;
   int64_t bytes = 0;
   for (auto _ : state) {
     TDocSavingOptions options;
@@ -131,7 +127,7 @@ void BM_RtfWriteCompactToFile(benchmark::State& state) {
 }
 
 void BM_RtfWriteStandardToMemory(benchmark::State& state) {
-  TLongDocument& d = LongDocument();
+  TLongDocument d;
   int64_t bytes = 0;
   for (auto _ : state) {
     TMemory memory;

@@ -20,7 +20,7 @@
 #include "formats/LoadDocument.h"
 #include "foundation/SharedManagers.h"
 #include "shell/core/DocumentScrolling.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
@@ -40,7 +40,7 @@ int32_t LaidOutBottom(TDocument& doc) {
 
 void BM_ScrollLongDocument(benchmark::State& state) {
   EnsureGuiApplication();
-  InstallHarnessServices();
+  bench::TBenchServices services;
   const std::string rtf = longdoc::MakeLongRtf(static_cast<int>(state.range(0)));
   TBenchHost host;
   std::vector<double> screens;
@@ -76,6 +76,6 @@ void BM_ScrollLongDocument(benchmark::State& state) {
   state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_ScrollLongDocument)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollLongDocument)->Arg(bench::Pages(1800))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

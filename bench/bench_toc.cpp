@@ -15,7 +15,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TableOfContents.h"
 #include "formats/LoadDocument.h"
-#include "shell/core/ProgramServices.h"
+#include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
@@ -26,8 +26,8 @@ constexpr int32_t kHeadings = 200;
 
 void BM_TableOfContents(benchmark::State& state) {
   bench::EnsureGuiApplication();
-  InstallHarnessServices();
-  const std::string rtf = longdoc::MakeLongRtf(1800);
+  bench::TBenchServices services;
+  const std::string rtf = longdoc::MakeLongRtf(bench::Pages(1800));
   bench::TBenchHost host;
   int32_t pages = 0;
   for (auto _ : state) {
@@ -69,6 +69,6 @@ void BM_TableOfContents(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["headings"] = kHeadings;
 }
-BENCHMARK(BM_TableOfContents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableOfContents)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(3));
 
 }  // namespace

@@ -66,6 +66,6 @@ void BM_WindowKeyToRepaintedCaret(benchmark::State& state) {
   bench::ReportMedianAndWorst(state, std::move(keys));
 }
 
-BENCHMARK(BM_WindowKeyToRepaintedCaret)->Args({1800, 999})->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WindowKeyToRepaintedCaret)->Args({bench::Pages(1800), bench::Pages(999)})->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(200));
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "formats/LoadSaveUi.h"
 #include "formats/WordDocumentFill.h"
 #include "formats/WordReader.h"
-#include "foundation/SharedManagers.h"
+#include "bench/BenchServices.h"
 #include "platform/StructuredStorage.h"
 #include "shell/core/CharacterTables.h"
 
@@ -136,7 +136,7 @@ TBytes MakeLongWordDocument(int32_t& paragraphs) {
   const TBytes list = {0x0F, 0x84, 0xD0, 0x02, 0x11, 0x84, 0x98, 0xFE};  // left 720, first -360
   const TBytes justified = {0x03, 0x24, 3};
   format(plain);
-  for (int paragraph = 0; paragraph < 12000; ++paragraph) {
+  for (int paragraph = 0; paragraph < bench::Scaled(12000); ++paragraph) {
     if (paragraph % 50 == 0) {
       format(heading);
       append("Chapter " + std::to_string(paragraph / 50));
@@ -211,10 +211,7 @@ class TNoBytes : public TLoadSource {
 };
 
 void BM_ReadLongWord(benchmark::State& state) {
-  InitFormatDefaults();
-  if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
-  static const bool managers = (CreateSharedManagers(), true);
-  (void)managers;
+  bench::TBenchServices services;
   int32_t expected = 0;
   const TBytes file = MakeLongWordDocument(expected);
   // TAVELMIR_BENCH_WORD_FILE=PATH also writes the file, to open it with tvdump or another reader.

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchServices.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -35,7 +37,7 @@ using bench::kWords;
 using bench::Next;
 
 // 1,800 pages or so with the fake fonts (the "pages" counter says how many).
-constexpr int32_t kParagraphs = 11750;
+const int32_t kParagraphs = static_cast<int32_t>(bench::Scaled(11750));
 
 void Fill(TDocument& doc, TFontManager& fonts) {
   const int32_t faces[] = {fonts.RegisterFont("Times New Roman", kMixed, 0, false),
@@ -89,7 +91,7 @@ void Fill(TDocument& doc, TFontManager& fonts) {
 
 void BM_SaveWord(benchmark::State& state) {
   const auto format = static_cast<int32_t>(state.range(0));
-  InitFormatDefaults();
+  bench::TBenchServices harness;
   fake::TFakeFontSystem fontSystem;
   TFontManager fonts{fontSystem, fcAnsi};
   TScriptedLoadSaveUi ui;
@@ -129,4 +131,4 @@ void BM_SaveWord(benchmark::State& state) {
 }  // namespace
 
 // 2: MS Word 97/2000/XP, 1: MS Word 6.0/95.
-BENCHMARK(BM_SaveWord)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+BENCHMARK(BM_SaveWord)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->MinWarmUpTime(bench::SmokeRun() ? 0 : 0.2);

@@ -303,9 +303,12 @@ void TRtfReader::ReadFontEntry() {
   }
   TrimFontName(name);
   if (name.empty()) return;
-  // Names of fonts are kept as UTF-8; the table gives them in the font's own code page.
-  const int32_t codePage =
-      entry.Charset == kMixed ? DefaultCodePage() : CharsetToCodePage(static_cast<uint8_t>(entry.Charset));
+  // Names of fonts are kept as UTF-8; the table gives them in the font's own
+  // code page, but a symbol font's name in the default one ("Symbol" is no
+  // string of symbols).
+  const int32_t codePage = entry.Charset == kMixed || entry.Charset == fcSymbol
+                               ? DefaultCodePage()
+                               : CharsetToCodePage(static_cast<uint8_t>(entry.Charset));
   entry.Name = CodePageToUtf8(name, codePage);
   fontTable_.push_back(std::move(entry));
 }

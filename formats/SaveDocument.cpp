@@ -48,10 +48,24 @@ int32_t RunWriter(TSaveContext& context, const TDocSavingOptions& options) {
   }
 }
 
-void ReportNotSaved(TLoadSaveUi& ui, const std::string& name, bool fileKept) {
-  std::string text = FormatMessageText("Document \"%s\" was not saved.", name);
-  if (fileKept) text += "||The file keeps its previous content.";
+// Names the file the save was for; says it keeps its content only when it
+// was there before and still is (not when its folder went meanwhile).
+void ReportNotSaved(TLoadSaveUi& ui, const std::string& target, bool existedBefore) {
+  std::string text = FormatMessageText("Document \"%s\" was not saved.", target);
+  if (existedBefore && FileSystem().Stat(target)) text += "||The file keeps its previous content.";
   ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional, text});
+}
+
+// A file nobody may write is not replaced, though its folder would allow it.
+bool IsReadOnlyFile(const std::optional<TFileInfo>& old, const std::string& target) {
+  if (!old || !old->IsRegular) return false;
+  if ((old->Mode & 0222) == 0) return true;
+  try {
+    FileSystem().OpenExisting(target, TFileAccess::ReadWrite, TFileShare::ShareNone).reset();
+    return false;
+  } catch (const EFileError& e) {
+    return e.Kind == TFileErrorKind::AccessDenied;
+  }
 }
 
 // Writes into a new file and puts it in the place of the document's file.
@@ -65,12 +79,20 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
   TFileSystem& fs = FileSystem();
   const std::string target = fs.ResolveLinks(held->Path());
   const std::optional<TFileInfo> old = fs.Stat(target);
+  if (IsReadOnlyFile(old, target)) {
+    ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
+                    FormatMessageText("Error writing file \"%s\"", target) + "||The file is read-only."});
+    ReportNotSaved(ui, held->Path(), true);
+    return kSaveFailed;
+  }
   std::string tempName;
   std::unique_ptr<TFile> temp;
   int32_t result = kSaveFailed;
   bool renamed = false;
   bool reported = false;
   try {
+    // What a killed save of this file left behind goes first.
+    RemoveStaleFilesBeside(target);
     temp = CreateFileBeside(target, tempName);
     TSaveContext context(options, document, temp.get(), ui);
     context.FilePath = tempName;
@@ -101,7 +123,9 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
     // The message names the file being written, never its hidden temporary sibling.
     if (!renamed) {
       const auto* fileError = dynamic_cast<const EFileError*>(&e);
-      const std::string why = fileError ? FileErrorReason(*fileError, target, tempName)
+      const bool folderGone = fileError && fileError->Kind == TFileErrorKind::NotFound && !fs.Stat(FolderOfPath(target));
+      const std::string why = folderGone ? "Its folder no longer exists."
+                              : fileError ? FileErrorReason(*fileError, target, tempName)
                               : tempName.empty() ? std::string(e.what())
                                                  : ReplaceAll(e.what(), tempName, target);
       ui.ShowMessage({TMessageKind::Error, TMessageButtons::Ok, kNotOptional,
@@ -115,7 +139,7 @@ int32_t SaveToFile(TDocument& document, const TDocSavingOptions& options, TLoadS
       if (!tempName.empty()) fs.Remove(tempName);
     } catch (const EFileError&) {
     }
-    if (!reported) ReportNotSaved(ui, document.FileName, old.has_value());
+    if (!reported) ReportNotSaved(ui, held->Path(), old.has_value());
     return kSaveFailed;
   }
   // Hold the new file as the old one was held.

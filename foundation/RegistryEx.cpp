@@ -23,6 +23,14 @@ TRegistryEx::~TRegistryEx() {
   }
 }
 
+void TellDamagedSettingsFiles() {
+  for (const std::string& file : TakeDamagedSettingsFiles())
+    QueueMessageBox("The settings file \"" + file +
+                        "\" is damaged: some of its lines cannot be read. Those settings are not used; the lines "
+                        "are kept in the file as they are.",
+                    mkWarning, kMsgOK, kNoOptionalMessage);
+}
+
 bool TRegistryEx::SectionExists(const std::string& name) { return store_->KeyExists(KeyPrefix + name); }
 
 void TRegistryEx::OpenSection(const std::string& name) {

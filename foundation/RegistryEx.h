@@ -40,4 +40,8 @@ class TRegistryEx : public TSettingsStorage {
   std::string currentPath_;
 };
 
+// Queues one warning through the message routine for each settings file
+// found damaged since the last call (each file once per process).
+void TellDamagedSettingsFiles();
+
 }  // namespace tavelmir

@@ -29,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EError&) {
   }
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // What the store writes back reads as the same store: unreadable lines
+  // stay where they were, and no value changes key.
   TRegistryTree tree = TRegistryTree::Parse(text);
-  TRegistryTree::Parse(tree.Serialize());
+  const std::string once = tree.Serialize();
+  if (TRegistryTree::Parse(once).Serialize() != once) __builtin_trap();
   TIniFile ini("", false);
   ini.LoadFromText(text);
   ini.OpenSection("General");

@@ -92,6 +92,11 @@ class TCanvas {
   virtual std::vector<std::int32_t> MeasureAdvances(std::u32string_view text) = 0;
   virtual TFontMetrics FontMetrics() = 0;
   TSize TextExtent(std::u32string_view text);
+  // The character that paints byte `code` of a symbol-set font, which stands
+  // for `meaning`, in the selected face: the byte itself (or U+F000 + byte)
+  // where the face is a symbol face holding a glyph there, as symbol fonts
+  // keep them; else `meaning`.
+  virtual char32_t SymbolGlyphChar(std::uint8_t /*code*/, char32_t meaning) { return meaning; }
 
   virtual void FillRect(const TRect& rect, TColor color) = 0;
   // A one-pixel frame just inside the rectangle.

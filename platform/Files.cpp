@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/Folders.h"
+
 namespace tavelmir {
 
 namespace {
@@ -35,6 +37,8 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 namespace {
+
+constexpr std::string_view kBesideMark = ".~tv";
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -68,15 +72,58 @@ std::string ReadWholeFile(const std::string& path, int64_t limit) {
 
 std::unique_ptr<TFile> CreateFileBeside(const std::string& target, std::string& tempName) {
   static std::mt19937 random{std::random_device{}()};
-  const std::string stem = FolderOfPath(target) + "." + BaseName(target) + ".~tv";
+  const std::string stem = FolderOfPath(target) + "." + BaseName(target) + std::string(kBesideMark);
   for (int attempt = 0;; ++attempt) {
     tempName = stem + std::to_string(random() % 1000000);
     try {
-      return FileSystem().CreateExclusive(tempName, 0600);
+      std::unique_ptr<TFile> file = FileSystem().CreateExclusive(tempName, 0600);
+      file->HoldSharedLock();
+      return file;
     } catch (const EFileError& e) {
       if (e.Kind != TFileErrorKind::Exists || attempt >= 100) throw;
     }
   }
+}
+
+namespace {
+
+// Whether `name` is one CreateFileBeside gives a file named `base` (any
+// file's when `base` is empty): "." + base + ".~tv" + up to six digits.
+bool IsNameBeside(std::string_view name, std::string_view base) {
+  const size_t mark = name.rfind(kBesideMark);
+  if (mark == std::string_view::npos || mark < 2 || name[0] != '.') return false;
+  const std::string_view digits = name.substr(mark + kBesideMark.size());
+  if (digits.empty() || digits.size() > 6 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return base.empty() || name.substr(1, mark - 1) == base;
+}
+
+void RemoveIfStale(const std::string& path) {
+  TFileSystem& fs = FileSystem();
+  const std::optional<TFileInfo> info = fs.Stat(path);
+  if (!info || !info->IsRegular || info->IsLink || !info->OwnedByUser) return;
+  try {
+    // Opening for writing with the shared lock is refused while anyone
+    // holds a lock on the file, as a save in progress does.
+    fs.OpenExisting(path, TFileAccess::ReadWrite, TFileShare::ShareRead).reset();
+    fs.Remove(path);
+  } catch (const EFileError&) {
+  }
+}
+
+void RemoveStaleNames(const std::string& folder, std::string_view base) {
+  for (const TFolderEntry& entry : ListFolderEntries(folder))
+    if (entry.IsFile && IsNameBeside(entry.Name, base)) RemoveIfStale(folder + entry.Name);
+}
+
+}  // namespace
+
+void RemoveStaleFilesBeside(const std::string& target) { RemoveStaleNames(FolderOfPath(target), BaseName(target)); }
+
+void RemoveStaleFilesIn(const std::string& folder) {
+  if (folder.empty()) return;
+  RemoveStaleNames(folder.back() == '/' ? folder : folder + "/", {});
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {

@@ -73,6 +73,10 @@ class TFile {
   virtual void Sync() = 0;
   virtual TFileInfo Info() = 0;
   virtual void SetMode(uint32_t mode) = 0;
+  // Takes the shared lock that OpenExisting with ShareRead takes, for the
+  // file's life: a file being written shows so to others. Nothing where
+  // locks are not kept.
+  virtual void HoldSharedLock() {}
 };
 
 class TFileSystem {
@@ -150,7 +154,15 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // A new file beside `target`, created exclusively with mode 0600 under a
 // fresh hidden name (returned in tempName); the caller renames or removes it.
+// The file holds its shared lock while it is written (HoldSharedLock).
 std::unique_ptr<TFile> CreateFileBeside(const std::string& target, std::string& tempName);
+
+// Removes what CreateFileBeside left behind when the process writing was
+// killed: files with its name pattern (for `target` only, or for any file of
+// `folder`), owned by this user, regular, and locked by nobody (a write in
+// progress holds its lock; a killed one has lost it). Failures are ignored.
+void RemoveStaleFilesBeside(const std::string& target);
+void RemoveStaleFilesIn(const std::string& folder);
 
 // Appends every byte of `from` to `to` in 64 KB blocks.
 void CopyFileContents(TFile& from, TFile& to);

@@ -1,5 +1,9 @@
 #include "platform/Registry.h"
 
+#include <mutex>
+#include <set>
+#include <utility>
+
 namespace tavelmir {
 
 namespace {
@@ -9,7 +13,30 @@ TRegistryFactory& InstalledFactory() {
   return factory;
 }
 
+struct TDamagedFiles {
+  std::mutex Lock;
+  std::set<std::string> Told;
+  std::vector<std::string> Pending;
+};
+
+TDamagedFiles& DamagedFiles() {
+  static TDamagedFiles files;
+  return files;
+}
+
 }  // namespace
+
+void NoteDamagedSettingsFile(const std::string& path) {
+  TDamagedFiles& files = DamagedFiles();
+  std::lock_guard lock(files.Lock);
+  if (files.Told.insert(path).second) files.Pending.push_back(path);
+}
+
+std::vector<std::string> TakeDamagedSettingsFiles() {
+  TDamagedFiles& files = DamagedFiles();
+  std::lock_guard lock(files.Lock);
+  return std::exchange(files.Pending, {});
+}
 
 std::unique_ptr<IRegistry> OpenUserRegistry() {
   if (const TRegistryFactory& factory = InstalledFactory()) return factory();

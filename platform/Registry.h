@@ -64,4 +64,10 @@ void SetUserRegistryFactory(TRegistryFactory factory);
 // A view of the default store (platform/posix).
 std::unique_ptr<IRegistry> OpenDefaultUserRegistry();
 
+// Settings files holding lines the program cannot read (kept as they are).
+// A store notes itself whenever it is read; TakeDamagedSettingsFiles hands
+// each file out once per process, so the user is told once.
+void NoteDamagedSettingsFile(const std::string& path);
+std::vector<std::string> TakeDamagedSettingsFiles();
+
 }  // namespace tavelmir

@@ -39,6 +39,8 @@ struct TRegistryTree::TKey {
   std::string Name;
   std::map<std::string, std::pair<std::string, TRegistryValue>> Values;
   std::map<std::string, std::unique_ptr<TKey>> Keys;
+  // Lines under this key that could not be read, byte for byte.
+  std::vector<std::string> Unread;
 };
 
 TRegistryTree::TRegistryTree() : Root(std::make_unique<TKey>()) {}
@@ -96,7 +98,19 @@ bool TRegistryTree::DeleteKey(std::string_view path) {
     if (it == parent->Keys.end()) return false;
     parent = it->second.get();
   }
-  return parent->Keys.erase(last) > 0;
+  auto it = parent->Keys.find(last);
+  if (it == parent->Keys.end()) return false;
+  // Unreadable lines are not the key's values (they may follow a damaged
+  // header): they stay, with the parent.
+  std::vector<const TKey*> stack{it->second.get()};
+  while (!stack.empty()) {
+    const TKey* key = stack.back();
+    stack.pop_back();
+    parent->Unread.insert(parent->Unread.end(), key->Unread.begin(), key->Unread.end());
+    for (const auto& [folded, sub] : key->Keys) stack.push_back(sub.get());
+  }
+  parent->Keys.erase(it);
+  return true;
 }
 
 std::vector<std::string> TRegistryTree::KeyNames(std::string_view path) const {
@@ -170,6 +184,13 @@ bool Unescape(std::string_view text, std::string& out) {
 std::string TRegistryTree::Serialize() const {
   std::string out(FormatLine);
   out += '\n';
+  const auto appendUnread = [&out](const TKey& key) {
+    for (const std::string& line : key.Unread) {
+      out += line;
+      out += '\n';
+    }
+  };
+  appendUnread(*Root);
   // Depth first; each key is written with its full path, so empty keys survive.
   struct TFrame {
     const TKey* Key;
@@ -204,6 +225,7 @@ std::string TRegistryTree::Serialize() const {
       }
       out += '\n';
     }
+    appendUnread(*frame.Key);
     for (auto it = frame.Key->Keys.rbegin(); it != frame.Key->Keys.rend(); ++it)
       stack.push_back({it->second.get(), frame.Path + "\\" + it->second->Name});
   }
@@ -212,34 +234,57 @@ std::string TRegistryTree::Serialize() const {
 
 TRegistryTree TRegistryTree::Parse(std::string_view text) {
   TRegistryTree tree;
+  // Values go into `current`; lines that cannot be read stay with `holder`,
+  // the last key read well (the root before any), so a damaged header never
+  // files its values under another key.
   TKey* current = nullptr;
+  TKey* holder = tree.Root.get();
   std::string path, name, decoded;
   size_t start = 0;
+  bool first = true;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+    const std::string_view raw = text.substr(start, end - start);
+    std::string_view line = raw;
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      current = Unescape(line.substr(1, line.size() - 2), path) ? tree.Make(path) : nullptr;
+    const bool formatLine = first && line == FormatLine;
+    first = false;
+    if (formatLine || line.empty()) continue;
+    const auto keep = [&] {
+      holder->Unread.emplace_back(raw);
+      ++tree.UnreadLines;
+    };
+    if (line.front() == '[') {
+      // A header naming no key ("[]", "[\\]") is kept too: the root holds no values.
+      if (line.size() >= 2 && line.back() == ']' && Unescape(line.substr(1, line.size() - 2), path) &&
+          !SplitPath(path).empty()) {
+        current = holder = tree.Make(path);
+      } else {
+        current = nullptr;
+        keep();
+      }
       continue;
     }
-    if (!current || line.size() < 3 || line[1] != ' ') continue;
+    if (!current || line.size() < 3 || line[1] != ' ') {
+      keep();
+      continue;
+    }
     const size_t equals = line.find('=', 2);
-    if (equals == std::string_view::npos || !Unescape(line.substr(2, equals - 2), name) || name.empty()) continue;
+    if (equals == std::string_view::npos || !Unescape(line.substr(2, equals - 2), name) || name.empty()) {
+      keep();
+      continue;
+    }
     const std::string_view body = line.substr(equals + 1);
-    TRegistryValue value;
+    std::optional<TRegistryValue> value;
     if (line[0] == 's') {
-      if (!Unescape(body, decoded)) continue;
-      value = TRegistryValue::OfString(decoded);
+      if (Unescape(body, decoded)) value = TRegistryValue::OfString(decoded);
     } else if (line[0] == 'i') {
       int32_t number = 0;
       auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), number);
-      if (ec != std::errc() || ptr != body.data() + body.size()) continue;
-      value = TRegistryValue::OfInteger(number);
-    } else if (line[0] == 'b') {
-      if (body.size() % 2) continue;
+      if (ec == std::errc() && ptr == body.data() + body.size()) value = TRegistryValue::OfInteger(number);
+    } else if (line[0] == 'b' && body.size() % 2 == 0) {
       std::vector<uint8_t> bytes(body.size() / 2);
       bool ok = true;
       for (size_t i = 0; i < bytes.size() && ok; ++i) {
@@ -247,13 +292,14 @@ TRegistryTree TRegistryTree::Parse(std::string_view text) {
         ok = high != kNotHexDigit && low != kNotHexDigit;
         bytes[i] = static_cast<uint8_t>((high << 4) | (low & 15));
       }
-      if (!ok) continue;
-      value = TRegistryValue::OfBinary(std::move(bytes));
-    } else {
+      if (ok) value = TRegistryValue::OfBinary(std::move(bytes));
+    }
+    if (!value) {
+      keep();
       continue;
     }
-    auto [it, inserted] = current->Values.try_emplace(FoldRegistryName(name), name, value);
-    if (!inserted) it->second.second = std::move(value);
+    auto [it, inserted] = current->Values.try_emplace(FoldRegistryName(name), name, *value);
+    if (!inserted) it->second.second = std::move(*value);
   }
   return tree;
 }

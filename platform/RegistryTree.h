@@ -34,8 +34,12 @@ class TRegistryTree {
   // "b name=hex". Control characters, "%", "=" in names and "]" in paths are
   // written as %XX, so every value survives whatever bytes it holds.
   std::string Serialize() const;
-  // Lines that do not parse are skipped, so a damaged file loses only them.
+  // Lines that do not parse are kept as they are, with the key they stand
+  // under, and written back unchanged by Serialize; values under a damaged
+  // key header are kept so too, never filed under another key.
   static TRegistryTree Parse(std::string_view text);
+  // How many lines Parse kept without reading them.
+  size_t UnreadLineCount() const { return UnreadLines; }
 
   static constexpr std::string_view FormatLine = "Brevimark registry 1";
 
@@ -45,6 +49,7 @@ class TRegistryTree {
   const TKey* Find(std::string_view path) const;
   TKey* Make(std::string_view path);
   std::unique_ptr<TKey> Root;
+  size_t UnreadLines = 0;
 };
 
 // ASCII case folding, the comparison of registry names.

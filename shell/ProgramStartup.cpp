@@ -39,12 +39,14 @@
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/ProgramOptions.h"
+#include "foundation/RegistryEx.h"
 #include "foundation/SettingsStorage.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Clipboard.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/KeyMap.h"
@@ -372,6 +374,8 @@ class TProgramServices final : public TStartupServices {
   void LoadOptions() override {
     Options->LoadOptions(*Storage);
     Storage.reset();
+    // A damaged settings file is told once, when the frame is first idle.
+    TellDamagedSettingsFiles();
     LoadViewState(ShellState(), *Options);
     Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
@@ -384,6 +388,8 @@ class TProgramServices final : public TStartupServices {
     Frame->show();
   }
   void OpenStartupDocuments() override {
+    // What autosaves killed with the last run left in the safe-copy folder.
+    RemoveStaleFilesIn(Frame->Documents().FileCommandOptions().SafeCopyFolder);
     TFrameDocuments& documents = Frame->Documents();
     TDocumentList& list = documents.List();
     list.SetNewDocAtStartup(Frame->NewDocAtStartUpOption);

@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/bootstrap.sh" build-test -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DTAVELMIR_SANITIZE=ON
-# Benchmarks are not run here, only kept building.
+# The benchmarks run once under ctest, on small inputs (BenchmarksRunOnce).
 cmake --build "$top/build-test" --target benchmarks -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1

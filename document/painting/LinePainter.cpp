@@ -178,10 +178,12 @@ class TLinePainter::TPass {
     out.reserve(static_cast<size_t>(n));
     const bool symbol = font_.Desc.Charset == kSymbolFontCharset;
     const TCodePageTable& table = CodePageTableOrDefault(font_.CodePage);
-    // Symbol-set bytes become the characters they stand for, which the
-    // painted face (or the canvas's fall-back for it) really holds.
+    // Symbol-set bytes are painted with the glyph the face has for them: by
+    // byte in a symbol face, else the character they stand for (which the
+    // canvas's fall-back holds where the face does not).
     for (int32_t i = 0; i < n; ++i)
-      out.push_back(symbol ? SymbolFontCharToUnicode(font_.SymbolFace, bytes[i]) : table.ToUnicode(bytes[i]));
+      out.push_back(symbol ? canvas_.SymbolGlyphChar(bytes[i], SymbolFontCharToUnicode(font_.SymbolFace, bytes[i]))
+                           : table.ToUnicode(bytes[i]));
     return out;
   }
 
@@ -270,7 +272,9 @@ class TLinePainter::TPass {
     if (symbol >= 0) fmt_[csFont] = symbol;
     fontDirty_ = true;
     SelectFontIfDirty();
-    const std::u32string bullet(1, SymbolFontCharToUnicode("Symbol", 0xB7));  // U+2022 in any face
+    // Symbol's bullet byte in the symbol face, else U+2022 in any face.
+    const char32_t meaning = SymbolFontCharToUnicode("Symbol", 0xB7);
+    const std::u32string bullet(1, symbol >= 0 ? canvas_.SymbolGlyphChar(0xB7, meaning) : meaning);
     int32_t w = std::max(ScaledTwipsToPixels(270, 96, r_.ZoomPercent), canvas_.TextExtent(bullet).Width);
     if (p_.Format[psFirstIndent] < 0 && p_.Format[psFirstIndent] != kMixed)
       w = std::max(w, ScaledTwipsToPixels(-p_.Format[psFirstIndent], 96, r_.ZoomPercent));
@@ -282,16 +286,20 @@ class TLinePainter::TPass {
     canvas_.SetTextColor(RunColor());
   }
 
+  // Records characters first..end-1 for the underline pass when the current
+  // format underlines them.
+  void UnderlineSpan(int32_t first, int32_t end) {
+    if (fmt_[csUnderline] != 0 && fmt_[csUnderline] != kMixed && end > first)
+      spans_.push_back({first, end, TextTop(), font_.Ascent, font_.Descent, fmt_});
+  }
+
   // Draws the pending run k..k+n-1.
   void Flush(std::optional<TColor> color = std::nullopt) {
     DrawBullet();
     SelectFontIfDirty();
     if (n_ == 0) return;
     int32_t end = k_ + n_;
-    if (fmt_[csUnderline] != 0 && fmt_[csUnderline] != kMixed) {
-      const int32_t underlineEnd = lastOfParagraph_ && end == count_ ? end - 1 : end;
-      if (underlineEnd > k_) spans_.push_back({k_, underlineEnd, TextTop(), font_.Ascent, font_.Descent, fmt_});
-    }
+    UnderlineSpan(k_, lastOfParagraph_ && end == count_ ? end - 1 : end);
     if (lastOfParagraph_ && end == count_) --end;
     const TColor run = color.value_or(RunColor());
     DrawWithEffects(k_, n_, run);
@@ -460,6 +468,8 @@ class TLinePainter::TPass {
         const int32_t height = font_.Ascent + font_.Descent;
         const int32_t leaderWidth = LeaderCharWidth(item.Extra);
         DrawTabLeader(canvas_, s_.X(ci), top, s_.Advance(ci), height, item.Extra, leaderWidth);
+        // An underlined tab is underlined over its width (the fill-in lines of forms).
+        UnderlineSpan(ci, ci + 1);
         if (bits && (r_.MarkTypes & kMarkTabs) != 0) {
           const auto rects = TabArrowRects(RectOfSize(s_.X(ci), top, s_.Advance(ci), font_.Ascent));
           FillMarkRects(canvas_, rects, c_.Mark(r_.Inactive));

@@ -40,6 +40,7 @@ class TFaultyFile : public TFile {
     inner_->SetWritePosition(position);
   }
   void Truncate(int64_t size) override { inner_->Truncate(size); }
+  void HoldSharedLock() override { inner_->HoldSharedLock(); }
   void Sync() override {
     if (owner_.Fires(owner_.SyncFault))
       throw EFileError(owner_.SyncFault.Kind, "Cannot write \"" + Path() + "\": simulated failure");

@@ -101,7 +101,9 @@ TRegistryTree TFileRegistry::ReadStore() const {
   // dotfiles folder that is not mounted yet, a store briefly unreadable)
   // raises, so that no commit replaces settings it never saw.
   try {
-    return TRegistryTree::Parse(ReadWholeFile(StorePath()));
+    TRegistryTree tree = TRegistryTree::Parse(ReadWholeFile(StorePath()));
+    if (tree.UnreadLineCount() > 0) NoteDamagedSettingsFile(StorePath());
+    return tree;
   } catch (const EFileError& e) {
     if (e.Kind == TFileErrorKind::NotFound) return TRegistryTree();
     throw EError(std::string("Cannot read the settings file: ") + e.what());

@@ -130,6 +130,8 @@ class TPosixFile : public TFile {
     return InfoOf(st);
   }
 
+  void HoldSharedLock() override { TakeSharedLock(fd_); }
+
   void SetMode(uint32_t mode) override {
     if (::fchmod(fd_, static_cast<mode_t>(mode & 07777)) != 0) Fail(errno, "Cannot set the permissions of", path_);
   }

@@ -117,6 +117,39 @@ TSize TQtCanvas::Size() const { return Device_ ? DeviceSize_ : TSize{Image_->wid
 
 std::size_t TQtCanvas::BytesPerPixel() const { return Image_->format() == QImage::Format_BGR888 ? 3 : 4; }
 
+namespace {
+
+std::uint32_t BigEndian(const QByteArray& table, qsizetype at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = value << 8 | static_cast<std::uint8_t>(table[at + i]);
+  return value;
+}
+
+// A face of symbols by its own tables: a Windows symbol character map, the
+// symbol code page in OS/2, or a Pictorial family in its PANOSE class.
+bool IsSymbolFace(const QRawFont& raw) {
+  if (!raw.isValid()) return false;
+  const QByteArray cmap = raw.fontTable("cmap");
+  if (cmap.size() >= 4) {
+    const auto tables = static_cast<qsizetype>(BigEndian(cmap, 2, 2));
+    for (qsizetype i = 0; i < tables && 4 + 8 * i + 4 <= cmap.size(); ++i)
+      if (BigEndian(cmap, 4 + 8 * i, 2) == 3 && BigEndian(cmap, 6 + 8 * i, 2) == 0) return true;
+  }
+  const QByteArray os2 = raw.fontTable("OS/2");
+  if (os2.size() >= 42 && static_cast<std::uint8_t>(os2[32]) == 5) return true;
+  return os2.size() >= 82 && BigEndian(os2, 0, 2) >= 1 && (BigEndian(os2, 78, 4) & 0x80000000u) != 0;
+}
+
+bool HasGlyph(const QRawFont& raw, char32_t c) {
+  if (!raw.isValid() || c > 0xFFFF) return false;
+  const QChar ch(static_cast<char16_t>(c));
+  quint32 index = 0;
+  int count = 1;
+  return raw.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1 && index != 0;
+}
+
+}  // namespace
+
 template <typename F>
 void TQtCanvas::Paint(F&& draw) {
   if (ClipRegion() && ClipRegion()->IsEmpty()) return;
@@ -139,6 +172,7 @@ const TQtCanvas::TQtFont& TQtCanvas::CurrentFont() {
   if (!Font_ || !(Font_->Desc == Font())) {
     TQtFont f{Font(), ToQFont(Font(), *Image_), {}, {}};
     f.Raw = QRawFont::fromFont(f.Font);
+    f.SymbolFace = IsSymbolFace(f.Raw);
     const QFontMetricsF metrics(f.Font, Image_);
     f.Metrics = {static_cast<std::int32_t>(std::lround(metrics.ascent())),
                  static_cast<std::int32_t>(std::lround(metrics.descent())),
@@ -161,14 +195,23 @@ std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {
 
 TFontMetrics TQtCanvas::FontMetrics() { return CurrentFont().Metrics; }
 
+char32_t TQtCanvas::SymbolGlyphChar(std::uint8_t code, char32_t meaning) {
+  const TQtFont& font = CurrentFont();
+  if (font.SymbolFace)
+    for (const char32_t c : {char32_t{code}, static_cast<char32_t>(0xF000 + code)})
+      if (HasGlyph(font.Raw, c)) return c;
+  return meaning;
+}
+
 namespace {
 
 // Characters whose single-character shaping is the face's own glyph for
 // them: no controls, format marks, combining marks, soft hyphens, nor scripts
 // whose letters change shape in context. Others take the one-by-one path.
 bool PlainGlyph(char32_t c) {
+  // U+F000-U+F0FF: the bytes of symbol fonts, one glyph each.
   const bool range = (c >= 0x20 && c < 0x590) || (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) ||
-                     (c >= 0x20A0 && c < 0x20D0) || (c >= 0x2100 && c < 0x2C00);
+                     (c >= 0x20A0 && c < 0x20D0) || (c >= 0x2100 && c < 0x2C00) || (c >= 0xF000 && c < 0xF100);
   if (!range || c == 0xAD) return false;
   switch (QChar::category(c)) {
     case QChar::Other_Control:

@@ -55,6 +55,7 @@ class TQtCanvas : public TCanvas {
   TSize Size() const override;
   std::vector<std::int32_t> MeasureAdvances(std::u32string_view text) override;
   TFontMetrics FontMetrics() override;
+  char32_t SymbolGlyphChar(std::uint8_t code, char32_t meaning) override;
 
   void FillRect(const TRect& rect, TColor color) override;
   void FrameRect(const TRect& rect, TColor color) override;
@@ -87,6 +88,7 @@ class TQtCanvas : public TCanvas {
     QFont Font;
     QRawFont Raw;
     TFontMetrics Metrics;
+    bool SymbolFace = false;  // its tables call it a symbol font
   };
   const TQtFont& CurrentFont();
 

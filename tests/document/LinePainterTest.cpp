@@ -237,6 +237,24 @@ TEST_F(LinePainterTest, HighlightFillsItsSpanAndUnderlinesStopBeforeTheMark) {
   EXPECT_EQ(fills.back().Rect, (TRect{10, 15, 42, 16}));
 }
 
+// The fill-in lines of forms: underlined tabs between plain text.
+TEST_F(LinePainterTest, UnderlinedTabsAreUnderlinedOverTheirWidth) {
+  Para().AppendText("ab");
+  Para().AppendSlot(csUnderline, 1);
+  Para().AppendText("\x07\x07");
+  Para().AppendSlot(csUnderline, 0);
+  Para().AppendText("cd");
+  Finish();
+  request.Strip.CharX = {0, 8, 16, 56, 96, 104, 112, 120};
+  Paint();
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].First, 2);
+  EXPECT_EQ(spans[1].End, 4);
+  const auto fills = canvas.CallsOf(TCanvasCallKind::FillRect);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].Rect, (TRect{26, 15, 106, 16}));
+}
+
 TEST_F(LinePainterTest, SpecialSymbolsShowSpacesMarksArrowsAndLeaders) {
   Para().AppendText("a b\x07" "c");
   Finish();

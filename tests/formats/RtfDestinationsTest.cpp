@@ -70,6 +70,14 @@ TEST_F(RtfDestinationsTest, FieldsWithResultsAndWithout) {
   EXPECT_EQ(ends, 3);
 }
 
+// A symbol font's name is plain text, not symbols: the run keeps its face.
+TEST_F(RtfDestinationsTest, SymbolFontKeepsItsName) {
+  Read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\ftech\\fcharset2 Symbol;}}"
+       "a {\\f1 q\\'b7} b\\par}");
+  EXPECT_EQ(fonts.GetFaceName(FormatAt(0, 2)[csFont]), "Symbol");
+  EXPECT_EQ(fonts.RegisteredFonts[static_cast<size_t>(FormatAt(0, 2)[csFont])].FontCharset, fcSymbol);
+}
+
 TEST_F(RtfDestinationsTest, FieldInstructionNormalisation) {
   struct TCase {
     const char* In;

@@ -4,7 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "document/model/Paragraph.h"
 #include "formats/FileLocks.h"
@@ -59,6 +65,14 @@ class SaveDocumentTest : public ::testing::Test {
       EXPECT_EQ(entry.path().string(), path_);
     }
     EXPECT_EQ(entries, 1);
+  }
+
+  // The hidden temporary files beside the document.
+  int TemporaryFiles() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture_.Folder))
+      count += entry.path().filename().string().find(".~tv") != std::string::npos;
+    return count;
   }
 
   bool SaidNotSaved() const {
@@ -186,6 +200,111 @@ TEST_F(SaveDocumentTest, RtfSavesWithoutAnInstalledWriter) {
   EXPECT_EQ(SaveTo(document_, options), kSaveDone);
   EXPECT_EQ(ReadBytes(path_).rfind("{\\rtf1", 0), 0u);
   ExpectFolderHoldsOnlyTheDocument();
+}
+
+// A save killed at any moment leaves the old file whole (or the new one),
+// and the next save of the document removes what the killed one left.
+TEST_F(SaveDocumentTest, NextSaveRemovesWhatAKilledSaveLeft) {
+  Fill(84000);  // 8.4 MB of text
+  ASSERT_EQ(Save(), kSaveDone);
+  std::string current = ReadBytes(path_);
+  ASSERT_GT(current.size(), 8u << 20);
+  // How long a save takes, so that the kills fall all through it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Save(), kSaveDone);
+  const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  std::mt19937 random(std::random_device{}());
+  int left = 0;
+  for (int round = 0; round < 20; ++round) {
+    // Each round saves other text, so the old file and the new one differ.
+    document_.Paragraph(0).ClearContent();
+    document_.Paragraph(0).AppendText("round " + std::to_string(round) + std::string(90, 'r'));
+    document_.Paragraph(0).AppendCode(tcParagraphEnd);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Save();
+      ::_exit(0);
+    }
+    // A random moment in the twentieth of the save's length this round stands for.
+    const auto moment = length * round / 20 + std::chrono::microseconds(random() % (length.count() / 20 + 1));
+    std::this_thread::sleep_for(moment);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string now = ReadBytes(path_);
+    left += TemporaryFiles();
+    ASSERT_EQ(Save(), kSaveDone) << round;
+    EXPECT_EQ(TemporaryFiles(), 0) << round;
+    const std::string saved = ReadBytes(path_);
+    // The killed save wrote what this one did: the file was the old one or that.
+    EXPECT_TRUE(now == current || now == saved) << "round " << round << ": " << now.size() << " bytes";
+    EXPECT_NE(saved, current);
+    current = saved;
+  }
+  ExpectFolderHoldsOnlyTheDocument();
+  EXPECT_GT(left, 0) << "no kill fell while the temporary file was there";
+}
+
+// Only what a killed save left goes: a save in progress (its file held),
+// other documents' files and names of another pattern stay.
+TEST_F(SaveDocumentTest, SaveRemovesOnlyStaleFilesOfItsOwnDocument) {
+  const std::string& folder = fixture_.Folder;
+  std::string live;
+  std::unique_ptr<TFile> held = CreateFileBeside(path_, live);
+  const std::vector<std::string> kept = {".other.txt.~tv12", ".doc.txt.~tvzip1", "doc.txt.~tv5", ".doc.txt.~tv12x",
+                                         ".doc.txt.~tv1234567"};
+  for (const std::string& name : kept) test::WriteBytes(folder + name, "x");
+  test::WriteBytes(folder + ".doc.txt.~tv77", "stale");
+  ASSERT_EQ(Save(), kSaveDone);
+  EXPECT_FALSE(std::filesystem::exists(folder + ".doc.txt.~tv77"));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+  held.reset();
+  // The folder-wide clean-up at start-up takes any document's stale files.
+  RemoveStaleFilesIn(fixture_.Folder);
+  EXPECT_FALSE(std::filesystem::exists(live));
+  EXPECT_FALSE(std::filesystem::exists(folder + ".other.txt.~tv12"));
+  for (const char* name : {".doc.txt.~tvzip1", "doc.txt.~tv5", ".doc.txt.~tv12x", ".doc.txt.~tv1234567"})
+    EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+}
+
+// A save whose folder is deleted while it writes names the file it was for
+// and never says that file keeps its content: there is none.
+TEST_F(SaveDocumentTest, FolderDeletedDuringTheSaveIsNotCalledKept) {
+  fs_->RenameFault = {true, TFileErrorKind::NotFound, 1};
+  fs_->OnFault = [this] { std::filesystem::remove_all(fixture_.Folder); };
+  EXPECT_EQ(Save(), kSaveFailed);
+  fs_->OnFault = nullptr;
+  ASSERT_EQ(fixture_.Ui.Messages.size(), 2u);
+  EXPECT_EQ(fixture_.Ui.Messages[0].Text, "Error writing file \"" + path_ + "\"||Its folder no longer exists.");
+  EXPECT_EQ(fixture_.Ui.Messages[1].Text, "Document \"" + path_ + "\" was not saved.");
+}
+
+// Saved into another file (as Save As and tvdump do), a failure names that
+// file; a read-only one is refused and left as it was.
+TEST_F(SaveDocumentTest, FailuresNameTheTargetAndReadOnlyFilesAreRefused) {
+  const std::string other = fixture_.Folder + "other.txt";
+  test::WriteBytes(other, "other");
+  AssignSaveTarget(document_, other);
+  fs_->WriteFault = {true, TFileErrorKind::IoError, 1};
+  fs_->WriteBudget = 0;
+  EXPECT_EQ(Save(), kSaveFailed);
+  ASSERT_FALSE(fixture_.Ui.Messages.empty());
+  EXPECT_EQ(fixture_.Ui.Messages.back().Text,
+            "Document \"" + other + "\" was not saved.||The file keeps its previous content.");
+  fs_->WriteFault = {};
+  fs_->WriteBudget = -1;
+  fixture_.Ui.Messages.clear();
+  ::chmod(other.c_str(), 0444);
+  EXPECT_EQ(Save(), kSaveFailed);
+  EXPECT_EQ(ReadBytes(other), "other");
+  ASSERT_EQ(fixture_.Ui.Messages.size(), 2u);
+  EXPECT_EQ(fixture_.Ui.Messages[0].Text, "Error writing file \"" + other + "\"||The file is read-only.");
+  struct stat st {};
+  ASSERT_EQ(::stat(other.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(TemporaryFiles(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
+#include "platform/Files.h"
 #include "platform/fake/MemoryRegistry.h"
+#include "platform/posix/FileRegistry.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -251,6 +253,35 @@ TEST(RegistryStorage, FailedCommitAtTheEndIsShownNotDropped) {
   EXPECT_NE(dialog.Requests[0].Text.find("settings could not be saved"), std::string::npos);
   EXPECT_NE(dialog.Requests[0].Text.find("disk full"), std::string::npos);
   EXPECT_EQ(dialog.Requests[0].Kind, mkError);
+}
+
+// A settings file with lines the store cannot read: the user is told once,
+// by the file's name, however many views read it; the settings still work.
+TEST(RegistryStorage, DamagedStoreIsToldOnceByName) {
+  const std::string folder = test::MakeScratchDir("damaged-settings") + "/";
+  ReplaceFileContents(folder + "registry",
+                      test::ReadFileBytes(test::FixturesDir() + "/registry/settings-corrupt-registry"));
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  SetUserRegistryFactory([folder] { return std::make_unique<TFileRegistry>(folder); });
+  TakeDamagedSettingsFiles();
+  for (int start = 0; start < 2; ++start) {
+    {
+      TRegistryEx reg;
+      reg.KeyPrefix = "Software\\";
+      reg.OpenSection("C");
+      EXPECT_EQ(reg.ReadInteger("Ok", 0, 10, 0), 1 + start);
+      reg.WriteInteger("Ok", 2 + start);
+    }
+    TellDamagedSettingsFiles();
+  }
+  SetUserRegistryFactory({});
+  InstallMessageBoxes(nullptr);
+  ASSERT_EQ(boxes.Queue().size(), 1u);
+  EXPECT_NE(boxes.Queue()[0].Text.find("\"" + folder + "registry\""), std::string::npos) << boxes.Queue()[0].Text;
+  EXPECT_EQ(boxes.Queue()[0].Kind, mkWarning);
+  EXPECT_TRUE(dialog.Requests.empty());
 }
 
 }  // namespace

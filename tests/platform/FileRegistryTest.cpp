@@ -80,6 +80,84 @@ TEST(RegistryTree, DamagedLinesAreSkippedAndTheRestIsKept) {
   EXPECT_FALSE(tree.KeyExists("Trunc"));
 }
 
+// The lines of `text` that the store cannot read, in order.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(RegistryTree, UnreadableLinesSurviveTheTextFormUnchanged) {
+  const std::string text =
+      "Brevimark registry 1\n"
+      "s Orphan=before any key\n"
+      "[Good]\n"
+      "s A=kept\n"
+      "i B=12x\n"
+      "s F=bad %zz escape\r\n"
+      "[Broken\n"
+      "i Width=800\n"
+      "s Path=moved?\n"
+      "[Next]\n"
+      "b Odd=0A0\n"
+      "i Ok=1\n";
+  TRegistryTree tree = TRegistryTree::Parse(text);
+  EXPECT_EQ(tree.UnreadLineCount(), 7u);
+  // Values under a header without "]" are never filed under the key before it.
+  EXPECT_EQ(tree.ValueNames("Good"), std::vector<std::string>{"A"});
+  EXPECT_EQ(tree.ReadValue("Next", "Ok")->Number, 1);
+  tree.WriteValue("Good", "New", TRegistryValue::OfInteger(5));
+  const std::string written = tree.Serialize();
+  const std::vector<std::string> lines = LinesOf(written);
+  for (const char* damaged : {"s Orphan=before any key", "i B=12x", "s F=bad %zz escape\r", "[Broken",
+                              "i Width=800", "s Path=moved?", "b Odd=0A0"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), damaged), 1) << damaged << "\n" << written;
+  // Read again, the file means the same and is written the same: the lines
+  // after the damaged header still belong to no key.
+  TRegistryTree again = TRegistryTree::Parse(written);
+  EXPECT_EQ(again.ValueNames("Good"), (std::vector<std::string>{"A", "New"}));
+  EXPECT_EQ(again.UnreadLineCount(), 7u);
+  EXPECT_EQ(again.Serialize(), written);
+  // Deleting a key keeps the unreadable lines it held.
+  EXPECT_TRUE(again.DeleteKey("Good"));
+  EXPECT_EQ(LinesOf(again.Serialize()).size(), 1u + 7u + 2u);
+}
+
+// A damaged store (from a real report) keeps its damaged lines byte for byte
+// through a commit, and names itself once as damaged.
+TEST(FileRegistry, DamagedStoreKeepsItsLinesThroughACommit) {
+  const std::string folder = Scratch("damaged");
+  const std::string original = test::ReadFileBytes(test::FixturesDir() + "/registry/settings-corrupt-registry");
+  ASSERT_FALSE(original.empty());
+  ReplaceFileContents(folder + "registry", original);
+  TakeDamagedSettingsFiles();
+  {
+    TFileRegistry reg(folder);
+    EXPECT_FALSE(reg.ReadValue("Software\\A", "Width"));  // under the header without "]"
+    EXPECT_EQ(reg.ReadValue("Software\\A", "Zoom")->Number, 150);
+    reg.WriteValue("Software\\A", "Zoom", TRegistryValue::OfInteger(175));
+    reg.Commit();
+  }
+  EXPECT_EQ(TakeDamagedSettingsFiles(), std::vector<std::string>{folder + "registry"});
+  const std::vector<std::string> after = LinesOf(ReadWholeFile(folder + "registry"));
+  for (const std::string& line : LinesOf(original)) {
+    if (line == "i Zoom=150") continue;
+    if (line.rfind("[", 0) == 0 && line.back() == ']') continue;  // headers are written again
+    EXPECT_EQ(std::count(after.begin(), after.end(), line), 1) << line;
+  }
+  TFileRegistry reg(folder);
+  EXPECT_EQ(reg.ReadValue("Software\\A", "Zoom")->Number, 175);
+  EXPECT_FALSE(reg.ReadValue("Software\\A", "Width"));
+  EXPECT_EQ(reg.ReadValue("Software\\C", "Last")->Text, "omega");
+  // Told once per process, however often the store is read.
+  EXPECT_TRUE(TakeDamagedSettingsFiles().empty());
+}
+
 TEST(FileRegistry, CommitsToOneFileUnderTheConfigFolder) {
   const std::string config = Scratch("xdg");
   const char* oldHome = std::getenv("HOME");

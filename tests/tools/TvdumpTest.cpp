@@ -72,6 +72,22 @@ TEST_F(TvdumpTest, SavesThroughTheSavingPath) {
   EXPECT_EQ(Get(folder_ + "/dos.txt"), text);
 }
 
+// A file nobody may write is refused as the program refuses it: the same
+// message through the same saving path, and the file is left as it was.
+TEST_F(TvdumpTest, SaveRefusesAReadOnlyFile) {
+  Put(folder_ + "/in.txt", "new text\n");
+  const std::string out = folder_ + "/out.txt";
+  Put(out, "old text\n");
+  fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const TRun run = RunTvdump("--save 5 " + Quote(out) + " " + Quote(folder_ + "/in.txt"), folder_);
+  EXPECT_NE(run.Status, 0);
+  EXPECT_EQ(Get(out), "old text\n");
+  EXPECT_NE(run.Err.find("Error writing file \"" + out + "\"\nThe file is read-only."), std::string::npos) << run.Err;
+  // The message names the file saved into, not the one read.
+  EXPECT_NE(run.Err.find("Document \"" + out + "\" was not saved."), std::string::npos) << run.Err;
+  EXPECT_EQ((fs::status(out).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 // Both Word formats keep each run's text in the code page of its font:
 // Word 97 as 16-bit text, Word 6/95 by the character set of each font.
 TEST_F(TvdumpTest, SavesBothWordFormatsAndReadsThemBack) {

@@ -139,5 +139,61 @@ TEST(PaintedFaces, EveryGlyphLiesWhereTheLayoutPutIt) {
   }
 }
 
+// Bullets and Symbol text over the machine's own symbol face, which may keep
+// its glyphs at the byte codes rather than at the characters they stand for:
+// each is painted with the glyph the face has, so its cell has ink.
+TEST(PaintedFaces, BulletsAndSymbolTextHaveInk) {
+  InitFormatDefaults();
+  auto system = CreatePosixFontSystem();
+  TFontManager fonts(*system, fcAnsi);
+  struct TSymbolCase {
+    bool Bullet;
+    std::string Text;  // in the Symbol face, or "" for the bullet of plain text
+  } const cases[] = {
+      {true, ""},
+      {false, "\xb7\xa5\xb3\x61\xd6"},  // bullet, infinity, greater-or-equal, alpha, square root
+  };
+  for (const TSymbolCase& c : cases) {
+    SCOPED_TRACE(c.Bullet ? "bullet" : "symbol text");
+    TDocument doc;
+    TParagraph& p = doc.Paragraph(0);
+    p.ClearContent();
+    p.AppendSlot(csSize, 24);
+    if (c.Bullet) {
+      p.AppendText("ii");
+      p.Format[psBullet] = 1;
+    } else {
+      p.AppendSlot(csFont, fonts.RegisterFont("Symbol", fcSymbol, 0, true));
+      p.AppendText(c.Text);
+    }
+    p.EnsureParagraphMark();
+    TParLine line{&p};
+    line.CharCount = p.TextLength();
+    line.RunLength = p.Runs.Size;
+    TLinePaintRequest request;
+    request.Strip.TextOrigin = 40;
+    for (int32_t i = 0; i <= line.CharCount; ++i) request.Strip.CharX.push_back(i * 20);
+    request.StripHeight = 24;
+    request.Metrics = {0, 18, 18, 6, 0};
+    TQtCanvas canvas{TSize{200, 24}};
+    TCanvasLineFonts paintFonts(canvas, &fonts);
+    TLinePainter painter(canvas, paintFonts);
+    painter.Paint(p, line, request);
+    if (c.Bullet) {
+      // The bullet stands in the 18 pixels (270 twips) before the text.
+      bool ink = false;
+      for (int col = 40 - 18; col < 40; ++col) ink = ink || ColumnHasInk(canvas, col);
+      EXPECT_TRUE(ink);
+      continue;
+    }
+    for (size_t i = 0; i < c.Text.size(); ++i) {
+      bool ink = false;
+      for (int col = 40 + 20 * static_cast<int>(i); col < 60 + 20 * static_cast<int>(i); ++col)
+        ink = ink || ColumnHasInk(canvas, col);
+      EXPECT_TRUE(ink) << "symbol " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavelmir
