@@ -362,6 +362,17 @@ void TMainForm::StartTimers() {
   Timers_[ftStatusMessage] = StatusMessageTimer;
 }
 
+void TMainForm::SyncWorkTimers() {
+  if (Terminating) return;
+  for (int id : kWorkTimers) {
+    QTimer* timer = FindTimer(id);
+    if (timer == nullptr) continue;
+    const bool work = FrameTimers->HasWork(id);
+    if (work && !timer->isActive()) timer->start();
+    else if (!work && timer->isActive()) timer->stop();
+  }
+}
+
 QTimer* TMainForm::FindTimer(int id) const {
   auto it = Timers_.find(id);
   return it == Timers_.end() ? nullptr : it->second;
@@ -381,6 +392,7 @@ void TMainForm::UpdateAutoSaveTimer(int32_t minutes) {
 void TMainForm::OnIdle() {
   // aboutToBlock also comes from nested loops (a modal box): the pass guards itself.
   Guarded([&] { FrameTimers->RunIdlePass(); });
+  Guarded([&] { SyncWorkTimers(); });
   if ((State & mfsClipboardChanged) && !Terminating && !EmergencyInProgress() &&
       QApplication::activeModalWidget() == nullptr) {
     State &= ~mfsClipboardChanged;
@@ -521,6 +533,11 @@ void TMainForm::PaginateOnePage() {
 
 void TMainForm::UpdatePageCountFields() {
   if (TDocument* document = GetActiveDocument()) document->UpdatePageFields();
+}
+
+bool TMainForm::ReformatWaiting() const {
+  TDocument* document = GetActiveDocument();
+  return document && document->ReformatQueue().HasPending();
 }
 
 void TMainForm::ReformatPending() {

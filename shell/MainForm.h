@@ -174,6 +174,7 @@ class TMainForm : public QMainWindow,
   void PaginateOnePage() override;
   void UpdatePageCountFields() override;
   void ReformatPending() override;
+  bool ReformatWaiting() const override;
   // While a print run lays the document out for the printer (FramePrintFrame).
   bool IsPrinting() const override;
   void SelectDocumentColors() override;
@@ -231,6 +232,8 @@ class TMainForm : public QMainWindow,
   void UpdateStatusPanels();
   void UpdateDocumentBar();
   void StartTimers();
+  // Starts the timers of kWorkTimers that have work and stops those that have none.
+  void SyncWorkTimers();
   void OnIdle();
   void ClipboardChanged();
 

@@ -33,10 +33,14 @@ bool TFrameTimers::Quiet() const {
   return Work.IsTerminating() || Work.EmergencyInProgress() || Work.StartingUp();
 }
 
+bool TFrameTimers::PaginationWaits() const {
+  const bool keepPages = Work.PaginatedToEndOnce() && Work.PageCount() >= kKeepPaginatedPages;
+  return !Work.PaginationComplete() && !keepPages;
+}
+
 void TFrameTimers::Paginate() {
   if (!Work.HasActiveDocument() || Work.ActiveViewBusy()) return;
-  const bool keepPages = Work.PaginatedToEndOnce() && Work.PageCount() >= kKeepPaginatedPages;
-  if (!Work.PaginationComplete() && !keepPages && Manager.HasBeenIdleFor(kBackgroundPauseMs)) {
+  if (PaginationWaits() && Manager.HasBeenIdleFor(kBackgroundPauseMs)) {
     Work.BeginStatusSave();
     const uint32_t start = Clock();
     try {
@@ -49,7 +53,31 @@ void TFrameTimers::Paginate() {
     }
     Work.EndStatusSave();
   }
-  if (Manager.HasBeenIdleFor(kPageCountFieldPauseMs)) Work.UpdatePageCountFields();
+  // The page-count fields follow the count once it has rested.
+  if (Work.PageCount() != FieldsPageCount && Manager.HasBeenIdleFor(kPageCountFieldPauseMs)) {
+    Work.UpdatePageCountFields();
+    FieldsPageCount = Work.PageCount();
+  }
+}
+
+bool TFrameTimers::HasWork(int id) const {
+  switch (id) {
+    case ftPagination:
+      return Work.HasActiveDocument() && (PaginationWaits() || Work.PageCount() != FieldsPageCount);
+    case ftReformat:
+      return Work.HasActiveDocument() && Work.ReformatWaiting();
+    case ftSpellCheck:
+    case ftSpellIcon:
+      return Work.SpellingState() != 0;
+    case ftPanning:
+      return Work.IsPanning();
+    case ftBookmarkTabs:
+      return Work.HasActiveDocument() && Work.ShowsBookmarkTabs();
+    case ftHelpPlacement:
+      return Work.ShowsHelpWindow();
+    default:
+      return true;
+  }
 }
 
 void TFrameTimers::OnTimer(int id) {
@@ -69,7 +97,6 @@ void TFrameTimers::OnTimer(int id) {
     case ftReformat:
       if (Work.HasActiveDocument() && !Work.ActiveViewBusy() && Manager.HasBeenIdleFor(kBackgroundPauseMs))
         Work.ReformatPending();
-      if (!Work.IsPrinting()) Work.SelectDocumentColors();
       break;
     case ftStatusMessage:
       if (!Work.IsLoadingDocument()) Work.CancelStatusMessage();
@@ -107,7 +134,11 @@ void TFrameTimers::RunIdlePass() {
     bool& Flag;
     ~TLeave() { Flag = false; }
   } leave{InIdlePass};
-  if (Work.InterfaceUpdateRequested() && !Work.IsPrinting()) Work.UpdateInterface();
+  if (Work.InterfaceUpdateRequested() && !Work.IsPrinting()) {
+    Work.UpdateInterface();
+    // What changed may want the document's colours; nothing else does.
+    Work.SelectDocumentColors();
+  }
   if (Work.ShowTipsRequested()) Work.ShowTips();
   if (!Work.InTray() && Manager.HasBeenIdleFor(200)) Work.RemoveTrayIcon();
   // One deferred box per pass.

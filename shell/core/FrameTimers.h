@@ -38,6 +38,10 @@ inline constexpr TFrameTimerSpec kWindowTimers[] = {
     {ftPagination, 100}, {ftCaches, 15000}, {ftServiceBitmap, 60000}, {ftReformat, 100}, {ftSpellCheck, 30},
     {ftSpellIcon, 300},  {ftPanning, 15},   {ftBookmarkTabs, 200},    {ftHelpPlacement, 100},
 };
+// The timers that run only while they have work (HasWork); the others tick
+// seldom (caches, the service bitmap) or are started by their own settings.
+inline constexpr int kWorkTimers[] = {ftPagination, ftReformat,     ftSpellCheck,   ftSpellIcon,
+                                      ftPanning,    ftBookmarkTabs, ftHelpPlacement};
 inline constexpr int32_t kMinTimerPeriodMs = 15;
 inline constexpr int32_t kStatusMessageMs = 5000;
 inline constexpr uint32_t kBackgroundPauseMs = 300;
@@ -67,6 +71,7 @@ class TFrameWork {
   virtual void BeginStatusSave() {}
   virtual void EndStatusSave() {}
   virtual void ReformatPending() {}
+  virtual bool ReformatWaiting() const { return false; }
   virtual bool IsPrinting() const { return false; }
   virtual void SelectDocumentColors() {}
   virtual void PurgeCaches() {}
@@ -77,6 +82,8 @@ class TFrameWork {
   virtual int SpellingState() const { return 0; }
   virtual void RequestInterfaceUpdate() {}
   virtual void RefreshBookmarkTabs() {}
+  virtual bool ShowsBookmarkTabs() const { return false; }
+  virtual bool ShowsHelpWindow() const { return false; }
 
   // The service bitmap and the widest page over the open documents (pixels).
   virtual int DocumentCount() const { return 0; }
@@ -133,16 +140,22 @@ class TFrameTimers {
   // One idle pass; a pass that starts while another runs (a box shown
   // from it pumps messages) does nothing.
   void RunIdlePass();
+  // Whether the timer has anything to do now; the frame stops a timer of
+  // kWorkTimers that has not, so that an idle frame does not wake up.
+  bool HasWork(int id) const;
   uint8_t SpellIconPhase() const { return IconPhase; }
 
  private:
   bool Quiet() const;
+  bool PaginationWaits() const;
   void Paginate();
 
   TCommandManager& Manager;
   TFrameWork& Work;
   TTickClock Clock;
   uint8_t IconPhase = 0;
+  // The page count the page-count fields were last updated for.
+  int32_t FieldsPageCount = -1;
   bool InIdlePass = false;
   bool ShowingDeferredMessage = false;
 };

@@ -11,7 +11,8 @@ namespace {
 
 struct TFakeWork : TFrameWork {
   uint32_t* Now = nullptr;
-  bool Active = true, Complete = false, ToEndOnce = false;
+  bool Active = true, Complete = false, ToEndOnce = false, Waiting = false, Panning = false;
+  int Spelling = 0;
   int32_t Pages = 10;
   int Paginated = 0, Reformatted = 0, Updates = 0, Deferred = 0;
   uint32_t PageCost = 10;
@@ -26,6 +27,9 @@ struct TFakeWork : TFrameWork {
     *Now += PageCost;
   }
   void ReformatPending() override { ++Reformatted; }
+  bool ReformatWaiting() const override { return Waiting; }
+  bool IsPanning() const override { return Panning; }
+  int SpellingState() const override { return Spelling; }
   bool InterfaceUpdateRequested() const override { return true; }
   void UpdateInterface() override {
     ++Updates;
@@ -174,6 +178,43 @@ TEST(StatusSaveTest, NestedSavesRestoreAtTheOutermostEnd) {
 
 TEST(FrameTimersTableTest, NoTimerRunsFasterThanFifteenMilliseconds) {
   for (const TFrameTimerSpec& spec : kWindowTimers) EXPECT_GE(spec.PeriodMs, kMinTimerPeriodMs) << spec.Id;
+}
+
+// An idle frame has no timer with work: pagination only until the pages and
+// their count fields are done, reformatting only while paragraphs wait,
+// panning and spelling only while they run.
+TEST_F(FrameTimersTest, OnlyTimersWithWorkAreKeptRunning) {
+  EXPECT_TRUE(Timers.HasWork(ftPagination));  // pages to build
+  Work.Complete = true;
+  EXPECT_TRUE(Timers.HasWork(ftPagination)) << "the page-count fields are still to follow";
+  Now += kPageCountFieldPauseMs;
+  Timers.OnTimer(ftPagination);
+  EXPECT_FALSE(Timers.HasWork(ftPagination));
+  Work.Pages = 11;  // an edit added a page
+  EXPECT_TRUE(Timers.HasWork(ftPagination));
+  Work.Active = false;
+  EXPECT_FALSE(Timers.HasWork(ftPagination));
+  Work.Active = true;
+
+  struct TCase {
+    int Id;
+    bool TFakeWork::*Flag;
+  } const flags[] = {{ftReformat, &TFakeWork::Waiting}, {ftPanning, &TFakeWork::Panning}};
+  for (const TCase& c : flags) {
+    EXPECT_FALSE(Timers.HasWork(c.Id)) << c.Id;
+    Work.*c.Flag = true;
+    EXPECT_TRUE(Timers.HasWork(c.Id)) << c.Id;
+    Work.*c.Flag = false;
+  }
+  for (int id : {int{ftSpellCheck}, int{ftSpellIcon}}) {
+    EXPECT_FALSE(Timers.HasWork(id));
+    Work.Spelling = 1;
+    EXPECT_TRUE(Timers.HasWork(id));
+    Work.Spelling = 0;
+  }
+  EXPECT_FALSE(Timers.HasWork(ftBookmarkTabs));
+  EXPECT_FALSE(Timers.HasWork(ftHelpPlacement));
+  EXPECT_TRUE(Timers.HasWork(ftCaches));
 }
 
 }  // namespace

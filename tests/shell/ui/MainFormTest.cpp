@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -85,8 +87,18 @@ TEST_F(MainFormTest, TimersAreNamedAfterTheirIdsAndAutoSaveRestarts) {
     ASSERT_NE(timer, nullptr) << spec.Id;
     EXPECT_EQ(timer->objectName(), QString("Timer%1").arg(spec.Id));
     EXPECT_GE(timer->interval(), kMinTimerPeriodMs);
-    EXPECT_TRUE(timer->isActive());
   }
+  // Once the loop waits, a timer with nothing to do is stopped and one with
+  // work runs; the others always run.
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  for (const TFrameTimerSpec& spec : kWindowTimers) {
+    const bool managed = std::find(std::begin(kWorkTimers), std::end(kWorkTimers), spec.Id) != std::end(kWorkTimers);
+    EXPECT_EQ(Frame->FindTimer(spec.Id)->isActive(), !managed || Frame->Timers().HasWork(spec.Id)) << spec.Id;
+  }
+  EXPECT_FALSE(Frame->FindTimer(ftPanning)->isActive());
+  EXPECT_FALSE(Frame->FindTimer(ftSpellCheck)->isActive());
   Frame->UpdateAutoSaveTimer(5);
   Frame->UpdateAutoSaveTimer(10);
   EXPECT_EQ(Frame->FindTimer(ftAutoSave)->interval(), 600000);
