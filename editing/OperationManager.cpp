@@ -109,7 +109,17 @@ void TOperationManager::AddOperation(std::unique_ptr<TOperation> operation) {
 
 bool TOperationManager::TypingGroupContinues(const TOperation& n, const TOperation& m, bool firstDone,
                                              bool redo) const {
-  if (!document_.Host().GroupUndo() || !IsTypingStep(n) || !IsTypingStep(m)) return false;
+  if (!document_.Host().GroupUndo()) return false;
+  // Typing over a selection: the replacement starts the group, the
+  // characters typed on at its end belong to it.
+  const TOperation& older = redo ? n : m;
+  const TOperation& newer = redo ? m : n;
+  if (older.TypedOverSelection && IsTypingStep(newer) && older.LastRecord() != nullptr) {
+    const auto* replaced = dynamic_cast<const TInsertDeleteOperation*>(older.LastRecord());
+    return replaced && replaced->InDocument() != TypingRecord(newer).InDocument() &&
+           newer.CaretBefore[0] == older.CaretAfter[0] && newer.CaretBefore[1] == older.CaretAfter[1];
+  }
+  if (!IsTypingStep(n) || !IsTypingStep(m)) return false;
   const TInsertDeleteOperation& rn = TypingRecord(n);
   const TInsertDeleteOperation& rm = TypingRecord(m);
   // Running N turned its InDocument bit over: equal kinds now differ.

@@ -11,6 +11,8 @@ namespace tavelmir {
 class TPageGridLayout : public TNullViewLayout {
  public:
   void LayoutPageGrid(TDocument& document) override;
+  // Into the window's backing image, when it has one.
+  void RepaintLine(TDocument& document, TParLine& line) override;
 };
 
 // Gives the document the page grid.
