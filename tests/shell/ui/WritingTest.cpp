@@ -23,6 +23,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/EditCommands.h"
+#include "shell/core/HeaderFooterCommands.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
@@ -272,6 +273,30 @@ TEST_F(TypingOverSelectionTest, TheSelectionIsShownInvertedWhereItIs) {
   EXPECT_FALSE(Model().HasSelection());
   EXPECT_LT(DarkShare(word), 0.5) << "clicked away";
   EXPECT_LT(DarkShare(next), 0.5) << "clicked away";
+}
+
+// A click into the header being edited puts the caret where it lands;
+// what is typed next goes there whole.
+TEST_F(TypingOverSelectionTest, AClickIntoTheEditedHeaderPlacesTheCaretThere) {
+  AddHeaderFooterCommands(*Manager);
+  Manager->Execute(cmd::HEADERANDFOOTER);
+  ASSERT_NE(Model().HeaderFooterField(), nullptr);
+  const auto header = [this] {
+    TDocRange story;
+    Model().GetHeaderFooterRange(story);
+    return ParagraphTextUtf8(Model().Paragraph(story.Start.Paragraph), FontManager());
+  };
+  QTest::keyClicks(&Area(), "aaaa");
+  ASSERT_EQ(header(), "aaaa");
+  const QRect end = Frame->Documents().Active()->Form().CaretRect();
+  QTest::keyClick(&Area(), Qt::Key_Home);
+  const QRect start = Frame->Documents().Active()->Form().CaretRect();
+  ASSERT_GT(end.left(), start.left());
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, QPoint((start.left() + end.left()) / 2, start.center().y()));
+  QTest::keyClicks(&Area(), "XY");
+  EXPECT_EQ(header(), "aaXYaa");
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
 }
 
 }  // namespace
