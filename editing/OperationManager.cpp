@@ -197,7 +197,11 @@ void TOperationManager::Redo(TEditChangeInfo& change) {
     typing = IsTypingStep(n);
     if (current_ + 1 >= Count()) break;
     const TOperation& m = *operations_[static_cast<size_t>(current_ + 1)];
-    if (TypingGroupContinues(n, m, count == 1, true)) continue;
+    if (TypingGroupContinues(n, m, count == 1, true)) {
+      // The typing went on at the end of laid-out text: so is it redone.
+      if (n.TypedOverSelection) document_.ReformatQueue().ReformatPending();
+      continue;
+    }
     if (!m.Linked) break;
   }
   FinishUndoRedo(true, scroll, count, change, typing);

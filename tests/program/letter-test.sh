@@ -313,8 +313,9 @@ for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; do
 ! kill -0 "$APP_PID" 2> /dev/null || fail "the program did not end through File, Exit"
 wait "$APP_PID" || true
 APP_PID=""
-for file in "$saved" ${word_note:+} ${word_note:-"$word"}; do
-  [ -s "$file" ] || continue
+reopen=("$saved")
+[ -z "$word_note" ] && reopen+=("$word")
+for file in "${reopen[@]}"; do
   program_start "$work" "$work/reopened.log" "$program" "$file"
   wait_for_line "$work/reopened.log" '^page ' || fail "$(basename "$file") was not painted when reopened"
   grep -qx "docbar $(basename "$file")" "$work/reopened.log" || fail "document bar: $(grep docbar "$work/reopened.log")"

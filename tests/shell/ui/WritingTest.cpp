@@ -23,6 +23,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/EditCommands.h"
+#include "document/model/Paragraph.h"
 #include "shell/core/HeaderFooterCommands.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
@@ -273,6 +274,26 @@ TEST_F(TypingOverSelectionTest, TheSelectionIsShownInvertedWhereItIs) {
   EXPECT_FALSE(Model().HasSelection());
   EXPECT_LT(DarkShare(word), 0.5) << "clicked away";
   EXPECT_LT(DarkShare(next), 0.5) << "clicked away";
+}
+
+// Redone, the replaced word and the typing after it are laid out again:
+// the line takes clicks, and undone once more the word is selected again.
+TEST_F(TypingOverSelectionTest, RedoneTypingOverASelectionIsLaidOutAndTakesClicks) {
+  DoubleClickFirstWord();
+  QTest::keyClicks(&Area(), "AB");
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&Area(), Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Paragraphs(), std::vector<std::string>{"AB Mrs Smith,"});
+  ASSERT_GT(Model().Paragraph(0).GetLineCount(), 0);
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, CaretAt(15).center() + QPoint(10, 0));
+  EXPECT_EQ(Model().Caret.Offset, 13) << "a click right of the line's end";
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Model().GetRangeText(Model().Selection), "Dear");
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, CaretAt(12).center());
+  EXPECT_EQ(Model().Caret.Offset, 12);
+  EXPECT_FALSE(Model().HasSelection());
 }
 
 // A click into the header being edited puts the caret where it lands;
