@@ -169,25 +169,13 @@ bool TOperationManager::IsSelectionVisible(const TDocRange& s) {
 }
 
 void TOperationManager::RepaintLines() {
-  TDocumentWindow* window = document_.Window();
-  TCanvas* canvas = window ? window->BackingCanvas() : nullptr;
   for (const auto& [paragraph, lineIndex] : redrawLines_) {
     if (paragraph < 0 || paragraph >= document_.ParagraphCount()) continue;
     TParagraph& par = document_.Paragraph(paragraph);
     if (lineIndex < 0 || lineIndex >= par.GetLineCount()) continue;
     TParLine& line = *par.Lines[static_cast<size_t>(lineIndex)];
     if (!line.Page) continue;
-    if (canvas) {
-      TWindowPainter painter(document_, *canvas, window->PaintArea());
-      bool caretShown = true;
-      TCaretPos at;
-      at.Paragraph = paragraph;
-      at.Line = lineIndex;
-      painter.RepaintLine(caretShown, at);
-      if (!caretShown) window->HideTextCaret();
-    } else {
-      document_.ViewLayout().RepaintLine(document_, line);
-    }
+    if (!RepaintWindowLine(document_, line)) document_.ViewLayout().RepaintLine(document_, line);
   }
 }
 

@@ -60,6 +60,9 @@ class TOperation : public TSubOperationSink {
   TDocument& Document() const { return document_; }
   uint8_t NameIndex;
   bool Linked = false;
+  // Typed text replaced the selection: the typing that goes on at its end
+  // is undone and redone with it, as one step.
+  bool TypedOverSelection = false;
   bool ScrollToCaret = true;
   TDocRange SelectionBefore, SelectionAfter;
   // Paragraph, offset and line hint (before) or line index (after).

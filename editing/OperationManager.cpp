@@ -109,7 +109,17 @@ void TOperationManager::AddOperation(std::unique_ptr<TOperation> operation) {
 
 bool TOperationManager::TypingGroupContinues(const TOperation& n, const TOperation& m, bool firstDone,
                                              bool redo) const {
-  if (!document_.Host().GroupUndo() || !IsTypingStep(n) || !IsTypingStep(m)) return false;
+  if (!document_.Host().GroupUndo()) return false;
+  // Typing over a selection: the replacement starts the group, the
+  // characters typed on at its end belong to it.
+  const TOperation& older = redo ? n : m;
+  const TOperation& newer = redo ? m : n;
+  if (older.TypedOverSelection && IsTypingStep(newer) && older.LastRecord() != nullptr) {
+    const auto* replaced = dynamic_cast<const TInsertDeleteOperation*>(older.LastRecord());
+    return replaced && replaced->InDocument() != TypingRecord(newer).InDocument() &&
+           newer.CaretBefore[0] == older.CaretAfter[0] && newer.CaretBefore[1] == older.CaretAfter[1];
+  }
+  if (!IsTypingStep(n) || !IsTypingStep(m)) return false;
   const TInsertDeleteOperation& rn = TypingRecord(n);
   const TInsertDeleteOperation& rm = TypingRecord(m);
   // Running N turned its InDocument bit over: equal kinds now differ.
@@ -187,7 +197,11 @@ void TOperationManager::Redo(TEditChangeInfo& change) {
     typing = IsTypingStep(n);
     if (current_ + 1 >= Count()) break;
     const TOperation& m = *operations_[static_cast<size_t>(current_ + 1)];
-    if (TypingGroupContinues(n, m, count == 1, true)) continue;
+    if (TypingGroupContinues(n, m, count == 1, true)) {
+      // The typing went on at the end of laid-out text: so is it redone.
+      if (n.TypedOverSelection) document_.ReformatQueue().ReformatPending();
+      continue;
+    }
     if (!m.Linked) break;
   }
   FinishUndoRedo(true, scroll, count, change, typing);

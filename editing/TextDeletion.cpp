@@ -216,7 +216,8 @@ void DeleteRange(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEdit
     TSwitchGuard notReplacing(d, TDocSwitch::Replacing, TSwitchGuard::TValue::Off);
     DeleteOrphanedStories(d, sectionsBefore, notesBefore, change, operation);
   }
-  change.SelStartParagraph = kMixed;
+  // The deleted text took the selection with it: none is left.
+  change.SetSelection(TDocRange{});
   change.CaretParagraph = start.Paragraph;
   change.CaretOffset = start.Offset;
   // Whole paragraphs gone from the end of the text: the caret ends the text.
@@ -258,7 +259,8 @@ void ReplaceWith(TDocument& d, const TDocPos& start, const TDocPos& end, TEditCh
     change.CaretParagraph = after.Paragraph;
     change.CaretOffset = after.Offset;
   }
-  change.SelStartParagraph = kMixed;
+  // The replaced text was the selection: the caret ends the new text alone.
+  change.SetSelection(TDocRange{});
 }
 
 }  // namespace

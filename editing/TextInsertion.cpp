@@ -354,6 +354,7 @@ void InsertTyping(TDocument& document, const TEditArgs& args, TEditChangeInfo& c
     TDocRange range = document.Selection;
     NormalizeRange(range);
     ReplaceRange(document, Pos(range.Start), Pos(range.End), change, &operation, args.Byte1, *args.Stream);
+    operation.TypedOverSelection = true;
     return;
   }
   if (document.HasSelection()) {

@@ -6,8 +6,10 @@
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
-#   xvfb_stop               ends the program and the screen
+#   wm_start WORK           starts openbox as the screen's window manager (exit 77 without it)
+#   xvfb_stop               ends the program, the window manager and the screen
 XVFB_PID=""
+WM_PID=""
 APP_PID=""
 DISPLAY_NAME=""
 
@@ -29,6 +31,22 @@ xvfb_start() {
   [ -e "/tmp/.X11-unix/X${DISPLAY_NAME#:}" ] || { echo "Xvfb did not start" >&2; exit 77; }
   mkdir -p "$work/home" "$work/runtime"
   chmod 700 "$work/runtime"
+}
+
+wm_start() {
+  local work=$1
+  command -v openbox > /dev/null || { echo "openbox is not installed" >&2; exit 77; }
+  env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    openbox --sm-disable > "$work/openbox.log" 2>&1 &
+  WM_PID=$!
+  # The manager owns the screen once it has set its check window on the root.
+  for _ in $(seq 100); do
+    DISPLAY="$DISPLAY_NAME" xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "openbox did not start" >&2
+  cat "$work/openbox.log" >&2
+  exit 77
 }
 
 program_start() {
@@ -77,7 +95,9 @@ window_named() {
 
 xvfb_stop() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null && wait "$APP_PID" 2> /dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null && wait "$WM_PID" 2> /dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null && wait "$XVFB_PID" 2> /dev/null || true
   APP_PID=""
+  WM_PID=""
   XVFB_PID=""
 }

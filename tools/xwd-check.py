@@ -8,6 +8,12 @@ share of dark pixels (text) in a box given in pixels. xwd-check.py FILE
 differ from the PNG's box of the same size at (PX, PY). xwd-check.py FILE
 --dark-box X Y WIDTH HEIGHT prints the smallest box holding the dark pixels
 of the box given (LEFT TOP RIGHT BOTTOM, inclusive), or "none".
+xwd-check.py FILE --runs X Y WIDTH HEIGHT SHARE GAP prints, one "FIRST LAST"
+a line, the runs of columns of the box whose share of dark pixels is above
+SHARE (0: any ink; 0.6: inverted), runs less than GAP columns apart joined:
+the words of a line of text, or the selection shown over it.
+xwd-check.py FILE --words X Y WIDTH HEIGHT COUNT prints the COUNT words of a
+line of text in the box, "FIRST LAST" each: its ink cut at the widest gaps.
 xwd-check.py FILE --painted X Y WIDTH HEIGHT prints the commonest colour of
 a box in pixels as R,G,B, its share and the share of dark pixels: a painted
 menu or dialog has a light background and dark text, a window nobody
@@ -123,6 +129,35 @@ def dark_box(name, x0, y0, w, h):
     print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
 
 
+def runs(name, x0, y0, w, h, share, gap):
+    width, height, pixel = read_xwd(name)
+    rows = range(max(0, y0), min(height, y0 + h))
+    found = []
+    for x in range(max(0, x0), min(width, x0 + w)):
+        dark = sum(sum(pixel(x, y)) < 3 * 128 for y in rows)
+        if dark > share * max(len(rows), 1):
+            if found and x - found[-1][1] <= gap:
+                found[-1][1] = x
+            else:
+                found.append([x, x])
+    for first, last in found:
+        print(first, last)
+
+
+def words(name, x0, y0, w, h, count):
+    width, height, pixel = read_xwd(name)
+    rows = range(max(0, y0), min(height, y0 + h))
+    ink = [x for x in range(max(0, x0), min(width, x0 + w)) if any(sum(pixel(x, y)) < 3 * 128 for y in rows)]
+    if not ink:
+        return
+    gaps = sorted(((ink[i + 1] - ink[i], i) for i in range(len(ink) - 1)), reverse=True)
+    cuts = sorted(i for _, i in gaps[:count - 1])
+    first = 0
+    for i in cuts + [len(ink) - 1]:
+        print(ink[first], ink[i])
+        first = i + 1
+
+
 def painted(name, x0, y0, w, h):
     width, height, pixel = read_xwd(name)
     counts = {}
@@ -149,6 +184,12 @@ def main():
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--painted":
         painted(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 9 and sys.argv[2] == "--runs":
+        runs(name, *(int(v) for v in sys.argv[3:7]), float(sys.argv[7]), int(sys.argv[8]))
+        return
+    if len(sys.argv) == 8 and sys.argv[2] == "--words":
+        words(name, *(int(v) for v in sys.argv[3:8]))
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark-box":
         dark_box(name, *(int(v) for v in sys.argv[3:7]))

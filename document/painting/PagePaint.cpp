@@ -114,7 +114,27 @@ void TPagePainter::PaintColumnSeparators(const TPage& page, int32_t x, int32_t y
   }
 }
 
-void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extend) {
+std::optional<std::pair<int32_t, int32_t>> TPagePainter::SelectedSpan(const TPage& page, const TParLine& line) const {
+  const TDocument& d = document_;
+  if (!d.HasSelection() || line.Paragraph == nullptr || line.HoldsSelectedObject()) return std::nullopt;
+  const int32_t index = line.Paragraph->Index;
+  const TDocRange& s = d.Selection;
+  if (index < s.Start.Paragraph || index > s.End.Paragraph) return std::nullopt;
+  // Header and footer text shows it only in the story edited on this page.
+  if (d.GetTextPart(index) == tpHeadersFooters) {
+    if (d.HeaderFooterField() == nullptr || d.HeaderFooterPage != page.PageIndex) return std::nullopt;
+    TDocRange story;
+    d.GetHeaderFooterRange(story);
+    if (index < story.Start.Paragraph || index > story.End.Paragraph) return std::nullopt;
+  }
+  const int32_t from = index == s.Start.Paragraph ? s.Start.Offset : 0;
+  const int32_t to = index == s.End.Paragraph ? s.End.Offset : line.Paragraph->TextLength();
+  const int32_t lineEnd = line.FirstChar + line.CharCount;
+  if (from >= lineEnd || to <= line.FirstChar) return std::nullopt;
+  return std::make_pair(std::max(from, line.FirstChar) - line.FirstChar, std::min(to, lineEnd) - line.FirstChar);
+}
+
+void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extend, bool neighbour) {
   if (line.Paragraph == nullptr) return;
   const TParagraph& p = *line.Paragraph;
   const TPageParams& params = PageParamsOf(document_, page);
@@ -135,6 +155,14 @@ void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, b
   request.SpecialSymbols = document_.Switch(TDocSwitch::ShowMarks) && !Offscreen();
   request.MarkTypes = options_.MarkTypes;
   request.Inactive = document_.IsParagraphInactive(p.Index);
+  if (!request.Offscreen && !neighbour) {
+    request.Selection = SelectedSpan(page, line);
+    if (request.Selection) {
+      const int32_t count = std::min(std::max(line.CharCount, 0), static_cast<int32_t>(line.Positions.size()));
+      request.ItalicChars.resize(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) request.ItalicChars[static_cast<size_t>(i)] = line.IsItalicAt(i);
+    }
+  }
   {
     TSwitchGuard extendSwitch(document_, TDocSwitch::ExtendLastLine,
                               extend ? TSwitchGuard::TValue::On : TSwitchGuard::TValue::Off);
@@ -152,12 +180,12 @@ void TPagePainter::PaintLine(TPage& page, TParLine& line, int32_t x, int32_t y, 
   const auto at = std::find(lines.begin(), lines.end(), &line);
   if (at != lines.end() && at != lines.begin()) {
     TParLine* before = *(at - 1);
-    if (before && before->Overflows && before->Column == line.Column) DrawLine(page, *before, x, y, false);
+    if (before && before->Overflows && before->Column == line.Column) DrawLine(page, *before, x, y, false, true);
   }
   DrawLine(page, line, x, y, extend);
   if (at != lines.end() && line.Overflows)
     for (auto next = at + 1; next != lines.end() && next - at <= 2; ++next)
-      if (*next && (*next)->Column == line.Column) DrawLine(page, **next, x, y, false);
+      if (*next && (*next)->Column == line.Column) DrawLine(page, **next, x, y, false, true);
 }
 
 void TPagePainter::PaintCaption(const TPage& page, bool footer, int32_t x, int32_t y, int32_t at) {

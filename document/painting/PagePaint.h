@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -57,7 +58,11 @@ class TPagePainter {
   void PaintColumnSeparators(const TPage& page, int32_t x, int32_t y);
   void PaintStory(TPage& page, bool footer, int32_t x, int32_t y, const std::optional<TRegion>& update);
   void PaintCaption(const TPage& page, bool footer, int32_t x, int32_t y, int32_t at);
-  void DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extendLastLine);
+  // A neighbour's ink drawn again into another line's strip leaves out the
+  // selection: that strip is the other line's.
+  void DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, bool extendLastLine, bool neighbour = false);
+  // The line's selected characters, in line indexes; none when the line shows no selection.
+  std::optional<std::pair<int32_t, int32_t>> SelectedSpan(const TPage& page, const TParLine& line) const;
   bool Offscreen() const;
 
   TDocument& document_;

@@ -156,4 +156,18 @@ void TWindowPainter::RepaintLine(bool& caretShown, const TCaretPos& position) {
   ShowPainted();
 }
 
+bool RepaintWindowLine(TDocument& document, const TParLine& line) {
+  TDocumentWindow* window = document.Window();
+  TCanvas* canvas = window ? window->BackingCanvas() : nullptr;
+  if (canvas == nullptr || line.Paragraph == nullptr) return false;
+  TWindowPainter painter(document, *canvas, window->PaintArea());
+  bool caretShown = true;
+  TCaretPos at;
+  at.Paragraph = line.Paragraph->Index;
+  at.Line = line.LineIndex;
+  painter.RepaintLine(caretShown, at);
+  if (!caretShown) window->HideTextCaret();
+  return true;
+}
+
 }  // namespace tavelmir

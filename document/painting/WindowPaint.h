@@ -15,6 +15,7 @@
 namespace tavelmir {
 
 class TDocument;
+class TParLine;
 struct TCaretPos;
 
 class TWindowPainter {
@@ -69,5 +70,10 @@ class TWindowPainter {
   TPagePaintOptions options_;
   TRegion update_;
 };
+
+// Paints one placed line into the document window's backing image now (a
+// selection change, a reformatted line), hiding the caret when it meets the
+// line. False when the window has no backing image.
+bool RepaintWindowLine(TDocument& document, const TParLine& line);
 
 }  // namespace tavelmir

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/model/Document.h"
+#include "document/painting/WindowPaint.h"
 #include "foundation/TextRoutines.h"
 
 namespace tavelmir {
@@ -96,6 +97,8 @@ void TPageGridLayout::Layout(TDocument& document, TPagesToPlace pages) {
   document.ViewPageCount = savedCount;
   if (document.Switch(TDocSwitch::ViewLive) && document.Window()) document.Window()->RecreateCaret();
 }
+
+void TPageGridLayout::RepaintLine(TDocument& document, TParLine& line) { RepaintWindowLine(document, line); }
 
 void InstallPageGrid(TDocument& document) { document.SetViewLayout(std::make_unique<TPageGridLayout>()); }
 

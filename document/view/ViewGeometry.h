@@ -14,6 +14,8 @@ class TPageGridLayout : public TNullViewLayout {
   // Pages placed under the same cells keep their rectangles, so background
   // pagination costs the pages it adds, not the whole document again.
   void LayoutAddedPages(TDocument& document) override { Layout(document, TPagesToPlace::NotYetPlaced); }
+  // Into the window's backing image, when it has one.
+  void RepaintLine(TDocument& document, TParLine& line) override;
 
  private:
   enum class TPagesToPlace { All, NotYetPlaced };

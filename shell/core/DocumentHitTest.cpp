@@ -39,6 +39,23 @@ TCaretPos PositionOn(const TParLine& line, int32_t page, int32_t index) {
   return pos;
 }
 
+// The line of the header or footer being edited under y: the lowest whose
+// top is at or above y, else its first.
+const TParLine* StoryLineUnder(TDocument& document, const TPage& page, int32_t y) {
+  TDocRange story;
+  document.GetHeaderFooterRange(story);
+  const TParLine* first = nullptr;
+  for (auto it = page.Lines.rbegin(); it != page.Lines.rend(); ++it) {
+    const TParLine* line = *it;
+    if (line == nullptr || line->Paragraph == nullptr) continue;
+    const int32_t index = line->Paragraph->Index;
+    if (index < story.Start.Paragraph || index > story.End.Paragraph) continue;
+    if (document.ApplyZoomY(line->Top) <= y) return line;
+    first = line;
+  }
+  return first;
+}
+
 // The line under y (zoomed pixels from the page top) among the page's body
 // lines, and in a section of columns the one of the column nearer to x.
 const TParLine* LineUnder(TDocument& document, const TPage& page, int32_t y, int32_t xFromMargin) {
@@ -133,10 +150,16 @@ THitTestResult HitTestDocument(TDocument& document, TPoint point, bool clickAndT
   if (header && pointY >= headerTop && pointY < params.TopMarginZoomed) result.Area = haHeader;
   if (footer && pointY >= params.PageHeightZoomed - params.BottomMarginZoomed && pointY < footerBottom)
     result.Area = haFooter;
+  // The band of the header or footer being edited on this page is its text.
+  const TField* edited = document.HeaderFooterField();
+  const bool inStory = edited != nullptr && document.HeaderFooterPage == index &&
+                       ((result.Area == haHeader && page.Header() == edited) ||
+                        (result.Area == haFooter && page.Footer() == edited));
+  if (inStory) result.Area = haText;
   if (result.Area == haHeader || result.Area == haFooter) return result;
 
   const int32_t xFromMargin = x - margins.LeftZoomed;
-  const TParLine* line = LineUnder(document, page, y, xFromMargin);
+  const TParLine* line = inStory ? StoryLineUnder(document, page, y) : LineUnder(document, page, y, xFromMargin);
   if (line == nullptr) {
     result.Area = haOutsidePages;
     return result;

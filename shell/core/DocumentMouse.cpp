@@ -196,7 +196,20 @@ void TDocumentMouse::LeftDown(const TMouseRecord& r) {
     return;
   }
   const TMouseHit hit = hits_.HitTest(r.X, r.Y);
-  if (!hit.IsPageArea() || !hit.Active) return;
+  if (!hit.IsPageArea() || !hit.Active) {
+    // Another header or footer while one is edited: editing goes there and the click lands in it.
+    if ((hit.Area == haHeader || hit.Area == haFooter) && EditingHeaderFooter() && hit.Page >= 0 &&
+        hit.Page < document_.PageCount()) {
+      const TPage& page = *document_.Pages[static_cast<size_t>(hit.Page)];
+      TField* story = hit.Area == haHeader ? page.Header() : page.Footer();
+      if (story == nullptr) return;
+      document_.EditHeaderFooter(story, hit.Page);
+      if (document_.HeaderFooterField() == story && document_.HeaderFooterPage == hit.Page &&
+          hits_.HitTest(r.X, r.Y).IsPageArea())
+        LeftDown(r);
+    }
+    return;
+  }
   if (tool == mousetool::kFormatPicker) {
     if (PickFormat) PickFormat(hit.Position);
     Run(cmd::TEXTTOOL);

@@ -7,17 +7,24 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "FrameFixture.h"
+#include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/ParagraphText.h"
 #include "formats/RtfWriter.h"
+#include "platform/fake/FakeClipboard.h"
 #include "foundation/FontManager.h"
 #include "foundation/FormatRecords.h"
 #include "shell/DocumentForm.h"
+#include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
+#include "shell/core/EditCommands.h"
+#include "document/model/Paragraph.h"
+#include "shell/core/HeaderFooterCommands.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/HotKeyTarget.h"
 #include "shell/core/WritingCommands.h"
@@ -130,6 +137,187 @@ TEST_F(WritingTest, TheFrameRunsHotKeysWhenNoDocumentHasTheFocus) {
   QTest::keyClick(Frame.get(), Qt::Key_Q);
   EXPECT_EQ(Frame->Documents().Count(), 1);
   EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
+}
+
+// The program's edit commands over the writing ones: Backspace, Delete,
+// Enter, Tab and the clipboard keys as the program runs them.
+class TypingOverSelectionTest : public WritingTest {
+ protected:
+  TEditCommandServices EditServices;
+  TFakeClipboard Clip;
+  std::unique_ptr<TClipboardManager> Clipboard;
+  int clicks_ = 0;
+  std::vector<QRect> carets_;
+
+  void SetUp() override {
+    WritingTest::SetUp();
+    Clipboard = std::make_unique<TClipboardManager>(Clip);
+    InstallClipboardManager(Clipboard.get());
+    AddFrameCommandHandlers(*Manager, EditServices);
+    NewSalutation();
+    // Where the caret stands at each offset of the salutation.
+    for (int32_t offset = 0; offset <= 15; ++offset) {
+      Model().MoveCaretTo(0, offset, 0, 0);
+      carets_.push_back(Frame->Documents().Active()->Form().CaretRect());
+    }
+  }
+  void TearDown() override {
+    WritingTest::TearDown();
+    InstallClipboardManager(nullptr);
+    Clipboard.reset();
+  }
+  void NewSalutation() {
+    Frame->NewBlankDocument();
+    TDocumentTextArea& area = Area();
+    area.setFocus();
+    QApplication::setActiveWindow(Frame.get());
+    QTest::keyClicks(&area, "Dear Mrs Smith,");
+  }
+
+  QRect CaretAt(int32_t offset) const { return carets_.at(static_cast<size_t>(offset)); }
+  // The part of the shown window's pixels in the box that are dark.
+  double DarkShare(const QRect& box) {
+    QCoreApplication::processEvents();
+    const QImage shown = Area().grab().toImage();
+    int dark = 0, all = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x, ++all)
+        if (qGray(shown.pixel(x, y)) < 128) ++dark;
+    return all ? static_cast<double>(dark) / all : 0;
+  }
+  // Clicks apart by more than the double-click time, as a person's are.
+  static void Pause() { QTest::qWait(QApplication::doubleClickInterval() + 50); }
+  void DoubleClickFirstWord() {
+    Pause();
+    // Never twice at one point: that would make the next press a double click.
+    const QPoint word = CaretAt(1 + clicks_++ % 3).center();
+    QTest::mouseDClick(&Area(), Qt::LeftButton, Qt::NoModifier, word);
+    QTest::mouseRelease(&Area(), Qt::LeftButton, Qt::NoModifier, word);
+  }
+};
+
+TEST_F(TypingOverSelectionTest, TheFirstKeyReplacesTheSelectionAndOneUndoBringsItBackSelected) {
+  struct TCase {
+    const char* Name;
+    std::function<void(QWidget&)> Keys;
+    std::vector<std::string> After;
+    std::string SelectedAgain;
+  };
+  const std::vector<TCase> cases = {
+      {"letters", [](QWidget& w) { QTest::keyClicks(&w, "AB"); }, {"AB Mrs Smith,"}, "Dear"},
+      {"Backspace", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Backspace); }, {" Mrs Smith,"}, "Dear"},
+      {"Delete", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Delete); }, {" Mrs Smith,"}, "Dear"},
+      {"Enter and a letter",
+       [](QWidget& w) {
+         QTest::keyClick(&w, Qt::Key_Return);
+         QTest::keyClicks(&w, "X");
+       },
+       {"", "X Mrs Smith,"}, "Dear"},
+      {"Tab", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Tab); }, {"\t Mrs Smith,"}, "Dear"},
+      {"paste over the comma",
+       [](QWidget& w) {
+         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+         QTest::keyClick(&w, Qt::Key_End);
+         QTest::keyClick(&w, Qt::Key_Left, Qt::ShiftModifier);
+         QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+       },
+       {"Dear Mrs Smith Dear"}, ","},  // the paste keeps a space before a word
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (&c != &cases.front()) NewSalutation();
+    ASSERT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
+    DoubleClickFirstWord();
+    ASSERT_EQ(Model().GetRangeText(Model().Selection), "Dear");
+    c.Keys(Area());
+    EXPECT_EQ(Paragraphs(), c.After);
+    EXPECT_FALSE(Model().HasSelection());
+    QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
+    EXPECT_EQ(Model().GetRangeText(Model().Selection), c.SelectedAgain);
+    QTest::keyClick(&Area(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Paragraphs(), c.After);
+    EXPECT_FALSE(Model().HasSelection());
+  }
+}
+
+TEST_F(TypingOverSelectionTest, ALineSelectedWithShiftEndIsTypedOverWhole) {
+  QTest::keyClick(&Area(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&Area(), Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClicks(&Area(), "Hi");
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Hi"});
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
+  EXPECT_EQ(Model().GetRangeText(Model().Selection), "Dear Mrs Smith,");
+}
+
+// The window shows the selection inverted over exactly its characters,
+// and shows it no more once typing ends it.
+TEST_F(TypingOverSelectionTest, TheSelectionIsShownInvertedWhereItIs) {
+  const QRect start = CaretAt(0), wordEnd = CaretAt(4), nextEnd = CaretAt(8);
+  const QRect word(start.left() + 2, start.top() + 2, wordEnd.left() - start.left() - 4, start.height() - 4);
+  const QRect next(wordEnd.left() + 4, start.top() + 2, nextEnd.left() - wordEnd.left() - 8, start.height() - 4);
+  EXPECT_LT(DarkShare(word), 0.5);
+  DoubleClickFirstWord();
+  EXPECT_GT(DarkShare(word), 0.5) << "the double-clicked word";
+  EXPECT_LT(DarkShare(next), 0.5) << "the word after it";
+  QTest::keyClicks(&Area(), "AB");
+  EXPECT_LT(DarkShare(QRect(start.left() + 2, word.top(), CaretAt(2).left() - start.left() - 4, word.height())), 0.5)
+      << "typed over";
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_GT(DarkShare(word), 0.5) << "undone";
+  // Select All inverts the whole line; a click ends it.
+  QTest::keyClick(&Area(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_GT(DarkShare(next), 0.5) << "Select All";
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, CaretAt(15).center());
+  EXPECT_FALSE(Model().HasSelection());
+  EXPECT_LT(DarkShare(word), 0.5) << "clicked away";
+  EXPECT_LT(DarkShare(next), 0.5) << "clicked away";
+}
+
+// Redone, the replaced word and the typing after it are laid out again:
+// the line takes clicks, and undone once more the word is selected again.
+TEST_F(TypingOverSelectionTest, RedoneTypingOverASelectionIsLaidOutAndTakesClicks) {
+  DoubleClickFirstWord();
+  QTest::keyClicks(&Area(), "AB");
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&Area(), Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(Paragraphs(), std::vector<std::string>{"AB Mrs Smith,"});
+  ASSERT_GT(Model().Paragraph(0).GetLineCount(), 0);
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, CaretAt(15).center() + QPoint(10, 0));
+  EXPECT_EQ(Model().Caret.Offset, 13) << "a click right of the line's end";
+  QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Model().GetRangeText(Model().Selection), "Dear");
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, CaretAt(12).center());
+  EXPECT_EQ(Model().Caret.Offset, 12);
+  EXPECT_FALSE(Model().HasSelection());
+}
+
+// A click into the header being edited puts the caret where it lands;
+// what is typed next goes there whole.
+TEST_F(TypingOverSelectionTest, AClickIntoTheEditedHeaderPlacesTheCaretThere) {
+  AddHeaderFooterCommands(*Manager);
+  Manager->Execute(cmd::HEADERANDFOOTER);
+  ASSERT_NE(Model().HeaderFooterField(), nullptr);
+  const auto header = [this] {
+    TDocRange story;
+    Model().GetHeaderFooterRange(story);
+    return ParagraphTextUtf8(Model().Paragraph(story.Start.Paragraph), FontManager());
+  };
+  QTest::keyClicks(&Area(), "aaaa");
+  ASSERT_EQ(header(), "aaaa");
+  const QRect end = Frame->Documents().Active()->Form().CaretRect();
+  QTest::keyClick(&Area(), Qt::Key_Home);
+  const QRect start = Frame->Documents().Active()->Form().CaretRect();
+  ASSERT_GT(end.left(), start.left());
+  Pause();
+  QTest::mouseClick(&Area(), Qt::LeftButton, Qt::NoModifier, QPoint((start.left() + end.left()) / 2, start.center().y()));
+  QTest::keyClicks(&Area(), "XY");
+  EXPECT_EQ(header(), "aaXYaa");
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
 }
 
 }  // namespace
