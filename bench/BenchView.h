@@ -62,15 +62,20 @@ inline bool LoadRtfText(TDocument& doc, const std::string& rtf) {
 
 // A widget application, so that benchmarks of the document window run in
 // the same program as those of bare images.
+// The application of the benchmarks that paint, made on first use and ended
+// by the benchmarks' main before Qt's own globals go.
+inline std::unique_ptr<QApplication>& GuiApplication() {
+  static std::unique_ptr<QApplication> application;
+  return application;
+}
+
 inline void EnsureGuiApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tavelmir_bench";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: at exit Qt's own statics may be gone before it.
-  static QApplication* application = new QApplication(argc, argv);
-  (void)application;
+  GuiApplication() = std::make_unique<QApplication>(argc, argv);
 }
 
 // Per-step times in milliseconds: their median and the worst, as counters.

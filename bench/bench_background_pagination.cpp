@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
+#include "bench/BenchServices.h"
 #include "bench/BenchView.h"
 #include "document/model/Document.h"
-#include "shell/core/ProgramServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 
 namespace {
@@ -27,7 +27,7 @@ enum class TPaginationRun { PageByPage, OneBatch };
 
 void Paginate(benchmark::State& state, TPaginationRun run) {
   bench::EnsureGuiApplication();
-  InstallHarnessServices();
+  bench::TBenchServices services;
   const std::string rtf = longdoc::MakeLongRtf(static_cast<int>(state.range(0)));
   bench::TBenchHost host;
   int32_t pages = 0;
@@ -66,5 +66,5 @@ void BM_BatchPagination(benchmark::State& state) { Paginate(state, TPaginationRu
 }  // namespace
 
 // 1,800 pages are the 8 MB test document, 14,400 about 64 MB.
-BENCHMARK(BM_BackgroundPagination)->Arg(1800)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BatchPagination)->Arg(1800)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BackgroundPagination)->Arg(bench::Pages(1800))->Arg(bench::Pages(14400))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchPagination)->Arg(bench::Pages(1800))->Arg(bench::Pages(14400))->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,12 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "BenchServices.h"
+#include "BenchView.h"
 #include "LongDocumentText.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
@@ -34,25 +35,16 @@ class TQuietQuestions final : public TPrintQuestions {
   void ShowError(const std::string&) override {}
 };
 
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tavelmir_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication application(argc, argv);
-}
-
 void BM_PrintHundredPagesToPdf(benchmark::State& state) {
-  InstallHarnessServices();
-  EnsureApplication();
+  bench::TBenchServices services;
+  bench::EnsureGuiApplication();
   TFontManager& fonts = FontManager();
   const int32_t faces[] = {fonts.RegisterFont("Times New Roman", kMixed, 0, false),
                            fonts.RegisterFont("Arial", kMixed, 0, false),
                            fonts.RegisterFont("Courier New", kMixed, 0, false)};
   TDocument doc;
   uint32_t seed = 12345;
-  for (int32_t i = 0; i < 600; ++i) {
+  for (int64_t i = 0, n = bench::Scaled(600); i < n; ++i) {
     TParagraph& p = i == 0 ? doc.Paragraph(0) : doc.AppendParagraph(tpMain);
     if (i == 0) p.ClearContent();
     bench::AppendWords(p, 100, faces, seed);
