@@ -80,10 +80,10 @@ frame_origin() {
   FX=$X
   FY=$((Y - 12))
 }
-# Format > Style...: the menu's 16th item, 20 pixels an item.
+# Format > Style...: the menu's 17th item, 20 pixels an item and 8 a separator.
 style_list() {
   click $((FX + 191)) "$FY"
-  click $((FX + 207)) $((FY + 322))
+  click $((FX + 207)) $((FY + 338))
   dialog "Document Style List"
 }
 # The dialog buttons, 74 x 22 pixels 6 apart, 8 from the lower right corner
@@ -256,8 +256,8 @@ click $((px + pw / 2)) $((py + ph / 2))
 xdo key ctrl+End
 header_mode() {
   click $((FX + 93)) "$FY"
-  click $((FX + 151)) $((FY + 322))
-  click $((FX + 357)) $((FY + 322))
+  click $((FX + 151)) $((FY + 354))
+  click $((FX + 420)) $((FY + 354))
 }
 header_mode
 xdo key Home
