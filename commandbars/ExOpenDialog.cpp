@@ -123,7 +123,8 @@ class TEdtFldrHistoryLstFrm : public TStandardDialogForm {
     const int row = lstBx_->currentRow();
     if (row < 0) return;
     delete lstBx_->takeItem(row);
-    if (lstBx_->count() > 0) lstBx_->setCurrentRow(std::min(row, lstBx_->count() - 1));
+    const int last = lstBx_->count() - 1;
+    if (last >= 0) lstBx_->setCurrentRow(row < last ? row : last);
     delBtn_->setEnabled(lstBx_->count() > 0);
   }
 

@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/ProgramOptions.h"
 #include "foundation/TabTables.h"
+#include "foundation/TextRoutines.h"
 #include "foundation/UiTexts.h"
 #include "shell/core/HitTesting.h"
 
@@ -126,10 +127,9 @@ void CalculateExpression(TDocument& document, const TDocRange& given, TEditChang
   if (CompareDocPos(range.Start, range.End) == 0) {
     if (block) return;
     if (!options.Autodetect) {
-      std::string message =
-          "The \"%s\" operation can only be applied to a selection of text.||Make a selection and try again.";
-      message.replace(message.find("%s"), 2, OperationNames[kCalculateCaption]);
-      ShowInformation(message);
+      ShowInformation(FormatWithText(
+          "The \"%s\" operation can only be applied to a selection of text.||Make a selection and try again.",
+          OperationNames[kCalculateCaption]));
       return;
     }
     TDocRange found;

@@ -11,6 +11,7 @@
 #include "foundation/OptionalMessages.h"
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
+#include "foundation/TextRoutines.h"
 #include "foundation/TextRoutinesLocale.h"
 #include "foundation/UiTexts.h"
 
@@ -504,9 +505,7 @@ bool TStyleManager::FindOrAddStyle(TStyleList& list, const std::string& name, TF
     if (listInfo.CurrentStyle != -1) ShowWarning("Style name cannot be blank");
     return false;
   }
-  std::string question = OptionalMessage(9).Text;
-  question.replace(question.find("%s"), 2, name);
-  if (ShowOptionalMessageBox(question, mkConfirmation, 9) != mrYes) return false;
+  if (ShowOptionalMessageBox(FormatWithText(OptionalMessage(9).Text, name), mkConfirmation, 9) != mrYes) return false;
 
   listInfo.NewStyleList = std::make_unique<TStyleList>(list.Document, list.TabManager);
   TStyleList& newList = *listInfo.NewStyleList;

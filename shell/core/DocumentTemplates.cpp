@@ -62,9 +62,7 @@ bool ChooseDocumentTemplate(const std::string& templatesFolder, std::string& nam
       name = chosen.substr(folder.size());
       return true;
     }
-    std::string message = kTemplatesFolderInformation;
-    message.replace(message.find("%s"), 2, folder);
-    if (inform) inform(message);
+    if (inform) inform(FormatWithText(kTemplatesFolderInformation, folder));
   }
 }
 
