@@ -297,19 +297,43 @@ void TMetafilePlayer::ApplyBrush() {
   Canvas_.SelectBrush(brush);
 }
 
-void TMetafilePlayer::ApplyFont() {
+double TMetafilePlayer::ApplyFont(double magnify) {
   TFontDesc font;
   double px = std::fabs(Dc.Font.Height) * ScaleY();
   // A positive height is the cell's; the em is about 85 % of it.
   if (Dc.Font.Height > 0) px *= 0.85;
   if (Dc.Font.Height == 0) px = 12;
-  font.Size = static_cast<std::int32_t>(std::lround(std::clamp(px, 1.0, 1000.0)));
-  font.Unit = TFontSizeUnit::Pixels;
+  // In eighths of a pixel: a size rounded to whole pixels would make the
+  // text of a small rendering (the screen's) a few per cent smaller or
+  // larger than the same drawing at print resolution.
+  font.Size = static_cast<std::int32_t>(std::lround(std::clamp(px * magnify, 1.0, 1000.0) * kLayoutUnitsPerPixel));
+  font.Unit = TFontSizeUnit::LayoutUnits;
   font.Bold = Dc.Font.Weight >= 600;
   font.Italic = Dc.Font.Italic;
   font.Charset = Dc.Font.Charset;
   font.Family = MetafileFontFamily(Dc.Font.Face);
   Canvas_.SelectFont(font);
+  return font.PixelSize();
+}
+
+std::vector<std::int32_t> TMetafilePlayer::TextAdvances(std::u32string_view text) {
+  // Measured at eight times the size and placed by their running sum, so
+  // that whole-pixel advances do not add up to a wider or narrower line at
+  // a low resolution than at a high one.
+  const double large = ApplyFont(8);
+  const std::vector<std::int32_t> measured = Canvas_.MeasureAdvances(text);
+  const double magnify = large / ApplyFont();
+  std::vector<std::int32_t> advances;
+  advances.reserve(measured.size());
+  std::int64_t sum = 0;
+  std::int32_t previous = 0;
+  for (std::int32_t a : measured) {
+    sum += a;
+    const std::int32_t next = ClampToCanvas(static_cast<double>(sum) / magnify);
+    advances.push_back(next - previous);
+    previous = next;
+  }
+  return advances;
 }
 
 TRect TMetafilePlayer::Reach() const {
@@ -558,7 +582,7 @@ void TMetafilePlayer::Text(TPointD at, std::u32string_view text, const std::vect
       previous = next;
     }
   } else {
-    advances = Canvas_.MeasureAdvances(text);
+    advances = TextAdvances(text);
   }
   std::int64_t width = 0;
   for (std::int32_t a : advances) width += a;

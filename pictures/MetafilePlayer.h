@@ -157,7 +157,8 @@ class TMetafilePlayer {
   };
   void ApplyPen();
   void ApplyBrush();
-  void ApplyFont();
+  double ApplyFont(double magnify = 1);
+  std::vector<std::int32_t> TextAdvances(std::u32string_view text);
   bool PenVisible() const { return Dc.Pen.Style != 5; }
   bool BrushVisible() const { return Dc.Brush.Style != 1; }
   std::vector<TPoint> ToCanvas(const std::vector<TPointD>& points) const;

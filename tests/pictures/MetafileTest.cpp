@@ -82,12 +82,47 @@ TEST(WindowsMetafile, TextTakesItsCodePageAlignmentAndAdvances) {
   EXPECT_EQ(calls[0].Text, U"\u00E9x");
   EXPECT_EQ(calls[0].State.Font.Family, "Liberation Sans");
   EXPECT_TRUE(calls[0].State.Font.Bold);
-  EXPECT_EQ(calls[0].State.Font.Size, 10);
+  EXPECT_EQ(calls[0].State.Font.PixelSize(), 10);
   EXPECT_EQ(calls[0].State.BackMode, TBackMode::Transparent);
   // Baseline at y 40: the cell's top is the ascent (80 % of 10) above it.
   EXPECT_EQ(calls[0].Origin, (TPoint{10, 32}));
   EXPECT_EQ(calls[1].Text, U"ab");
   EXPECT_EQ(calls[1].Advances, (std::vector<std::int32_t>{5, 7}));
+}
+
+// Text without advances of its own is as wide, for its size, in a small
+// rendering (the screen's) as in one three times larger (a printer's): its
+// size is not rounded to whole pixels, nor its advances one by one.
+TEST(WindowsMetafile, TextKeepsItsWidthAtEveryResolution) {
+  TWmfBuilder b = BoxWmf();
+  std::vector<int> font = {-133, 0, 0, 0, 400, 0, 0, 0, 0};
+  for (int w : test::TextWords("Arial")) font.push_back(w);
+  font.resize(9 + 16, 0);
+  b.Record(0x02FB, font);
+  b.Record(0x012D, {0});
+  std::vector<int> text = {10};
+  for (int w : test::TextWords("Lab Stands")) text.push_back(w);
+  text.push_back(400);
+  text.push_back(100);
+  b.Record(0x0521, text);
+  const std::vector<std::uint8_t> bytes = b.Finish();
+  TMetafile wmf;
+  wmf.Load(bytes.data(), bytes.size());
+  auto width = [](const TCanvasCall& call) {
+    std::int32_t sum = 0;
+    for (std::int32_t a : call.Advances) sum += a;
+    return sum;
+  };
+  TRecordingCanvas small, large;
+  const auto one = Played(wmf, {0, 0, 100, 50}, small);
+  const auto three = Played(wmf, {0, 0, 300, 150}, large);
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(three.size(), 1u);
+  EXPECT_NEAR(one[0].State.Font.PixelSize(), 13.3, 0.125);
+  EXPECT_NEAR(three[0].State.Font.PixelSize(), 39.9, 0.125);
+  // The recording canvas advances half the size a character: 66.5 and 199.5 pixels.
+  EXPECT_NEAR(width(one[0]), 66.5, 1);
+  EXPECT_NEAR(width(three[0]), 199.5, 1);
 }
 
 TEST(WindowsMetafile, StretchedBitmapsLandInTheirRectangle) {

@@ -31,11 +31,16 @@ constexpr int kShards = 24;
 constexpr int32_t kRenderBorder = 10;
 // The mean is above the first guess of 2 %: glyph edges anti-aliased at
 // 300 % and reduced by pdftoppm differ from the 100 % render along every
-// stroke, up to 5 % on dense pages (measured). A page moved by a line or the
-// wrong page breaks the block limit (30 % and more), which catches them.
+// stroke (measured up to 1.2 %). A block is 16 x 16 pixels of the page,
+// about a line of body text: text missing from a block, or moved by a
+// line, changes a third of it and more (measured on the neighbouring page
+// and on a render moved down by 16 pixels: 34 % and 33 %), whereas anti-
+// aliasing, pictures resampled for the screen and a third as thick
+// one-pixel strokes reach 20 %. Blocks of twice the side let a page of
+// light text in the metric twins' faces (18 % of a block) pass for another.
 constexpr double kMeanLimit = 0.06;   // of full scale
-constexpr double kBlockLimit = 0.20;  // average of a 16 x 16 block
-constexpr int kBlock = 16;
+constexpr double kBlockLimit = 0.20;  // average of a block
+constexpr int kBlock = 8;             // of the halved pages: 16 x 16 pixels
 // Pixels are compared on the first pages and the last: each render loads and
 // paginates the document again, and the long documents would dominate.
 constexpr int32_t kComparedLeadingPages = 4;
@@ -46,16 +51,9 @@ struct TOwnThreshold {
   const char* Reason;
 };
 const std::map<std::string, TOwnThreshold> kOwnThresholds = {
-    {"doc/poi_Bug51834.doc", {0.06, 0.25, "a page of bold text: a block of strokes reaches 23 %"}},
-    {"doc/poi_cap.stanford.edu_profiles_viewbiosketch_facultyid=4009&name=m_maciver.doc",
-     {0.07, 0.20, "a page of dense small print: mean 6.4 %"}},
-    {"doc/poi_ca.kwsymphony.www_education_School_Concert_Seat_Booking_Form_2011-12.doc",
-     {0.06, 0.25, "a form of one-pixel rules and bold captions: a block reaches 21 %"}},
-    // The window shows header and footer stories dimmed, their pictures faded; the print at full strength.
-    {"doc/poi_53446.doc", {0.06, 0.30, "header and footer logos, faded in the window: a block reaches 29 %"}},
-    {"doc/poi_header_image.doc", {0.06, 0.66, "a header picture filling the header, faded in the window: 65 %"}},
-    {"doc/poi_20-Force-on-a-current-S00.doc",
-     {0.06, 0.24, "a metafile drawing whose lines are drawn at print resolution: a block reaches 22 %"}},
+    // The window draws an outline one screen pixel wide, the printer one printer pixel wide.
+    {"doc/poi_Fuzzed.doc", {0.06, 0.25, "outline text, a third as thick in print: a block reaches 20 %"}},
+    {"doc/poi_FloatingPictures.doc", {0.06, 0.25, "outline text, a third as thick in print: a block reaches 20 %"}},
 };
 
 struct TGrey {
@@ -136,6 +134,14 @@ struct TDifference {
   }
 };
 
+// The window shows the header and footer stories it is not editing at 30 %
+// of their strength (text light grey, pictures lightened by 70 %), the
+// print at full strength. A block the window shows only in such faded ink
+// (some ink, none darker than faded black) matches as printed or as the
+// window fades it, whichever is closer; a blank or dark block only as printed.
+uint8_t Faded(uint8_t value) { return static_cast<uint8_t>(value + (255 - value) * 7 / 10); }
+constexpr uint8_t kDarkestFaded = 160, kInk = 245;
+
 // Both halved by a box filter, compared over their common extent.
 TDifference Compare(const TGrey& printed, const TGrey& rendered) {
   const TGrey a = Halved(printed), b = Halved(rendered);
@@ -145,10 +151,16 @@ TDifference Compare(const TGrey& printed, const TGrey& rendered) {
   double total = 0, worst = 0;
   for (int32_t by = 0; by < height; by += kBlock)
     for (int32_t bx = 0; bx < width; bx += kBlock) {
-      double block = 0;
+      double block = 0, faded = 0;
       int32_t n = 0;
+      uint8_t darkest = 255;
       for (int32_t y = by; y < std::min(by + kBlock, height); ++y)
-        for (int32_t x = bx; x < std::min(bx + kBlock, width); ++x, ++n) block += std::abs(a.At(x, y) - b.At(x, y));
+        for (int32_t x = bx; x < std::min(bx + kBlock, width); ++x, ++n) {
+          block += std::abs(a.At(x, y) - b.At(x, y));
+          faded += std::abs(Faded(a.At(x, y)) - b.At(x, y));
+          darkest = std::min(darkest, b.At(x, y));
+        }
+      if (darkest >= kDarkestFaded && darkest < kInk) block = std::min(block, faded);
       total += block;
       worst = std::max(worst, block / n / 255);
     }
