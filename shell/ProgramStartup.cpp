@@ -33,6 +33,7 @@
 #include "foundation/EntryGuard.h"
 #include "foundation/OptionsEnvironment.h"
 #include "foundation/ui/HelpWindow.h"
+#include "foundation/ui/SessionQuestions.h"
 #include "formats/ui/PasswordDialogs.h"
 #include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
@@ -418,10 +419,9 @@ class TProgramServices final : public TStartupServices {
     });
   }
   void RunMessageLoop() override {
-    // Session end: the frame's close query, then the options are saved.
-    QObject::connect(&App, &QGuiApplication::commitDataRequest, Frame.get(), [this](QSessionManager& session) {
-      if (!Frame->close()) session.cancel();
-    });
+    // Session end: the frame's close query, its questions shown only when
+    // the session manager allows them; then the options are saved.
+    InstallSessionEndQuestions(App, [this] { return Frame->close(); });
     if (GlobalKeys) HotKeyManager().RegisterGlobalHotKeys(*GlobalKeys);
     App.exec();
     if (GlobalKeys) HotKeyManager().UnregisterGlobalHotKeys(*GlobalKeys);

@@ -177,9 +177,4 @@ bool TPageFieldResults::CollectStatistics(TDocument& document, int32_t& words, i
   return true;
 }
 
-void InstallPageFieldResults() {
-  static TPageFieldResults results;
-  SetPageFieldServices(&results);
-}
-
 }  // namespace tavelmir

@@ -24,7 +24,4 @@ class TPageFieldResults : public TNullPageFieldServices {
 // field-update page; empty for other fields.
 std::string PageFieldResult(TDocument& document, const TField& field);
 
-// Installs TPageFieldResults for the process when no other services are installed.
-void InstallPageFieldResults();
-
 }  // namespace tavelmir

@@ -424,7 +424,6 @@ int main(int argc, char** argv) {
     TProgramServicesOptions services;
     services.Surfaces = CreateQtCanvasFactory();
     InstallProgramServices(std::move(services));
-    InstallPageFieldResults();
     TToolUi ui;
     InstallLoadSaveUi(&ui);
     int rc;

@@ -43,7 +43,6 @@ inline void EnsureProgramServices() {
   static bool installed = false;
   if (installed) return;
   InstallProgramServices();
-  InstallPageFieldResults();
   installed = true;
 }
 

@@ -58,7 +58,6 @@ class DocumentFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InstallProgramServices();
-    InstallPageFieldResults();
   }
   void SetUp() override {
     Scope = std::make_unique<TCanvasFactoryScope>(Surfaces);
