@@ -60,6 +60,14 @@ inline bool LoadRtfText(TDocument& doc, const std::string& rtf) {
   return true;
 }
 
+// LoadRtfText for a benchmark: false, with the benchmark skipped and told
+// why, when the text does not load.
+inline bool LoadForBenchmark(benchmark::State& state, TDocument& doc, const std::string& rtf) {
+  if (LoadRtfText(doc, rtf)) return true;
+  state.SkipWithError("the long document did not load");
+  return false;
+}
+
 // A widget application, so that benchmarks of the document window run in
 // the same program as those of bare images.
 // The application of the benchmarks that paint, made on first use and ended

@@ -35,10 +35,7 @@ void Paginate(benchmark::State& state, TPaginationRun run) {
   for (auto _ : state) {
     state.PauseTiming();
     TDocument doc(TDocumentKind::Windowed, host);
-    if (!bench::LoadRtfText(doc, rtf)) {
-      state.SkipWithError("the long document did not load");
-      return;
-    }
+    if (!bench::LoadForBenchmark(state, doc, rtf)) return;
     doc.SetZoom(100);
     doc.Paginate(0, 0, 0);
     state.ResumeTiming();

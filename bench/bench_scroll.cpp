@@ -48,10 +48,7 @@ void BM_ScrollLongDocument(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TDocument doc(TDocumentKind::Windowed, host);
-    if (!bench::LoadRtfText(doc, rtf)) {
-      state.SkipWithError("the long document did not load");
-      return;
-    }
+    if (!bench::LoadForBenchmark(state, doc, rtf)) return;
     doc.SetZoom(100);
     doc.Paginate(0, 8, 0);
     state.ResumeTiming();

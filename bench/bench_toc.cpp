@@ -33,10 +33,7 @@ void BM_TableOfContents(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TDocument doc(TDocumentKind::Windowed, host);
-    if (!bench::LoadRtfText(doc, rtf)) {
-      state.SkipWithError("the long document did not load");
-      return;
-    }
+    if (!bench::LoadForBenchmark(state, doc, rtf)) return;
     doc.PaginateAll();
     // The chapters, and a paragraph in the middle of each as a second
     // heading of the same level, up to 200.
