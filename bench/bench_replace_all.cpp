@@ -1,8 +1,7 @@
-// Replace All of "the" over the long test document (tools/mklongdoc, about
-// 1,800 pages) from the middle of the text: the restart question at the end
-// is answered No by a scripted message box, so the pass covers the second
-// half. One Undo must give the text back (checked after the timing). The
-// goal is under 1 s.
+// Replace All of "the" over the whole long test document (tools/mklongdoc,
+// about 1,800 pages) from its start: a restart question at the end is
+// answered No by a scripted message box. One Undo must give the text back
+// (checked after the timing). The goal is under 0.5 s.
 
 #include <benchmark/benchmark.h>
 
@@ -50,8 +49,7 @@ void BM_ReplaceAllInLongDocument(benchmark::State& state) {
     doc.PaginateAll();
     pages = doc.PageCount();
     const std::string before = DocumentText(doc);
-    const int32_t middle = doc.ParagraphCount() / 2;
-    doc.SetSelection(middle, 0, middle, 0);
+    doc.SetSelection(0, 0, 0, 0);
     TFindReplaceEngine engine;
     dialog.Click(mbNo);  // no restart from the start
     dialog.Click(mbOK);  // the count

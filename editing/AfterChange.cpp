@@ -206,6 +206,8 @@ void TOperationManager::RepaintPages(int32_t firstPage, int32_t lastPage, int32_
   TWindowPainter painter(document_, *canvas, area);
   painter.SetUpdateRegion(TRegion(region).Subtracted(kept));
   painter.PaintView();
+  // The moved lines' strips changed in the image too.
+  if (!kept.IsEmpty()) window->BackingPainted(kept);
   if (document_.Switch(TDocSwitch::ViewLive)) window->ShowCaretWhenIdle();
 }
 

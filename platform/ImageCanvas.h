@@ -12,6 +12,7 @@
 class QColor;
 class QImage;
 class QRect;
+class QRegion;
 
 namespace tavelmir {
 
@@ -21,6 +22,7 @@ std::unique_ptr<TCanvas> CreateImageCanvas(QImage& image);
 
 QColor ToQColor(TColor color);
 QRect ToQRect(const TRect& rect);
+QRegion ToQRegion(const TRegion& region);
 // A copy of the bitmap's pixels as a 32-bit image.
 QImage ToQImage(const TBitmap& bitmap);
 

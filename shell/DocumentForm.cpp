@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleHints>
 #include <QTabBar>
@@ -192,9 +193,15 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     // While a print run has the document zoomed for the printer, the frame's picture shows.
     if (const TFramePrintFrame* print = FramePrintFrame(); print && print->PaintSnapshot(*this, painter, event->rect()))
       return;
+    // Moved to a screen of another density: the image is made and painted again.
+    if (!form_.backing_.isNull() && form_.backing_.devicePixelRatio() != devicePixelRatioF()) form_.Redraw();
     // Painting is the document's, into the backing image; here it is copied.
     if (form_.backing_.isNull()) painter.fillRect(event->rect(), Qt::gray);
-    else painter.drawImage(event->rect(), form_.backing_, event->rect());
+    else {
+      const QRect r = event->rect();
+      const qreal ratio = form_.backing_.devicePixelRatio();
+      painter.drawImage(QRectF(r), form_.backing_, QRectF(r.topLeft() * ratio, r.size() * ratio));
+    }
     if (form_.CaretVisible()) form_.PaintCaret(painter);
     form_.PaintMouseFeedback(painter);
     if (form_.OnPainted) form_.OnPainted();
@@ -546,10 +553,15 @@ void TDocumentForm::ArrangeControls() {
 }
 
 void TDocumentForm::EnsureBacking() {
+  // On a high-density screen the image has the screen's pixels, so text is
+  // as sharp as the menus'; the layout keeps its units and the canvas scales.
+  const qreal ratio = textArea_->devicePixelRatioF();
   const QSize want(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
-  if (backing_.size() == want && canvas_) return;
+  const QSize pixels = (QSizeF(want) * ratio).toSize();
+  if (backing_.size() == pixels && backing_.devicePixelRatio() == ratio && canvas_) return;
   canvas_.reset();
-  backing_ = QImage(want, QImage::Format_RGB32);
+  backing_ = QImage(pixels, QImage::Format_RGB32);
+  backing_.setDevicePixelRatio(ratio);
   backing_.fill(Qt::gray);
   canvas_ = CreateImageCanvas(backing_);
 }
@@ -665,8 +677,10 @@ void TDocumentForm::HidePageHint() {
 
 TCanvas* TDocumentForm::BackingCanvas() { return canvas_.get(); }
 
-void TDocumentForm::BackingPainted() {
-  if (!detached_) textArea_->update();
+void TDocumentForm::BackingPainted(const TRegion& area) {
+  // Only what changed goes to the screen: a key at a long document's page
+  // would otherwise copy and send the whole image.
+  if (!detached_) textArea_->update(ToQRegion(area));
 }
 
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }

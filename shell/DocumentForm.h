@@ -177,7 +177,7 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void ShowCaretWhenIdle() override;
   void DetachDocument() override;
   TCanvas* BackingCanvas() override;
-  void BackingPainted() override;
+  void BackingPainted(const TRegion& area) override;
   TRect PaintArea() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
 
  protected:

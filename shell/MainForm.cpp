@@ -592,6 +592,11 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
                            [this](int32_t command) { return Manager->GetCommandCaption(command, true); });
   Binder->BindMenuCommands(MainMenu);
   Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+  Mirror->SetBeforeShow([this] {
+    Guarded([&] {
+      if (MenusStale) RefreshMenuBar();
+    });
+  });
   Mirror->FillMenuBar(*menuBar(), MainMenu);
   menuBar()->setCornerWidget(CornerButton, Qt::TopRightCorner);
   CornerButton->show();
@@ -676,16 +681,29 @@ void TMainForm::PlaceFormAtBottom(QWidget& form, bool aboveStatusBar) const {
 void TMainForm::UpdateInterface() {
   if (Terminating || EmergencyInProgress()) return;
   State &= ~mfsUpdateInterface;
-  TCommandDocument* target = ActiveWindow();
-  TCommandManager::TTargetOverride scope(*Manager, target);
-  if (!MainMenu.Items.empty()) {
-    Binder->RefreshMenu(MainMenu, TMenuKind::Main);
-    Binder->RefreshRecentDocuments(MainMenu);
-    Binder->RefreshWindowList(MainMenu);
-    Mirror->UpdateMenuBar(*menuBar(), MainMenu);
-  }
+  RefreshMenuBar();
   UpdateStatusPanels();
   UpdateDocumentBar();
+}
+
+void TMainForm::UpdateShownInterface() {
+  if (Terminating || EmergencyInProgress()) return;
+  State &= ~mfsUpdateInterface;
+  // Every menu action's state costs more than the key that changed it; a
+  // menu takes them when it opens.
+  MenusStale = true;
+  UpdateStatusPanels();
+  UpdateDocumentBar();
+}
+
+void TMainForm::RefreshMenuBar() {
+  MenusStale = false;
+  if (MainMenu.Items.empty()) return;
+  TCommandManager::TTargetOverride scope(*Manager, ActiveWindow());
+  Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+  Binder->RefreshRecentDocuments(MainMenu);
+  Binder->RefreshWindowList(MainMenu);
+  Mirror->UpdateMenuBar(*menuBar(), MainMenu);
 }
 
 void TMainForm::UpdateDocumentBar() {

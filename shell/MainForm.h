@@ -95,6 +95,10 @@ class TMainForm : public QMainWindow,
   // frame's, raised by the status bar's height when asked.
   void PlaceFormAtBottom(QWidget& form, bool aboveStatusBar) const;
   void UpdateInterface() override;
+  // The status bar and the document bar; the menus refresh when one opens.
+  void UpdateShownInterface() override;
+  // The main menu's states, recent documents and window list, into the menu bar.
+  void RefreshMenuBar();
   bool HasState(uint32_t flag) const { return (State & flag) != 0; }
   uint32_t StateFlags() const { return State; }
 
@@ -276,6 +280,8 @@ class TMainForm : public QMainWindow,
   TStatusSave StatusSave;
   TFrameExceptionHandler Emergency{*this};
   uint32_t State = 0;
+  // The menu bar's menus show states older than the last interface update.
+  bool MenusStale = false;
   bool Starting = true;
   bool Terminating = false;
   bool PrintMode = false;

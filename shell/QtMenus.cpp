@@ -41,6 +41,10 @@ void TQtMenuMirror::AddItems(QWidget& widget, const TMenuItem& tree) {
       radios = nullptr;
     } else if (IsSubmenu(item)) {
       auto* sub = new QMenu(Text(item.Caption), &widget);
+      if (qobject_cast<QMenuBar*>(&widget))
+        connect(sub, &QMenu::aboutToShow, this, [this] {
+          if (BeforeShow) BeforeShow();
+        });
       AddItems(*sub, item);
       action = sub->menuAction();
       widget.addAction(action);
@@ -80,14 +84,14 @@ void TQtMenuMirror::ApplyStates(QAction& action, const TMenuItem& item) {
   action.setFont(font);
 }
 
-bool TQtMenuMirror::SameShape(const QList<QAction*>& actions, const TMenuItem& tree) const {
+bool TQtMenuMirror::SameShape(const QList<QAction*>& actions, const TMenuItem& tree, bool deep) const {
   if (actions.size() != static_cast<qsizetype>(tree.Items.size())) return false;
   for (qsizetype i = 0; i < actions.size(); ++i) {
     const TMenuItem& item = tree.Items[static_cast<size_t>(i)];
     QAction* action = actions[i];
     if (action->isSeparator() != item.IsSeparator() || (action->menu() != nullptr) != IsSubmenu(item)) return false;
     if (!action->isSeparator() && action->data().toInt() != item.Command) return false;
-    if (action->menu() && !SameShape(action->menu()->actions(), item)) return false;
+    if (deep && action->menu() && !SameShape(action->menu()->actions(), item)) return false;
   }
   return true;
 }
@@ -98,16 +102,23 @@ void TQtMenuMirror::UpdateActions(const QList<QAction*>& actions, const TMenuIte
     ApplyStates(*actions[i], item);
     if (QMenu* sub = actions[i]->menu()) {
       sub->setTitle(Text(item.Caption));
-      UpdateActions(sub->actions(), item);
+      // A menu whose items changed is filled again in place: it may be the
+      // one about to show.
+      if (SameShape(sub->actions(), item))
+        UpdateActions(sub->actions(), item);
+      else
+        FillMenu(*sub, item);
     }
   }
 }
 
 void TQtMenuMirror::UpdateMenuBar(QMenuBar& bar, const TMenuItem& tree) {
-  if (SameShape(bar.actions(), tree))
-    UpdateActions(bar.actions(), tree);
-  else
+  const QList<QAction*> actions = bar.actions();
+  if (!SameShape(actions, tree, false)) {
     FillMenuBar(bar, tree);
+    return;
+  }
+  UpdateActions(actions, tree);
 }
 
 void TQtMenuMirror::Triggered(QAction* action) {

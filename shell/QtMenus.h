@@ -42,18 +42,23 @@ class TQtMenuMirror : public QObject {
   using TGlyphs = std::function<QIcon(int32_t command)>;
   void SetMenuImages(TGlyphs glyphs) { Glyphs = std::move(glyphs); }
 
+  // Runs as a menu of the bar is about to show, before Qt lays it out: the
+  // frame brings the states up to date there.
+  void SetBeforeShow(std::function<void()> beforeShow) { BeforeShow = std::move(beforeShow); }
+
   static constexpr const char* RoleProperty = "tavelmirRole";
 
  private:
   void AddItems(QWidget& menu, const TMenuItem& tree);
   void ApplyStates(QAction& action, const TMenuItem& item);
-  bool SameShape(const QList<QAction*>& actions, const TMenuItem& tree) const;
+  bool SameShape(const QList<QAction*>& actions, const TMenuItem& tree, bool deep = true) const;
   void UpdateActions(const QList<QAction*>& actions, const TMenuItem& tree);
   void Triggered(QAction* action);
 
   TClick Click;
   TErrorReport Report;
   TGlyphs Glyphs;
+  std::function<void()> BeforeShow;
 };
 
 }  // namespace tavelmir

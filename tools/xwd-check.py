@@ -17,7 +17,11 @@ line of text in the box, "FIRST LAST" each: its ink cut at the widest gaps.
 xwd-check.py FILE --painted X Y WIDTH HEIGHT prints the commonest colour of
 a box in pixels as R,G,B, its share and the share of dark pixels: a painted
 menu or dialog has a light background and dark text, a window nobody
-painted is one colour."""
+painted is one colour.
+xwd-check.py FILE --sharpness X Y WIDTH HEIGHT prints how sharp the box's
+edges are, 0 to 1: of the neighbour pixels that differ, the share at the
+rarer parity of the boundary between them. A picture scaled up two times
+(two-by-two pixel blocks) has edges only at one parity and gives about 0."""
 import struct
 import sys
 import zlib
@@ -174,6 +178,23 @@ def painted(name, x0, y0, w, h):
     print("%d,%d,%d %.4f %.4f" % (common + (counts[common] / total, dark / total)))
 
 
+def sharpness(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    edges = [0, 0]  # boundaries after even and after odd screen columns and rows
+    xs = range(max(0, x0), min(width, x0 + w) - 1)
+    for y in range(max(0, y0), min(height, y0 + h) - 1):
+        for x in xs:
+            here = pixel(x, y)
+            if here != pixel(x + 1, y):
+                edges[x % 2] += 1
+            if here != pixel(x, y + 1):
+                edges[y % 2] += 1
+    total = edges[0] + edges[1]
+    if total < 100:
+        raise SystemExit("the box holds almost no edges")
+    print("%.4f" % (min(edges) / total))
+
+
 def main():
     name = sys.argv[1]
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
@@ -190,6 +211,9 @@ def main():
         return
     if len(sys.argv) == 8 and sys.argv[2] == "--words":
         words(name, *(int(v) for v in sys.argv[3:8]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--sharpness":
+        sharpness(name, *(int(v) for v in sys.argv[3:7]))
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark-box":
         dark_box(name, *(int(v) for v in sys.argv[3:7]))

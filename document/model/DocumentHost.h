@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/layout/Page.h"
+#include "platform/CanvasRegion.h"
 
 namespace tavelmir {
 
@@ -54,9 +55,9 @@ class TDocumentWindow {
   // shows; nil when the window has none yet (nothing is painted).
   virtual TCanvas* BackingCanvas() { return nullptr; }
   virtual TRect PaintArea() const { return {0, 0, ClientWidth(), ClientHeight()}; }
-  // The view painted into the backing image outside a full redraw (edits,
-  // selections): the window shows the image again.
-  virtual void BackingPainted() {}
+  // The view painted this area of the backing image (client coordinates)
+  // outside a full redraw (edits, selections): the window shows it again.
+  virtual void BackingPainted(const TRegion& /*area*/) {}
   // The rulers paint in full at their next paint.
   virtual void InvalidateRulers() {}
 };

@@ -76,12 +76,12 @@ void TWindowPainter::PaintView() {
   const TRegion rest = background.Intersected(update);
   if (!rest.IsEmpty()) canvas_.FillRegion(rest, interpage);
   document_.SetSwitch(TDocSwitch::PaintedOnce, true);
-  ShowPainted();
+  ShowPainted(update);
 }
 
-void TWindowPainter::ShowPainted() {
+void TWindowPainter::ShowPainted(const TRegion& area) {
   if (TDocumentWindow* window = document_.Window(); window && window->BackingCanvas() == &canvas_)
-    window->BackingPainted();
+    window->BackingPainted(area);
 }
 
 void TWindowPainter::PaintFramedPage(TPagePainter& painter, int32_t pageIndex, const TRect& page,
@@ -153,7 +153,7 @@ void TWindowPainter::RepaintLine(bool& caretShown, const TCaretPos& position) {
   canvas_.SetClipRegion(TRegion(rect));
   painter.PaintLine(*page, line, pageRect.Left, pageRect.Top, extend);
   document_.SetSwitch(TDocSwitch::PaintedOnce, true);
-  ShowPainted();
+  ShowPainted(TRegion(rect));
 }
 
 bool RepaintWindowLine(TDocument& document, const TParLine& line) {

@@ -58,7 +58,7 @@ class TWindowPainter {
 
  private:
   // Tells the document's window when this painter painted its backing image.
-  void ShowPainted();
+  void ShowPainted(const TRegion& area);
   TRect PageRectInWindow(int32_t pageIndex) const;
   // Paints a page, its frame and its shadow at `page`, taking them out of `background`.
   void PaintFramedPage(TPagePainter& painter, int32_t pageIndex, const TRect& page, const TRegion& update,

@@ -74,6 +74,16 @@ TBitmap FromQImage(const QImage& image) {
 
 namespace {
 
+// The device pixels of a rectangle of canvas pixels: an image for a
+// high-density screen holds devicePixelRatio² of them for each canvas pixel,
+// and the canvas keeps the layout's units.
+QRect DeviceRect(const QImage& image, const TRect& r) {
+  const double ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return ToQRect(r);
+  const auto at = [ratio](std::int32_t v) { return static_cast<int>(std::floor(v * ratio)); };
+  return QRect(QPoint(at(r.Left), at(r.Top)), QPoint(at(r.Right) - 1, at(r.Bottom) - 1));
+}
+
 bool DirectFormat(QImage::Format format) {
   return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_BGR888;
 }
@@ -113,7 +123,11 @@ TQtCanvas::TQtCanvas(TBitmap& bitmap) {
 TQtCanvas::TQtCanvas(QPainter& painter, TSize size)
     : Owned_(1, 1, QImage::Format_RGB32), Image_(&Owned_), Device_(&painter), DeviceSize_(size) {}
 
-TSize TQtCanvas::Size() const { return Device_ ? DeviceSize_ : TSize{Image_->width(), Image_->height()}; }
+TSize TQtCanvas::Size() const {
+  if (Device_) return DeviceSize_;
+  const double ratio = Image_->devicePixelRatio();
+  return {static_cast<std::int32_t>(Image_->width() / ratio), static_cast<std::int32_t>(Image_->height() / ratio)};
+}
 
 std::size_t TQtCanvas::BytesPerPixel() const { return Image_->format() == QImage::Format_BGR888 ? 3 : 4; }
 
@@ -404,7 +418,7 @@ void TQtCanvas::CopyFrom(TPoint dest, const TCanvas& source, const TRect& source
   if (sourceRect.IsEmpty()) return;
   if (const auto* qt = dynamic_cast<const TQtCanvas*>(&source)) {
     // A copy first, so a canvas can copy within itself.
-    const QImage part = qt->Image().copy(ToQRect(sourceRect));
+    const QImage part = qt->Image().copy(DeviceRect(qt->Image(), sourceRect));
     Paint([&](QPainter& painter) { painter.drawImage(QPoint(dest.X, dest.Y), part); });
     return;
   }
@@ -420,16 +434,20 @@ TBitmap TQtCanvas::ReadPixels(const TRect& rect) const {
   const TRect inside = IntersectRects(rect, Bounds());
   for (std::int32_t y = inside.Top; y < inside.Bottom; ++y)
     for (std::int32_t x = inside.Left; x < inside.Right; ++x)
-      out.SetPixel(x - rect.Left, y - rect.Top, FromQColor(Image_->pixelColor(x, y)));
+      out.SetPixel(x - rect.Left, y - rect.Top, FromQColor(Image_->pixelColor(DeviceRect(*Image_, {x, y, x + 1, y + 1}).topLeft())));
   return out;
 }
 
 void TQtCanvas::XorPixel(std::int32_t x, std::int32_t y, TColor color) {
   if (Device_) return;
-  std::uint8_t* p = Image_->scanLine(y) + static_cast<std::size_t>(x) * BytesPerPixel();
-  p[0] ^= BlueOf(color);
-  p[1] ^= GreenOf(color);
-  p[2] ^= RedOf(color);
+  const QRect device = DeviceRect(*Image_, {x, y, x + 1, y + 1}).intersected(Image_->rect());
+  for (int dy = device.top(); dy <= device.bottom(); ++dy)
+    for (int dx = device.left(); dx <= device.right(); ++dx) {
+      std::uint8_t* p = Image_->scanLine(dy) + static_cast<std::size_t>(dx) * BytesPerPixel();
+      p[0] ^= BlueOf(color);
+      p[1] ^= GreenOf(color);
+      p[2] ^= RedOf(color);
+    }
 }
 
 void TQtCanvas::InvertRect(const TRect& rect) { InvertRegion(TRegion(rect)); }

@@ -135,7 +135,7 @@ void TFrameTimers::RunIdlePass() {
     ~TLeave() { Flag = false; }
   } leave{InIdlePass};
   if (Work.InterfaceUpdateRequested() && !Work.IsPrinting()) {
-    Work.UpdateInterface();
+    Work.UpdateShownInterface();
     // What changed may want the document's colours; nothing else does.
     Work.SelectDocumentColors();
   }

@@ -100,6 +100,8 @@ class TFrameWork {
   // Idle pass steps.
   virtual bool InterfaceUpdateRequested() const { return false; }
   virtual void UpdateInterface() {}
+  // The idle pass's update: what is always in view; the rest may wait until shown.
+  virtual void UpdateShownInterface() { UpdateInterface(); }
   virtual bool ShowTipsRequested() const { return false; }
   virtual void ShowTips() {}
   virtual bool InTray() const { return false; }

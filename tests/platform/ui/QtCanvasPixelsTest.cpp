@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavelmir {
@@ -163,6 +164,47 @@ TEST(QtCanvasPixels, StretchBlitAndCopyBetweenCanvases) {
   target.CopyFrom({5, 5}, canvas, {0, 0, 4, 2});
   EXPECT_EQ(PixelAt(target, 5, 5), kBlack);
   EXPECT_EQ(PixelAt(target, 8, 6), 0x0000FFu);
+}
+
+// An image for a screen of twice the density: the canvas keeps its units,
+// every operation covers the two-by-two device pixels of a canvas pixel, and
+// text gets the device pixels' detail.
+TEST(QtCanvasPixels, AnImageOfTwiceTheDensityKeepsTheCanvasUnits) {
+  QImage image(80, 40, QImage::Format_RGB32);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::white);
+  TQtCanvas canvas(image);
+  EXPECT_EQ(canvas.Size().Width, 40);
+  EXPECT_EQ(canvas.Size().Height, 20);
+  const auto device = [&](int x, int y) { return FromQColor(image.pixelColor(x, y)); };
+  canvas.FillRect({2, 3, 6, 8}, 0x0000FF);
+  EXPECT_EQ(device(4, 6), 0x0000FFu);
+  EXPECT_EQ(device(11, 15), 0x0000FFu);
+  EXPECT_EQ(device(12, 15), kWhite);
+  EXPECT_EQ(device(3, 6), kWhite);
+  canvas.InvertRect({0, 0, 1, 1});
+  for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) EXPECT_EQ(device(x, y), kBlack);
+  EXPECT_EQ(device(2, 0), kWhite);
+  EXPECT_EQ(canvas.ReadPixels({2, 3, 3, 4}).GetPixel(0, 0), 0x0000FFu);
+  // A copy within the image moves device pixels, not canvas ones.
+  canvas.CopyFrom({20, 10}, canvas, {2, 3, 6, 8});
+  EXPECT_EQ(device(40, 20), 0x0000FFu);
+  EXPECT_EQ(device(47, 29), 0x0000FFu);
+  EXPECT_EQ(device(48, 29), kWhite);
+  // Sharp text: some ink edge falls between the two device pixels of a canvas pixel.
+  canvas.FillRect({0, 0, 40, 20}, kWhite);
+  canvas.SelectFont({"Liberation Sans", 14, TFontSizeUnit::Pixels, false, false, 0});
+  canvas.SetBackMode(TBackMode::Transparent);
+  const std::int32_t advances[] = {9, 9, 9};
+  canvas.TextOut({2, 2}, U"sea", advances);
+  int split = 0, ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x + 1 < image.width(); x += 2) {
+      ink += image.pixel(x, y) != image.pixel(0, 39);
+      split += image.pixel(x, y) != image.pixel(x + 1, y);
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_GT(split, ink / 4);
 }
 
 TEST(QtCanvasPixels, DrawsIntoTheBitsOfABitmap) {

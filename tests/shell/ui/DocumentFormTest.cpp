@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QToolTip>
@@ -179,6 +180,62 @@ TEST_F(DocumentFormTest, TypedTextIsShownWithoutAFullRedraw) {
   }
   area.removeEventFilter(&paints);
   EXPECT_EQ(FirstParagraphText(*Doc, 5), "Typed");
+}
+
+// What the screen holds: at each paint, the painted region copied from the
+// backing image. Any change to the image left out of the repaint shows as a
+// difference from the image.
+class TScreenCopy : public QObject {
+ public:
+  explicit TScreenCopy(const QImage& backing) : Backing(backing), Screen(backing.copy()) {}
+  const QImage& Backing;
+  QImage Screen;
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    Painted += region;
+    QPainter painter(&Screen);
+    painter.setClipRegion(region);
+    painter.drawImage(0, 0, Backing);
+    return false;
+  }
+};
+
+TEST_F(DocumentFormTest, KeysRepaintOnlyWhatChangedAndTheScreenFollowsTheImage) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+  for (int i = 0; i < 60; ++i) rtf += "Line " + std::to_string(i) + " of plain text\\par ";
+  ASSERT_TRUE(Load("", rtf + "}"));
+  TDocumentTextArea& area = ShowForTyping();
+  QTest::keyClick(&area, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  TScreenCopy screen(Form().Backing());
+  area.installEventFilter(&screen);
+  const int whole = Form().Backing().width() * Form().Backing().height();
+  auto paintedArea = [&] {
+    int sum = 0;
+    for (const QRect& r : screen.Painted) sum += r.width() * r.height();
+    return sum;
+  };
+  // A typed letter repaints its line and the caret, a small part of the window.
+  QTest::keyClicks(&area, "x");
+  QCoreApplication::processEvents();
+  EXPECT_GT(paintedArea(), 0);
+  EXPECT_LT(paintedArea(), whole / 8);
+  // Enter moves the lines below (strips copied within the image), Backspace
+  // moves them back, a selection paints into the image, Delete removes it.
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+  } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Y, Qt::NoModifier},     {Qt::Key_Backspace, Qt::NoModifier},
+              {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier},
+              {Qt::Key_Delete, Qt::NoModifier},  {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_Z, Qt::NoModifier}};
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    QTest::keyClick(&area, keys[i].Key, keys[i].Modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.Screen == Form().Backing()) << "the screen misses a change of the image at key " << i;
+  }
+  area.removeEventFilter(&screen);
 }
 
 TEST_F(DocumentFormTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord) {

@@ -383,6 +383,42 @@ TEST_F(FrameCommandsTest, UndoAndRedoMenuItemsNameTheirOperation) {
   EXPECT_TRUE(redo->text().startsWith("&Redo text input")) << redo->text().toStdString();
 }
 
+// The idle update after a key leaves the menus alone; a menu of the bar
+// takes the current states as it opens, its items and those of its submenus.
+TEST_F(FrameCommandsTest, MenusTakeTheirStatesWhenTheyOpen) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  QAction* undo = FindAction(*Frame->menuBar(), cmd::UNDO);
+  QAction* overwrite = FindAction(*Frame->menuBar(), cmd::TOGGLEINSERTOVERWRITE);
+  ASSERT_TRUE(undo && overwrite);
+  EXPECT_FALSE(undo->isEnabled());
+  const bool inserting = overwrite->isChecked();
+  Manager->Execute(cmd::INSERTTAB);
+  Manager->Execute(cmd::TOGGLEINSERTOVERWRITE);
+  Frame->UpdateShownInterface();
+  EXPECT_FALSE(undo->isEnabled()) << "the idle update refreshed the menus";
+  std::function<bool(QMenu&, QAction*)> holds = [&](QMenu& menu, QAction* wanted) {
+    for (QAction* a : menu.actions())
+      if (a == wanted || (a->menu() && holds(*a->menu(), wanted))) return true;
+    return false;
+  };
+  for (QAction* action : {undo, overwrite}) {
+    QMenu* top = nullptr;
+    for (QAction* title : Frame->menuBar()->actions())
+      if (title->menu() && holds(*title->menu(), action)) top = title->menu();
+    ASSERT_NE(top, nullptr);
+    top->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    top->hide();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_TRUE(undo->text().startsWith("&Undo")) << undo->text().toStdString();
+  EXPECT_NE(overwrite->isChecked(), inserting);
+  Manager->Execute(cmd::TOGGLEINSERTOVERWRITE);
+}
+
 TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveItemsTakeThemAway) {
   const std::string dir = test::MakeScratchDir("recent");
   const std::string kept = dir + "/kept.rtf", gone = dir + "/gone.rtf";
