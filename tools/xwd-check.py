@@ -17,7 +17,10 @@ line of text in the box, "FIRST LAST" each: its ink cut at the widest gaps.
 xwd-check.py FILE --painted X Y WIDTH HEIGHT prints the commonest colour of
 a box in pixels as R,G,B, its share and the share of dark pixels: a painted
 menu or dialog has a light background and dark text, a window nobody
-painted is one colour."""
+painted is one colour.
+xwd-check.py FILE --changed OTHER prints the smallest box holding the
+pixels where two dumps of one screen differ (LEFT TOP RIGHT BOTTOM,
+inclusive), or "none"."""
 import struct
 import sys
 import zlib
@@ -174,8 +177,43 @@ def painted(name, x0, y0, w, h):
     print("%d,%d,%d %.4f %.4f" % (common + (counts[common] / total, dark / total)))
 
 
+def changed(name, other):
+    """Compares the raw rows: a whole screen in well under a second."""
+    dumps = []
+    for each in (name, other):
+        with open(each, "rb") as f:
+            data = f.read()
+        header = struct.unpack(">25I", data[:100])
+        width, height, bits, bytes_per_line = header[4], header[5], header[11], header[12]
+        start = header[0] + 12 * header[19]
+        dumps.append((width, height, bits // 8, bytes_per_line, start, data))
+    if [d[:4] for d in dumps] != [dumps[0][:4]] * 2:
+        raise SystemExit("the dumps are not of one screen")
+    width, height, step, line, _, _ = dumps[0]
+    (_, _, _, _, a0, a), (_, _, _, _, b0, b) = dumps
+    rows = [y for y in range(height) if a[a0 + y * line:a0 + (y + 1) * line] != b[b0 + y * line:b0 + (y + 1) * line]]
+    if not rows:
+        print("none")
+        return
+    left, right = width, -1
+    for y in rows:
+        ra, rb = a[a0 + y * line:a0 + y * line + width * step], b[b0 + y * line:b0 + y * line + width * step]
+        x = 0
+        while x < width and ra[x * step:(x + 1) * step] == rb[x * step:(x + 1) * step]:
+            x += 1
+        left = min(left, x)
+        x = width - 1
+        while x >= 0 and ra[x * step:(x + 1) * step] == rb[x * step:(x + 1) * step]:
+            x -= 1
+        right = max(right, x)
+    print(left, rows[0], right, rows[-1])
+
+
 def main():
     name = sys.argv[1]
+    if len(sys.argv) == 4 and sys.argv[2] == "--changed":
+        changed(name, sys.argv[3])
+        return
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
         compare(name, sys.argv[3], *(int(v) for v in sys.argv[4:10]))
         return
