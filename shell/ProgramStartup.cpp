@@ -584,13 +584,14 @@ class TProgramServices final : public TStartupServices {
 
   // The item the keyboard or mouse highlights in the menus, and the one run,
   // so a walk over the menus knows where it stands: "menu-at" and
-  // "menu-ran" lines, NUMBER ENABLED|DISABLED ITEM|SUBMENU CAPTION.
+  // "menu-ran" lines: NUMBER ENABLED|DISABLED CHECKED|UNCHECKED ITEM|SUBMENU CAPTION.
   void LogMenuSteps() {
     auto line = [log = LogFile](const char* what, QAction* action) {
       if (action == nullptr || action->isSeparator()) return;
       std::ofstream out(log, std::ios::app);
       out << what << " " << action->data().toInt() << (action->isEnabled() ? " enabled" : " disabled")
-          << (action->menu() ? " submenu " : " item ") << action->text().split(u'\t').front().toStdString() << "\n";
+          << (action->isChecked() ? " checked" : " unchecked") << (action->menu() ? " submenu " : " item ")
+          << action->text().split(u'\t').front().toStdString() << "\n";
     };
     QObject::connect(Frame->menuBar(), &QMenuBar::hovered, Frame.get(), [line](QAction* a) { line("menu-at", a); });
     QObject::connect(Frame->menuBar(), &QMenuBar::triggered, Frame.get(), [line](QAction* a) { line("menu-ran", a); });

@@ -13,6 +13,7 @@
 # so the list stays true. Disabled items are passed over by the keys as by a
 # person and are reported, not run. The menus are walked in sessions of
 # their own, side by side.
+# KEEP_MENU_WALK=FILE keeps the walk's lines.
 # Skips (77) when Xvfb, openbox, xdotool or ImageMagick's import is missing.
 #   menu-walk-test.sh PROGRAM
 set -euo pipefail
@@ -44,9 +45,14 @@ walk_session() {
   local frame
   frame=$(window_named '^Tavelmir')
   xdo windowactivate --sync "$frame" 2> /dev/null || true
-  # A line with its last word selected, for the items that work on a selection.
-  xdo type --delay 5 "Walk over the menus"
-  xdo key ctrl+shift+Left
+  # Three lines, the caret inside the second with a word selected, for the
+  # items that work on text or a selection.
+  xdo type --delay 5 "Walk over the menus of the frame"
+  xdo key Return
+  xdo type --delay 5 "one item after another with more words"
+  xdo key Return
+  xdo type --delay 5 "and a last line"
+  xdo key Up Home ctrl+Right ctrl+shift+Right
   sleep 0.3
   windows() { xdo search --onlyvisible --name . 2> /dev/null | sort || true; }
   local base
@@ -95,29 +101,62 @@ walk_session() {
     [ -n "$names" ] && screen_grab "$dir/before.xwd"
     echo "$names" | awk 'BEGIN { RS = "; " } NF && !seen[$0]++ { printf "%s%s", (n++ ? "; " : ""), $0 }'
   }
+  # An item's number and caption.
+  key_of() {
+    local n c
+    read -r n _ _ _ c <<< "$1"
+    echo "$n $c"
+  }
   declare -A seen=()
   # Walks one level of menu LETTER below the path given.
   walk_level() {
     local letter=$1
     shift
     local -a path=("$@")
-    local k=0 first="" item mark number state kind caption id effect box l r
-    while [ "$k" -lt 80 ]; do
+    local k=0 item mark number state checked kind caption id effect box l r again steps
+    local -a items=()
+    # The level's items as the keys meet them now: Down round the menu once
+    # and a little more, the highlighted items in order up to the first again.
+    mark=$(wc -l < "$log")
+    open_path "$letter" "${path[@]}" 0
+    item=$(highlighted "$mark")
+    mark=$(wc -l < "$log")
+    # shellcheck disable=SC2046
+    xdo key --delay 8 $(printf 'Down %.0s' $(seq 60))
+    sleep 0.2
+    close_menus $((${#path[@]} + 2))
+    mapfile -t items < <({ echo "$item"; tail -n +"$((mark + 1))" "$log" | sed -n 's/^menu-at //p'; } |
+      awk '{ key = $1; for (i = 5; i <= NF; i++) key = key " " $i } seen[key]++ { exit } { print }')
+    [ "${#items[@]}" -gt 0 ] || { echo "FAIL no items at $letter ${path[*]}"; return; }
+    for ((k = 0; k < ${#items[@]}; k++)); do
       mark=$(wc -l < "$log")
       [ -s "$dir/before.xwd" ] || screen_grab "$dir/before.xwd"
       open_path "$letter" "${path[@]}" "$k"
       item=$(highlighted "$mark")
-      [ -n "$item" ] || { echo "FAIL nothing is highlighted at $letter ${path[*]} $k"; close_menus 4; return; }
-      read -r number state kind caption <<< "$item"
+      # Other items came or went since: one Down at a time to this one.
+      for ((steps = 0; steps < ${#items[@]}; steps++)); do
+        [ "$(key_of "$item")" = "$(key_of "${items[$k]}")" ] && break
+        mark=$(wc -l < "$log")
+        xdo key Down
+        item=$(highlighted "$mark")
+      done
+      read -r number state checked kind caption <<< "$item"
+      if [ "$(key_of "$item")" != "$(key_of "${items[$k]}")" ]; then
+        echo "gone $(key_of "${items[$k]}")"
+        close_menus $((${#path[@]} + 2))
+        continue
+      fi
       id="${path[*]}/$number/$caption"
-      if [ "$k" -gt 0 ] && [ "$id" = "$first" ]; then close_menus $((${#path[@]} + 2)); return; fi
-      [ "$k" -eq 0 ] && first=$id
-      k=$((k + 1))
       if [ -n "${seen[$id]:-}" ]; then close_menus $((${#path[@]} + 2)); continue; fi
       seen[$id]=1
       if [ "$kind" = submenu ]; then
         close_menus $((${#path[@]} + 2))
-        walk_level "$letter" "${path[@]}" $((k - 1))
+        # The menus nest two levels below the bar: deeper, Right left the menu.
+        if [ "${#path[@]}" -ge 2 ]; then
+          echo "FAIL the keys lost their way at $letter ${path[*]} $k ($caption)"
+          return
+        fi
+        walk_level "$letter" "${path[@]}" "$k"
         continue
       fi
       if [ "$state" = disabled ]; then
@@ -136,12 +175,33 @@ walk_session() {
       if [ -n "$effect" ]; then
         effect="window: $effect"
       else
+        grep -q "^$number	escape	" "$list" && cp "$dir/before.xwd" "$dir/kept.xwd"
         screen_grab "$dir/after.xwd"
         box=$(python3 "$top/tools/xwd-check.py" "$dir/before.xwd" --changed "$dir/after.xwd")
         # The caret's blink alone is a column a few pixels wide.
         read -r l _ r _ <<< "$box $box"
         if [ "$box" != none ] && [ $((r - l)) -gt 3 ]; then effect="screen: $box"; fi
         mv "$dir/after.xwd" "$dir/before.xwd"
+      fi
+      # Else the check mark: the item seen again.
+      if [ -z "$effect" ]; then
+        mark=$(wc -l < "$log")
+        open_path "$letter" "${path[@]}" "$k"
+        again=$(highlighted "$mark")
+        close_menus $((${#path[@]} + 2))
+        read -r _ _ again _ <<< "$again"
+        [ "$again" != "$checked" ] && effect="check mark: $again"
+        screen_grab "$dir/before.xwd"
+      fi
+      # Full screen, print preview: Escape leaves them, and the screen is as before.
+      if [ -n "$effect" ] && grep -q "^$number	escape	" "$list"; then
+        xdo key Escape
+        sleep 0.5
+        screen_grab "$dir/after.xwd"
+        box=$(python3 "$top/tools/xwd-check.py" "$dir/kept.xwd" --changed "$dir/after.xwd")
+        read -r l _ r _ <<< "$box $box"
+        mv "$dir/after.xwd" "$dir/before.xwd"
+        [ "$box" != none ] && [ $((r - l)) -gt 3 ] && echo "FAIL Escape did not leave $caption: $box"
       fi
       if [ -n "$effect" ]; then
         echo "ran $number $letter ${path[*]} $caption | $effect"
@@ -150,7 +210,6 @@ walk_session() {
       fi
       if ! kill -0 "$APP_PID" 2> /dev/null; then echo "FAIL the program ended after $caption"; return; fi
     done
-    echo "FAIL the menu $letter ${path[*]} did not come round to its first item"
   }
   local letter
   for letter in "$@"; do walk_level "$letter"; done
@@ -173,8 +232,9 @@ mapfile -t all < <(letters)
 [ "${#all[@]}" -ge 8 ] || { echo "the start-up log names ${#all[@]} menus"; exit 1; }
 echo "menus: ${all[*]}"
 
-# Four sessions side by side, the long menus on their own.
-sessions=("${all[*]:4:1}" "${all[*]:1:1}" "${all[*]:3:1} ${all[*]:7:1}" "${all[*]:0:1} ${all[*]:2:1} ${all[*]:5:1} ${all[*]:6:1}")
+# Six sessions side by side, the long menus on their own: Format, Edit,
+# Insert, File and Help, View and Window, Tools.
+sessions=("${all[4]}" "${all[1]}" "${all[3]}" "${all[0]} ${all[7]}" "${all[2]} ${all[6]}" "${all[5]}")
 # MENU_WALK_ONLY="e v": only these menus, in one session.
 [ -n "${MENU_WALK_ONLY:-}" ] && sessions=("$MENU_WALK_ONLY")
 pids=()
