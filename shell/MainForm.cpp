@@ -630,7 +630,7 @@ QMenu* TMainForm::LoadPopupMenu(const std::string& name) {
     context.EditMode = false;
     popup.Tree = BuildMenuFromResource(name, context);
     Binder->BindMenuCommands(popup.Tree);
-    popup.Menu = new QMenu(this);
+    popup.Menu = new TQtMenu(this);
     popup.Menu->setObjectName(QString::fromStdString(name));
     QMenu* menu = popup.Menu;
     // Opening a pop-up refreshes its states first.

@@ -1,7 +1,8 @@
 #include "shell/QtMenus.h"
 
 #include <QActionGroup>
-#include <QMenu>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 
 #include "foundation/Errors.h"
@@ -15,7 +16,62 @@ QString Text(const std::string& caption) { return QString::fromStdString(caption
 // Items of a submenu (or the bar) that show as a submenu.
 bool IsSubmenu(const TMenuItem& item) { return !item.Items.empty(); }
 
+// The caption's access letter as Qt reads it (upper case), 0 without one.
+int AccessLetter(const QString& caption) {
+  const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+  return mnemonic.isEmpty() ? 0 : mnemonic[0].toCombined() & 0xffff;
+}
+
 }  // namespace
+
+void TQtMenu::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool plain = !(event->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier));
+  if (!plain || typed.size() != 1 || !typed[0].isPrint() || typed[0].isSpace()) {
+    QMenu::keyPressEvent(event);
+    return;
+  }
+  const int letter = typed[0].toUpper().unicode();
+  const QList<QAction*> all = actions();
+  QList<QAction*> carriers;
+  bool anyCarrier = false;
+  for (QAction* action : all) {
+    if (action->isSeparator() || !action->isVisible() || AccessLetter(action->text()) != letter) continue;
+    anyCarrier = true;
+    if (action->isEnabled()) carriers.push_back(action);
+  }
+  // No item of this menu: Qt hands the letter to the menu bar, which may open another menu.
+  if (!anyCarrier) {
+    QMenu::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (carriers.empty()) return;
+  // The next carrier after the highlighted item, round to the first.
+  QAction* target = carriers.front();
+  const qsizetype current = all.indexOf(activeAction());
+  for (QAction* carrier : carriers) {
+    if (all.indexOf(carrier) > current) {
+      target = carrier;
+      break;
+    }
+  }
+  Highlight(target);
+  if (carriers.size() == 1 && activeAction() == target) {
+    QKeyEvent run(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QMenu::keyPressEvent(&run);
+  }
+}
+
+// Moved there as the arrow keys move, which opens no submenu on the way.
+void TQtMenu::Highlight(QAction* target) {
+  const qsizetype to = actions().indexOf(target);
+  for (qsizetype steps = 0; activeAction() != target && steps <= actions().size(); ++steps) {
+    const qsizetype from = actions().indexOf(activeAction());
+    QKeyEvent arrow(QEvent::KeyPress, from < 0 || to > from ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    QMenu::keyPressEvent(&arrow);
+  }
+}
 
 TQtMenuMirror::TQtMenuMirror(TClick click, TErrorReport report, QObject* parent)
     : QObject(parent), Click(std::move(click)), Report(std::move(report)) {}
@@ -40,7 +96,7 @@ void TQtMenuMirror::AddItems(QWidget& widget, const TMenuItem& tree) {
       widget.addAction(action);
       radios = nullptr;
     } else if (IsSubmenu(item)) {
-      auto* sub = new QMenu(Text(item.Caption), &widget);
+      auto* sub = new TQtMenu(Text(item.Caption), &widget);
       if (qobject_cast<QMenuBar*>(&widget))
         connect(sub, &QMenu::aboutToShow, this, [this] {
           if (BeforeShow) BeforeShow();

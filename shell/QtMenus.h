@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <functional>
 #include <string>
@@ -13,11 +14,28 @@
 #include "foundation/ResourceMenus.h"
 
 class QAction;
-class QMenu;
 class QMenuBar;
 class QWidget;
 
 namespace tavelmir {
+
+// A menu whose access letters work as on other desktops: a letter only one
+// item carries runs it (or opens its submenu); a letter several items carry
+// moves the highlight to the next of them and opens nothing, so Return runs
+// the one highlighted. Qt opens a submenu among such items at once, and the
+// submenu then takes the keys meant for the items after it.
+class TQtMenu : public QMenu {
+  Q_OBJECT
+
+ public:
+  using QMenu::QMenu;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Highlight(QAction* target);
+};
 
 class TQtMenuMirror : public QObject {
   Q_OBJECT

@@ -21,7 +21,10 @@ painted is one colour.
 xwd-check.py FILE --sharpness X Y WIDTH HEIGHT prints how sharp the box's
 edges are, 0 to 1: of the neighbour pixels that differ, the share at the
 rarer parity of the boundary between them. A picture scaled up two times
-(two-by-two pixel blocks) has edges only at one parity and gives about 0."""
+(two-by-two pixel blocks) has edges only at one parity and gives about 0.
+xwd-check.py FILE --changed OTHER prints the smallest box holding the
+pixels where two dumps of one screen differ (LEFT TOP RIGHT BOTTOM,
+inclusive), or "none"."""
 import struct
 import sys
 import zlib
@@ -195,8 +198,43 @@ def sharpness(name, x0, y0, w, h):
     print("%.4f" % (min(edges) / total))
 
 
+def changed(name, other):
+    """Compares the raw rows: a whole screen in well under a second."""
+    dumps = []
+    for each in (name, other):
+        with open(each, "rb") as f:
+            data = f.read()
+        header = struct.unpack(">25I", data[:100])
+        width, height, bits, bytes_per_line = header[4], header[5], header[11], header[12]
+        start = header[0] + 12 * header[19]
+        dumps.append((width, height, bits // 8, bytes_per_line, start, data))
+    if [d[:4] for d in dumps] != [dumps[0][:4]] * 2:
+        raise SystemExit("the dumps are not of one screen")
+    width, height, step, line, _, _ = dumps[0]
+    (_, _, _, _, a0, a), (_, _, _, _, b0, b) = dumps
+    rows = [y for y in range(height) if a[a0 + y * line:a0 + (y + 1) * line] != b[b0 + y * line:b0 + (y + 1) * line]]
+    if not rows:
+        print("none")
+        return
+    left, right = width, -1
+    for y in rows:
+        ra, rb = a[a0 + y * line:a0 + y * line + width * step], b[b0 + y * line:b0 + y * line + width * step]
+        x = 0
+        while x < width and ra[x * step:(x + 1) * step] == rb[x * step:(x + 1) * step]:
+            x += 1
+        left = min(left, x)
+        x = width - 1
+        while x >= 0 and ra[x * step:(x + 1) * step] == rb[x * step:(x + 1) * step]:
+            x -= 1
+        right = max(right, x)
+    print(left, rows[0], right, rows[-1])
+
+
 def main():
     name = sys.argv[1]
+    if len(sys.argv) == 4 and sys.argv[2] == "--changed":
+        changed(name, sys.argv[3])
+        return
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
         compare(name, sys.argv[3], *(int(v) for v in sys.argv[4:10]))
         return

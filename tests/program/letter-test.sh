@@ -6,8 +6,8 @@
 # with Shift+End and typed over; Ctrl+A and a click; a phrase dragged over
 # and made bold; a paragraph indented through Format > Paragraph; a line
 # typed into the header after a click into it; a word found with Edit >
-# Find; the last three steps undone and one redone; saved as RTF (and as
-# MS Word 97 where Save As offers it) and reopened. After each step the
+# Find; the last three steps undone and one redone; saved as RTF and as
+# MS Word 97 and both reopened. After each step the
 # saved text is read with tvdump, and where something is selected the screen
 # shows inverted pixels over exactly the selected words.
 # Skips (77) when Xvfb, xdotool or (asked for) openbox is missing.
@@ -246,8 +246,9 @@ text_is "$letter" "one redo"
 [ "$(dump --bold "$document")" = "1 10 for the letter" ] || fail "the redo did not bring the bold: $(dump --bold "$document")"
 ! grep -q '\\li170[01]' "$document" || fail "the redo of one step brought the indent too"
 
-# 9. Edit > Find "soon" and Return: the word is selected and shown.
-find_note=""
+# 9. Edit > Find "soon" and Return: the word is selected and shown. Three
+# items of the Edit menu answer F (Formatting, Find... and Find Next): the
+# first F only highlights Formatting, the second Find..., Return runs it.
 pause
 xdo mousemove "$(word_middle 1 1)" "$(line_middle 1)" click 1
 xdo key ctrl+Home
@@ -255,23 +256,20 @@ xdo key alt
 sleep 0.3
 xdo key e
 sleep 0.3
-# Three items of the Edit menu answer F: Formatting, Find... and Find Next.
-xdo key f f Return
-finder=$(window_named "Find")
-if [ -z "$finder" ]; then
-  find_note="no Find window came up"
-else
-  sleep 0.5
-  xdo type --delay 20 "soon"
-  xdo key Return
-  sleep 0.5
-  xdo key Escape
-  grab
-  words 3 > "$work/words3"
-  if ! (selects 3 5 5 "$work/words3" "the found word") > "$work/find.log" 2>&1; then
-    find_note="the found word is not shown selected: $(head -1 "$work/find.log")"
-  fi
-fi
+xdo key f
+sleep 0.2
+xdo key f
+sleep 0.2
+xdo key Return
+[ -n "$(window_named "Find")" ] || fail "Alt, E, F, F and Return brought up no Find window"
+sleep 0.5
+xdo type --delay 20 "soon"
+xdo key Return
+sleep 0.5
+xdo key Escape
+grab
+words 3 > "$work/words3"
+selects 3 5 5 "$work/words3" "the found word"
 
 # 10. Saved as RTF under a new name, as MS Word 97 where offered, and reopened.
 saved="$work/Saved Letter.rtf"
@@ -283,23 +281,24 @@ xdo type --delay 10 "$saved"
 xdo key Return
 for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
 [ "$(dump "$saved")" = "$letter" ] || fail "saved as RTF: $(dump "$saved")"
-word_note="the Save As dialog offers no MS Word 97 type"
-# The Word writer, once Save As offers it: its type chosen by the name's extension.
+# As MS Word 97: the type chosen in the dialog's list of types, one Tab
+# from the name box; it is the third, after RTF and MS Word 6.0/95.
 word="$work/Letter.doc"
 xdo key F12
-if [ -n "$(window_named "Save Document As")" ]; then
-  sleep 0.5
-  xdo key ctrl+a
-  xdo type --delay 10 "$word"
-  xdo key Return
-  sleep 1
-  if [ -s "$word" ] && head -c 8 "$word" | od -An -tx1 | grep -q 'd0 cf 11 e0'; then
-    [ "$(dump "$word")" = "$letter" ] || fail "saved as MS Word 97: $(dump "$word")"
-    word_note=""
-  else
-    xdo key Escape
-  fi
-fi
+[ -n "$(window_named "Save Document As")" ] || fail "no Save Document As dialog came up"
+sleep 0.5
+xdo key ctrl+a
+xdo type --delay 10 "$word"
+xdo key Tab
+for key in Home Down Down; do
+  sleep 0.3
+  xdo key "$key"
+done
+sleep 0.3
+xdo key Return
+for _ in $(seq 100); do [ -s "$word" ] && break; sleep 0.05; done
+head -c 8 "$word" 2> /dev/null | od -An -tx1 | grep -q 'd0 cf 11 e0' || fail "no MS Word 97 file was saved"
+[ "$(dump "$word")" = "$letter" ] || fail "saved as MS Word 97: $(dump "$word")"
 
 xdo key ctrl+w
 sleep 0.5
@@ -313,9 +312,7 @@ for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; do
 ! kill -0 "$APP_PID" 2> /dev/null || fail "the program did not end through File, Exit"
 wait "$APP_PID" || true
 APP_PID=""
-reopen=("$saved")
-[ -z "$word_note" ] && reopen+=("$word")
-for file in "${reopen[@]}"; do
+for file in "$saved" "$word"; do
   program_start "$work" "$work/reopened.log" "$program" "$file"
   wait_for_line "$work/reopened.log" '^page ' || fail "$(basename "$file") was not painted when reopened"
   grep -qx "docbar $(basename "$file")" "$work/reopened.log" || fail "document bar: $(grep docbar "$work/reopened.log")"
@@ -323,4 +320,4 @@ for file in "${reopen[@]}"; do
   wait "$APP_PID" 2> /dev/null || true
   APP_PID=""
 done
-echo "$manager: the letter was typed, corrected, formatted, saved and reopened${find_note:+ (find: $find_note)}${word_note:+ ($word_note)}"
+echo "$manager: the letter was typed, corrected, formatted, found in, saved as RTF and MS Word 97 and reopened"

@@ -71,8 +71,10 @@ sleep 0.5
 
 # ---- MS Word 97/2000/XP and 6.0/95 from the File menu's new documents by format.
 for kind in 97 6; do
-  # "Ne&w Document by Format": "New &DOC 6.0/95", then "New &DOC 97/2000/XP".
-  if [ "$kind" = 97 ]; then menu f w d d Return; else menu f w d Return; fi
+  # W is on "Ne&w Document by Format" and "Save As &Web Page": it highlights
+  # the first, Return opens it; D then goes to "New &DOC 6.0/95", a second D
+  # to "New &DOC 97/2000/XP".
+  if [ "$kind" = 97 ]; then menu f w Return d d Return; else menu f w Return d Return; fi
   sleep 0.5
   xdo type --delay 20 "Plain words and bold"
   xdo key shift+ctrl+Left ctrl+b End
@@ -116,7 +118,7 @@ dump "$rtf" | grep -qF "$first" || fail "Insert File did not insert: $first: $(d
 echo "Insert Picture and Insert File put the picture and the corpus document into the saved RTF"
 
 # "Save As &Web Page..." is the File menu's second item with W, after "Ne&w Document by Format".
-menu f w Escape w Return
+menu f w w Return
 page="$work/page.htm"
 answer_dialog "Save Document As Web Page" "$page"
 # The Save As Web Page dialog: Save is its default button.

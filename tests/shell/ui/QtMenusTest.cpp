@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTest>
 
 #include "foundation/Errors.h"
 #include "shell/core/CommandNumbers.h"
@@ -129,6 +130,50 @@ TEST_F(QtMenusTest, GlyphsComeFromTheirSource) {
   Mirror.FillMenuBar(Bar, Main);
   EXPECT_FALSE(FindAction(Bar.actions(), cmd::OPENDOC)->icon().isNull());
   EXPECT_TRUE(FindAction(Bar.actions(), cmd::CLOSEDOC)->icon().isNull());
+}
+
+// The File menu's letters: A is on Favorites (a submenu), Save Document As
+// and Save All Documents; X only on Exit, D only on the Send submenu.
+TEST_F(QtMenusTest, AnAccessLetterSeveralItemsCarryOnlyMovesTheHighlight) {
+  Env.Open = true;
+  Binder.RefreshMenu(Main, TMenuKind::Main);
+  Mirror.UpdateMenuBar(Bar, Main);
+  QMenu* file = Bar.actions()[0]->menu();
+  ASSERT_NE(qobject_cast<TQtMenu*>(file), nullptr);
+  QMenu* favorites = nullptr;
+  QMenu* send = nullptr;
+  for (QAction* action : file->actions()) {
+    if (action->text() == "F&avorites") favorites = action->menu();
+    if (action->text() == "Sen&d") send = action->menu();
+  }
+  ASSERT_TRUE(favorites && send);
+  file->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  auto highlighted = [&] { return file->activeAction() ? file->activeAction()->text().toStdString() : std::string(); };
+
+  const std::vector<std::string> cycle = {"F&avorites", "Save Document &As...", "Save &All Documents", "F&avorites"};
+  for (const std::string& expected : cycle) {
+    QTest::keyClick(file, Qt::Key_A);
+    EXPECT_EQ(highlighted(), expected);
+    EXPECT_FALSE(favorites->isVisible()) << "the submenu opened at " << expected;
+    EXPECT_TRUE(file->isVisible());
+  }
+  EXPECT_TRUE(File->Ran.empty());
+
+  // Return runs the highlighted one.
+  QTest::keyClick(file, Qt::Key_A);
+  QTest::keyClick(file, Qt::Key_Return);
+  EXPECT_EQ(File->Ran, (std::vector<int32_t>{cmd::SAVEDOCAS}));
+
+  // A letter of one item runs it at once, or opens its submenu.
+  file->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  QTest::keyClick(file, Qt::Key_D);
+  EXPECT_TRUE(send->isVisible());
+  send->hide();
+  QTest::keyClick(file, Qt::Key_X);
+  EXPECT_EQ(File->Ran, (std::vector<int32_t>{cmd::SAVEDOCAS, cmd::EXIT}));
+  EXPECT_FALSE(file->isVisible());
 }
 
 TEST_F(QtMenusTest, FailuresOfAClickStayOutOfQt) {
