@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/EditEntry.h"
 #include "shell/core/ProgramServices.h"
 
 namespace tavelmir::test {
@@ -15,6 +16,9 @@ class THarnessTakeDown : public testing::EmptyTestEventListener {
     if (!gInstalledHere) return;
     gInstalledHere = false;
     ResetProgramServicesForTests();
+    // The edit workers the start-up wiring registered go too.
+    for (int kind = 0; kind < kEditOperationKindCount; ++kind)
+      RegisterEditWorker(static_cast<TEditOperationKind>(kind), nullptr);
   }
 };
 
