@@ -166,8 +166,11 @@ void TDocument::MoveCaret(TCaretMove move, bool extend, int32_t goalX) {
     MoveCaretTo(edge.Paragraph, edge.Offset, edge.LineHint, kCaretKeepOffset);
     return;
   }
+  StepCaretTo(GetCaretMoveTarget(move, goalX), extend);
+}
+
+void TDocument::StepCaretTo(const TCaretPos& target, bool extend) {
   const TCaretPos anchor = HasSelection() ? SelectionAnchor : Caret;
-  const TCaretPos target = GetCaretMoveTarget(move, goalX);
   TSwitchGuard keyboard(*this, TDocSwitch::CaretMovedByKeyboard, TSwitchGuard::TValue::On);
   if (extend) {
     SetSelection(anchor.Paragraph, anchor.Offset, target.Paragraph, target.Offset);

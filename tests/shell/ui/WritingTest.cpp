@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -380,6 +381,48 @@ TEST_F(TypingOverSelectionTest, TypingOverTheWholeDocumentUndoesAndRedoes) {
     Frame->Documents().Active()->DocumentModel().SetModified(false);
     Manager->Execute(cmd::CLOSEDOC);
   }
+}
+
+// In Print Preview PageDown and PageUp move the caret with the view: where
+// the step crosses the gap between two pages the caret keeps its place in
+// the window instead of running a page ahead.
+TEST_F(TypingOverSelectionTest, InPrintPreviewPageStepsMoveTheCaretWithTheView) {
+  const std::string file = Folder + "/Long.rtf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+    for (int i = 0; i < 160; ++i) out << "Paragraph " << i << " of the long text\\par ";
+    out << "}";
+  }
+  ASSERT_TRUE(Frame->OpenDocumentFile(file));
+  Area().setFocus();
+  Manager->Execute(cmd::PREVIEW);
+  TDocument& d = Model();
+  ASSERT_TRUE(d.PrintPreview);
+  ASSERT_EQ(d.FitMode, fmNone) << "the caret's own step";
+  const int32_t height = Frame->Documents().Active()->Form().ClientHeight();
+  const auto step = [&](Qt::Key key, int32_t times) {
+    for (int i = 0; i < times; ++i) {
+      d.CalcCaretPoint();
+      const int32_t caretY = d.CaretView.Point.Y, scrollY = d.ScrollPos.Y, page = d.Caret.Page;
+      QTest::keyClick(&Area(), key);
+      QCoreApplication::processEvents();
+      d.CalcCaretPoint();
+      const int32_t scrolled = d.ScrollPos.Y - scrollY;
+      // Near either end the view steps less and the caret goes to the text's end.
+      if (std::abs(scrolled) != height * 9 / 10) break;
+      SCOPED_TRACE(testing::Message() << (key == Qt::Key_PageDown ? "PageDown " : "PageUp ") << i);
+      // Within a page margin: where the point lands in one, the caret takes the nearest line.
+      EXPECT_LE(std::abs((d.CaretView.Point.Y - caretY) - scrolled), height / 5)
+          << "caret " << caretY << " to " << d.CaretView.Point.Y << ", view " << scrollY << " by " << scrolled
+          << ", window " << height << "/" << d.Window()->ClientHeight() << ", page " << d.Caret.Page << " zoom " << d.Zoom;
+      EXPECT_LE(std::abs(d.Caret.Page - page), 1);
+    }
+  };
+  step(Qt::Key_PageDown, 12);
+  EXPECT_GT(d.Caret.Page, 1);
+  step(Qt::Key_PageUp, 12);
+  Manager->Execute(cmd::PREVIEW);
 }
 
 }  // namespace
