@@ -1,4 +1,5 @@
 #include "formats/HtmlWriter.h"
+#include "formats/RtfReader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -907,7 +908,10 @@ int32_t WriteHtml(TSaveContext& context, const THtmlWriteServices& services) {
   }
 }
 
-int32_t WriteHtml(TSaveContext& context) { return WriteHtml(context, Installed()); }
+int32_t WriteHtml(TSaveContext& context) {
+  return WriteWithReaderFonts(context, Installed(),
+                              [](TSaveContext& c, const THtmlWriteServices& s) { return WriteHtml(c, s); });
+}
 
 void InstallHtmlWriter(const THtmlWriteServices& services) {
   Installed() = services;

@@ -104,4 +104,15 @@ bool ReadRtf(TLoadContext& context);
 // over the platform's fonts. A run's font slot indexes its RegisteredFonts.
 TFontManager& RtfReaderFontManager();
 
+// Runs a writer with its installed services; services that name no font
+// manager write with RtfReaderFontManager as it is at that moment, so that a
+// manager freed and created again is never written from after its end.
+template <class TContext, class TServices, class TWrite>
+int32_t WriteWithReaderFonts(TContext& context, const TServices& installed, TWrite write) {
+  if (installed.Fonts) return write(context, installed);
+  TServices services = installed;
+  services.Fonts = &RtfReaderFontManager();
+  return write(context, services);
+}
+
 }  // namespace tavelmir

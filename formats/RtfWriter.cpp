@@ -57,11 +57,8 @@ int32_t WriteRtf(TSaveContext& context, const TRtfWriteServices& services) {
 }
 
 int32_t WriteRtf(TSaveContext& context) {
-  if (Installed().Fonts) return WriteRtf(context, Installed());
-  // Without installed services the fonts are those the RTF reader registers in.
-  TRtfWriteServices services = Installed();
-  services.Fonts = &RtfReaderFontManager();
-  return WriteRtf(context, services);
+  // Without installed fonts they are those the RTF reader registers in.
+  return WriteWithReaderFonts(context, Installed(), [](TSaveContext& c, const TRtfWriteServices& s) { return WriteRtf(c, s); });
 }
 
 void InstallRtfWriter(const TRtfWriteServices& services) { Installed() = services; }

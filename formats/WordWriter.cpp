@@ -5,6 +5,7 @@
 // removes its temporary file and the document's file stays as it was.
 
 #include "formats/WordWriter.h"
+#include "formats/RtfReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,7 +181,10 @@ int32_t WriteMSWordDocument(TSaveContext& context, const TWordWriteServices& ser
   }
 }
 
-int32_t WriteMSWordDocument(TSaveContext& context) { return WriteMSWordDocument(context, Installed()); }
+int32_t WriteMSWordDocument(TSaveContext& context) {
+  return WriteWithReaderFonts(context, Installed(),
+                              [](TSaveContext& c, const TWordWriteServices& s) { return WriteMSWordDocument(c, s); });
+}
 
 void InstallWordWriter(const TWordWriteServices& services) {
   Installed() = services;

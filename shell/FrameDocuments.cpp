@@ -456,12 +456,15 @@ void TFrameDocuments::DocumentClosed(IListedDocument&) {
     if (last != history.rend()) frame_.Area().setActiveSubWindow(*last);
   }
   RequestInterfaceUpdate();
-  // The closed window held the keyboard focus; with none left the frame takes
-  // it, so that the next hot key (Ctrl+O) runs at its first press.
+  // The closed window held the keyboard focus: the document now active takes
+  // it (or the frame, with none left), so that the next key (Ctrl+End,
+  // Ctrl+O) runs at its first press.
   QTimer::singleShot(0, &frame_, [this] {
-    if (Count() != 0 || !frame_.isVisible()) return;
+    if (!frame_.isVisible()) return;
     QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || focus->window() == &frame_) frame_.setFocus(Qt::OtherFocusReason);
+    if (focus != nullptr && focus->window() != &frame_) return;
+    if (TFrameDocument* active = Active()) active->Form().TextArea().setFocus(Qt::OtherFocusReason);
+    else if (Count() == 0) frame_.setFocus(Qt::OtherFocusReason);
   });
 }
 

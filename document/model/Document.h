@@ -369,6 +369,8 @@ class TDocument {
   // goalX: the column vertical steps aim at (kNoGoalX: the caret's x).
   TCaretPos GetCaretMoveTarget(TCaretMove move, int32_t goalX = kNoGoalX);
   void MoveCaret(TCaretMove move, bool extend, int32_t goalX = kNoGoalX);
+  // A keyboard step to a target found otherwise (a page step's point), as MoveCaret takes it.
+  void StepCaretTo(const TCaretPos& target, bool extend);
 
   // ---- Text units (TextUnits.cpp): words, sentences, web addresses and file
   // paths inside one paragraph's text; word stepping crosses paragraph ends.

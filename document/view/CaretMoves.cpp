@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "document/model/Document.h"
 #include "document/view/Caret.h"
@@ -113,8 +114,18 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
     case TCaretMove::PageUp:
     case TCaretMove::PageDown: {
       // A window's height of lines, keeping x, within the text being edited.
+      // Lines on pages are measured where the view shows them, so that the
+      // margins and the gaps between pages count as in the view's own step.
       const int32_t height = window_ ? std::max(1, window_->ClientHeight()) : 600;
       const int32_t direction = move == TCaretMove::PageUp ? -1 : 1;
+      const auto shownTop = [this](const TCaretPos& at) -> std::optional<int32_t> {
+        const TParagraph& par = Paragraph(at.Paragraph);
+        if (at.Page < 0 || at.Page >= static_cast<int32_t>(Pages.size()) || at.Line < 0 ||
+            at.Line >= par.GetLineCount() || par.Lines[static_cast<size_t>(at.Line)]->Page == nullptr)
+          return std::nullopt;
+        return Pages[static_cast<size_t>(at.Page)]->Rect.Top + ApplyZoomY(par.Lines[static_cast<size_t>(at.Line)]->Top);
+      };
+      const std::optional<int32_t> startTop = shownTop(c);
       int32_t travelled = 0;
       TCaretPos pos = c;
       for (;;) {
@@ -122,7 +133,6 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
         const int32_t lineHeight = pos.Line >= 0 && pos.Line < here.GetLineCount()
                                        ? std::max(1, ApplyZoomY(here.Lines[static_cast<size_t>(pos.Line)]->Height))
                                        : 1;
-        if (travelled + lineHeight > height) break;
         const TCaretPos saved = Caret;
         Caret = pos;
         TCaretPos next = GetCaretMoveTarget(direction < 0 ? TCaretMove::LineUp : TCaretMove::LineDown);
@@ -131,6 +141,9 @@ TCaretPos TDocument::GetCaretMoveTarget(TCaretMove move, int32_t goalX) {
         LocatePosition(next, 0);
         next.X = c.X;
         if (next.Paragraph == pos.Paragraph && next.Line == pos.Line) break;
+        const std::optional<int32_t> top = startTop ? shownTop(next) : std::nullopt;
+        // A line further off than the window still takes one step (the next page's first).
+        if (top ? travelled > 0 && (*top - *startTop) * direction > height : travelled + lineHeight > height) break;
         travelled += lineHeight;
         pos = next;
       }
@@ -153,8 +166,11 @@ void TDocument::MoveCaret(TCaretMove move, bool extend, int32_t goalX) {
     MoveCaretTo(edge.Paragraph, edge.Offset, edge.LineHint, kCaretKeepOffset);
     return;
   }
+  StepCaretTo(GetCaretMoveTarget(move, goalX), extend);
+}
+
+void TDocument::StepCaretTo(const TCaretPos& target, bool extend) {
   const TCaretPos anchor = HasSelection() ? SelectionAnchor : Caret;
-  const TCaretPos target = GetCaretMoveTarget(move, goalX);
   TSwitchGuard keyboard(*this, TDocSwitch::CaretMovedByKeyboard, TSwitchGuard::TValue::On);
   if (extend) {
     SetSelection(anchor.Paragraph, anchor.Offset, target.Paragraph, target.Offset);

@@ -11,6 +11,7 @@
 #include "platform/CodePages.h"
 #include "platform/KeyboardLayouts.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/DocumentHitTest.h"
 
 namespace tavelmir {
 namespace {
@@ -153,7 +154,20 @@ void TDocumentKeys::PageStep(bool up, bool extending) {
   const int32_t distance = std::min(height * 9 / 10, up ? doc.ScrollPos.Y : bottom - doc.ScrollPos.Y);
   {
     TSwitchGuard keep(doc, TDocSwitch::KeepView, TSwitchGuard::TValue::On);
-    doc.MoveCaret(up ? TCaretMove::PageUp : TCaretMove::PageDown, extending, GoalX);
+    // The caret keeps its height in the window: it goes to the text the
+    // distance above (below) its centre, which the view then scrolls to.
+    doc.CalcCaretPoint();
+    const TCaretView& caret = doc.CaretView;
+    int32_t y = caret.Point.Y + caret.Height / 2;
+    if (y < doc.ScrollPos.Y || y >= doc.ScrollPos.Y + height)
+      y = doc.ScrollPos.Y + (up ? 10 : height - caret.Height - 10);
+    const THitTestResult hit =
+        doc.HeaderFooterField() ? THitTestResult{} : HitTestDocument(doc, {caret.Point.X, y + (up ? -distance : distance)});
+    if (hit.Area != haOutsidePages && hit.Area != haHeader && hit.Area != haFooter) {
+      doc.StepCaretTo(hit.Position, extending);
+    } else {
+      doc.MoveCaret(up ? TCaretMove::PageUp : TCaretMove::PageDown, extending, GoalX);
+    }
   }
   doc.SetScrollPos({doc.ScrollPos.X, doc.ScrollPos.Y + (up ? -distance : distance)});
 }

@@ -74,16 +74,13 @@ void InstallProgramServices(TProgramServicesOptions options) {
                           [] { return std::unique_ptr<TViewLayout>(std::make_unique<TPageGridLayout>()); }});
   InstallMessageBoxes(nullptr);
   CreateSharedManagers(options.ManagerHooks);
-  // Saved RTF names its fonts from the list the readers register them in.
-  TRtfWriteServices rtf;
-  rtf.Fonts = &FontManager();
-  InstallRtfWriter(rtf);
+  // Saved RTF names its fonts from the list the readers register them in:
+  // without fonts of their own, the writers take the shared manager alive
+  // when they write, never one freed since.
+  InstallRtfWriter({});
   // Every writer that exists, so that the program and tvdump save alike.
-  TWordWriteServices word;
-  word.Fonts = &FontManager();
-  InstallWordWriter(word);
+  InstallWordWriter({});
   THtmlWriteServices html;
-  html.Fonts = &FontManager();
   html.Version = "1.0";
   InstallHtmlWriter(html);
   // The edit kinds whose workers exist; the others record nothing.
@@ -167,13 +164,14 @@ void ResetProgramServicesForTests() {
 bool ProgramServicesInstalled() { return Installed(); }
 
 void InstallHarnessServices() {
-  static const bool installed = [] {
+  if (!Installed()) {
     TProgramServicesOptions options;
     options.Fonts = std::make_unique<fake::TFakeFontSystem>();
     InstallProgramServices(std::move(options));
-    return true;
-  }();
-  (void)installed;
+  } else if (!SharedManagersCreated()) {
+    // A harness that freed the managers to start its own clean gets them back.
+    CreateSharedManagers();
+  }
 }
 
 }  // namespace tavelmir

@@ -19,6 +19,7 @@
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 #include "tests/commandbars/ClipDocuments.h"
 #include "tests/document/ViewFakes.h"
 #include "tools/mklongdoc/LongDocument.h"
@@ -59,7 +60,7 @@ void ExpectLinesFresh(TDocument& doc) {
 
 class ReplaceAllLayoutTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallHarnessServices(); }
+  static void SetUpTestSuite() { test::UseHarnessServices(); }
   ReplaceAllLayoutTest() : boxes(dialog) { InstallMessageBoxes(&boxes); }
   ~ReplaceAllLayoutTest() override { InstallMessageBoxes(nullptr); }
 

@@ -114,11 +114,19 @@ TEST(Caret, PageStepsMoveAWindowOfLines) {
   EXPECT_EQ(doc.Caret.Offset, 2);
   doc.MoveCaret(TCaretMove::PageDown, false);
   doc.MoveCaret(TCaretMove::PageDown, false);
-  doc.MoveCaret(TCaretMove::PageDown, false);  // onto the second page
+  EXPECT_EQ(doc.Caret.Paragraph, 30);
+  // The bottom margin, the gap and the next top margin count as the view
+  // shows them: the page's last line, then the next page's first.
+  doc.MoveCaret(TCaretMove::PageDown, false);
+  EXPECT_EQ(doc.Caret.Paragraph, 39);
+  EXPECT_EQ(doc.Caret.Page, 0);
+  doc.MoveCaret(TCaretMove::PageDown, false);
   EXPECT_EQ(doc.Caret.Paragraph, 40);
   EXPECT_EQ(doc.Caret.Page, 1);
   doc.MoveCaret(TCaretMove::PageUp, false);
-  EXPECT_EQ(doc.Caret.Paragraph, 30);
+  EXPECT_EQ(doc.Caret.Paragraph, 39);
+  doc.MoveCaret(TCaretMove::PageUp, false);
+  EXPECT_EQ(doc.Caret.Paragraph, 29);
 }
 
 TEST(Caret, BreakAtALineEndIsSteppedBackUnlessTheOffsetIsKept) {

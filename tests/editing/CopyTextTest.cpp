@@ -10,6 +10,7 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 
 namespace tavelmir::test {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 struct TWorkers {
   TWorkers() {
     // The RTF reader and writer measure and name fonts.
-    InstallHarnessServices();
+    test::UseHarnessServices();
     RegisterTypingWorkers();
     RegisterDeleteWorkers();
     RegisterCopyWorker();

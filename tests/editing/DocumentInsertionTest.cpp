@@ -12,12 +12,13 @@
 #include "formats/RtfReader.h"
 #include "foundation/SharedManagers.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 
 namespace tavelmir::test {
 namespace {
 
 void ReadSource(TDocument& source, const std::string& rtf) {
-  InstallHarnessServices();
+  test::UseHarnessServices();
   TRtfReadServices services;
   services.Fonts = &FontManager();
   TRtfReadResult result;

@@ -13,6 +13,7 @@
 #include "formats/SaveDocument.h"
 #include "foundation/Memory.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 
 namespace tavelmir::test {
 namespace {
@@ -27,7 +28,7 @@ struct TBreak {
 class TScopeDocument : public TEditDocument {
  public:
   TScopeDocument(int32_t paragraphs, std::vector<TBreak> breaks) : TEditDocument({"P0"}) {
-    InstallHarnessServices();
+    test::UseHarnessServices();
     RegisterTypingWorkers();
     RegisterDeleteWorkers();
     RegisterSectionWorkers();

@@ -20,6 +20,7 @@
 #include "platform/fake/FakePrinter.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir::test {
@@ -35,7 +36,7 @@ class TGoAhead : public TPrintQuestions {
 class PrintPreparation : public testing::Test {
  protected:
   void SetUp() override {
-    InstallHarnessServices();
+    test::UseHarnessServices();
     InstallPrintServices();
     RegisterFieldUpdateWorker();
   }
@@ -190,7 +191,7 @@ class TEnvelopeFrame : public TPrintFrame {
 
 // Two pages of text, then an envelope page (address and return address).
 TEST(EnvelopePages, TrailingEnvelopePagesAreCountedAndOfferedAfterPrinting) {
-  InstallHarnessServices();
+  test::UseHarnessServices();
   TFakeMessageDialog dialog;
   TMessageBoxes boxes(dialog);
   InstallMessageBoxes(&boxes);

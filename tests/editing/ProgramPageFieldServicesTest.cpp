@@ -12,6 +12,7 @@
 #include "formats/SaveDocument.h"
 #include "shell/core/CharacterTables.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 
 namespace tavelmir::test {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // The program's services, as start-up installs them.
 class ProgramPageFieldServices : public testing::Test {
  protected:
-  void SetUp() override { InstallHarnessServices(); }
+  void SetUp() override { test::UseHarnessServices(); }
 
   void Load(TEditDocument& d, const std::string& rtf) {
     d.Doc.FreeLayout();

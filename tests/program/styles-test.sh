@@ -3,14 +3,14 @@
 # program under Xvfb and openbox, keys and clicks from xdotool.
 # First run: three paragraphs typed, the caret in the second; Format >
 # Style..., Heading 2 typed into the list, Apply; New... "My Quote" with
-# Font... Italic applied to the third; Heading 2 modified (Font... Bold),
-# its paragraph repainted at once; saved as RTF. The saved styles sit on the
+# Font... Italic applied to the third; Heading 2 modified (Font... Bold,
+# Return), its paragraph repainted at once; saved as RTF. The saved styles sit on the
 # caret's paragraphs, "My Quote" is italic, and the reopened page is
 # pixel-equal to tvdump's rendering of the file.
 # Second run: a two-section document; from section 2, View > Header and
 # Footer and typing puts the text in section 2's header in the header's
 # format, the body unchanged; F8 twice and a second maximised document
-# closed leave the document maximised where it was.
+# closed leave the document maximised where it was, with the keyboard focus.
 # Skips (77) when Xvfb, xdotool or openbox is missing.
 #   styles-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -80,7 +80,7 @@ frame_origin() {
   FX=$X
   FY=$((Y - 12))
 }
-# Format > Style...: the menu's 17th item, 20 pixels an item and 8 a separator.
+# Format > Style...: the menu's 16th item, 20 pixels an item, below four separators.
 style_list() {
   click $((FX + 191)) "$FY"
   click $((FX + 207)) $((FY + 338))
@@ -169,7 +169,8 @@ xdo key alt+f
 dialog "Font Format"
 xdo key alt+b
 dialog "Font Format"
-button 2
+# Return is the dialog's OK: the bold applies.
+xdo key Return
 closed "Font Format"
 dialog "Edit Style"
 button 2
@@ -250,14 +251,15 @@ grab after-close
 [ "$(box after-close "$px" "$py" "$pw" "$ph")" = "$placed" ] ||
   fail "closing another maximised document moved this one ($placed, $(box after-close "$px" "$py" "$pw" "$ph"))"
 
-# View > Header and Footer from section 2 (a click into the page, Ctrl+End),
-# typing, View > Header and Footer again.
-click $((px + pw / 2)) $((py + ph / 2))
+# View > Header and Footer from section 2 (Ctrl+End at once: the document
+# left after the close has the keyboard focus), typing, View > Header and
+# Footer again.
 xdo key ctrl+End
+# View > Header and Footer (the menu's 17th item, below four separators) > its first item.
 header_mode() {
   click $((FX + 93)) "$FY"
   click $((FX + 151)) $((FY + 354))
-  click $((FX + 420)) $((FY + 354))
+  click $((FX + 460)) $((FY + 354))
 }
 header_mode
 xdo key Home

@@ -104,7 +104,12 @@ struct CommandTest : testing::Test {
     CharFormatClipboard() = {};
   }
 
-  int32_t UndoCount() { return D.Manager().Current() + 1; }
+  // The steps a person undoes: a linked operation goes with the one before it.
+  int32_t UndoCount() {
+    int32_t steps = 0;
+    for (int32_t i = 0; i <= D.Manager().Current(); ++i) steps += D.Manager().Operation(i).Linked ? 0 : 1;
+    return steps;
+  }
   void Select(int32_t p1, int32_t o1, int32_t p2, int32_t o2) { D.Doc.SetSelection(p1, o1, p2, o2); }
 };
 

@@ -16,6 +16,7 @@
 #include "formats/LoadDocument.h"
 #include "shell/core/PageHint.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 #include "../document/ViewFakes.h"
 #include "tools/mklongdoc/LongDocument.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 class DocumentHitTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallHarnessServices(); }
+  static void SetUpTestSuite() { test::UseHarnessServices(); }
 
   void Load(const std::string& rtf, int32_t pages) {
     Doc = std::make_unique<TDocument>(TDocumentKind::Windowed, Host);

@@ -184,12 +184,13 @@ TEST_F(InsertCommands, DeletingATableOfContentsIsOneUndoStep) {
   ExecuteEdit(D.Doc, eoInsertField, args);
   ASSERT_EQ(D.Doc.FieldCount(), 1);
   const std::string with = RunBytes(D.Doc);
-  const int32_t steps = UndoCount();
+  const int32_t steps = UndoCount(), operations = D.Manager().Current() + 1;
   D.Doc.MoveCaretTo(0, 3, 0, 0);
   Manager.Execute(cmd::DELETETABLEOFCONTENTS);
   EXPECT_EQ(D.Doc.FieldCount(), 0);
   EXPECT_EQ(Plain(D.Doc).substr(0, 7), "one two");
-  ASSERT_EQ(UndoCount(), steps + 2);
+  ASSERT_EQ(D.Manager().Current() + 1, operations + 2);
+  ASSERT_EQ(UndoCount(), steps + 1);
   D.Manager().Undo();  // both steps at once
   EXPECT_EQ(UndoCount(), steps);
   EXPECT_EQ(D.Doc.FieldCount(), 1);

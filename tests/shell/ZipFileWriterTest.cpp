@@ -10,6 +10,7 @@
 #include "formats/LoadSaveUi.h"
 #include "foundation/Errors.h"
 #include "shell/core/ProgramServices.h"
+#include "support/HarnessServices.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -22,7 +23,7 @@ std::string Read(const std::string& path) {
 
 class ZipFileWriter : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallHarnessServices(); }
+  static void SetUpTestSuite() { test::UseHarnessServices(); }
   void SetUp() override {
     Folder = test::MakeScratchDir("zip-writer");
     InstallLoadSaveUi(&Ui);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 
 #include "FormatDialogFixture.h"
@@ -115,6 +116,45 @@ TEST_F(EditStyleFormTest, ANewStylesFontDialogShowsItsFaceAndTheStyleKeepsItsIta
   ASSERT_GE(quote, 0);
   EXPECT_EQ(info.CurrentStyle, quote);
   EXPECT_EQ((*info.NewStyleList)[quote].CharFormat[csItalic], 1);
+}
+
+// The keys a person closes the dialogs with, where the focus is: Return in
+// the Font dialog and in Edit Style is OK at each level, Escape cancels.
+TEST_F(EditStyleFormTest, ReturnIsOkAndEscapeCancelsInTheNestedStyleDialogs) {
+  const auto press = [](QWidget& form, Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &form ? focus : &form, key);
+  };
+  for (const bool cancelFont : {false, true}) {
+    SCOPED_TRACE(cancelFont ? "Escape in Font" : "Return in Font");
+    Open(kRtf);
+    bool fontClosed = false, editClosed = false;
+    WhenShown<TEditStyleListForm>([&](TEditStyleListForm& list) {
+      WhenShown<TEditStyleForm>([&](TEditStyleForm& edit) {
+        edit.NameEdit->setText("My Quote");
+        WhenShown<TFontFormatForm>([&](TFontFormatForm& font) {
+          font.ItalicBox->click();
+          press(font, cancelFont ? Qt::Key_Escape : Qt::Key_Return);
+          fontClosed = !font.isVisible();
+          if (!fontClosed) font.reject();
+        });
+        edit.FontBtn->click();
+        press(edit, Qt::Key_Return);
+        editClosed = !edit.isVisible();
+        if (!editClosed) edit.reject();
+      });
+      list.NewBtn->click();
+      list.DlgButtons()->Button(dbkApply)->click();
+    });
+    TFormatStyleListInfo info;
+    ASSERT_TRUE(FormatDialogs().ShowStyleListDialog(info, Doc->StyleList()));
+    EXPECT_TRUE(fontClosed);
+    EXPECT_TRUE(editClosed);
+    ASSERT_TRUE(info.NewStyleList);
+    const int32_t quote = info.NewStyleList->IndexOfName("My Quote");
+    ASSERT_GE(quote, 0);
+    EXPECT_EQ((*info.NewStyleList)[quote].CharFormat[csItalic] == 1, !cancelFont);
+  }
 }
 
 }  // namespace

@@ -65,6 +65,31 @@ TEST_F(FontFormatFormTest, CancelChangesNothing) {
   EXPECT_EQ(SaveRtf(), before);
 }
 
+// The keys a person closes the dialog with, sent where the focus is: Return
+// is OK (the format applies), Escape is Cancel.
+TEST_F(FontFormatFormTest, ReturnAppliesAndEscapeCancels) {
+  const struct {
+    Qt::Key Key;
+    bool Applied;
+  } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Open(kRtf);
+    Doc->SetSelection(0, 0, 0, 5);
+    WhenShown<TFontFormatForm>([&c](TFontFormatForm& form) {
+      form.BoldBox->setCheckState(Qt::Checked);
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && focus->window() == &form ? focus : &form, c.Key);
+      if (form.isVisible()) {
+        ADD_FAILURE() << "the key left the dialog open";
+        form.reject();
+      }
+    });
+    EXPECT_EQ(RunFontCommand(), c.Applied);
+    EXPECT_EQ(SlotAt(0, csBold), c.Applied ? 1 : 0);
+  }
+}
+
 TEST_F(FontFormatFormTest, TheReturnedRecordHasNoLanguageAndARefusedSizeKeepsTheDialogOpen) {
   Open(kRtf);
   TCharFormat format;

@@ -121,6 +121,25 @@ TEST_F(FrameDocumentsTest, TheFrameTakesTheFocusWhenTheLastWindowCloses) {
   EXPECT_EQ(QApplication::focusWidget(), Frame.get());
 }
 
+// Closing one of two documents hands the keyboard focus to the one left, so
+// that the next key (Ctrl+End) reaches its text at the first press.
+TEST_F(FrameDocumentsTest, TheRemainingDocumentTakesTheFocusWhenAnotherCloses) {
+  Frame->show();
+  QApplication::setActiveWindow(Frame.get());
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("first.rtf", "First")));
+  TFrameDocument& first = Active();
+  ASSERT_TRUE(Frame->OpenDocumentFile(Write("second.rtf", "Second")));
+  ASSERT_NE(&Active(), &first);
+  Active().Form().TextArea().setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), &Active().Form().TextArea());
+  Manager->Execute(cmd::CLOSEDOC);
+  ASSERT_EQ(Docs().Count(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Docs().Active(), &first);
+  EXPECT_EQ(QApplication::focusWidget(), &first.Form().TextArea());
+}
+
 TEST_F(FrameDocumentsTest, TheBlankStartUpDocumentGivesWayOnlyUntouched) {
   const struct {
     bool Edited;

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "FrameFixture.h"
@@ -318,6 +320,109 @@ TEST_F(TypingOverSelectionTest, AClickIntoTheEditedHeaderPlacesTheCaretThere) {
   QTest::keyClicks(&Area(), "XY");
   EXPECT_EQ(header(), "aaXYaa");
   EXPECT_EQ(Paragraphs(), std::vector<std::string>{"Dear Mrs Smith,"});
+}
+
+// Select All over a document of several paragraphs with a header and fields,
+// then each key that types over a selection: the text is replaced whole, and
+// Undo and Redo go back and forth over it without touching memory they do not own.
+TEST_F(TypingOverSelectionTest, TypingOverTheWholeDocumentUndoesAndRedoes) {
+  const std::string file = Folder + "/Whole.rtf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+           "{\\header\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"
+           "\\pard\\b Title line\\b0\\par"
+           "\\pard First {\\field{\\*\\fldinst DATE}{\\fldrslt 1/1/2020}} para\\par"
+           "\\pard\\i Second\\i0  para {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\tab end\\par"
+           "\\pard Last}";
+  }
+  struct TCase {
+    const char* Name;
+    std::function<void(QWidget&)> Keys;
+  };
+  const std::vector<TCase> cases = {
+      {"a letter", [](QWidget& w) { QTest::keyClicks(&w, "x"); }},
+      {"Backspace", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Backspace); }},
+      {"Delete", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Delete); }},
+      {"Enter", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); }},
+      {"Tab", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Tab); }},
+      {"paste of the first line",
+       [](QWidget& w) {
+         QTest::keyClick(&w, Qt::Key_Home, Qt::ControlModifier);
+         QTest::keyClick(&w, Qt::Key_End, Qt::ShiftModifier);
+         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+         QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(Frame->OpenDocumentFile(file));
+    Area().setFocus();
+    const std::vector<std::string> before = Paragraphs();
+    ASSERT_EQ(before.size(), 4u);
+    QTest::keyClick(&Area(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(Model().HasSelection());
+    c.Keys(Area());
+    const std::vector<std::string> after = Paragraphs();
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(Model().HasSelection());
+    for (int round = 0; round < 2; ++round) {
+      QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Paragraphs(), before);
+      QTest::keyClick(&Area(), Qt::Key_Y, Qt::ControlModifier);
+      EXPECT_EQ(Paragraphs(), after);
+    }
+    // Typed on after the replacement, then all undone.
+    QTest::keyClicks(&Area(), "yz");
+    QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&Area(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Paragraphs(), before);
+    Frame->Documents().Active()->DocumentModel().SetModified(false);
+    Manager->Execute(cmd::CLOSEDOC);
+  }
+}
+
+// In Print Preview PageDown and PageUp move the caret with the view: where
+// the step crosses the gap between two pages the caret keeps its place in
+// the window instead of running a page ahead.
+TEST_F(TypingOverSelectionTest, InPrintPreviewPageStepsMoveTheCaretWithTheView) {
+  const std::string file = Folder + "/Long.rtf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+    for (int i = 0; i < 160; ++i) out << "Paragraph " << i << " of the long text\\par ";
+    out << "}";
+  }
+  ASSERT_TRUE(Frame->OpenDocumentFile(file));
+  Area().setFocus();
+  Manager->Execute(cmd::PREVIEW);
+  TDocument& d = Model();
+  ASSERT_TRUE(d.PrintPreview);
+  ASSERT_EQ(d.FitMode, fmNone) << "the caret's own step";
+  const int32_t height = Frame->Documents().Active()->Form().ClientHeight();
+  const auto step = [&](Qt::Key key, int32_t times) {
+    for (int i = 0; i < times; ++i) {
+      d.CalcCaretPoint();
+      const int32_t caretY = d.CaretView.Point.Y, scrollY = d.ScrollPos.Y, page = d.Caret.Page;
+      QTest::keyClick(&Area(), key);
+      QCoreApplication::processEvents();
+      d.CalcCaretPoint();
+      const int32_t scrolled = d.ScrollPos.Y - scrollY;
+      // Near either end the view steps less and the caret goes to the text's end.
+      if (std::abs(scrolled) != height * 9 / 10) break;
+      SCOPED_TRACE(testing::Message() << (key == Qt::Key_PageDown ? "PageDown " : "PageUp ") << i);
+      // Within a page margin: where the point lands in one, the caret takes the nearest line.
+      EXPECT_LE(std::abs((d.CaretView.Point.Y - caretY) - scrolled), height / 5)
+          << "caret " << caretY << " to " << d.CaretView.Point.Y << ", view " << scrollY << " by " << scrolled
+          << ", window " << height << "/" << d.Window()->ClientHeight() << ", page " << d.Caret.Page << " zoom " << d.Zoom;
+      EXPECT_LE(std::abs(d.Caret.Page - page), 1);
+    }
+  };
+  step(Qt::Key_PageDown, 12);
+  EXPECT_GT(d.Caret.Page, 1);
+  step(Qt::Key_PageUp, 12);
+  Manager->Execute(cmd::PREVIEW);
 }
 
 }  // namespace
