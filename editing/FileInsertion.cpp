@@ -30,6 +30,7 @@
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngCodec.h"
 #include "pictures/PngImage.h"
+#include "pictures/GifImage.h"
 #include "pictures/PngTransparency.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapBmp.h"
@@ -123,6 +124,30 @@ bool LoadPng(TDocObject& picture, const std::string& bytes, int32_t& width, int3
     }
   const TMemory metafile = ConvertBitmapToMetafile(over);
   picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+  return true;
+}
+
+// A GIF is kept as PNG; a transparent one, like a transparent PNG, becomes a
+// metafile that shows it over white.
+bool LoadGif(TDocObject& picture, const std::string& bytes, int32_t& width, int32_t& height) {
+  TGIFImage gif;
+  TBitmap bitmap;
+  try {
+    TPictureStream stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    gif.LoadFromStream(stream);
+    width = gif.Width();
+    height = gif.Height();
+    if (width <= 0 || height <= 0) return false;
+    if (gif.IsTransparent()) {
+      const TMemory metafile = ConvertBitmapToMetafile(gif.FlattenedOver(kWhite));
+      picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+      return true;
+    }
+    bitmap = gif.FrameBitmap();
+  } catch (const std::exception&) {
+    return false;
+  }
+  KeepAsPng(picture, std::move(bitmap));
   return true;
 }
 
@@ -339,6 +364,9 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (!MeasureWithClass("jpg", bytes, width, height)) return nullptr;
       picture->Image.AssignPictureData(TPictureFormat::Jpeg, data, bytes.size());
       break;
+    case 4:
+      if (!LoadGif(*picture, bytes, width, height)) return nullptr;
+      break;
     case 5:
       if (!LoadPng(*picture, bytes, width, height)) return nullptr;
       break;
@@ -373,7 +401,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       break;
     }
     default:
-      // gif, tif, pcd, pcx and tga have no reader yet.
+      // tif, pcd, pcx and tga have no reader yet.
       return nullptr;
   }
   if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "pictures/PictureError.h"
+#include "pictures/GifImage.h"
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
@@ -32,6 +33,7 @@ std::string ExtensionOfPath(const std::string& path) {
 TPictureRegistry::TPictureRegistry() {
   // The order of the formats' own registration: PNG, GIF, TIFF, PCD, PCX, Targa.
   RegisterPngPictureClass(*this);
+  RegisterGifPictureClass(*this);
   RegisterJpegPictureClass(*this);
   RegisterMetafilePictureClasses(*this);
 }

@@ -13,6 +13,7 @@
 #include "formats/FormatTable.h"
 #include "foundation/MessageBox.h"
 #include "document/model/DocObjectImage.h"
+#include "pictures/GifImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngChunks.h"
@@ -294,6 +295,43 @@ TEST_F(FileInsertion, APngWithTransparencyBecomesAMetafileShownOverWhite) {
     if (!c.Shown.empty()) {
       EXPECT_EQ(Pixels(Rendered(picture, c.Width, c.Height)), c.Shown) << c.Name;
     }
+  }
+}
+
+std::string WriteGif(const TBitmap& bitmap) {
+  TGIFImage gif;
+  gif.AddFrame(bitmap);
+  TMemory saved;
+  gif.SaveToStream(saved);
+  return {reinterpret_cast<const char*>(saved.Data), static_cast<size_t>(saved.Size)};
+}
+
+TEST_F(FileInsertion, AGifIsKeptAsABitmapAndATransparentOneBecomesAMetafileOverWhite) {
+  TBitmap palette(4, 3, 4);
+  palette.Palette() = {0x0000FF, 0x00FF00, 0xFF0000};
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4; ++x) palette.SetIndex(x, y, static_cast<uint32_t>((x + y) % 3));
+  TBitmap clear = palette;
+  clear.Transparent = true;
+  clear.TransparentColor = 0x0000FF;
+  const std::vector<TColor> own = Pixels(palette);
+  std::vector<TColor> overWhite = own;
+  for (TColor& c : overWhite)
+    if (c == 0x0000FF) c = kWhite;
+  const struct {
+    const char* Name;
+    const TBitmap& Source;
+    bool Metafile;
+    const std::vector<TColor>& Shown;
+  } cases[] = {{"opaque.gif", palette, false, own}, {"clear.gif", clear, true, overWhite}};
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(c.Name, WriteGif(c.Source)), 13)) << c.Name;
+    ASSERT_EQ(d.Doc.Objects().Count(), 1) << c.Name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(picture.Image.Kind, c.Metafile ? TDocObjectImage::ikMetafile : TDocObjectImage::ikBitmap) << c.Name;
+    EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(4)) << c.Name;
+    EXPECT_EQ(Pixels(Rendered(picture, 4, 3)), c.Shown) << c.Name;
   }
 }
 
