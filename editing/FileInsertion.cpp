@@ -32,6 +32,7 @@
 #include "pictures/PngImage.h"
 #include "pictures/GifImage.h"
 #include "pictures/PngTransparency.h"
+#include "pictures/TiffImage.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapBmp.h"
 #include "platform/Files.h"
@@ -124,6 +125,22 @@ bool LoadPng(TDocObject& picture, const std::string& bytes, int32_t& width, int3
     }
   const TMemory metafile = ConvertBitmapToMetafile(over);
   picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+  return true;
+}
+
+// A picture that a decoder gives as one bitmap, kept as PNG.
+bool LoadBitmap(TDocObject& picture, TBitmap (*decode)(const uint8_t*, size_t), const std::string& bytes,
+                int32_t& width, int32_t& height) {
+  TBitmap bitmap;
+  try {
+    bitmap = decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  } catch (const std::exception&) {
+    return false;
+  }
+  width = bitmap.Width();
+  height = bitmap.Height();
+  if (bitmap.IsEmpty()) return false;
+  KeepAsPng(picture, std::move(bitmap));
   return true;
 }
 
@@ -341,20 +358,10 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int32_t width = 0, height = 0;
   switch (index) {
-    case 0: {  // bmp
+    case 0:  // bmp
       if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
-      TBitmap bitmap;
-      try {
-        bitmap = ReadBmpFile(data, bytes.size());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-      width = bitmap.Width();
-      height = bitmap.Height();
-      if (bitmap.IsEmpty()) return nullptr;
-      KeepAsPng(*picture, std::move(bitmap));
+      if (!LoadBitmap(*picture, ReadBmpFile, bytes, width, height)) return nullptr;
       break;
-    }
     case 1:
     case 2:
       if (!MeasureWithClass(index == 1 ? "emf" : "wmf", bytes, width, height)) return nullptr;
@@ -369,6 +376,9 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       break;
     case 5:
       if (!LoadPng(*picture, bytes, width, height)) return nullptr;
+      break;
+    case 6:
+      if (!LoadBitmap(*picture, DecodeTiff, bytes, width, height)) return nullptr;
       break;
     case 10: {  // ico: the image nearest 32 x 32, at its own size over white
       TBitmap drawn{0, 0, 24};
@@ -401,7 +411,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       break;
     }
     default:
-      // tif, pcd, pcx and tga have no reader yet.
+      // pcd, pcx and tga have no reader yet.
       return nullptr;
   }
   if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;

@@ -12,6 +12,7 @@
 #include "pictures/GifImage.h"
 #include "pictures/JpegImage.h"
 #include "pictures/PngImage.h"
+#include "pictures/TiffImage.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -94,6 +95,13 @@ bool GifBytes(TDocObjectImage& image, TMemory& out) {
   return out.Size > 0;
 }
 
+bool TiffBytes(TDocObjectImage& image, TMemory& out) {
+  TTiffImage tiff;
+  if (!DecodedBitmap(image, tiff.Bitmap())) return false;
+  tiff.SaveToStream(out);
+  return out.Size > 0;
+}
+
 void WriteFile(const std::string& path, const TMemory& bytes) {
   TFileSystem& fs = FileSystem();
   fs.Remove(path);
@@ -106,6 +114,7 @@ void WriteFile(const std::string& path, const TMemory& bytes) {
 bool PicturePngBytes(TDocObject& picture, TMemory& out) { return PngBytes(picture.Image, out); }
 bool PictureJpegBytes(TDocObject& picture, TMemory& out) { return JpegBytes(picture.Image, out); }
 bool PictureGifBytes(TDocObject& picture, TMemory& out) { return GifBytes(picture.Image, out); }
+bool PictureTiffBytes(TDocObject& picture, TMemory& out) { return TiffBytes(picture.Image, out); }
 
 uint8_t ChooseOptimalFormat(int64_t pngSize, int64_t gifSize, int64_t jpegSize, int32_t colours) {
   uint8_t chosen = pngSize >= 0 ? uint8_t{wfPng} : uint8_t{wfNone};

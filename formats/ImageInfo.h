@@ -63,6 +63,8 @@ class TMemory;
 bool PicturePngBytes(TDocObject& picture, TMemory& out);
 bool PictureJpegBytes(TDocObject& picture, TMemory& out);
 bool PictureGifBytes(TDocObject& picture, TMemory& out);
+// A picture as a TIFF file of 8-bit RGB.
+bool PictureTiffBytes(TDocObject& picture, TMemory& out);
 
 // The colour count of PNG bytes: 256 for palette and grey images of up to 8
 // bits, else kTrueColours; kColoursUnknown when they are no PNG.

@@ -8,6 +8,7 @@
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
+#include "pictures/TiffImage.h"
 
 namespace tavelmir {
 
@@ -34,6 +35,7 @@ TPictureRegistry::TPictureRegistry() {
   // The order of the formats' own registration: PNG, GIF, TIFF, PCD, PCX, Targa.
   RegisterPngPictureClass(*this);
   RegisterGifPictureClass(*this);
+  RegisterTiffPictureClasses(*this);
   RegisterJpegPictureClass(*this);
   RegisterMetafilePictureClasses(*this);
 }

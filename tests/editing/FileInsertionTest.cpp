@@ -18,6 +18,7 @@
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngChunks.h"
 #include "pictures/PngImage.h"
+#include "pictures/TiffImage.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/Bitmap.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -332,6 +333,24 @@ TEST_F(FileInsertion, AGifIsKeptAsABitmapAndATransparentOneBecomesAMetafileOverW
     EXPECT_EQ(picture.Image.Kind, c.Metafile ? TDocObjectImage::ikMetafile : TDocObjectImage::ikBitmap) << c.Name;
     EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(4)) << c.Name;
     EXPECT_EQ(Pixels(Rendered(picture, 4, 3)), c.Shown) << c.Name;
+  }
+}
+
+TEST_F(FileInsertion, ATiffGoesInByEitherExtensionWithItsPixels) {
+  TTiffImage tiff;
+  tiff.Bitmap() = TBitmap(5, 2, 24);
+  for (int32_t x = 0; x < 5; ++x) {
+    tiff.Bitmap().SetPixel(x, 0, MakeColor(static_cast<uint8_t>(x * 50), 9, 200));
+    tiff.Bitmap().SetPixel(x, 1, MakeColor(3, static_cast<uint8_t>(x * 40), 77));
+  }
+  TMemory saved;
+  tiff.SaveToStream(saved);
+  const std::string bytes(reinterpret_cast<const char*>(saved.Data), static_cast<size_t>(saved.Size));
+  for (const char* name : {"a.tif", "b.tiff", "c.png"}) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(name, bytes), 13)) << name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(Pixels(Rendered(picture, 5, 2)), Pixels(tiff.Bitmap())) << name;
   }
 }
 

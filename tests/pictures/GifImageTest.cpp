@@ -12,16 +12,13 @@
 #include "pictures/GifImage.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureRegistry.h"
-#include "support/ExternalTools.h"
-#include "support/TestPaths.h"
+#include "ToolPictures.h"
 
 namespace tavelmir {
 namespace {
 
 using test::FindProgram;
 using test::RunAndRead;
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 std::vector<std::uint8_t> Bytes(const TMemory& m) { return {m.Data, m.Data + m.Size}; }
 
@@ -32,38 +29,9 @@ std::unique_ptr<TGIFImage> LoadBytes(const std::vector<std::uint8_t>& bytes) {
   return gif;
 }
 
-// The bitmap as ImageMagick's "rgb:" bytes.
-std::string RgbOf(const TBitmap& bitmap) {
-  std::string out;
-  for (std::int32_t y = 0; y < bitmap.Height(); ++y)
-    for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
-      const TColor c = bitmap.GetPixel(x, y);
-      out += static_cast<char>(RedOf(c));
-      out += static_cast<char>(GreenOf(c));
-      out += static_cast<char>(BlueOf(c));
-    }
-  return out;
-}
-
-std::string MagickRgb(const std::string& file, const std::string& options = "") {
-  return RunAndRead("convert " + Quote(file + "[0]") + " +repage " + options + " -depth 8 rgb:- 2>/dev/null");
-}
-
-// A generated picture of many colours, the source of the files below.
-class GifFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (FindProgram("convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
-    dir_ = test::MakeScratchDir("gif");
-    source_ = dir_ + "/source.png";
-    RunAndRead("convert -size 53x37 -seed 7 plasma: " + Quote(source_));
-    ASSERT_TRUE(std::filesystem::exists(source_));
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string dir_, source_;
-};
+using GifFiles = test::ToolPictures;
+using test::Quote;
+using test::RgbOf;
 
 TEST_F(GifFiles, IndependentWritersDecodeAsImageMagickDecodes) {
   const struct {
@@ -84,17 +52,9 @@ TEST_F(GifFiles, IndependentWritersDecodeAsImageMagickDecodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (*c.Tool && FindProgram(c.Tool).empty()) {
-      std::printf("skipped %s: %s is not installed\n", c.Name, c.Tool);
-      continue;
-    }
-    const std::string out = dir_ + "/" + c.Name;
-    std::string command = c.Command;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"$S", Quote(source_)}, {"$O", Quote(out)},
-                                   {"$D", dir_}})
-      for (std::size_t at; (at = command.find(from)) != std::string::npos;) command.replace(at, from.size(), to);
-    RunAndRead(command);
-    ASSERT_TRUE(std::filesystem::exists(out)) << command;
+    if (!Have(c.Tool, c.Name)) continue;
+    const std::string out = Make(c.Name, c.Command);
+    ASSERT_TRUE(std::filesystem::exists(out)) << c.Command;
     TGIFImage gif;
     gif.LoadFromFile(out);
     const std::string expected = MagickRgb(out);
