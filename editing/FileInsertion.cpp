@@ -32,6 +32,7 @@
 #include "pictures/PngImage.h"
 #include "pictures/GifImage.h"
 #include "pictures/PngTransparency.h"
+#include "pictures/RasterImages.h"
 #include "pictures/TiffImage.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapBmp.h"
@@ -378,8 +379,16 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (!LoadPng(*picture, bytes, width, height)) return nullptr;
       break;
     case 6:
-      if (!LoadBitmap(*picture, DecodeTiff, bytes, width, height)) return nullptr;
+    case 7:
+    case 8:
+    case 9: {
+      // tif, pcd, pcx, tga
+      using TDecoder = TBitmap (*)(const uint8_t*, size_t);
+      constexpr TDecoder kDecoders[] = {DecodeTiff, DecodePhotoCd, DecodePcx, DecodeTarga};
+      if (index == 7 && bytes.size() < 0x30000) return nullptr;
+      if (!LoadBitmap(*picture, kDecoders[index - 6], bytes, width, height)) return nullptr;
       break;
+    }
     case 10: {  // ico: the image nearest 32 x 32, at its own size over white
       TBitmap drawn{0, 0, 24};
       try {
@@ -410,9 +419,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       KeepAsPng(*picture, cursor.Bitmap());
       break;
     }
-    default:
-      // pcd, pcx and tga have no reader yet.
-      return nullptr;
+    default: return nullptr;
   }
   if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;
   picture->Width = document.ScreenPixelsToTwips(width);
@@ -455,7 +462,8 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
   try {
     if (index < kPictureIndexCount) picture = LoadPictureAs(document, bytes, index);
     for (uint8_t other = 0; !picture && other < kPictureIndexCount; ++other)
-      if (other != index) picture = LoadPictureAs(document, bytes, other);
+      // Photo CD has no signature: any large file would pass, so only its name asks for it.
+      if (other != index && other != 7) picture = LoadPictureAs(document, bytes, other);
   } catch (const std::exception&) {
     picture.reset();
   }

@@ -8,6 +8,7 @@
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
+#include "pictures/RasterImages.h"
 #include "pictures/TiffImage.h"
 
 namespace tavelmir {
@@ -36,6 +37,7 @@ TPictureRegistry::TPictureRegistry() {
   RegisterPngPictureClass(*this);
   RegisterGifPictureClass(*this);
   RegisterTiffPictureClasses(*this);
+  RegisterRasterPictureClasses(*this);
   RegisterJpegPictureClass(*this);
   RegisterMetafilePictureClasses(*this);
 }

@@ -354,6 +354,28 @@ TEST_F(FileInsertion, ATiffGoesInByEitherExtensionWithItsPixels) {
   }
 }
 
+TEST_F(FileInsertion, PcxAndTargaGoInByNameAndPhotoCdOnlyByName) {
+  std::string pcx(128, '\0');
+  pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3, pcx[66] = 1;
+  pcx += std::string("\x0A\x14\x1E", 3);
+  std::string tga(18, '\0');
+  tga[2] = 2, tga[12] = 1, tga[14] = 1, tga[16] = 24;
+  tga += std::string("\x1E\x14\x0A", 3);
+  std::string pcd(0x30000 + 3 * 768 * 256, '\0');
+  pcd[72] = 8;
+  const struct {
+    const char* Name;
+    const std::string& Bytes;
+    bool Inserted;
+  } cases[] = {{"a.pcx", pcx, true}, {"a.tga", tga, true}, {"a.pcd", pcd, true}, {"photo.bin", pcd, false}};
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    EXPECT_EQ(InsertPictureFile(d.Doc, fixture_.Put(c.Name, c.Bytes), 13), c.Inserted) << c.Name;
+    if (!c.Inserted || c.Bytes.size() > 100) continue;
+    EXPECT_EQ(Pixels(Rendered(d.Doc.Objects().Object(0), 1, 1)), std::vector<TColor>{MakeColor(10, 20, 30)}) << c.Name;
+  }
+}
+
 TEST_F(FileInsertion, AnOpaquePngOfFewColoursIsKeptInAPaletteAndDrawsTheSame) {
   TBitmap few(5, 4, 24);
   few.Fill(0x102030);

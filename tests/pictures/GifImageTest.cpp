@@ -34,11 +34,7 @@ using test::Quote;
 using test::RgbOf;
 
 TEST_F(GifFiles, IndependentWritersDecodeAsImageMagickDecodes) {
-  const struct {
-    const char* Name;
-    const char* Tool;  // needed besides ImageMagick, or ""
-    std::string Command;
-  } cases[] = {
+  ExpectLikeMagick({
       {"magick-200.gif", "", "convert $S -colors 200 $O"},
       {"magick-16.gif", "", "convert $S -colors 16 $O"},
       {"magick-interlaced.gif", "", "convert $S -colors 60 -interlace GIF $O"},
@@ -49,22 +45,11 @@ TEST_F(GifFiles, IndependentWritersDecodeAsImageMagickDecodes) {
       {"netpbm-interlaced.gif", "pamtogif",
        "convert $S ppm:- | pnmquant 30 2>/dev/null | pamtogif -interlace 2>/dev/null > $O"},
       {"giflib.gif", "gif2rgb", "convert $S rgb:$D/s.rgb && gif2rgb -1 -s 53 37 $D/s.rgb > $O"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    if (!Have(c.Tool, c.Name)) continue;
-    const std::string out = Make(c.Name, c.Command);
-    ASSERT_TRUE(std::filesystem::exists(out)) << c.Command;
-    TGIFImage gif;
-    gif.LoadFromFile(out);
-    const std::string expected = MagickRgb(out);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(RgbOf(gif.FrameBitmap()), expected);
-    if (std::string(c.Name) == "magick-animated.gif") {
-      EXPECT_EQ(gif.Frames().size(), 2u);
-      EXPECT_EQ(gif.Width(), 53);
-    }
-  }
+  });
+  TGIFImage animated;
+  animated.LoadFromFile(dir_ + "/magick-animated.gif");
+  EXPECT_EQ(animated.Frames().size(), 2u);
+  EXPECT_EQ(animated.Width(), 53);
 }
 
 TEST_F(GifFiles, ATransparentGifOverWhiteIsImageMagicksFlattening) {

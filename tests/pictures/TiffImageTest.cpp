@@ -24,26 +24,14 @@ using TiffFiles = test::ToolPictures;
 using test::Quote;
 using test::RgbOf;
 
-// The largest difference of two "rgb:" byte strings; -1 when their sizes differ.
-int MaxDifference(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return -1;
-  int most = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    most = std::max(most, std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])));
-  return most;
-}
+using test::MaxDifference;
 
 TBitmap Decode(const std::string& bytes) {
   return DecodeTiff(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST_F(TiffFiles, IndependentWritersDecodeAsImageMagickDecodes) {
-  const struct {
-    const char* Name;
-    const char* Tool;
-    const char* Command;
-    int Tolerance;  // and why
-  } cases[] = {
+  ExpectLikeMagick({
       {"rgb8-none-ii.tif", "", "convert $S -compress none $O", 0},
       {"rgb8-none-mm.tif", "", "convert $S -endian MSB -compress none $O", 0},
       {"rgb8-lzw-predictor.tif", "", "convert $S -compress lzw -define tiff:predictor=2 $O", 0},
@@ -65,20 +53,7 @@ TEST_F(TiffFiles, IndependentWritersDecodeAsImageMagickDecodes) {
       {"tiffcp-lzw2.tif", "tiffcp", "convert $S -compress none $D/plain.tif && tiffcp -c lzw:2 $D/plain.tif $O", 0},
       {"tiffcp-packbits.tif", "tiffcp", "convert $S -compress none $D/plain.tif && tiffcp -c packbits $D/plain.tif $O", 0},
       {"tiffcp-tiles.tif", "tiffcp", "convert $S -compress none $D/plain.tif && tiffcp -t -w 16 -l 16 -c lzw $D/plain.tif $O", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    if (!Have(c.Tool, c.Name)) continue;
-    const std::string file = Make(c.Name, c.Command);
-    ASSERT_TRUE(std::filesystem::exists(file));
-    const std::unique_ptr<TGraphic> tiff = TPictureRegistry::Instance().LoadFromFile(file);
-    TBitmap bitmap;
-    tiff->AssignTo(bitmap);
-    const std::string expected = RunAndRead("convert " + Quote(file) + " -depth 8 rgb:- 2>/dev/null");
-    ASSERT_FALSE(expected.empty());
-    EXPECT_LE(MaxDifference(RgbOf(bitmap), expected), c.Tolerance) << MaxDifference(RgbOf(bitmap), expected);
-    EXPECT_GE(MaxDifference(RgbOf(bitmap), expected), 0);
-  }
+  });
 }
 
 TEST_F(TiffFiles, EdgeCases) {

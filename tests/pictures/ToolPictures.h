@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "pictures/PictureRegistry.h"
 #include "platform/Bitmap.h"
 #include "support/ExternalTools.h"
 #include "support/TestPaths.h"
@@ -29,6 +34,24 @@ inline std::string RgbOf(const TBitmap& bitmap) {
     }
   return out;
 }
+
+// The largest difference of two "rgb:" byte strings; -1 when their sizes differ.
+inline int MaxDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return -1;
+  int most = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    most = std::max(most, std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])));
+  return most;
+}
+
+// A file another program makes, and how far our decoding may be from
+// ImageMagick's (a case with a tolerance says why next to it).
+struct TToolCase {
+  const char* Name;
+  const char* Tool;  // needed besides ImageMagick, or ""
+  const char* Command;
+  int Tolerance = 0;
+};
 
 // A 53 x 37 plasma of 8-bit channels in a private folder.
 class ToolPictures : public ::testing::Test {
@@ -55,6 +78,26 @@ class ToolPictures : public ::testing::Test {
   // Frame 0 as ImageMagick decodes it, after the options.
   static std::string MagickRgb(const std::string& file, const std::string& options = "") {
     return RunAndRead("convert " + Quote(file + "[0]") + " +repage " + options + " -depth 8 rgb:- 2>/dev/null");
+  }
+  // The largest channel difference between the file loaded by its extension's
+  // class and ImageMagick's decoding; -1 when the sizes differ.
+  static int DifferenceFromMagick(const std::string& file, const std::string& options = "") {
+    const std::unique_ptr<TGraphic> picture = TPictureRegistry::Instance().LoadFromFile(file);
+    TBitmap bitmap;
+    picture->AssignTo(bitmap);
+    return MaxDifference(RgbOf(bitmap), MagickRgb(file, options));
+  }
+  // Makes each case's file and compares its pixels with ImageMagick's.
+  void ExpectLikeMagick(std::initializer_list<TToolCase> cases, const std::string& options = "") const {
+    for (const TToolCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      if (!Have(c.Tool, c.Name)) continue;
+      const std::string file = Make(c.Name, c.Command);
+      ASSERT_TRUE(std::filesystem::exists(file)) << c.Command;
+      const int difference = DifferenceFromMagick(file, options);
+      EXPECT_GE(difference, 0);
+      EXPECT_LE(difference, c.Tolerance);
+    }
   }
   // Whether a tool the case needs is there; says so when not.
   static bool Have(const char* tool, const char* name) {
