@@ -10,6 +10,7 @@
 #include "foundation/TextRoutines.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureRegistry.h"
+#include "pictures/TiffFax.h"
 
 namespace tavelmir {
 
@@ -42,7 +43,7 @@ struct TEntry {
 struct TTiffVars {
   std::uint32_t Width = 0, Length = 0, SamplesPerPixel = 1, BitsPerSample = 1, RowsPerStrip = 0;
   std::int64_t TileWidth = -1, TileLength = -1;
-  std::uint32_t Photometric = 2, Planar = 1, Compression = 1, Predictor = 1, FillOrder = 1;
+  std::uint32_t Photometric = 2, Planar = 1, Compression = 1, Predictor = 1, FillOrder = 1, T4Options = 0;
   std::vector<std::uint32_t> StripOffsets, StripCounts, TileOffsets, TileCounts;
   std::vector<TColor> ColorMap;
   std::string Software;
@@ -117,6 +118,7 @@ TTiffVars ReadDirectory(const TFile& f, std::uint32_t at) {
       case 278: v.RowsPerStrip = Value(f, e); break;
       case 279: v.StripCounts = Values(f, e); break;
       case 284: v.Planar = Value(f, e); break;
+      case 292: v.T4Options = Value(f, e); break;
       case 305: {
         const std::vector<std::uint32_t> text = Values(f, e);
         for (std::size_t k = 0; k < text.size() && k < 64 && text[k] != 0; ++k) v.Software += static_cast<char>(text[k]);
@@ -220,7 +222,7 @@ void DecodePackBits(const std::uint8_t* in, std::size_t size, std::size_t rowByt
 }
 
 std::vector<std::uint8_t> Decompress(const TFile& f, const TTiffVars& v, std::uint32_t offset, std::uint32_t count,
-                                     std::size_t rowBytes, std::size_t rows) {
+                                     std::size_t rowBytes, std::size_t rows, std::size_t pixels) {
   std::vector<std::uint8_t> out(rowBytes * rows, 0);
   if (offset >= f.Size) return out;
   std::size_t size = count == 0 ? f.Size - offset : std::min<std::size_t>(count, f.Size - offset);
@@ -229,6 +231,13 @@ std::vector<std::uint8_t> Decompress(const TFile& f, const TTiffVars& v, std::ui
     case 1: std::memcpy(out.data(), in, std::min(size, out.size())); break;
     case 5: DecodeLzw(in, size, out); break;
     case 32773: DecodePackBits(in, size, rowBytes, out); break;
+    case 2:
+    case 3:
+    case 4:
+      if (v.BitsPerSample != 1 || v.SamplesPerPixel != 1) Refuse("fax coding of more than one bit");
+      DecodeFax(in, size, v.Compression == 2 ? TFaxCoding::ModifiedHuffman : v.Compression == 3 ? TFaxCoding::T4 : TFaxCoding::T6,
+                (v.T4Options & 1) != 0, v.FillOrder == 2, pixels, rows, rowBytes, out);
+      break;
     default: Refuse("a compression that is not read here");
   }
   return out;
@@ -301,7 +310,10 @@ class TConverter {
   void Put(TBitmap& bitmap, std::int32_t x, std::int32_t y, const std::uint32_t* s) const {
     const std::uint32_t p = V_.Photometric, b = V_.BitsPerSample;
     if (Bilevel()) {
-      const bool invert = p == 0 && (V_.Compression == 1 || V_.Compression >= 5);
+      // The fax decoder gives 1 for white; a fax file that says min-is-black
+      // means its white runs as zero bits, as libtiff writes and reads them.
+      const bool fax = V_.Compression >= 2 && V_.Compression <= 4;
+      const bool invert = fax ? p == 1 : p == 0;
       bitmap.SetIndex(x, y, (s[0] & 1) ^ (invert ? 1u : 0u));
       return;
     }
@@ -382,7 +394,7 @@ TBitmap DecodeTiff(const std::uint8_t* data, std::size_t size) {
     std::size_t column = 0, row = 0;
     for (std::size_t t = 0; t < v.TileOffsets.size() && row < v.Length; ++t) {
       const std::vector<std::uint8_t> tile =
-          Decompress(f, v, v.TileOffsets[t], t < v.TileCounts.size() ? v.TileCounts[t] : 0, rowBytes, tl);
+          Decompress(f, v, v.TileOffsets[t], t < v.TileCounts.size() ? v.TileCounts[t] : 0, rowBytes, tl, tw);
       for (std::size_t r = 0; r < tl && row + r < v.Length; ++r) {
         SpreadRow(tile.data() + r * rowBytes, spp * tw, v.BitsPerSample, f.Little, samples);
         UndoPredictor(v, samples);
@@ -409,7 +421,7 @@ TBitmap DecodeTiff(const std::uint8_t* data, std::size_t size) {
       std::vector<std::uint8_t> planes[3];
       for (std::size_t k = 0; k < 3; ++k) {
         const std::size_t s = k * perPlane + i;
-        planes[k] = Decompress(f, v, v.StripOffsets[s], s < v.StripCounts.size() ? v.StripCounts[s] : 0, v.Width, rows);
+        planes[k] = Decompress(f, v, v.StripOffsets[s], s < v.StripCounts.size() ? v.StripCounts[s] : 0, v.Width, rows, v.Width);
       }
       samples.resize(3);
       for (std::size_t r = 0; r < rows; ++r)
@@ -427,7 +439,7 @@ TBitmap DecodeTiff(const std::uint8_t* data, std::size_t size) {
     if (first >= v.Length) break;
     const std::size_t rows = std::min<std::size_t>(v.RowsPerStrip, v.Length - first);
     const std::vector<std::uint8_t> strip =
-        Decompress(f, v, v.StripOffsets[i], i < v.StripCounts.size() ? v.StripCounts[i] : 0, rowBytes, rows);
+        Decompress(f, v, v.StripOffsets[i], i < v.StripCounts.size() ? v.StripCounts[i] : 0, rowBytes, rows, v.Width);
     for (std::size_t r = 0; r < rows; ++r) {
       SpreadRow(strip.data() + r * rowBytes, std::size_t{spp} * v.Width, v.BitsPerSample, f.Little, samples);
       UndoPredictor(v, samples);

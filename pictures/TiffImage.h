@@ -1,7 +1,7 @@
 #pragma once
 
-// TIFF pictures: the reader takes strips and tiles, uncompressed, LZW (with
-// the horizontal predictor) and PackBits data of bilevel, grey, palette, RGB,
+// TIFF pictures: the reader takes strips and tiles, uncompressed, CCITT fax,
+// LZW (with the horizontal predictor) and PackBits data of bilevel, grey, palette, RGB,
 // CMYK and CIE L*a*b* images into a 1-bit (bilevel) or 24-bit bitmap; a
 // multi-page file shows its last page. The writer always writes one
 // little-endian strip of 8-bit RGB in LZW with the predictor.

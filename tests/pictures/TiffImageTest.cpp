@@ -31,6 +31,9 @@ TBitmap Decode(const std::string& bytes) {
 }
 
 TEST_F(TiffFiles, IndependentWritersDecodeAsImageMagickDecodes) {
+  // A page of black shapes on white for the fax codings.
+  Make("text-plain.tif", "convert -size 300x60 xc:white -fill black -draw 'rectangle 5,5 120,40 circle 200,30 200,10 "
+                         "line 0,55 299,50' -type bilevel -depth 1 -compress none $O");
   ExpectLikeMagick({
       {"rgb8-none-ii.tif", "", "convert $S -compress none $O", 0},
       {"rgb8-none-mm.tif", "", "convert $S -endian MSB -compress none $O", 0},
@@ -48,6 +51,14 @@ TEST_F(TiffFiles, IndependentWritersDecodeAsImageMagickDecodes) {
       {"palette.tif", "", "convert $S -colors 50 -type palette -compress lzw $O", 1},
       {"palette-1bit.tif", "", "convert -size 21x9 pattern:checkerboard -fill red -opaque black -type palette -compress none $O", 1},
       {"bilevel.tif", "", "convert -size 37x19 pattern:checkerboard -monochrome -compress none $O", 0},
+      {"text.tif", "", "convert -size 300x60 xc:white -fill black -draw 'rectangle 5,5 120,40 circle 200,30 200,10' -type bilevel $D/text.pbm && convert $D/text.pbm -compress none $O", 0},
+      {"fax-g3-1d.tif", "tiffcp", "tiffcp -c g3:1d $D/text-plain.tif $O", 0},
+      {"fax-g3-2d.tif", "tiffcp", "tiffcp -c g3:2d $D/text-plain.tif $O", 0},
+      {"fax-g3-2d-fill.tif", "tiffcp", "tiffcp -c g3:2d:fill $D/text-plain.tif $O", 0},
+      {"fax-g4.tif", "tiffcp", "tiffcp -c g4 $D/text-plain.tif $O", 0},
+      {"fax-g4-lsb.tif", "tiffcp", "tiffcp -c g4 -f lsb2msb $D/text-plain.tif $O", 0},
+      {"fax-magick-g4.tif", "", "convert $D/text.pbm -compress group4 $O", 0},
+      {"fax-magick-g3.tif", "", "convert $D/text.pbm -compress fax $O", 0},
       {"netpbm.tif", "pnmtotiff", "convert $S ppm:- | pnmtotiff > $O", 0},
       {"netpbm-lzw.tif", "pnmtotiff", "convert $S ppm:- | pnmtotiff -lzw -predictor 2 > $O", 0},
       {"tiffcp-lzw2.tif", "tiffcp", "convert $S -compress none $D/plain.tif && tiffcp -c lzw:2 $D/plain.tif $O", 0},
@@ -67,6 +78,18 @@ TEST_F(TiffFiles, EdgeCases) {
   EXPECT_EQ(MaxDifference(RgbOf(Decode(test::ReadFileBytes(tiles))),
                           RunAndRead("convert " + Quote(tiles) + " -depth 8 rgb:-")),
             0);
+  // A fax without photometric is black on white: the tag renamed to one not read.
+  const std::string fax = Make("fax.tif", "convert -size 40x20 xc:white -fill black -draw 'rectangle 3,3 20,12' "
+                                          "-type bilevel -compress group4 $O");
+  std::string bytes = test::ReadFileBytes(fax);
+  const TBitmap withTag = Decode(bytes);
+  const std::size_t tag = bytes.find(std::string("\x06\x01\x03\x00", 4));
+  ASSERT_NE(tag, std::string::npos);
+  bytes[tag] = 7;  // 263, thresholding
+  const TBitmap without = Decode(bytes);
+  EXPECT_EQ(without.GetPixel(10, 8), kBlack);
+  EXPECT_EQ(without.GetPixel(30, 15), kWhite);
+  EXPECT_EQ(without, withTag);
   // Pure cyan in CMYK.
   const std::string cyan = Make("cyan.tif", "convert -size 4x4 xc:cyan -colorspace cmyk -depth 8 $O");
   EXPECT_EQ(Decode(test::ReadFileBytes(cyan)).GetPixel(1, 1), MakeColor(0, 255, 255));
