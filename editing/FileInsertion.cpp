@@ -30,7 +30,10 @@
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngCodec.h"
 #include "pictures/PngImage.h"
+#include "pictures/GifImage.h"
 #include "pictures/PngTransparency.h"
+#include "pictures/RasterImages.h"
+#include "pictures/TiffImage.h"
 #include "platform/Bitmap.h"
 #include "platform/BitmapBmp.h"
 #include "platform/Files.h"
@@ -123,6 +126,46 @@ bool LoadPng(TDocObject& picture, const std::string& bytes, int32_t& width, int3
     }
   const TMemory metafile = ConvertBitmapToMetafile(over);
   picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+  return true;
+}
+
+// A picture that a decoder gives as one bitmap, kept as PNG.
+bool LoadBitmap(TDocObject& picture, TBitmap (*decode)(const uint8_t*, size_t), const std::string& bytes,
+                int32_t& width, int32_t& height) {
+  TBitmap bitmap;
+  try {
+    bitmap = decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  } catch (const std::exception&) {
+    return false;
+  }
+  width = bitmap.Width();
+  height = bitmap.Height();
+  if (bitmap.IsEmpty()) return false;
+  KeepAsPng(picture, std::move(bitmap));
+  return true;
+}
+
+// A GIF is kept as PNG; a transparent one, like a transparent PNG, becomes a
+// metafile that shows it over white.
+bool LoadGif(TDocObject& picture, const std::string& bytes, int32_t& width, int32_t& height) {
+  TGIFImage gif;
+  TBitmap bitmap;
+  try {
+    TPictureStream stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    gif.LoadFromStream(stream);
+    width = gif.Width();
+    height = gif.Height();
+    if (width <= 0 || height <= 0) return false;
+    if (gif.IsTransparent()) {
+      const TMemory metafile = ConvertBitmapToMetafile(gif.FlattenedOver(kWhite));
+      picture.Image.AssignPictureData(TPictureFormat::Emf, metafile.Data, static_cast<size_t>(metafile.Size));
+      return true;
+    }
+    bitmap = gif.FrameBitmap();
+  } catch (const std::exception&) {
+    return false;
+  }
+  KeepAsPng(picture, std::move(bitmap));
   return true;
 }
 
@@ -316,20 +359,10 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   int32_t width = 0, height = 0;
   switch (index) {
-    case 0: {  // bmp
+    case 0:  // bmp
       if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return nullptr;
-      TBitmap bitmap;
-      try {
-        bitmap = ReadBmpFile(data, bytes.size());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-      width = bitmap.Width();
-      height = bitmap.Height();
-      if (bitmap.IsEmpty()) return nullptr;
-      KeepAsPng(*picture, std::move(bitmap));
+      if (!LoadBitmap(*picture, ReadBmpFile, bytes, width, height)) return nullptr;
       break;
-    }
     case 1:
     case 2:
       if (!MeasureWithClass(index == 1 ? "emf" : "wmf", bytes, width, height)) return nullptr;
@@ -339,9 +372,23 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       if (!MeasureWithClass("jpg", bytes, width, height)) return nullptr;
       picture->Image.AssignPictureData(TPictureFormat::Jpeg, data, bytes.size());
       break;
+    case 4:
+      if (!LoadGif(*picture, bytes, width, height)) return nullptr;
+      break;
     case 5:
       if (!LoadPng(*picture, bytes, width, height)) return nullptr;
       break;
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
+      // tif, pcd, pcx, tga
+      using TDecoder = TBitmap (*)(const uint8_t*, size_t);
+      constexpr TDecoder kDecoders[] = {DecodeTiff, DecodePhotoCd, DecodePcx, DecodeTarga};
+      if (index == 7 && bytes.size() < 0x30000) return nullptr;
+      if (!LoadBitmap(*picture, kDecoders[index - 6], bytes, width, height)) return nullptr;
+      break;
+    }
     case 10: {  // ico: the image nearest 32 x 32, at its own size over white
       TBitmap drawn{0, 0, 24};
       try {
@@ -372,9 +419,7 @@ std::unique_ptr<TDocObject> LoadPictureAs(TDocument& document, const std::string
       KeepAsPng(*picture, cursor.Bitmap());
       break;
     }
-    default:
-      // gif, tif, pcd, pcx and tga have no reader yet.
-      return nullptr;
+    default: return nullptr;
   }
   if (!picture->Image.Problem.empty() || width <= 0 || height <= 0) return nullptr;
   picture->Width = document.ScreenPixelsToTwips(width);
@@ -417,7 +462,8 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
   try {
     if (index < kPictureIndexCount) picture = LoadPictureAs(document, bytes, index);
     for (uint8_t other = 0; !picture && other < kPictureIndexCount; ++other)
-      if (other != index) picture = LoadPictureAs(document, bytes, other);
+      // Photo CD has no signature: any large file would pass, so only its name asks for it.
+      if (other != index && other != 7) picture = LoadPictureAs(document, bytes, other);
   } catch (const std::exception&) {
     picture.reset();
   }

@@ -9,8 +9,10 @@
 #include "foundation/FileRoutines.h"
 #include "foundation/Memory.h"
 #include "foundation/TempFiles.h"
+#include "pictures/GifImage.h"
 #include "pictures/JpegImage.h"
 #include "pictures/PngImage.h"
+#include "pictures/TiffImage.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -57,6 +59,17 @@ bool PngBytes(TDocObjectImage& image, TMemory& out) {
   return false;
 }
 
+// The picture's pixels through its PNG form.
+bool DecodedBitmap(TDocObjectImage& image, TBitmap& bitmap) {
+  TMemory png;
+  if (!PngBytes(image, png)) return false;
+  TPNGImage decoded;
+  TPictureStream stream(png.Data, static_cast<size_t>(png.Size));
+  decoded.LoadFromStream(stream);
+  bitmap = decoded.Bitmap();
+  return !bitmap.IsEmpty();
+}
+
 // The picture as JPEG bytes: the JPEG it came with unchanged, else encoded.
 bool JpegBytes(TDocObjectImage& image, TMemory& out) {
   if (IsJpeg(image.JpegData)) {
@@ -67,12 +80,25 @@ bool JpegBytes(TDocObjectImage& image, TMemory& out) {
     Assign(out, image.UndecodedData);
     return true;
   }
-  TMemory png;
-  if (!PngBytes(image, png)) return false;
-  TPNGImage decoded;
-  TPictureStream stream(png.Data, static_cast<size_t>(png.Size));
-  decoded.LoadFromStream(stream);
-  EncodeJpeg(decoded.Bitmap(), 90, out);
+  TBitmap bitmap;
+  if (!DecodedBitmap(image, bitmap)) return false;
+  EncodeJpeg(bitmap, 90, out);
+  return out.Size > 0;
+}
+
+bool GifBytes(TDocObjectImage& image, TMemory& out) {
+  TBitmap bitmap;
+  if (!DecodedBitmap(image, bitmap)) return false;
+  TGIFImage gif;
+  gif.AddFrame(bitmap);
+  gif.SaveToStream(out);
+  return out.Size > 0;
+}
+
+bool TiffBytes(TDocObjectImage& image, TMemory& out) {
+  TTiffImage tiff;
+  if (!DecodedBitmap(image, tiff.Bitmap())) return false;
+  tiff.SaveToStream(out);
   return out.Size > 0;
 }
 
@@ -87,6 +113,8 @@ void WriteFile(const std::string& path, const TMemory& bytes) {
 
 bool PicturePngBytes(TDocObject& picture, TMemory& out) { return PngBytes(picture.Image, out); }
 bool PictureJpegBytes(TDocObject& picture, TMemory& out) { return JpegBytes(picture.Image, out); }
+bool PictureGifBytes(TDocObject& picture, TMemory& out) { return GifBytes(picture.Image, out); }
+bool PictureTiffBytes(TDocObject& picture, TMemory& out) { return TiffBytes(picture.Image, out); }
 
 uint8_t ChooseOptimalFormat(int64_t pngSize, int64_t gifSize, int64_t jpegSize, int32_t colours) {
   uint8_t chosen = pngSize >= 0 ? uint8_t{wfPng} : uint8_t{wfNone};
@@ -129,11 +157,12 @@ TImageInfo::~TImageInfo() {
 bool TImageInfo::WriteTempFile(uint8_t format) {
   if (format > wfJpeg) return false;
   if (!TempFiles[format].empty()) return true;
-  // GIF pictures are not written yet; that format is never chosen.
-  if (format == wfGif || !Picture) return false;
+  if (!Picture) return false;
   TMemory bytes;
   try {
-    const bool made = format == wfPng ? PicturePngBytes(*Picture, bytes) : PictureJpegBytes(*Picture, bytes);
+    const bool made = format == wfPng   ? PicturePngBytes(*Picture, bytes)
+                      : format == wfGif ? PictureGifBytes(*Picture, bytes)
+                                        : PictureJpegBytes(*Picture, bytes);
     if (!made) return false;
     const std::string temp = MakeTempFileName(WebImageExtension(format));
     WriteFile(temp, bytes);

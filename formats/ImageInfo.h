@@ -58,9 +58,13 @@ uint8_t ChooseOptimalFormat(int64_t pngSize, int64_t gifSize, int64_t jpegSize, 
 
 class TMemory;
 // A picture as PNG bytes, or as JPEG bytes (the JPEG it came with unchanged,
-// else encoded); false when it has nothing to give in that form.
+// else encoded), or as GIF bytes (reduced to 256 colours where it has more);
+// false when it has nothing to give in that form.
 bool PicturePngBytes(TDocObject& picture, TMemory& out);
 bool PictureJpegBytes(TDocObject& picture, TMemory& out);
+bool PictureGifBytes(TDocObject& picture, TMemory& out);
+// A picture as a TIFF file of 8-bit RGB.
+bool PictureTiffBytes(TDocObject& picture, TMemory& out);
 
 // The colour count of PNG bytes: 256 for palette and grey images of up to 8
 // bits, else kTrueColours; kColoursUnknown when they are no PNG.

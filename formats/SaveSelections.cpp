@@ -90,8 +90,8 @@ bool IsTrailingDelimiter(uint8_t c) { return c <= 32 || (c < 128 && std::ispunct
 
 std::string SavePictureFilter() {
   constexpr const char* kDescriptions[kPictureFileTypeCount] = {
-      "Bitmap", "Enhanced Metafile", "Windows Metafile", "JPEG Image", "GIF Image (cannot be written yet)",
-      "PNG Image", "TIFF Image (cannot be written yet)"};
+      "Bitmap", "Enhanced Metafile", "Windows Metafile", "JPEG Image", "GIF Image",
+      "PNG Image", "TIFF Image"};
   std::string filter;
   for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
     if (!filter.empty()) filter += "|";
@@ -161,6 +161,12 @@ void WritePictureFile(TDocObject& picture, const std::string& fileName, int32_t 
       break;
     case ptJpeg:
       if (!PictureJpegBytes(picture, bytes)) CannotWrite(type);
+      break;
+    case ptGif:
+      if (!PictureGifBytes(picture, bytes)) CannotWrite(type);
+      break;
+    case ptTiff:
+      if (!PictureTiffBytes(picture, bytes)) CannotWrite(type);
       break;
     case ptPng: {
       TMemory png;

@@ -36,6 +36,7 @@ uint8_t GetPictureFormatIndex(const std::string& fileName) {
   const std::string ext = BareExtension(fileName);
   if (ext.empty()) return kNoPictureFormat;
   if (ext == "jpeg") return 3;
+  if (ext == "tiff") return 6;
   for (size_t i = 0; i < std::size(kPictureExtensions); ++i)
     if (ext == kPictureExtensions[i]) return static_cast<uint8_t>(i);
   return kNoPictureFormat;

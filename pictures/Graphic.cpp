@@ -27,8 +27,10 @@ void TGraphic::Draw(TCanvas& canvas, TPoint at) const {
   TBitmap bitmap;
   AssignTo(bitmap);
   if (bitmap.IsEmpty()) return;
+  // A transparent picture (a GIF's transparent entry) leaves those pixels out.
   canvas.DrawBitmap(RectOfSize(at.X, at.Y, bitmap.Width(), bitmap.Height()), bitmap,
-                    RectOfSize(0, 0, bitmap.Width(), bitmap.Height()));
+                    RectOfSize(0, 0, bitmap.Width(), bitmap.Height()),
+                    bitmap.Transparent ? TRasterOp::Transparent : TRasterOp::Copy);
 }
 
 void TGraphic::LoadFromMemory(const TMemory& memory) {

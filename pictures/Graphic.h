@@ -36,7 +36,8 @@ class TGraphic {
   // Becomes a copy of another picture (of any class).
   virtual void Assign(const TGraphic& source) = 0;
 
-  // Draws the picture unscaled with its top-left corner at the point.
+  // Draws the picture unscaled with its top-left corner at the point; the
+  // transparent colour of a transparent picture is left out.
   virtual void Draw(TCanvas& canvas, TPoint at) const;
 
   void LoadFromMemory(const TMemory& memory);

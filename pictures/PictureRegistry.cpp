@@ -4,9 +4,12 @@
 #include <cctype>
 
 #include "pictures/PictureError.h"
+#include "pictures/GifImage.h"
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
+#include "pictures/RasterImages.h"
+#include "pictures/TiffImage.h"
 
 namespace tavelmir {
 
@@ -32,6 +35,9 @@ std::string ExtensionOfPath(const std::string& path) {
 TPictureRegistry::TPictureRegistry() {
   // The order of the formats' own registration: PNG, GIF, TIFF, PCD, PCX, Targa.
   RegisterPngPictureClass(*this);
+  RegisterGifPictureClass(*this);
+  RegisterTiffPictureClasses(*this);
+  RegisterRasterPictureClasses(*this);
   RegisterJpegPictureClass(*this);
   RegisterMetafilePictureClasses(*this);
 }

@@ -111,7 +111,8 @@ class TCanvas {
   void Line(TPoint from, TPoint to);
   virtual void SetPixel(TPoint p, TColor color) = 0;
 
-  // Copies (stretching when the sizes differ) or XORs a part of a bitmap.
+  // Copies (stretching when the sizes differ) or XORs a part of a bitmap, or
+  // copies it without the pixels of its TransparentColor.
   virtual void DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source,
                           TRasterOp op = TRasterOp::Copy) = 0;
   // Copies a part of another canvas's surface 1:1.

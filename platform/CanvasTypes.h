@@ -97,8 +97,9 @@ enum class TBackMode : std::uint8_t { Transparent, Opaque };
 
 enum class TFillMode : std::uint8_t { Alternate, Winding };
 
-// How a blit combines source and destination: a plain copy, or XOR of the
-// source into the destination (only on images; printers get a plain copy).
-enum class TRasterOp : std::uint8_t { Copy, Xor };
+// How a blit combines source and destination: a plain copy, XOR of the
+// source into the destination (only on images; printers get a plain copy),
+// or a copy that leaves out the pixels of the bitmap's transparent colour.
+enum class TRasterOp : std::uint8_t { Copy, Xor, Transparent };
 
 }  // namespace tavelmir

@@ -399,6 +399,18 @@ void TQtCanvas::DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect
     Paint([&](QPainter& painter) { painter.drawImage(ToQRect(dest), image, ToQRect(source)); });
     return;
   }
+  if (op == TRasterOp::Transparent) {
+    // The transparent colour's pixels become clear; the rest is a plain copy.
+    QImage image = ToQImage(bitmap).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(bitmap.TransparentColor).rgb() & 0xFFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if ((row[x] & 0xFFFFFFu) == key) row[x] = 0;
+    }
+    Paint([&](QPainter& painter) { painter.drawImage(ToQRect(dest), image, ToQRect(source)); });
+    return;
+  }
   // XOR, nearest source pixel for each destination pixel; source pixels
   // outside the bitmap leave the destination alone.
   const TRegion reach = VisibleRegion().Intersected(TRegion(dest));

@@ -112,7 +112,7 @@ TEST_F(WebExportPicturesTest, TheSeparateFolderRenumbersAndTheNumberingOptionSta
   EXPECT_TRUE(pictures.NumberingEnabled());
 }
 
-TEST_F(WebExportPicturesTest, OptimalNeverPicksGifForAPhotographAndPngWinsOverALargerJpeg) {
+TEST_F(WebExportPicturesTest, OptimalNeverPicksGifForAPhotographAndTakesTheSmallestOtherwise) {
   TDocObject& photo = AddPicture("jpeg/progressive-blue.jpg");
   TDocObject& palette = AddPicture("png/palette-1.png");
   TImageInfo forPhoto(&photo, dir + "/a.");
@@ -122,8 +122,11 @@ TEST_F(WebExportPicturesTest, OptimalNeverPicksGifForAPhotographAndPngWinsOverAL
   TImageInfo forPalette(&palette, dir + "/b.");
   forPalette.SelectFormat(wfOptimal);
   EXPECT_EQ(forPalette.Colours, TImageInfo::kPaletteColours);
-  EXPECT_EQ(forPalette.Format, wfPng);
-  EXPECT_EQ(forPalette.FileName, dir + "/b.png");
+  // A small palette picture is smaller as GIF, which is then written.
+  ASSERT_LT(forPalette.TempFileSize(wfGif), forPalette.TempFileSize(wfPng));
+  EXPECT_EQ(forPalette.Format, wfGif);
+  EXPECT_EQ(forPalette.FileName, dir + "/b.gif");
+  EXPECT_EQ(ReadAll(forPalette.ChosenFile()).substr(0, 6), "GIF87a");
   // A JPEG keeps its bytes.
   forPhoto.SelectFormat(wfJpeg);
   EXPECT_EQ(ReadAll(forPhoto.ChosenFile()), ReadAll(fs::path(test::FixturesDir()) / "jpeg/progressive-blue.jpg"));

@@ -13,10 +13,12 @@
 #include "formats/FormatTable.h"
 #include "foundation/MessageBox.h"
 #include "document/model/DocObjectImage.h"
+#include "pictures/GifImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/PngChunks.h"
 #include "pictures/PngImage.h"
+#include "pictures/TiffImage.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/Bitmap.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -294,6 +296,83 @@ TEST_F(FileInsertion, APngWithTransparencyBecomesAMetafileShownOverWhite) {
     if (!c.Shown.empty()) {
       EXPECT_EQ(Pixels(Rendered(picture, c.Width, c.Height)), c.Shown) << c.Name;
     }
+  }
+}
+
+std::string WriteGif(const TBitmap& bitmap) {
+  TGIFImage gif;
+  gif.AddFrame(bitmap);
+  TMemory saved;
+  gif.SaveToStream(saved);
+  return {reinterpret_cast<const char*>(saved.Data), static_cast<size_t>(saved.Size)};
+}
+
+TEST_F(FileInsertion, AGifIsKeptAsABitmapAndATransparentOneBecomesAMetafileOverWhite) {
+  TBitmap palette(4, 3, 4);
+  palette.Palette() = {0x0000FF, 0x00FF00, 0xFF0000};
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 4; ++x) palette.SetIndex(x, y, static_cast<uint32_t>((x + y) % 3));
+  TBitmap clear = palette;
+  clear.Transparent = true;
+  clear.TransparentColor = 0x0000FF;
+  const std::vector<TColor> own = Pixels(palette);
+  std::vector<TColor> overWhite = own;
+  for (TColor& c : overWhite)
+    if (c == 0x0000FF) c = kWhite;
+  const struct {
+    const char* Name;
+    const TBitmap& Source;
+    bool Metafile;
+    const std::vector<TColor>& Shown;
+  } cases[] = {{"opaque.gif", palette, false, own}, {"clear.gif", clear, true, overWhite}};
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(c.Name, WriteGif(c.Source)), 13)) << c.Name;
+    ASSERT_EQ(d.Doc.Objects().Count(), 1) << c.Name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(picture.Image.Kind, c.Metafile ? TDocObjectImage::ikMetafile : TDocObjectImage::ikBitmap) << c.Name;
+    EXPECT_EQ(picture.Width, d.Doc.ScreenPixelsToTwips(4)) << c.Name;
+    EXPECT_EQ(Pixels(Rendered(picture, 4, 3)), c.Shown) << c.Name;
+  }
+}
+
+TEST_F(FileInsertion, ATiffGoesInByEitherExtensionWithItsPixels) {
+  TTiffImage tiff;
+  tiff.Bitmap() = TBitmap(5, 2, 24);
+  for (int32_t x = 0; x < 5; ++x) {
+    tiff.Bitmap().SetPixel(x, 0, MakeColor(static_cast<uint8_t>(x * 50), 9, 200));
+    tiff.Bitmap().SetPixel(x, 1, MakeColor(3, static_cast<uint8_t>(x * 40), 77));
+  }
+  TMemory saved;
+  tiff.SaveToStream(saved);
+  const std::string bytes(reinterpret_cast<const char*>(saved.Data), static_cast<size_t>(saved.Size));
+  for (const char* name : {"a.tif", "b.tiff", "c.png"}) {
+    TEditDocument d({"ab"});
+    ASSERT_TRUE(InsertPictureFile(d.Doc, fixture_.Put(name, bytes), 13)) << name;
+    TDocObject& picture = d.Doc.Objects().Object(0);
+    EXPECT_EQ(Pixels(Rendered(picture, 5, 2)), Pixels(tiff.Bitmap())) << name;
+  }
+}
+
+TEST_F(FileInsertion, PcxAndTargaGoInByNameAndPhotoCdOnlyByName) {
+  std::string pcx(128, '\0');
+  pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3, pcx[66] = 1;
+  pcx += std::string("\x0A\x14\x1E", 3);
+  std::string tga(18, '\0');
+  tga[2] = 2, tga[12] = 1, tga[14] = 1, tga[16] = 24;
+  tga += std::string("\x1E\x14\x0A", 3);
+  std::string pcd(0x30000 + 3 * 768 * 256, '\0');
+  pcd[72] = 8;
+  const struct {
+    const char* Name;
+    const std::string& Bytes;
+    bool Inserted;
+  } cases[] = {{"a.pcx", pcx, true}, {"a.tga", tga, true}, {"a.pcd", pcd, true}, {"photo.bin", pcd, false}};
+  for (const auto& c : cases) {
+    TEditDocument d({"ab"});
+    EXPECT_EQ(InsertPictureFile(d.Doc, fixture_.Put(c.Name, c.Bytes), 13), c.Inserted) << c.Name;
+    if (!c.Inserted || c.Bytes.size() > 100) continue;
+    EXPECT_EQ(Pixels(Rendered(d.Doc.Objects().Object(0), 1, 1)), std::vector<TColor>{MakeColor(10, 20, 30)}) << c.Name;
   }
 }
 

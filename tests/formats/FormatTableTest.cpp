@@ -47,7 +47,7 @@ TEST(FormatTable, FileNameTests) {
   const struct {
     const char* name;
     int index;
-  } pictures[] = {{"a.JPEG", 3}, {"a.jpg", 3}, {"a.tiff", 255}, {"a.tif", 6}, {"a", 255}, {"a.ani", 12}, {"a.BMP", 0}};
+  } pictures[] = {{"a.JPEG", 3}, {"a.jpg", 3}, {"a.tiff", 6}, {"a.TIFF", 6}, {"a.tif", 6}, {"a", 255}, {"a.ani", 12}, {"a.BMP", 0}};
   for (const auto& c : pictures) EXPECT_EQ(GetPictureFormatIndex(c.name), c.index) << c.name;
   EXPECT_TRUE(IsWebOrMediaFileName("page.SHTML"));
   EXPECT_TRUE(IsWebOrMediaFileName("song.mp3"));

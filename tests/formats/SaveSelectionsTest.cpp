@@ -130,10 +130,8 @@ TEST_F(SaveSelectionsTest, EveryPictureTypeIsReadBackAndLosslessOnesMatch) {
     const std::string file = dir + "/out." + PictureFileExtension(type);
     ui.Messages.clear();
     dialogs.Answers.push_back(std::make_pair(file, type + 1));
-    EXPECT_TRUE(saves.AskPictureFileAndSave(document, picture) || type == ptEmf || type == ptWmf || type == ptGif ||
-                type == ptTiff)
-        << type;
-    if (type == ptEmf || type == ptWmf || type == ptGif || type == ptTiff) {
+    EXPECT_TRUE(saves.AskPictureFileAndSave(document, picture) || type == ptEmf || type == ptWmf) << type;
+    if (type == ptEmf || type == ptWmf) {
       // Not written yet: said so, and nothing left behind.
       ASSERT_EQ(ui.Messages.size(), 1u) << type;
       EXPECT_NE(ui.Messages[0].Text.find("cannot be saved in the"), std::string::npos);
@@ -141,7 +139,7 @@ TEST_F(SaveSelectionsTest, EveryPictureTypeIsReadBackAndLosslessOnesMatch) {
       continue;
     }
     EXPECT_EQ(RunTool("identify " + Quote(file)), 0) << file;
-    if (type == ptBmp || type == ptPng) {
+    if (type == ptBmp || type == ptPng || type == ptGif || type == ptTiff) {
       EXPECT_EQ(RunTool("compare -metric AE " + Quote(file) + " " + Quote(source) + " null:"), 0) << file;
     }
   }
@@ -244,8 +242,7 @@ TEST(SavePictureFilter, OneEntryPerTypeInTheWritersOrder) {
   ASSERT_EQ(parts.size(), 2u * kPictureFileTypeCount);
   for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
     EXPECT_EQ(parts[2 * type + 1], std::string("*.") + PictureFileExtension(type));
-    const bool unwritten = type == ptGif || type == ptTiff;
-    EXPECT_EQ(parts[2 * type].find("cannot be written yet") != std::string::npos, unwritten) << parts[2 * type];
+    EXPECT_EQ(parts[2 * type].find("cannot be written yet"), std::string::npos) << parts[2 * type];
   }
 }
 

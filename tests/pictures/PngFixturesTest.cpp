@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pictures/PngImage.h"
+#include "support/ExternalTools.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -131,29 +132,8 @@ TEST(PngFixtures, WhatWeWriteReadsBackIdentically) {
   }
 }
 
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return {};
-  std::string all(path);
-  for (std::size_t start = 0; start <= all.size();) {
-    const std::size_t end = std::min(all.find(':', start), all.size());
-    const std::filesystem::path candidate = std::filesystem::path(all.substr(start, end - start)) / name;
-    std::error_code ec;
-    if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-    start = end + 1;
-  }
-  return {};
-}
-
-std::string RunAndRead(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using test::FindProgram;
+using test::RunAndRead;
 
 TEST(PngFixtures, AnotherReaderOpensWhatWeWrite) {
   const std::string identify = FindProgram("identify");

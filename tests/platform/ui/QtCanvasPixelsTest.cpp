@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "pictures/GifImage.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +150,37 @@ TEST(QtCanvasPixels, XorBlitOfABitmapIsUndoneByASecondOne) {
   EXPECT_EQ(PixelAt(canvas, 5, 5), 0x336699u);
   canvas.DrawBitmap({3, 3, 5, 5}, icon, {0, 0, 2, 2}, TRasterOp::Xor);
   EXPECT_EQ(PixelAt(canvas, 3, 3), 0x336699u);
+}
+
+TEST(QtCanvasPixels, TransparentBlitLeavesOutTheTransparentColour) {
+  TBitmap sprite(2, 2, 8);
+  sprite.Palette() = {0x00FF00, 0x0000FF};
+  sprite.SetIndex(1, 0, 1);
+  sprite.SetIndex(0, 1, 1);
+  sprite.Transparent = true;
+  sprite.TransparentColor = 0x00FF00;
+  TQtCanvas canvas({8, 8});
+  canvas.FillRect({0, 0, 8, 8}, 0x336699);
+  canvas.DrawBitmap({2, 2, 6, 6}, sprite, {0, 0, 2, 2}, TRasterOp::Transparent);
+  EXPECT_EQ(PixelAt(canvas, 2, 2), 0x336699u);  // stretched twice: the clear quarter
+  EXPECT_EQ(PixelAt(canvas, 3, 3), 0x336699u);
+  EXPECT_EQ(PixelAt(canvas, 4, 2), 0x0000FFu);
+  EXPECT_EQ(PixelAt(canvas, 2, 5), 0x0000FFu);
+  EXPECT_EQ(PixelAt(canvas, 5, 5), 0x336699u);
+  // A transparent GIF drawn over white is its flattening over white.
+  TGIFImage gif;
+  gif.AddFrame(sprite);
+  TMemory saved;
+  gif.SaveToStream(saved);
+  TGIFImage loaded;
+  loaded.LoadFromMemory(saved);
+  ASSERT_TRUE(loaded.IsTransparent());
+  TQtCanvas page({4, 4});
+  page.FillRect({0, 0, 4, 4}, kWhite);
+  loaded.Draw(page, {1, 1});
+  const TBitmap flat = loaded.FlattenedOver(kWhite);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(PixelAt(page, 1 + x, 1 + y), flat.GetPixel(x, y)) << x << "," << y;
 }
 
 TEST(QtCanvasPixels, StretchBlitAndCopyBetweenCanvases) {
