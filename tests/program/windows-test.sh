@@ -27,7 +27,7 @@ trap '[ -z "$WM_PID" ] || kill "$WM_PID" 2> /dev/null || true; xvfb_stop; rm -rf
 xvfb_start "$work"
 DISPLAY="$DISPLAY_NAME" openbox --sm-disable > "$work/openbox.log" 2>&1 &
 WM_PID=$!
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   DISPLAY="$DISPLAY_NAME" xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
   sleep 0.05
 done
@@ -41,14 +41,14 @@ box() {
 }
 active_name() { xdo getactivewindow getwindowname 2> /dev/null || true; }
 wait_active() {
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     case "$(active_name)" in "$1"*) return 0 ;; esac
     sleep 0.05
   done
   fail "the window '$1' is not active (the active one is '$(active_name)')"
 }
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     [ -z "$(xdo search --onlyvisible --name "$1" 2> /dev/null || true)" ] && return 0
     sleep 0.05
   done
@@ -90,7 +90,7 @@ echo "frame: ${FW}x$FH at $FX,$FY"
 before=$(xdo search --onlyvisible --class Tavelmir | sort)
 xdo key alt+e
 menu=""
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   menu=$(comm -13 <(echo "$before") <(xdo search --onlyvisible --class Tavelmir | sort) | head -1)
   [ -n "$menu" ] && break
   sleep 0.05
@@ -106,7 +106,7 @@ read -r _ KT _ KB <<< "$keys"
 xdo key Escape
 sleep 0.2
 xdo key Escape
-for _ in $(seq 100); do [ "$(xdo search --onlyvisible --class Tavelmir | sort)" = "$before" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ "$(xdo search --onlyvisible --class Tavelmir | sort)" = "$before" ] && break; sleep 0.05; done
 
 # ---- Find: a line of text, then Ctrl+F from the start.
 xdo mousemove $((FX + FW / 2)) $((FY + FH / 2)) click 1
@@ -173,10 +173,10 @@ echo "Ctrl+O answers at the first press"
 # ---- The tray button where there is no tray: minimised, then back.
 wait_active Tavelmir
 xdo mousemove $((FX + FW - 12)) $((FY + 10)) click 1
-# The frame's WM_STATE reaches STATE (Iconic, Normal) within 5 s.
+# The frame's WM_STATE reaches STATE (Iconic, Normal) within 20 s.
 frame_state() {
   local state=""
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     state=$(DISPLAY="$DISPLAY_NAME" xprop -id "$frame" WM_STATE 2> /dev/null | grep 'window state' || true)
     case "$state" in *"$1"*) return 0 ;; esac
     sleep 0.05

@@ -19,6 +19,7 @@
 #include "foundation/Options.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/TestPaths.h"
+#include "support/LayoutFaults.h"
 
 namespace tavelmir {
 namespace {
@@ -137,6 +138,15 @@ class ScriptedFolderQuestion final : public IChangeSystemFolderQuestion {
   TFolderFilesAnswer Answer;
   int Asked = 0;
 };
+
+TEST_F(ClipLibPanelTest, OrganizeControlsFitTheirTextsAndNeverOverlap) {
+  ScriptedFolderQuestion question;
+  TOrganizeClipLibForm form(options, question);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
+}
 
 TEST_F(ClipLibPanelTest, OrganizeRefusesTheRootAndMovesOnlyAfterACopy) {
   ScriptedFolderQuestion question;

@@ -12,6 +12,7 @@
 #include "commandbars/CustomizeMenusForm.h"
 #include "foundation/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
+#include "support/LayoutFaults.h"
 
 namespace tavelmir {
 namespace {
@@ -55,6 +56,14 @@ class CustomizeMenusTest : public ::testing::Test {
   int saves = 0, discards = 0;
   std::vector<std::string> answers;
 };
+
+TEST_F(CustomizeMenusTest, ControlsFitTheirTextsAndNeverOverlap) {
+  TCustomizeMenusForm form(services);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
+}
 
 TEST_F(CustomizeMenusTest, CommandsAreListedAddedAndDuplicatesTold) {
   TCustomizeMenusForm form(services);

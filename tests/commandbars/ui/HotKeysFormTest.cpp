@@ -11,6 +11,7 @@
 #include "platform/GlobalHotKeys.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/CommandManager.h"
+#include "support/LayoutFaults.h"
 
 namespace tavelmir {
 namespace {
@@ -67,6 +68,14 @@ struct HotKeysDialog : testing::Test {
     ASSERT_EQ(form.SelectedCommand(), command);
   }
 };
+
+TEST_F(HotKeysDialog, ControlsFitTheirTextsAndNeverOverlap) {
+  THotKeysForm form(Keys, Commands);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
+}
 
 TEST_F(HotKeysDialog, AssignRemoveAndRestore) {
   THotKeysForm form(Keys, Commands);

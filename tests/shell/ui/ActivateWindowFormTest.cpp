@@ -1,4 +1,5 @@
 #include "shell/ActivateWindowForm.h"
+#include "support/LayoutFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,15 @@ void RunDialog(FakeDocuments& documents, TAct act) {
       if (auto* form = qobject_cast<TActivateWindowForm*>(w); form && form->isVisible()) act(*form);
   });
   ShowActivateWindowDialog(documents);
+}
+
+TEST(ActivateWindowForm, ControlsFitTheirTextsAndNeverOverlap) {
+  FakeDocuments documents;
+  TActivateWindowForm form(documents);
+  form.show();
+  std::string all;
+  for (const std::string& fault : test::LayoutFaults(form)) all += "\n  " + fault;
+  EXPECT_TRUE(all.empty()) << all;
 }
 
 TEST(ActivateWindowForm, TheActiveDocumentIsPreselected) {
