@@ -15,6 +15,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#include "bench/BenchForm.h"
 #include "bench/LongEditDocument.h"
 #include "document/model/Document.h"
 #include "shell/DocumentForm.h"
@@ -22,13 +23,6 @@
 namespace {
 
 using namespace tavelmir;
-
-class TFormHost : public TNullDocumentHost {
- public:
-  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
-    return std::make_unique<TDocumentForm>(document);
-  }
-};
 
 // Waits until the X server has handled every request sent so far.
 void RoundTrip(xcb_connection_t* connection) {
@@ -45,17 +39,9 @@ void BM_RealWindowKey(benchmark::State& state) {
     return;
   }
   xcb_connection_t* connection = x11->connection();
-  TFormHost host;
+  bench::TFormHost host;
   bench::TLongDocument d(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), &host);
-  TDocumentForm& form = static_cast<TDocumentForm&>(*d.Doc->Window());
-  form.resize(bench::kViewWidth, bench::kViewHeight);
-  form.show();
-  QApplication::processEvents();
-  const TCaretPos caret = d.Doc->Caret;
-  d.Doc->MoveCaretTo(caret.Paragraph, caret.Offset, caret.LineHint, 0);
-  form.Redraw();
-  form.TextArea().setFocus();
-  QApplication::processEvents();
+  TDocumentForm& form = bench::ShowAtCaret(d);
   RoundTrip(connection);
 
   std::vector<double> keys;

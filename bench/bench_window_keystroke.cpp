@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchForm.h"
 #include "bench/LongEditDocument.h"
 #include "document/model/Document.h"
 #include "shell/DocumentForm.h"
@@ -20,27 +21,11 @@ namespace {
 
 using namespace tavelmir;
 
-class TFormHost : public TNullDocumentHost {
- public:
-  std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override {
-    return std::make_unique<TDocumentForm>(document);
-  }
-};
-
 void BM_WindowKeyToRepaintedCaret(benchmark::State& state) {
   bench::EnsureGuiApplication();
-  TFormHost host;
+  bench::TFormHost host;
   bench::TLongDocument d(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), &host);
-  TDocumentForm& form = static_cast<TDocumentForm&>(*d.Doc->Window());
-  form.resize(bench::kViewWidth, bench::kViewHeight);
-  form.show();
-  QApplication::processEvents();
-  // The caret's page in view at the window's own size.
-  const TCaretPos caret = d.Doc->Caret;
-  d.Doc->MoveCaretTo(caret.Paragraph, caret.Offset, caret.LineHint, 0);
-  form.Redraw();
-  form.TextArea().setFocus();
-  QApplication::processEvents();
+  TDocumentForm& form = bench::ShowAtCaret(d);
   int paints = 0;
   form.OnPainted = [&] { ++paints; };
 
