@@ -35,6 +35,7 @@
 #include "foundation/ui/HelpWindow.h"
 #include "foundation/ui/SessionQuestions.h"
 #include "formats/ui/PasswordDialogs.h"
+#include "platform/Registry.h"
 #include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
 #include "foundation/MessageBox.h"
@@ -59,6 +60,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
+#include "shell/core/FileAssociations.h"
 #include "shell/core/InsertDialogs.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
@@ -342,11 +344,18 @@ class TProgramServices final : public TStartupServices {
 
   bool RunOneShotSwitches() override {
     bool ran = false;
-    for (int s : {swAssociate, swInstallSpellChecker, swUninstall})
-      if (CommandLine().HasSwitch(s)) {
-        std::cerr << "Tavelmir: \"" << SwitchNames(s).Long << "\" is not available in this version.\n";
-        ran = true;
+    for (int s : {swAssociate, swInstallSpellChecker, swUninstall}) {
+      if (!CommandLine().HasSwitch(s)) continue;
+      ran = true;
+      if (s == swInstallSpellChecker) {
+        // The setup program hands over the spell-check system files it installed.
+        std::unique_ptr<IRegistry> registry = OpenUserRegistry();
+        InstallSpellCheckSystem(*registry, CommandLine().GetSwitchArgument(s));
+        registry->Commit();
+        continue;
       }
+      std::cerr << "Tavelmir: \"" << SwitchNames(s).Long << "\" is not available in this version.\n";
+    }
     return ran;
   }
 
