@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 namespace tavelmir::bench {
 

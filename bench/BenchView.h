@@ -16,7 +16,7 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
-#include "formats/LoadDocument.h"
+#include "formats/files/LoadDocument.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace tavelmir::bench {

@@ -21,8 +21,8 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "bench/BenchServices.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir::bench {
 

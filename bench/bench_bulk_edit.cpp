@@ -15,7 +15,7 @@
 #include "document/model/Paragraph.h"
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
-#include "formats/LoadDocument.h"
+#include "formats/files/LoadDocument.h"
 #include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/LongEditDocument.h"
-#include "editing/FormatOperations.h"
+#include "editing/formatting/FormatOperations.h"
 
 namespace {
 

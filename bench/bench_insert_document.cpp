@@ -16,9 +16,9 @@
 #include "editing/EditEntry.h"
 #include "editing/FileInsertion.h"
 #include "editing/OperationManager.h"
-#include "editing/TableOfContents.h"
-#include "formats/LoadDocument.h"
-#include "foundation/Styles.h"
+#include "editing/fields/TableOfContents.h"
+#include "formats/files/LoadDocument.h"
+#include "foundation/fonts-styles/Styles.h"
 #include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 

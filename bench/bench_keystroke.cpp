@@ -25,10 +25,10 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "commandbars/core/HotKeyManager.h"
-#include "shell/core/CharacterTables.h"
-#include "shell/core/DocumentKeys.h"
+#include "foundation/text/CharacterTables.h"
+#include "shell/core/window/DocumentKeys.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "bench/BenchServices.h"
 

@@ -13,7 +13,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "LongDocumentText.h"
 #include "bench/BenchServices.h"

@@ -18,11 +18,11 @@
 #include "document/painting/PagePaintColors.h"
 #include "document/printing/PrintPageList.h"
 #include "document/printing/PrintRun.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Printer.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "formats/RtfReader.h"
-#include "foundation/FontManager.h"
+#include "formats/rtf/RtfReader.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "bench/BenchServices.h"
 

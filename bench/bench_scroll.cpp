@@ -17,9 +17,9 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
-#include "formats/LoadDocument.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/DocumentScrolling.h"
+#include "formats/files/LoadDocument.h"
+#include "foundation/services/SharedManagers.h"
+#include "shell/core/window/DocumentScrolling.h"
 #include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 

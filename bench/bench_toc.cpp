@@ -13,8 +13,8 @@
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
-#include "editing/TableOfContents.h"
-#include "formats/LoadDocument.h"
+#include "editing/fields/TableOfContents.h"
+#include "formats/files/LoadDocument.h"
 #include "bench/BenchServices.h"
 #include "tools/mklongdoc/LongDocument.h"
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/LoadContext.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/WordDocumentFill.h"
-#include "formats/WordReader.h"
+#include "formats/files/LoadContext.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/word/WordDocumentFill.h"
+#include "formats/word/WordReader.h"
 #include "bench/BenchServices.h"
 #include "platform/StructuredStorage.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace {
 

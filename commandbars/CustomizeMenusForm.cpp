@@ -22,7 +22,7 @@
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/core/MenuItemMetrics.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

@@ -18,9 +18,9 @@
 #include "commandbars/core/FileDialogGeometry.h"
 #include "commandbars/core/FolderHistory.h"
 #include "commandbars/core/PreviewedDocumentKey.h"
-#include "formats/FormatTable.h"
+#include "formats/files/FormatTable.h"
 #include "foundation/FileRoutines.h"
-#include "foundation/RecentFiles.h"
+#include "foundation/settings/RecentFiles.h"
 #include "foundation/ui/TavelmirForm.h"
 
 namespace tavelmir {

@@ -1,7 +1,7 @@
 #include "commandbars/FrameFileDialogs.h"
 
-#include "formats/FormatTable.h"
-#include "formats/SaveSelections.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/SaveSelections.h"
 #include "pictures/PictureRegistry.h"
 
 namespace tavelmir {

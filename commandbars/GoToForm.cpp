@@ -11,7 +11,7 @@
 
 #include "commandbars/core/GoToNumbers.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

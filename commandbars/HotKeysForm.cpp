@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/GlobalHotKeys.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "commandbars/core/ClipLibPanelRules.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 

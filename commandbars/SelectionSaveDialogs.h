@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "formats/SaveSelections.h"
+#include "formats/files/SaveSelections.h"
 
 namespace tavelmir {
 

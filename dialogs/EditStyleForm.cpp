@@ -11,13 +11,13 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/core/StyleListRules.h"
 #include "document/model/Document.h"
-#include "editing/CharacterFormatRecords.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/CharacterFormatRecords.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
-#include "foundation/StyleDescriptions.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/fonts-styles/StyleDescriptions.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 

@@ -12,13 +12,13 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/core/StyleListRules.h"
 #include "document/model/Document.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/StyleDescriptions.h"
-#include "foundation/Styles.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/StyleDescriptions.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogs/UndefinedStateMenu.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "foundation/ColorManager.h"
-#include "foundation/DrawingRoutines.h"
-#include "foundation/UiTexts.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/text/UiTexts.h"
 #include "platform/ImageCanvas.h"
 
 namespace tavelmir {

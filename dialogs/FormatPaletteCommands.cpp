@@ -5,11 +5,11 @@
 #include "dialogs/FontFormatForm.h"
 #include "dialogs/FormatPaletteForms.h"
 #include "dialogs/core/FormatPalette.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 

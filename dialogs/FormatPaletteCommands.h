@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/FormatRecords.h"
-#include "shell/core/CommandManager.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {
 

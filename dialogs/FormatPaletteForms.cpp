@@ -18,12 +18,12 @@
 #include "dialogs/core/FormatPalette.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/StyleDescriptions.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/StyleDescriptions.h"
+#include "foundation/fonts-styles/Styles.h"
 #include "platform/ImageCanvas.h"
 
 namespace tavelmir {

@@ -8,8 +8,8 @@
 #include "document/model/Paragraph.h"
 #include "document/painting/PagePaint.h"
 #include "document/painting/PagePaintColors.h"
-#include "editing/CharacterFormatRecords.h"
-#include "editing/ParagraphFormatRecords.h"
+#include "editing/formatting/CharacterFormatRecords.h"
+#include "editing/formatting/ParagraphFormatRecords.h"
 #include "platform/ImageCanvas.h"
 
 namespace tavelmir {

@@ -4,7 +4,7 @@
 #include <QSize>
 #include <string>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

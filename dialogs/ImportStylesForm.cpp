@@ -7,8 +7,8 @@
 
 #include "document/model/Document.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Styles.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir {
 

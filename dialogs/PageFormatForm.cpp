@@ -18,10 +18,10 @@
 #include "document/model/PageFormatScope.h"
 #include "document/painting/PageSamples.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/MessageBox.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/MessageBox.h"
 #include "foundation/PaperSizes.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/ImageCanvas.h"
 

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "document/model/FieldCodes.h"
+#include "document/model/fields/FieldCodes.h"
 #include "document/painting/PageSamples.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/ui/ValidationEdit.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "document/model/SectionRecords.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QCheckBox;

@@ -12,9 +12,9 @@
 #include "dialogs/core/FontFormatRules.h"
 #include "dialogs/UndefinedStateMenu.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/TabTables.h"
 #include "foundation/Units.h"
 #include "foundation/ui/ValidationEdit.h"
 

@@ -3,7 +3,7 @@
 #include "dialogs/core/ParFormatRules.h"
 #include "document/model/PageParams.h"
 #include "dialogs/UndefinedStateMenu.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/ui/DlgFormManager.h"
 #include "dialogs/DefaultTemplateButton.h"
 #include "foundation/ui/TavelmirForm.h"

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/EntryGuard.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 
 namespace tavelmir {

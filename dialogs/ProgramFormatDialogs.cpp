@@ -14,7 +14,7 @@
 #include "dialogs/core/FontFormatRules.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 
 namespace tavelmir {
 

@@ -17,11 +17,11 @@
 
 #include "dialogs/core/WebExportPictures.h"
 #include "document/model/Document.h"
-#include "foundation/ColorManager.h"
-#include "foundation/DrawingRoutines.h"
-#include "foundation/Options.h"
-#include "foundation/UiTexts.h"
-#include "formats/LoadSaveUi.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/settings/Options.h"
+#include "foundation/text/UiTexts.h"
+#include "formats/files/LoadSaveUi.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

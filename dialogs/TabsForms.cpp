@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "dialogs/core/TabsRules.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "foundation/EntryGuard.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 
 namespace tavelmir {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editing/CharacterFormatRecords.h"
-#include "foundation/TabTables.h"
+#include "editing/formatting/CharacterFormatRecords.h"
+#include "foundation/fonts-styles/TabTables.h"
 #include "foundation/ui/TavelmirForm.h"
 
 class QLabel;

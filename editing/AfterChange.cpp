@@ -10,7 +10,7 @@
 #include "document/painting/PagePaint.h"
 #include "document/painting/WindowPaint.h"
 #include "editing/OperationManager.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 
 namespace tavelmir {
 

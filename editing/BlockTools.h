@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "document/model/EditChangeInfo.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 // Tools over a rectangular block dragged across lines: delete (kind 18),
 // format (kind 3), sum (kind 28) and collect for copying.

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
 #include "editing/OperationManager.h"
-#include "editing/StyleListRecord.h"
+#include "editing/formatting/StyleListRecord.h"
 #include "editing/TextRecords.h"
-#include "formats/FormatTable.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "formats/files/FormatTable.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 

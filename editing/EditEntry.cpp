@@ -14,11 +14,11 @@
 #include "document/layout/ParLine.h"
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Section.h"
-#include "editing/TableOfContents.h"
+#include "editing/fields/TableOfContents.h"
 #include "foundation/Errors.h"
-#include "foundation/MessageBox.h"
-#include "foundation/ProgramEventNumbers.h"
-#include "foundation/ProgramEvents.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/ProgramEventNumbers.h"
+#include "foundation/services/ProgramEvents.h"
 
 namespace tavelmir {
 

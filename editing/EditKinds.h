@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/FormatRecords.h"
-#include "foundation/UiTexts.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 

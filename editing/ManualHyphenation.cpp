@@ -6,11 +6,11 @@
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 #include "editing/TextTools.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "shell/core/ShellState.h"
 
 namespace tavelmir {

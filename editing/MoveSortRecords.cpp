@@ -5,7 +5,7 @@
 #include "document/model/Document.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
-#include "foundation/TextRoutinesLocale.h"
+#include "foundation/text/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {

@@ -9,7 +9,7 @@
 #include "commandbars/core/ScratchDocuments.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
-#include "document/model/FieldCodes.h"
+#include "document/model/fields/FieldCodes.h"
 #include "document/model/RunRecords.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/EditEntry.h"
@@ -18,13 +18,13 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
-#include "formats/FormatTable.h"
+#include "formats/files/FormatTable.h"
 #include "foundation/Errors.h"
-#include "foundation/FontManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "foundation/services/SharedManagers.h"
 
 namespace tavelmir {
 

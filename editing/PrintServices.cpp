@@ -4,10 +4,10 @@
 
 #include "document/model/Document.h"
 #include "document/printing/PrintServices.h"
-#include "editing/FieldUpdate.h"
-#include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
-#include "formats/SaveDocument.h"
+#include "editing/fields/FieldUpdate.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {

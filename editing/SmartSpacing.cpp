@@ -5,7 +5,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "foundation/TextRoutinesLocale.h"
+#include "foundation/text/TextRoutinesLocale.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/model/EditChangeInfo.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -10,9 +10,9 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
-#include "formats/SaveDocument.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "document/model/EditChangeInfo.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {

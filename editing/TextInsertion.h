@@ -6,9 +6,9 @@
 
 #include "document/model/DocSwitches.h"
 #include "document/model/EditChangeInfo.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Section.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
 
 namespace tavelmir {

@@ -9,8 +9,8 @@
 #include "document/layout/ReformatQueue.h"
 #include "editing/OperationManager.h"
 #include "foundation/Errors.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/TextRoutinesLocale.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/TextRoutinesLocale.h"
 
 namespace tavelmir {
 

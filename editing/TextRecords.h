@@ -7,7 +7,7 @@
 
 #include "document/model/SubOperation.h"
 #include "foundation/Handles.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Section.h"
 #include "foundation/Memory.h"
 

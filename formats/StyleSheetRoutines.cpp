@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/FormatRecords.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 // What the document writers share about stories: where a header, footer or
 // note text lies, whether a section ends in the written range, and whether

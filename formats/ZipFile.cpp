@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "formats/LoadSaveUi.h"
+#include "formats/files/LoadSaveUi.h"
 #include "foundation/Errors.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"

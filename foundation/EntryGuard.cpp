@@ -1,7 +1,7 @@
 #include "foundation/EntryGuard.h"
 
 #include "foundation/Errors.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

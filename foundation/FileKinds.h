@@ -6,7 +6,7 @@
 #include <string>
 
 // What a file name says a file is, by its extension: the name tests of links,
-// the shell and the dialogs. The document formats' table (formats/FormatTable.h)
+// the shell and the dialogs. The document formats' table (formats/files/FormatTable.h)
 // takes its extensions from kDocumentExtensions.
 
 namespace tavelmir {

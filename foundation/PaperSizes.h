@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/UiTexts.h"
+#include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 

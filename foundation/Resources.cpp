@@ -3,7 +3,7 @@
 #include "foundation/Errors.h"
 #include "platform/Files.h"
 #include "foundation/Memory.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

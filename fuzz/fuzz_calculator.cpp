@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editing/Calculator.h"
+#include "editing/fields/Calculator.h"
 
 using namespace tavelmir;
 

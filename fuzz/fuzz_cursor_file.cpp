@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "foundation/CursorFile.h"
+#include "foundation/drawing/CursorFile.h"
 #include "foundation/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

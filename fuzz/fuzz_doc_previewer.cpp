@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "FuzzFiles.h"
-#include "formats/DocPreviewer.h"
-#include "formats/LoadContext.h"
-#include "shell/core/ProgramServices.h"
+#include "formats/files/DocPreviewer.h"
+#include "formats/files/LoadContext.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/EncryptedDocument.h"
-#include "formats/EncryptionManager.h"
-#include "formats/LoadContext.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/RtfReader.h"
+#include "formats/encryption/EncryptedDocument.h"
+#include "formats/encryption/EncryptionManager.h"
+#include "formats/files/LoadContext.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/rtf/RtfReader.h"
 #include "foundation/Errors.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/ProgramServices.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/model/FieldCodes.h"
+#include "document/model/fields/FieldCodes.h"
 
 using namespace tavelmir;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/HexText.h"
+#include "formats/rtf/HexText.h"
 
 using namespace tavelmir;
 

@@ -6,7 +6,7 @@
 
 #include "FuzzFiles.h"
 #include "foundation/Errors.h"
-#include "foundation/IniFile.h"
+#include "foundation/settings/IniFile.h"
 
 using namespace tavelmir;
 

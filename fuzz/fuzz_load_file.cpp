@@ -8,10 +8,10 @@
 
 #include "FuzzFiles.h"
 #include "document/model/Document.h"
-#include "formats/LoadContext.h"
-#include "formats/LoadDocument.h"
-#include "formats/LoadSaveUi.h"
-#include "shell/core/ProgramServices.h"
+#include "formats/files/LoadContext.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/LoadSaveUi.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

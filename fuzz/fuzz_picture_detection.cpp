@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "editing/FileInsertion.h"
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

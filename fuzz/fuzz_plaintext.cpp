@@ -8,12 +8,12 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "formats/DocumentFormats.h"
-#include "formats/LoadDocument.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/SaveDocument.h"
+#include "formats/files/DocumentFormats.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Memory.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

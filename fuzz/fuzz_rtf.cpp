@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 #include "foundation/Errors.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/ProgramServices.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

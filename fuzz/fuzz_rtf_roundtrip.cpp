@@ -9,14 +9,14 @@
 
 #include "document/model/Document.h"
 #include "document/model/ParagraphText.h"
-#include "formats/LoadContext.h"
-#include "formats/RtfReader.h"
-#include "formats/SaveDocument.h"
+#include "formats/files/LoadContext.h"
+#include "formats/rtf/RtfReader.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Errors.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/Memory.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/ProgramServices.h"
+#include "foundation/services/SharedManagers.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/Errors.h"
-#include "foundation/IniFile.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/ResourceMenus.h"
 #include "foundation/Resources.h"
 #include "platform/RegistryTree.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "foundation/Errors.h"
-#include "foundation/ProgramEvents.h"
-#include "foundation/SoundScheme.h"
-#include "foundation/WaveFile.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/SoundScheme.h"
+#include "foundation/services/WaveFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavelmir;

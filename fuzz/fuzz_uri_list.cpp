@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/core/DocumentDrops.h"
+#include "shell/core/window/DocumentDrops.h"
 
 using namespace tavelmir;
 

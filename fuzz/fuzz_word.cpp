@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/LoadContext.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/WordDocumentFill.h"
-#include "formats/SaveContext.h"
-#include "formats/SaveDocument.h"
-#include "formats/WordReader.h"
-#include "formats/WordWriter.h"
-#include "foundation/FontManager.h"
+#include "formats/files/LoadContext.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/word/WordDocumentFill.h"
+#include "formats/files/SaveContext.h"
+#include "formats/files/SaveDocument.h"
+#include "formats/word/WordReader.h"
+#include "formats/word/WordWriter.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/Memory.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/StructuredStorage.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;
 

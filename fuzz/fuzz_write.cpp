@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/WriteReader.h"
+#include "formats/write/WriteReader.h"
 
 using namespace tavelmir;
 

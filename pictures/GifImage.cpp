@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureRegistry.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 #include "pictures/Graphic.h"
 
 namespace tavelmir {

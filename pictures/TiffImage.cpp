@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/TiffFax.h"

@@ -1,6 +1,6 @@
 #include "platform/KeyboardLayouts.h"
 
-#include "foundation/TextRoutinesLocale.h"
+#include "foundation/text/TextRoutinesLocale.h"
 
 namespace tavelmir {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

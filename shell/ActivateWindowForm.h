@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "foundation/OpenDocuments.h"
+#include "foundation/services/OpenDocuments.h"
 #include "foundation/ui/TavelmirForm.h"
 
 namespace tavelmir {

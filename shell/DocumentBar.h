@@ -1,6 +1,6 @@
 // The document bar: one checkable button per open document in a button
 // group, the active one pressed, arrow buttons when they do not fit. The
-// placement is the Qt-free arithmetic of shell/core/DocumentBarLayout.h.
+// placement is the Qt-free arithmetic of shell/core/window/DocumentBarLayout.h.
 #pragma once
 
 #include <QWidget>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/DocumentBarLayout.h"
+#include "shell/core/window/DocumentBarLayout.h"
 
 class QButtonGroup;
 class QToolButton;

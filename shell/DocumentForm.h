@@ -14,13 +14,13 @@
 
 #include "document/model/DocumentHost.h"
 #include "editing/EditEntry.h"
-#include "shell/core/DocumentDrops.h"
-#include "shell/core/FileDrops.h"
-#include "shell/core/DocumentHitTester.h"
-#include "shell/core/DocumentKeys.h"
-#include "shell/core/DocumentMouse.h"
-#include "shell/core/DocumentScrolling.h"
-#include "shell/core/DocumentWindowGeometry.h"
+#include "shell/core/window/DocumentDrops.h"
+#include "shell/core/window/FileDrops.h"
+#include "shell/core/window/DocumentHitTester.h"
+#include "shell/core/window/DocumentKeys.h"
+#include "shell/core/window/DocumentMouse.h"
+#include "shell/core/window/DocumentScrolling.h"
+#include "shell/core/window/DocumentWindowGeometry.h"
 
 class QMouseEvent;
 class QMimeData;
@@ -29,9 +29,9 @@ class QDragMoveEvent;
 class QDragLeaveEvent;
 class QDropEvent;
 class QContextMenuEvent;
-#include "shell/core/DocumentHitTest.h"
-#include "shell/core/DocumentScrolling.h"
-#include "shell/core/DocumentWindowGeometry.h"
+#include "shell/core/window/DocumentHitTest.h"
+#include "shell/core/window/DocumentScrolling.h"
+#include "shell/core/window/DocumentWindowGeometry.h"
 
 class QLabel;
 class QTabBar;

@@ -4,7 +4,7 @@
 
 #include "commandbars/ClipLibPanel.h"
 #include "editing/FileInsertion.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/ShellOpener.h"
 #include "foundation/ui/StringListEditForm.h"
 #include "shell/DocumentForm.h"

@@ -3,7 +3,7 @@
 // Both ask for the frame's tools when they run, so they may outlive them.
 #pragma once
 
-#include "shell/core/ClipCommands.h"
+#include "shell/core/commands/ClipCommands.h"
 
 namespace tavelmir {
 

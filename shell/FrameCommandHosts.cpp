@@ -7,8 +7,8 @@
 #include "commandbars/FrameFileDialogs.h"
 #include "document/model/Document.h"
 #include "editing/FileInsertion.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "shell/DocumentForm.h"
 #include "shell/FileDialogs.h"
 #include "shell/FrameClipLibrarySelection.h"
@@ -16,8 +16,8 @@
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
 #include "shell/core/DocumentList.h"
-#include "shell/core/InsertCommands.h"
-#include "shell/core/ValueCommands.h"
+#include "shell/core/commands/InsertCommands.h"
+#include "shell/core/commands/ValueCommands.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 // does nothing).
 #pragma once
 
-#include "shell/core/FormattingCommandSet.h"
+#include "shell/core/commands/FormattingCommandSet.h"
 
 namespace tavelmir {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/CommandManager.h"
-#include "shell/core/EditCommands.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/commands/EditCommands.h"
 
 namespace tavelmir {
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "document/model/Document.h"
-#include "formats/FormatTable.h"
-#include "formats/SaveDocument.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/SaveDocument.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/DocumentTemplates.h"
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "document/model/DocumentHost.h"
-#include "formats/FileCommandShell.h"
-#include "formats/FileCommands.h"
-#include "foundation/ProgramEvents.h"
-#include "shell/core/CommandQueries.h"
+#include "formats/files/FileCommandShell.h"
+#include "formats/files/FileCommands.h"
+#include "foundation/services/ProgramEvents.h"
+#include "shell/core/commands/CommandQueries.h"
 #include "shell/core/DocumentSending.h"
 #include "shell/core/DocumentList.h"
-#include "shell/core/FrameExceptions.h"
-#include "shell/core/WritingCommands.h"
+#include "shell/core/startup/FrameExceptions.h"
+#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir {
 

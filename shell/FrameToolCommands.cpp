@@ -18,16 +18,16 @@
 #include "commandbars/core/ZadovoRure.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
-#include "editing/FieldOperations.h"
-#include "formats/FileCommands.h"
-#include "foundation/ProgramEventNumbers.h"
-#include "foundation/ProgramEvents.h"
-#include "foundation/SoundManager.h"
+#include "editing/fields/FieldOperations.h"
+#include "formats/files/FileCommands.h"
+#include "foundation/services/ProgramEventNumbers.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/SoundManager.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/MainMenuLayout.h"
+#include "shell/core/commands/MainMenuLayout.h"
 
 namespace tavelmir {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "commandbars/core/ClipLibPanelRules.h"
-#include "foundation/Options.h"
-#include "foundation/OptionsHolder.h"
-#include "shell/core/CommandManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/OptionsHolder.h"
+#include "shell/core/commands/CommandManager.h"
 
 class QDockWidget;
 

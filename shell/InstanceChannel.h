@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/InstanceProtocol.h"
+#include "shell/core/startup/InstanceProtocol.h"
 
 class QLocalServer;
 class QLocalSocket;

@@ -15,12 +15,12 @@
 #include "foundation/ResourceMenus.h"
 #include "shell/DocumentBar.h"
 #include "shell/FileDialogs.h"
-#include "shell/core/CommandManager.h"
-#include "shell/core/FrameExceptions.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/startup/FrameExceptions.h"
 #include "shell/core/FrameTimers.h"
-#include "shell/core/InstanceProtocol.h"
-#include "shell/core/MenuBinding.h"
-#include "shell/core/StatusProgress.h"
+#include "shell/core/startup/InstanceProtocol.h"
+#include "shell/core/commands/MenuBinding.h"
+#include "shell/core/status/StatusProgress.h"
 
 class QMdiArea;
 class QMimeData;

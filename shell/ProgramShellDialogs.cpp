@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "commandbars/ExOpenDialog.h"
-#include "formats/FormatTable.h"
+#include "formats/files/FormatTable.h"
 
-#include "foundation/MessageBox.h"
-#include "foundation/SoundManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SoundManager.h"
 #include "foundation/ui/SoundSettingsForm.h"
 
 namespace tavelmir {

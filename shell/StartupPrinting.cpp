@@ -1,10 +1,10 @@
 #include "shell/StartupPrinting.h"
 
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
-#include "shell/core/CommandLine.h"
+#include "shell/core/startup/CommandLine.h"
 
 namespace tavelmir {
 

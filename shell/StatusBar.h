@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "shell/core/StatusIcons.h"
+#include "shell/core/status/StatusIcons.h"
 #include <array>
 #include <functional>
 #include <string>

@@ -17,7 +17,7 @@ platform/*.cpp|platform/posix/ platform/qt/ platform/fake/
 # the program gets them through the platform/*.h interfaces and the one
 # install point. Test harnesses (tests/, fuzz/, bench/) install fakes.
 implementations='platform/posix/ platform/qt/ platform/fake/'
-install_points='shell/core/ProgramServices.cpp'
+install_points='shell/core/startup/ProgramServices.cpp'
 harnesses='tests/ fuzz/ bench/'
 
 status=0

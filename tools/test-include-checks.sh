@@ -21,8 +21,8 @@ done
 plants='
 check-floors.sh|foundation/Planted.h|#include "document/model/Document.h"
 check-floors.sh|foundation/Planted.cpp|#include "shell/core/ShellRoutines.h"
-check-floors.sh|foundation/Planted.cpp|#include "formats/RtfReader.h"
-check-floors.sh|document/layout/Planted.cpp|#include "formats/LoadDocument.h"
+check-floors.sh|foundation/Planted.cpp|#include "formats/rtf/RtfReader.h"
+check-floors.sh|document/layout/Planted.cpp|#include "formats/files/LoadDocument.h"
 check-floors.sh|document/Planted.h|#include "editing/Anything.h"
 check-floors.sh|platform/Planted.h|#include "platform/posix/FileRegistry.h"
 check-floors.sh|platform/Planted.cpp|#include "platform/fake/FaultyFileSystem.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 

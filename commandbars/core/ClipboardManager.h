@@ -9,7 +9,7 @@
 
 #include "commandbars/core/ClipHistory.h"
 #include "commandbars/core/ZadovoRure.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Clipboard.h"
 
 namespace tavelmir {

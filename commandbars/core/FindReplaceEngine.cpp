@@ -9,8 +9,8 @@
 #include "editing/OperationManager.h"
 #include "foundation/Memory.h"
 #include "document/model/DocumentHost.h"
-#include "foundation/MessageBox.h"
-#include "foundation/ProgramEvents.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/ProgramEvents.h"
 
 namespace tavelmir {
 

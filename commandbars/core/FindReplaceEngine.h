@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commandbars/core/TextSearch.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 
 namespace tavelmir {
 

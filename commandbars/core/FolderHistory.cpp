@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FileRoutines.h"
-#include "foundation/RecentFiles.h"
+#include "foundation/settings/RecentFiles.h"
 
 namespace tavelmir {
 

@@ -6,7 +6,7 @@
 #include "document/model/Document.h"
 #include "document/layout/Page.h"
 #include "document/layout/ParLine.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "document/view/Caret.h"

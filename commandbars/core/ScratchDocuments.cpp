@@ -6,9 +6,9 @@
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
 #include "editing/TextRecords.h"
-#include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
-#include "formats/SaveDocument.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
 

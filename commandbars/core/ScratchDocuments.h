@@ -6,7 +6,7 @@
 
 #include "document/model/EditChangeInfo.h"
 #include "editing/TextInsertion.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -4,8 +4,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "foundation/TextRoutinesLocale.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -11,7 +11,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "formats/FormatTable.h"
+#include "formats/files/FormatTable.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {

@@ -3,8 +3,8 @@
 #include "document/model/Document.h"
 #include "document/model/PageFormatScope.h"
 #include "editing/EditEntry.h"
-#include "formats/SaveDocument.h"
-#include "foundation/MessageBox.h"
+#include "formats/files/SaveDocument.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

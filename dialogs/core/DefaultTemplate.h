@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/model/PageParams.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

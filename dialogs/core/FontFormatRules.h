@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/DialogExchange.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/services/DialogExchange.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

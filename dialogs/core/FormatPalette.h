@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

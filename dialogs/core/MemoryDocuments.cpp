@@ -1,8 +1,8 @@
 #include "dialogs/core/MemoryDocuments.h"
 
 #include "document/model/Document.h"
-#include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

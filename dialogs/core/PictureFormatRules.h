@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 
 namespace tavelmir {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "commandbars/core/HotKeyManager.h"
-#include "foundation/Styles.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -1,7 +1,7 @@
 #include "dialogs/core/TabsRules.h"
 
-#include "foundation/DialogExchange.h"
-#include "foundation/MeasurementsManager.h"
+#include "foundation/services/DialogExchange.h"
+#include "foundation/settings/MeasurementsManager.h"
 
 namespace tavelmir {
 

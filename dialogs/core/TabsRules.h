@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 

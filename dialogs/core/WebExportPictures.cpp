@@ -4,14 +4,14 @@
 #include <cctype>
 #include <charconv>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
 #include "foundation/FileRoutines.h"
-#include "foundation/MessageBox.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/text/TextRoutines.h"
 #include "foundation/TempFiles.h"
 #include "platform/Files.h"
 #include "platform/ShellOpener.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Options.h"
-#include "formats/ImageInfo.h"
+#include "foundation/settings/Options.h"
+#include "formats/web/ImageInfo.h"
 
 // The pictures of a web-page export as the Save As Web Page dialog prepares
 // them (one TImageInfo each, named Img00001... beside the page), and the

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "document/layout/RunFontSize.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
-#include "foundation/FontManager.h"
-#include "foundation/KerningPairs.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/KerningPairs.h"
 #include "foundation/Rounding.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/TabTables.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/TabTables.h"
 #include "language/HyphenationPoints.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/layout/LineLayouter.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -2,7 +2,7 @@
 
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 
 namespace tavelmir {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/layout/Page.h"
 #include "document/layout/Pagination.h"
 #include "document/layout/ParLine.h"
@@ -11,7 +11,7 @@
 #include "document/model/RunRecords.h"
 #include "document/model/Section.h"
 #include "foundation/Memory.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Handles.h"
 
 namespace tavelmir {

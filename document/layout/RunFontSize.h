@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Rounding.h"
 
 namespace tavelmir {

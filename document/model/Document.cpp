@@ -7,7 +7,7 @@
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Clock.h"
 #include "foundation/Errors.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

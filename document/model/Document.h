@@ -9,20 +9,20 @@
 
 #include "document/layout/LineLayouter.h"
 #include "document/layout/Page.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/DocSwitches.h"
 #include "document/model/DocumentHost.h"
 #include "document/model/EditChangeInfo.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "document/model/Statistics.h"
 #include "document/view/Caret.h"
 #include "document/view/ViewLayout.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Handles.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 
@@ -234,7 +234,7 @@ class TDocument {
   TField& Field(int32_t index) const { return *fields_.at(static_cast<size_t>(index)); }
   TObjectManager& Objects() const { return *objects_; }
 
-  // ---- Field index (editing/FieldIndex.cpp)
+  // ---- Field index (editing/fields/FieldIndex.cpp)
   // Brings ranges, nesting flags and the bookmark-name index up to date when
   // stale (switch 79), scanning every paragraph.
   void RebuildFieldIndex();
@@ -254,7 +254,7 @@ class TDocument {
   const std::vector<TBookmarkEntry>& BookmarkNames() const { return bookmarkNames_; }
   // Marks lifted by the protect step of an edit, put back by its repair step.
   std::vector<TLiftedMark> LiftedMarks;
-  // Field marks as undoable records (editing/FieldMarks.cpp): each record is
+  // Field marks as undoable records (editing/fields/FieldMarks.cpp): each record is
   // run at once and filed into the operation (freed when there is none).
   // Order counts the marks already at the offset that stay before it
   // (0 before all, 2147483647 after all).

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "foundation/DateTime.h"
+#include "foundation/text/DateTime.h"
 
 namespace tavelmir {
 

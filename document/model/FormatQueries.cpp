@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "foundation/Memory.h"
 #include "foundation/Rounding.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir {
 

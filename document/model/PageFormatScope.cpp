@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
-#include "foundation/UiTexts.h"
+#include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 

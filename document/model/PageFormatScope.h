@@ -7,14 +7,14 @@
 //
 // Carrying the plan out (inserting the breaks, changing the settings, one
 // undoable operation) is the edit entry's work, behind TPageFormatEditor
-// (editing/PageScopeEdit.h installs it with the section workers);
+// (editing/formatting/PageScopeEdit.h installs it with the section workers);
 // TNullPageFormatEditor stands in where they are not registered.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "document/model/PageParams.h"
 
 namespace tavelmir {

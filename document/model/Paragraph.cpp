@@ -9,9 +9,9 @@
 
 #include "document/layout/LineLayouter.h"
 #include "document/layout/Page.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Section.h"
 #include "document/model/SpellCheckGeneration.h"
 #include "foundation/Errors.h"

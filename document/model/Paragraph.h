@@ -7,7 +7,7 @@
 
 #include "document/layout/ParLine.h"
 #include "document/model/RunRecords.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Handles.h"
 #include "foundation/Memory.h"
 

@@ -4,8 +4,8 @@
 
 #include "document/model/Paragraph.h"
 #include "document/model/RunRecords.h"
-#include "foundation/FontManager.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {

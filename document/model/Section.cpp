@@ -1,7 +1,7 @@
 #include "document/model/Section.h"
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 
 namespace tavelmir {
 

@@ -7,7 +7,7 @@
 #include "document/model/Document.h"
 #include "document/view/ViewLayout.h"
 #include "foundation/Rounding.h"
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 

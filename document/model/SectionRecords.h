@@ -5,7 +5,7 @@
 
 #include "document/model/PageParams.h"
 #include "document/model/SubOperation.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/model/Paragraph.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 
 namespace tavelmir {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/painting/LinePaintContext.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "foundation/DateTime.h"
-#include "foundation/DateTimeFormatsPicture.h"
-#include "foundation/MessageBox.h"
-#include "foundation/TextRoutines.h"
-#include "foundation/TextRoutinesLocale.h"
-#include "foundation/UiTexts.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/DateTime.h"
+#include "foundation/text/DateTimeFormatsPicture.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/text/TextRoutines.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "foundation/text/UiTexts.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "document/model/Document.h"
-#include "foundation/TextRoutines.h"
-#include "foundation/TextRoutinesLocale.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/TextRoutines.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 

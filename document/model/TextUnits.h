@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Hyperlinks.h"  // IsInternetAddress
+#include "foundation/text/Hyperlinks.h"  // IsInternetAddress
 
 namespace tavelmir {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/Rounding.h"
-#include "foundation/UiTexts.h"
+#include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/painting/LinePaintContext.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 

@@ -1,11 +1,11 @@
 // Drawing of document pictures: unpacking on demand, the display bitmap for
 // scaled or faded pictures, placeholders and selection handles.
 
-#include "document/model/DocObject.h"
-#include "document/model/DocObjectCache.h"
+#include "document/model/objects/DocObject.h"
+#include "document/model/objects/DocObjectCache.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/Errors.h"
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"

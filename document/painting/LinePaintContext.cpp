@@ -1,7 +1,7 @@
 #include "document/painting/LinePaintContext.h"
 
-#include "foundation/ColorManager.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/drawing/DrawingRoutines.h"
 
 namespace tavelmir {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/layout/RunFontSize.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/Rounding.h"
 #include "platform/CodePages.h"
 

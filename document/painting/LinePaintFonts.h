@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {

@@ -18,7 +18,7 @@
 #include "document/painting/LinePaintContext.h"
 #include "document/painting/LinePaintFonts.h"
 #include "document/painting/Underlines.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {

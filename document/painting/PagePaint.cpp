@@ -5,16 +5,16 @@
 #include "document/layout/PageFieldServices.h"
 #include "document/layout/Pagination.h"
 #include "document/layout/ParLine.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/painting/LinePaintFonts.h"
 #include "document/painting/LinePainter.h"
 #include "document/painting/PagePaintColors.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

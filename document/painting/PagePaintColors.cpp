@@ -1,9 +1,9 @@
 #include "document/painting/PagePaintColors.h"
 
 #include "document/model/Document.h"
-#include "foundation/ColorManager.h"
+#include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/Errors.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 
 namespace tavelmir {
 

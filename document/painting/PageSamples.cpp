@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/ColorManager.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Rounding.h"
 
 namespace tavelmir {

@@ -1,10 +1,10 @@
 #include "document/layout/RunFontSize.h"
 #include "document/model/Document.h"
-#include "foundation/FontManager.h"
-#include "foundation/KerningPairs.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/KerningPairs.h"
 #include "foundation/Rounding.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

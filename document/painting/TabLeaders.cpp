@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

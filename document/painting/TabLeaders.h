@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/TabTables.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {

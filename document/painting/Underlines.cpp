@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Rounding.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "document/painting/LinePaintContext.h"
-#include "foundation/DrawingRoutines.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Canvas.h"
 
 namespace tavelmir {

@@ -5,7 +5,7 @@
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
-#include "foundation/DrawingRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
 
 namespace tavelmir {
 

@@ -7,9 +7,9 @@
 #include "document/model/Paragraph.h"
 #include "document/printing/PrintFrame.h"
 #include "document/view/Caret.h"
-#include "foundation/MessageBox.h"
-#include "foundation/OptionalMessages.h"
-#include "foundation/Styles.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/OptionalMessages.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir {
 

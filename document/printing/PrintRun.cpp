@@ -7,10 +7,10 @@
 #include "document/layout/Page.h"
 #include "document/painting/PagePaint.h"
 #include "document/printing/PrintFrame.h"
-#include "foundation/ColorManager.h"
-#include "foundation/DrawingRoutines.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/UiTexts.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/UiTexts.h"
 #include "platform/CanvasFactory.h"
 
 namespace tavelmir {

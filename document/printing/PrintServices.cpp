@@ -2,7 +2,7 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
-#include "foundation/DateTime.h"
+#include "foundation/text/DateTime.h"
 
 namespace tavelmir {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/Options.h"
+#include "foundation/settings/Options.h"
 #include "platform/Printer.h"
 
 namespace tavelmir {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -9,9 +9,9 @@
 
 #include "document/printing/PrintLayout.h"
 #include "document/ui/TwoSidePrnOptForm.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "foundation/PaperSizes.h"
-#include "foundation/UiTexts.h"
+#include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 

@@ -11,9 +11,9 @@
 #include "document/ui/PrintDialog.h"
 #include "document/ui/TwoSidePrintForm.h"
 #include "foundation/Errors.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
-#include "foundation/ProgramOptions.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "platform/CanvasFactory.h"
 #include "platform/Printer.h"
 

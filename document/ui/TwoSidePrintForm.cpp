@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "document/ui/TwoSidedPictures.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "document/ui/TwoSidedPictures.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

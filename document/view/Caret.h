@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/layout/Page.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Fonts.h"
 
 namespace tavelmir {

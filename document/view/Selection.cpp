@@ -2,7 +2,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/RunRecords.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 

@@ -6,7 +6,7 @@
 
 #include "document/model/Document.h"
 #include "document/painting/WindowPaint.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/Errors.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
 
 namespace tavelmir {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "editing/CalculatorFunctionList.h"
+#include "editing/fields/CalculatorFunctionList.h"
 
 class QListWidget;
 

@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "formats/EncryptionManager.h"
-#include "formats/LoadSaveUiMessageBox.h"
-#include "foundation/MessageBox.h"
+#include "formats/encryption/EncryptionManager.h"
+#include "formats/files/LoadSaveUiMessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

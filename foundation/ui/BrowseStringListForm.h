@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/StringListBrowser.h"
+#include "foundation/services/StringListBrowser.h"
 
 namespace tavelmir {
 

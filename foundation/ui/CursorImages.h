@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <map>
 
-#include "foundation/Cursors.h"
+#include "foundation/drawing/Cursors.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "foundation/Hyperlinks.h"
+#include "foundation/text/Hyperlinks.h"
 #include "foundation/ui/TavelmirForm.h"
 
 namespace tavelmir {

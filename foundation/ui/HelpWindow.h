@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/HelpManager.h"
+#include "foundation/services/HelpManager.h"
 
 namespace tavelmir {
 

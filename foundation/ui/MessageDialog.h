@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 class QCheckBox;
 

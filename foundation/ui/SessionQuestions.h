@@ -4,7 +4,7 @@
 #include <QSessionManager>
 #include <functional>
 
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 
 #include "foundation/FileRoutines.h"
-#include "foundation/MessageBox.h"
-#include "foundation/ProgramEvents.h"
-#include "foundation/SoundManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/SoundManager.h"
 
 namespace tavelmir {
 

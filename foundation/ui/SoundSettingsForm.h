@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/SoundSettings.h"
+#include "foundation/settings/SoundSettings.h"
 #include "foundation/ui/TavelmirForm.h"
 
 namespace tavelmir {

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "foundation/ProgramEvents.h"
-#include "foundation/StringListBrowser.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/StringListBrowser.h"
 
 namespace tavelmir {
 

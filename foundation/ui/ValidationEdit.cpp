@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/EntryGuard.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

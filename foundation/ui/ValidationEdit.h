@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/DialogExchange.h"
+#include "foundation/services/DialogExchange.h"
 
 class QToolButton;
 

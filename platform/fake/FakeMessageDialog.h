@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 
 namespace tavelmir {
 

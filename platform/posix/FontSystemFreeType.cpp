@@ -11,7 +11,7 @@
 #include <map>
 
 #include "foundation/Errors.h"
-#include "foundation/SymbolFonts.h"
+#include "foundation/fonts-styles/SymbolFonts.h"
 #include "platform/posix/FontCharsets.h"
 
 namespace tavelmir::posix {

@@ -1,7 +1,7 @@
 #include "shell/core/DocumentHistories.h"
 
 #include "commandbars/core/FolderHistory.h"
-#include "foundation/SettingsStorage.h"
+#include "foundation/settings/SettingsStorage.h"
 
 namespace tavelmir {
 

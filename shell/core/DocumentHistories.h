@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editing/FileInsertion.h"
-#include "foundation/RecentFiles.h"
+#include "foundation/settings/RecentFiles.h"
 
 namespace tavelmir {
 

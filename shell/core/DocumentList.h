@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/OpenDocuments.h"
+#include "foundation/services/OpenDocuments.h"
 
 namespace tavelmir {
 

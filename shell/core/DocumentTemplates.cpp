@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "foundation/TextRoutines.h"
+#include "foundation/text/TextRoutines.h"
 #include "platform/Folders.h"
 
 namespace tavelmir {

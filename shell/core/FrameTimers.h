@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/CanvasTypes.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "foundation/DrawingRoutines.h"
-#include "foundation/TextRoutines.h"
+#include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Errors.h"
-#include "formats/BackupCopies.h"
+#include "formats/files/BackupCopies.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "editing/FormatDialogs.h"
+#include "editing/formatting/FormatDialogs.h"
 
 namespace tavelmir {
 

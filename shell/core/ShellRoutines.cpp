@@ -1,6 +1,6 @@
 #include "shell/core/ShellRoutines.h"
 
-#include "foundation/DateTimeFormats.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "foundation/Errors.h"
 #include "platform/Files.h"
 

@@ -1,6 +1,6 @@
 #include "shell/core/ShellState.h"
 
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {

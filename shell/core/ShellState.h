@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "foundation/Options.h"
+#include "foundation/settings/Options.h"
 
 namespace tavelmir {
 

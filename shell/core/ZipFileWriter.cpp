@@ -1,6 +1,6 @@
 #include "shell/core/ZipFileWriter.h"
 
-#include "formats/LoadSaveUi.h"
+#include "formats/files/LoadSaveUi.h"
 #include "foundation/Errors.h"
 
 namespace tavelmir {

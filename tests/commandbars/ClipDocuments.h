@@ -4,8 +4,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "formats/FormatTable.h"
-#include "formats/LoadDocument.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
 
 namespace tavelmir::test {
 

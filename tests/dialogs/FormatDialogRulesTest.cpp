@@ -6,7 +6,7 @@
 #include "dialogs/core/ParFormatRules.h"
 #include "dialogs/core/PictureFormatRules.h"
 #include "dialogs/core/TabsRules.h"
-#include "foundation/MeasurementsManager.h"
+#include "foundation/settings/MeasurementsManager.h"
 #include "foundation/PaperSizes.h"
 #include "foundation/Units.h"
 

@@ -7,7 +7,7 @@
 #include "document/layout/LineLayouter.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 #include "tests/document/ViewFakes.h"
 
 namespace tavelmir::test {

@@ -1,4 +1,4 @@
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 #include <gtest/gtest.h>
 

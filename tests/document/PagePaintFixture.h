@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "document/layout/LineBreaker.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/view/ViewGeometry.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "pictures/PngImage.h"
 #include "platform/fake/FakeFixedFont.h"
 

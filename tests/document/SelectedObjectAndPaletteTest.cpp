@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Paragraph.h"
-#include "foundation/ColorManager.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/services/SharedManagers.h"
 
 namespace tavelmir {
 namespace {

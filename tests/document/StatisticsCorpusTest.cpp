@@ -13,11 +13,11 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/model/Statistics.h"
-#include "formats/LoadDocument.h"
-#include "foundation/FontManager.h"
+#include "formats/files/LoadDocument.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {

@@ -6,12 +6,12 @@
 #include "FixedColumnsLayouter.h"
 #include "commandbars/core/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
-#include "editing/FormatOperations.h"
+#include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "EditFixture.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "editing/DocumentInsertion.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 #include "support/HarnessServices.h"
 
 namespace tavelmir::test {

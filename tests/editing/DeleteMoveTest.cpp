@@ -3,7 +3,7 @@
 #include <string>
 
 #include "EditFixture.h"
-#include "editing/ParagraphFormatRecords.h"
+#include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 

@@ -9,9 +9,9 @@
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "formats/RtfReader.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/ProgramServices.h"
+#include "formats/rtf/RtfReader.h"
+#include "foundation/services/SharedManagers.h"
+#include "shell/core/startup/ProgramServices.h"
 #include "support/HarnessServices.h"
 
 namespace tavelmir::test {

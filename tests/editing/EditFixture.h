@@ -13,7 +13,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir::test {
 

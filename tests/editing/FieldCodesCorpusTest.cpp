@@ -7,9 +7,9 @@
 #include <iostream>
 
 #include "document/model/Document.h"
-#include "document/model/FieldCodes.h"
-#include "formats/LoadDocument.h"
-#include "shell/core/CharacterTables.h"
+#include "document/model/fields/FieldCodes.h"
+#include "formats/files/LoadDocument.h"
+#include "foundation/text/CharacterTables.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 

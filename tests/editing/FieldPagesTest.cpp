@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editing/FieldUpdate.h"
-#include "shell/core/CharacterTables.h"
+#include "editing/fields/FieldUpdate.h"
+#include "foundation/text/CharacterTables.h"
 #include "tests/document/PaginationFakes.h"
 
 namespace tavelmir {

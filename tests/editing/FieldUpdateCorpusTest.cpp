@@ -10,7 +10,7 @@
 #include "../document/ViewFakes.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
-#include "editing/FieldUpdate.h"
+#include "editing/fields/FieldUpdate.h"
 #include "editing/OperationManager.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"

@@ -9,15 +9,15 @@
 #include "EditFixture.h"
 #include "document/layout/LineBreaker.h"
 #include "document/view/ViewGeometry.h"
-#include "editing/CharacterFormatRecords.h"
-#include "editing/FormatOperations.h"
-#include "editing/ParagraphFormatRecords.h"
-#include "editing/StyleOperations.h"
-#include "foundation/FontManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
+#include "editing/formatting/CharacterFormatRecords.h"
+#include "editing/formatting/FormatOperations.h"
+#include "editing/formatting/ParagraphFormatRecords.h"
+#include "editing/formatting/StyleOperations.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir::test {
 namespace {

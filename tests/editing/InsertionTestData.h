@@ -4,7 +4,7 @@
 
 #include "commandbars/core/ScratchDocuments.h"
 #include "document/model/Document.h"
-#include "formats/FormatTable.h"
+#include "formats/files/FormatTable.h"
 
 namespace tavelmir::test {
 

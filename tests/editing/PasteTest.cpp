@@ -4,14 +4,14 @@
 #include "InsertionTestData.h"
 #include "commandbars/core/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
-#include "document/model/FieldTypes.h"
-#include "editing/FieldOperations.h"
+#include "document/model/fields/FieldTypes.h"
+#include "editing/fields/FieldOperations.h"
 #include "editing/PasteOperations.h"
 #include "editing/TextInsertion.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 #include "FixedColumnsLayouter.h"
 
 namespace tavelmir {

@@ -7,7 +7,7 @@
 #include "document/layout/LineBreaker.h"
 #include "document/layout/ReformatQueue.h"
 #include "document/view/ViewGeometry.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/RecordingCanvas.h"
 

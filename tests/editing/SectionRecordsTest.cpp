@@ -5,7 +5,7 @@
 #include "EditFixture.h"
 #include "document/model/SectionBreaks.h"
 #include "document/model/SectionRecords.h"
-#include "editing/SectionWorkers.h"
+#include "editing/formatting/SectionWorkers.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 

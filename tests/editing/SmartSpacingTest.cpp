@@ -8,8 +8,8 @@
 #include "editing/SmartSpacing.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "foundation/TextRoutinesLocale.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir::test {
 namespace {

@@ -1,27 +1,27 @@
 #include "editing/SpecialInsertions.h"
 
-#include "editing/SectionWorkers.h"
+#include "editing/formatting/SectionWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
 #include "FixedColumnsLayouter.h"
-#include "document/model/FieldTypes.h"
+#include "document/model/fields/FieldTypes.h"
 #include "document/model/SectionRecords.h"
-#include "editing/FormatOperations.h"
+#include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
-#include "foundation/FontManager.h"
-#include "foundation/KeyboardLayouts.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/Fonts.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 namespace {

@@ -4,14 +4,14 @@
 
 #include "EditFixture.h"
 #include "FixedColumnsLayouter.h"
-#include "editing/FormatOperations.h"
+#include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
-#include "foundation/KeyboardLayouts.h"
-#include "foundation/MessageBox.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir {
 namespace {

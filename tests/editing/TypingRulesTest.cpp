@@ -4,11 +4,11 @@
 #include <string>
 
 #include "EditFixture.h"
-#include "editing/StyleOperations.h"
+#include "editing/formatting/StyleOperations.h"
 #include "editing/TextInsertion.h"
-#include "foundation/FontManager.h"
-#include "foundation/KeyboardLayouts.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
 

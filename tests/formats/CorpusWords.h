@@ -13,8 +13,8 @@
 
 #include "document/model/Document.h"
 #include "document/model/ParagraphText.h"
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/Files.h"
 #include "support/TestPaths.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/EncryptedDocument.h"
-#include "formats/EncryptionManager.h"
-#include "formats/LoadContext.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/Pc1Cipher.h"
+#include "formats/encryption/EncryptedDocument.h"
+#include "formats/encryption/EncryptionManager.h"
+#include "formats/files/LoadContext.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/encryption/Pc1Cipher.h"
 
 namespace tavelmir {
 namespace {

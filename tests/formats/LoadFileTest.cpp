@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "formats/FileLocks.h"
-#include "formats/WorkingCopies.h"
+#include "formats/files/FileLocks.h"
+#include "formats/files/WorkingCopies.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/TempFiles.h"
 #include "tests/formats/LoadSaveTestSupport.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "formats/LoadDocument.h"
-#include "formats/LoadSaveUi.h"
-#include "foundation/FormatRecords.h"
-#include "foundation/SharedManagers.h"
-#include "shell/core/CharacterTables.h"
+#include "formats/files/LoadDocument.h"
+#include "formats/files/LoadSaveUi.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/text/CharacterTables.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir::test {

@@ -4,14 +4,14 @@
 #include <utility>
 #include <sstream>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "foundation/Memory.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir::test {
 

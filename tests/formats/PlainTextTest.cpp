@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "document/model/Paragraph.h"
-#include "formats/FileLocks.h"
-#include "formats/PlainTextReader.h"
-#include "formats/SaveDocument.h"
+#include "formats/files/FileLocks.h"
+#include "formats/text/PlainTextReader.h"
+#include "formats/files/SaveDocument.h"
 #include "foundation/Memory.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 

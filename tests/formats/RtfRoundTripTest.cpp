@@ -9,15 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include "document/model/DocPicture.h"
+#include "document/model/objects/DocPicture.h"
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
-#include "formats/RtfReader.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
-#include "shell/core/CharacterTables.h"
+#include "formats/rtf/RtfReader.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
+#include "foundation/text/CharacterTables.h"
 #include "tests/formats/ModelCompare.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 #include "tests/support/TestPaths.h"

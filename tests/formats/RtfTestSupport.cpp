@@ -1,6 +1,6 @@
 #include "RtfTestSupport.h"
 
-#include "foundation/TextRoutinesLocale.h"
+#include "foundation/text/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir::test {

@@ -9,10 +9,10 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "formats/RtfReader.h"
-#include "foundation/FontManager.h"
+#include "formats/rtf/RtfReader.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/fake/FakeFixedFont.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 namespace tavelmir::test {
 

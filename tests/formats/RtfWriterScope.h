@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/FontManager.h"
-#include "foundation/SharedManagers.h"
-#include "formats/RtfWriter.h"
-#include "formats/SaveContext.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "formats/rtf/RtfWriter.h"
+#include "formats/files/SaveContext.h"
 
 namespace tavelmir::test {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "document/model/Document.h"
-#include "formats/LoadSaveUi.h"
-#include "formats/RtfWriter.h"
-#include "formats/SaveContext.h"
-#include "foundation/FontManager.h"
+#include "formats/files/LoadSaveUi.h"
+#include "formats/rtf/RtfWriter.h"
+#include "formats/files/SaveContext.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "platform/Files.h"
 #include "platform/fake/FakeFixedFont.h"
 

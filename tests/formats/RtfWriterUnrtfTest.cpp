@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/model/Document.h"
-#include "document/model/Field.h"
+#include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/FormatRecords.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/fonts-styles/TabTables.h"
 
 namespace tavelmir {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
-#include "formats/FormatTable.h"
-#include "formats/WordReader.h"
+#include "formats/files/FormatTable.h"
+#include "formats/word/WordReader.h"
 #include "pictures/PngImage.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "support/TestPaths.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 

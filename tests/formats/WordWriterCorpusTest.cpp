@@ -15,10 +15,10 @@
 #include <sstream>
 
 #include "document/model/Paragraph.h"
-#include "formats/FileLocks.h"
-#include "formats/FormatTable.h"
-#include "formats/SaveDocument.h"
-#include "formats/WordWriter.h"
+#include "formats/files/FileLocks.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/SaveDocument.h"
+#include "formats/word/WordWriter.h"
 #include "tests/formats/CorpusWords.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 #include "tests/formats/RtfWriterScope.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/LoadSaveUi.h"
+#include "formats/files/LoadSaveUi.h"
 #include "formats/ZipFile.h"
 #include "platform/Files.h"
 #include "platform/fake/FaultyFileSystem.h"

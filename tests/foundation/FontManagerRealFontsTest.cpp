@@ -12,8 +12,8 @@
 #include <map>
 #include <sstream>
 
-#include "foundation/FontManager.h"
-#include "foundation/SymbolFonts.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/SymbolFonts.h"
 #include "platform/posix/FontSystemFreeType.h"
 #include "support/TestPaths.h"
 

@@ -1,10 +1,10 @@
-#include "foundation/Languages.h"
+#include "foundation/text/Languages.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/CodePages.h"
 #include "platform/Fonts.h"
 #include "platform/fake/RecordingCanvas.h"

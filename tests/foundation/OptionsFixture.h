@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StorageRoundTrip.h"
-#include "foundation/OptionsHolder.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "platform/Drives.h"
 #include "platform/fake/FakeDriveInfo.h"
 

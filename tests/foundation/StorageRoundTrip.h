@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/IniFile.h"
-#include "foundation/RegistryEx.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/RegistryEx.h"
 #include "platform/fake/MemoryRegistry.h"
 
 namespace tavelmir::test {

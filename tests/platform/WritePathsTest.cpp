@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
-#include "foundation/IniFile.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/Resources.h"
 #include "pictures/Graphic.h"
 #include "platform/Files.h"

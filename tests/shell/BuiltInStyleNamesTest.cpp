@@ -1,4 +1,4 @@
-#include "foundation/BuiltInStyleNames.h"
+#include "foundation/fonts-styles/BuiltInStyleNames.h"
 
 #include <gtest/gtest.h>
 

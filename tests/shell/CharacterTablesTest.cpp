@@ -1,10 +1,10 @@
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "formats/HexText.h"
+#include "formats/rtf/HexText.h"
 
 namespace tavelmir {
 namespace {

@@ -9,8 +9,8 @@
 #include "foundation/Memory.h"
 #include "foundation/ResourceMenus.h"
 #include "platform/CodePages.h"
-#include "shell/core/CommandManager.h"
-#include "shell/core/CommandRules.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/commands/CommandRules.h"
 
 namespace tavelmir {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "platform/Drives.h"
 #include "platform/fake/FakeDriveInfo.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/WritingCommands.h"
+#include "shell/core/commands/WritingCommands.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {

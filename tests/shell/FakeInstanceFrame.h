@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/InstanceProtocol.h"
+#include "shell/core/startup/InstanceProtocol.h"
 
 namespace tavelmir {
 

@@ -10,9 +10,9 @@
 
 #include "commandbars/core/HotKeyManager.h"
 #include "foundation/ResourceMenus.h"
-#include "shell/core/ClipCommands.h"
-#include "shell/core/InsertCommands.h"
-#include "shell/core/ValueCommands.h"
+#include "shell/core/commands/ClipCommands.h"
+#include "shell/core/commands/InsertCommands.h"
+#include "shell/core/commands/ValueCommands.h"
 #include "tests/shell/CommandTestFixture.h"
 #include "tests/support/TestPaths.h"
 

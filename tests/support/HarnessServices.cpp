@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/EditEntry.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 
 namespace tavelmir::test {
 

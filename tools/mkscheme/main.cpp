@@ -8,9 +8,9 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
-#include "foundation/ProgramEvents.h"
-#include "foundation/SoundScheme.h"
-#include "foundation/WaveFile.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/SoundScheme.h"
+#include "foundation/services/WaveFile.h"
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {

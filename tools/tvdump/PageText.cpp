@@ -5,8 +5,8 @@
 #include "document/model/Document.h"
 #include "document/layout/Pagination.h"
 #include "document/model/ParagraphText.h"
-#include "editing/FieldUpdate.h"
-#include "formats/RtfReader.h"
+#include "editing/fields/FieldUpdate.h"
+#include "formats/rtf/RtfReader.h"
 
 namespace tavelmir {
 

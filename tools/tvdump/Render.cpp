@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "document/layout/LineBreaker.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
 #include "document/painting/WindowPaint.h"
-#include "foundation/ColorManager.h"
+#include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/Errors.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "pictures/PngImage.h"
 #include "platform/CanvasFactory.h"
 

@@ -15,8 +15,8 @@
 
 #include "commandbars/ClipLibPanel.h"
 #include "commandbars/OrganizeClipLibForm.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Options.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/TestPaths.h"
 #include "support/LayoutFaults.h"

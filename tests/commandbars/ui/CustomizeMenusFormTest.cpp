@@ -10,7 +10,7 @@
 #include "tests/commandbars/MenuEntries.h"
 
 #include "commandbars/CustomizeMenusForm.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/LayoutFaults.h"
 

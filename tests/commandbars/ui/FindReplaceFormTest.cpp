@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "commandbars/FindReplaceForm.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CharacterTables.h"
+#include "foundation/text/CharacterTables.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {

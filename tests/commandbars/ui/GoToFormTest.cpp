@@ -12,7 +12,7 @@
 
 #include "commandbars/FindReplaceForm.h"
 #include "commandbars/GoToForm.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {

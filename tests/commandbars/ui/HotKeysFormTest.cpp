@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "commandbars/HotKeysForm.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/fake/FakeMessageDialog.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 #include "support/LayoutFaults.h"
 
 namespace tavelmir {

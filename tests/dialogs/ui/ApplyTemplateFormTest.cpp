@@ -5,7 +5,7 @@
 #include <QListWidget>
 
 #include "FormatDialogFixture.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "dialogs/FontFormatForm.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "commandbars/core/HotKeyManager.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir::test {
 namespace {

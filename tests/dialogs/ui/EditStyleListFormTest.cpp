@@ -8,7 +8,7 @@
 
 #include "FormatDialogFixture.h"
 #include "dialogs/ImportStylesForm.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 
 namespace tavelmir::test {
 namespace {

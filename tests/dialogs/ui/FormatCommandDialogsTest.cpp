@@ -10,14 +10,14 @@
 #include "FormatDialogFixture.h"
 #include "dialogs/PageNumberForms.h"
 #include "dialogs/PictureForms.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "foundation/ui/ValidationEdit.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/FormatCommands.h"
-#include "shell/core/WritingCommands.h"
+#include "shell/core/commands/FormatCommands.h"
+#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir::test {
 namespace {

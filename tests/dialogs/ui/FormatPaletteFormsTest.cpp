@@ -11,10 +11,10 @@
 #include "FormatDialogFixture.h"
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/core/FormatPalette.h"
-#include "foundation/SharedManagers.h"
-#include "foundation/Styles.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/Styles.h"
 #include "platform/Fonts.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 #include "tests/support/TestPaths.h"
 
 namespace tavelmir {

@@ -9,10 +9,10 @@
 
 #include "FormatDialogFixture.h"
 #include "document/model/PageFormatScope.h"
-#include "foundation/MessageBox.h"
-#include "foundation/MeasurementsManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/MeasurementsManager.h"
 #include "foundation/PaperSizes.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/fake/FakeMessageDialog.h"
 

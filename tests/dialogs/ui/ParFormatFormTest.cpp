@@ -7,8 +7,8 @@
 
 #include "FormatDialogFixture.h"
 #include "document/model/Paragraph.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 
 namespace tavelmir::test {

@@ -21,11 +21,11 @@
 #include <iterator>
 
 #include "dialogs/core/WebExportPictures.h"
-#include "document/model/DocObject.h"
+#include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "foundation/Options.h"
-#include "formats/LoadSaveUi.h"
+#include "foundation/settings/Options.h"
+#include "formats/files/LoadSaveUi.h"
 #include "tests/support/TestPaths.h"
 
 namespace tavelmir {

@@ -10,9 +10,9 @@
 #include "dialogs/DocPropertiesForm.h"
 #include "dialogs/PageNumberForms.h"
 #include "dialogs/PictureForms.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/fake/FakeMessageDialog.h"
 

@@ -6,9 +6,9 @@
 #include <QRadioButton>
 
 #include "FormatDialogFixture.h"
-#include "foundation/MeasurementsManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/settings/MeasurementsManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/fake/FakeMessageDialog.h"
 

@@ -12,7 +12,7 @@
 #include "document/painting/LinePainter.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Paragraph.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/Rounding.h"
 #include "platform/CodePages.h"
 #include "platform/qt/QtCanvas.h"

@@ -6,7 +6,7 @@
 #include "document/ui/TwoSidePrintForm.h"
 #include "document/ui/TwoSidePrnOptForm.h"
 #include "document/ui/TwoSidedPictures.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "../EditFixture.h"
-#include "foundation/Options.h"
+#include "foundation/settings/Options.h"
 
 namespace tavelmir {
 namespace {

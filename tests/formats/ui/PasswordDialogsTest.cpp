@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/EncryptionManager.h"
-#include "formats/LoadSaveUiMessageBox.h"
-#include "foundation/MessageBox.h"
+#include "formats/encryption/EncryptionManager.h"
+#include "formats/files/LoadSaveUiMessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/fake/FakeMessageDialog.h"

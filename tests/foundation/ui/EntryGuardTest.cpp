@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
-#include "foundation/MessageBox.h"
+#include "foundation/services/MessageBox.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "platform/fake/FakeMessageDialog.h"
 

@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "foundation/MessageBox.h"
-#include "foundation/SoundManager.h"
-#include "foundation/WaveFile.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SoundManager.h"
+#include "foundation/services/WaveFile.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/RecordingSoundPlayer.h"
 #include "tests/support/TestPaths.h"

@@ -21,7 +21,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/FormattingCommandSet.h"
+#include "shell/core/commands/FormattingCommandSet.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {

@@ -15,7 +15,7 @@
 #include "dialogs/FormatPaletteForms.h"
 #include "dialogs/core/FormatPalette.h"
 #include "document/model/Document.h"
-#include "foundation/Styles.h"
+#include "foundation/fonts-styles/Styles.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FrameCommands.h"

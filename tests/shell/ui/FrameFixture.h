@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "formats/LoadSaveUiMessageBox.h"
-#include "formats/RtfWriter.h"
-#include "foundation/FontManager.h"
-#include "foundation/ColorManager.h"
-#include "foundation/MessageBox.h"
-#include "foundation/SharedManagers.h"
+#include "formats/files/LoadSaveUiMessageBox.h"
+#include "formats/rtf/RtfWriter.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/MainForm.h"
-#include "shell/core/ProgramServices.h"
+#include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir::test {

@@ -14,7 +14,7 @@
 #include "shell/FrameCommandHosts.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/FormattingCommandSet.h"
+#include "shell/core/commands/FormattingCommandSet.h"
 #include "support/FileDialogInput.h"
 #include "support/TestPaths.h"
 

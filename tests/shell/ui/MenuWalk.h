@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "commandbars/core/HotKeyManager.h"
-#include "shell/core/CommandManager.h"
+#include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir::test {
 

@@ -11,7 +11,7 @@
 
 #include "foundation/Errors.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/MenuBinding.h"
+#include "shell/core/commands/MenuBinding.h"
 
 namespace tavelmir {
 namespace {

@@ -14,14 +14,14 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/ParagraphText.h"
-#include "foundation/FontManager.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/HeaderFooterCommands.h"
-#include "shell/core/HotKeyTarget.h"
-#include "shell/core/WritingCommands.h"
+#include "shell/core/commands/HeaderFooterCommands.h"
+#include "shell/core/commands/HotKeyTarget.h"
+#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir {
 namespace {

@@ -9,12 +9,12 @@
 #include "document/model/Document.h"
 #include "FrameFixture.h"
 #include "commandbars/core/HotKeyManager.h"
-#include "foundation/FormatRecords.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
-#include "shell/core/FormatCommands.h"
-#include "shell/core/HotKeyTarget.h"
-#include "shell/core/WritingCommands.h"
+#include "shell/core/commands/FormatCommands.h"
+#include "shell/core/commands/HotKeyTarget.h"
+#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir {
 namespace {

@@ -13,7 +13,7 @@
 #include "document/model/Document.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
-#include "shell/core/CommandLine.h"
+#include "shell/core/startup/CommandLine.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {

@@ -1,0 +1,177 @@
+#include "shell/core/startup/ProgramServices.h"
+#include "commandbars/core/ScratchDocuments.h"
+#include "commandbars/core/ZadovoRure.h"
+
+#include "document/layout/LineBreaker.h"
+#include "document/model/Document.h"
+#include "document/printing/PrintServices.h"
+#include "document/view/ViewGeometry.h"
+#include "formats/web/HtmlWriter.h"
+#include "formats/rtf/RtfWriter.h"
+#include "formats/files/SaveContext.h"
+#include "formats/files/SaveWriters.h"
+#include "formats/word/WordWriter.h"
+#include "foundation/Errors.h"
+#include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/SharedManagers.h"
+#include "platform/CanvasFactory.h"
+#include "platform/CodePages.h"
+#include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "platform/Registry.h"
+#include "platform/fake/FakeFixedFont.h"
+#include "foundation/text/CharacterTables.h"
+#include "editing/BlockTools.h"
+#include "editing/fields/CalculationWorkers.h"
+#include "editing/DocumentInsertion.h"
+#include "editing/fields/FieldOperations.h"
+#include "editing/fields/FieldUpdate.h"
+#include "editing/formatting/FormatOperations.h"
+#include "editing/formatting/ParagraphFormatRecords.h"
+#include "editing/PasteOperations.h"
+#include "editing/PrintServices.h"
+#include "editing/fields/ProgramPageFieldServices.h"
+#include "editing/formatting/StyleOperations.h"
+#include "editing/formatting/SectionWorkers.h"
+#include "editing/formatting/DocumentFormatRecords.h"
+#include "editing/SpecialInsertions.h"
+#include "editing/TextCopy.h"
+#include "editing/TextDeletion.h"
+#include "editing/fields/TableOfContents.h"
+#include "editing/TextInsertion.h"
+#include "editing/TextTools.h"
+
+namespace tavelmir {
+
+namespace {
+
+bool& Installed() {
+  static bool installed = false;
+  return installed;
+}
+
+std::unique_ptr<TCanvasFactory>& InstalledSurfaces() {
+  static std::unique_ptr<TCanvasFactory> surfaces;
+  return surfaces;
+}
+
+}  // namespace
+
+void InstallProgramServices(TProgramServicesOptions options) {
+  if (Installed()) throw EError("The program services are installed already");
+  InstallFileSystem(CreatePosixFileSystem());
+  InstallFontSystem(options.Fonts ? std::move(options.Fonts) : CreatePosixFontSystem());
+  InstallCodePageService(nullptr);  // the built-in one, over iconv
+  if (options.Surfaces) {
+    InstalledSurfaces() = std::move(options.Surfaces);
+    SetCanvasFactory(InstalledSurfaces().get());
+  }
+  SetUserRegistryFactory({});
+  InitializeCharacterTables(options.UserLanguage);
+  InitFormatDefaults();
+  InstallDocumentLayouts({[] { return std::unique_ptr<TLineLayouter>(std::make_unique<TLineBreaker>()); },
+                          [] { return std::unique_ptr<TViewLayout>(std::make_unique<TPageGridLayout>()); }});
+  InstallMessageBoxes(nullptr);
+  CreateSharedManagers(options.ManagerHooks);
+  // Saved RTF names its fonts from the list the readers register them in:
+  // without fonts of their own, the writers take the shared manager alive
+  // when they write, never one freed since.
+  InstallRtfWriter({});
+  // Every writer that exists, so that the program and tvdump save alike.
+  InstallWordWriter({});
+  THtmlWriteServices html;
+  html.Version = "1.0";
+  InstallHtmlWriter(html);
+  // The edit kinds whose workers exist; the others record nothing.
+  RegisterTypingWorkers();
+  RegisterDeleteWorkers();
+  RegisterParagraphFormatWorker();
+  RegisterFormatWorkers();
+  RegisterStyleWorkers();
+  RegisterFieldEditWorkers();
+  RegisterFieldUpdateWorker();
+  RegisterTableOfContentsWorker();
+  // Followed links open through the program's hyperlink rules.
+  static TProgramHyperlinkOpener links;
+  SetHyperlinkOpener(&links);
+  RegisterZadovoRureWorker();
+  // Clips and the Zadovo Rure bring their styles, pictures and fields along.
+  InstallDocumentInserter([](TDocument& target, TDocument& source, TEncodedText& out, TOperation& operation,
+                             TEditChangeInfo& change) {
+    TDocumentInsertion insertion;
+    InsertDocument(target, source, source.ParagraphCount() - 1, change, &operation, insertion);
+    // A text source comes back as plain text: its characters go in with the formats they were read with.
+    if (insertion.PlainText)
+      EncodeTextAndFormats(source, out);
+    else
+      out = std::move(insertion.Encoded);
+  });
+  RegisterSectionWorkers();
+  RegisterDocumentFormatWorkers();
+  RegisterCopyWorker();
+  RegisterPasteWorker();
+  RegisterTextToolWorkers();
+  RegisterCalculationWorkers();
+  RegisterBlockWorkers();
+  RegisterSpecialInsertionWorkers();
+  // Printing copies selections and updates fields through editing.
+  InstallPrintServices();
+  // Page fields, Same As Previous and Document Properties work through editing.
+  InstallProgramPageFieldServices();
+  RegisterSameAsPreviousWorker();
+  Installed() = true;
+}
+
+namespace {
+
+void ResetServices() {
+  SetPrintServices(nullptr);
+  SetPageFieldServices(nullptr);
+  SetHyperlinkOpener(nullptr);
+  InstallDocumentInserter(nullptr);
+  InstallRtfWriter({});
+  InstallWordWriter({});
+  InstallHtmlWriter({});
+  DocumentWriters().Word = &NullWordWriter;
+  DocumentWriters().Html = &NullHtmlWriter;
+  InstallDocumentLayouts({});
+  InstallMessageBoxes(nullptr);
+  SetUserRegistryFactory({});
+  InstallCodePageService(nullptr);
+  InstallFontSystem(nullptr);
+  InstallFileSystem(nullptr);
+  if (InstalledSurfaces()) {
+    SetCanvasFactory(nullptr);
+    InstalledSurfaces().reset();
+  }
+  Installed() = false;
+}
+
+}  // namespace
+
+void FreeProgramServices() {
+  if (!Installed()) return;
+  FreeSharedManagers();
+  ResetServices();
+}
+
+void ResetProgramServicesForTests() {
+  ResetSharedManagersForTests();
+  ResetServices();
+}
+
+bool ProgramServicesInstalled() { return Installed(); }
+
+void InstallHarnessServices() {
+  if (!Installed()) {
+    TProgramServicesOptions options;
+    options.Fonts = std::make_unique<fake::TFakeFontSystem>();
+    InstallProgramServices(std::move(options));
+  } else if (!SharedManagersCreated()) {
+    // A harness that freed the managers to start its own clean gets them back.
+    CreateSharedManagers();
+  }
+}
+
+}  // namespace tavelmir

@@ -1,0 +1,143 @@
+#include "shell/core/startup/FileAssociations.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "foundation/FileRoutines.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/fake/MemoryRegistry.h"
+#include "tests/support/TestPaths.h"
+
+namespace tavelmir {
+namespace {
+
+// A private home with its own XDG folders, so that the user's real desktop
+// is never touched. The system's data folders stay readable (for globs).
+class PrivateDesktop {
+ public:
+  PrivateDesktop() {
+    home = test::MakeScratchDir("xdg-home");
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+      const char* value = std::getenv(name);
+      saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+      ::unsetenv(name);
+    ::mkdir((home + "/data").c_str(), 0755);
+    ::mkdir((home + "/data/applications").c_str(), 0755);
+    ::mkdir((home + "/config").c_str(), 0755);
+    // xdg-mime passes over a handler whose program is missing.
+    program = home + "/Tavelmir";
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+  }
+  ~PrivateDesktop() {
+    for (const auto& [name, value] : saved) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+  // Another program's desktop entry claiming the types.
+  void AddApplication(const std::string& id, const std::string& mimeTypes) {
+    std::ofstream(home + "/data/applications/" + id)
+        << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=" << program << " %f\nMimeType=" << mimeTypes << "\n";
+  }
+  std::string home;
+  std::string program;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+bool HaveXdgTools() { return std::system("command -v xdg-mime >/dev/null 2>&1") == 0; }
+
+class FileAssociationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveXdgTools()) GTEST_SKIP() << "xdg-mime absent";
+  }
+  PrivateDesktop desktop;
+  TMemoryRegistry registry;
+  IDesktopIntegration& xdg = UserDesktopIntegration();
+  TFileAssociations associations{registry, xdg, desktop.program};
+};
+
+TEST(FileAssociationExtensions, OneToSixteenLettersOrDigits) {
+  EXPECT_EQ(NormalizeExtension("DOC"), ".doc");
+  EXPECT_EQ(NormalizeExtension(".Txt"), ".txt");
+  EXPECT_EQ(NormalizeExtension("abcdefghijklmnop"), ".abcdefghijklmnop");
+  for (const char* bad : {"", ".", "abcdefghijklmnopq", "a b", "../x", "d;rm", "t\xc3\xa9"})
+    EXPECT_EQ(NormalizeExtension(bad), "") << bad;
+}
+
+TEST(SpellCheckSystems, TheSwitchAppendsASystem) {
+  TMemoryRegistry registry;
+  InstallSpellCheckSystem(registry, "/opt/t/English.qsc");
+  InstallSpellCheckSystem(registry, "/opt/t/Deutsch.qsc");
+  EXPECT_EQ(registry.ReadValue(kSpellCheckKey, "Systems")->Text, ";/opt/t/English.qsc;/opt/t/Deutsch.qsc");
+}
+
+TEST_F(FileAssociationsTest, DocAndTxtAreRememberedAndSettingsTypesAreNot) {
+  associations.AssociateFileTypes("doc_txt");
+  EXPECT_EQ(associations.RememberedExtensions(), ".doc .txt ");
+  for (const char* type : {"application/msword", "text/plain"}) EXPECT_EQ(xdg.QueryDefault(type), kDesktopId) << type;
+  for (int row = 2; row < kFileTypeCount; ++row) {
+    EXPECT_EQ(xdg.QueryDefault(kFileTypes[row].MimeType), kDesktopId) << kFileTypes[row].Extension;
+    EXPECT_EQ(associations.RememberedExtensions().find(kFileTypes[row].Extension), std::string::npos);
+  }
+  // Our own types are known to the desktop by their extension.
+  EXPECT_EQ(xdg.MimeTypeOfExtension("qsn"), "application/x-tavelmir-sound-scheme");
+  // The desktop entry we wrote is valid.
+  if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+    const std::string command = "desktop-file-validate '" + xdg.ApplicationsFolder() + kDesktopId + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+TEST_F(FileAssociationsTest, EmptyListAssociatesAllEightRows) {
+  associations.AssociateFileTypes("");
+  EXPECT_EQ(associations.RememberedExtensions(), ".rtf .cod ");
+  for (const TFileTypeRow& row : kFileTypes) EXPECT_EQ(xdg.QueryDefault(row.MimeType), kDesktopId) << row.Extension;
+}
+
+TEST_F(FileAssociationsTest, UnassociatingRestoresThePreviousHandler) {
+  desktop.AddApplication("other.desktop", "application/rtf;");
+  xdg.SetDefault("other.desktop", "application/rtf");
+  associations.AssociateFileTypes("rtf");
+  EXPECT_EQ(xdg.QueryDefault("application/rtf"), kDesktopId);
+  associations.AssociateFileType("rtf", true);  // again: the saved handler stays the other program's
+  EXPECT_EQ(registry.ReadValue(std::string(kAssociationsKey) + "\\.rtf", "Save")->Text, "other.desktop");
+  associations.UnassociateExtension(".rtf");
+  EXPECT_EQ(xdg.QueryDefault("application/rtf"), "other.desktop");
+  EXPECT_FALSE(registry.KeyExists(std::string(kAssociationsKey) + "\\.rtf"));
+  EXPECT_EQ(associations.RememberedExtensions(), "");
+}
+
+TEST_F(FileAssociationsTest, AHandlerThatTookOverSinceIsKept) {
+  desktop.AddApplication("other.desktop", "application/rtf;");
+  desktop.AddApplication("third.desktop", "application/rtf;");
+  xdg.SetDefault("other.desktop", "application/rtf");
+  associations.AssociateFileTypes("rtf");
+  xdg.SetDefault("third.desktop", "application/rtf");
+  associations.UnassociateAll();
+  EXPECT_EQ(xdg.QueryDefault("application/rtf"), "third.desktop");
+  EXPECT_FALSE(registry.KeyExists(std::string(kAssociationsKey) + "\\.rtf"));
+}
+
+TEST_F(FileAssociationsTest, UnknownExtensionsGetATypeOfOurs) {
+  associations.AssociateFileTypes("zq9");
+  EXPECT_EQ(xdg.MimeTypeOfExtension("zq9"), "application/x-tavelmir-ext-zq9");
+  EXPECT_EQ(xdg.QueryDefault("application/x-tavelmir-ext-zq9"), kDesktopId);
+}
+
+}  // namespace
+}  // namespace tavelmir
