@@ -10,8 +10,8 @@
 
 namespace tavelmir {
 
-// The field types and their keywords are document/FieldTypes.h; the SYMBOL
-// code parser is document/FieldCodes.h.
+// The field types and their keywords are document/model/fields/FieldTypes.h; the SYMBOL
+// code parser is document/model/fields/FieldCodes.h.
 
 // Replaces the word at [position, position + length) of the instruction by
 // its canonical switch name when it is a French, German or Spanish form.
