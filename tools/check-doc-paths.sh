@@ -10,6 +10,8 @@
 # Then it plants a wrong path, a missing function and a long README in a
 # copy of the documents and sees each refused.
 #   tools/check-doc-paths.sh [top]
+# Backticks in the planted texts are Markdown, not commands.
+# shellcheck disable=SC2016
 set -u
 top=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 tops='foundation|document|formats|editing|language|pictures|shell|commandbars|dialogs|setup|platform|resources|tests|bench|fuzz|tools|docs|cmake'
