@@ -4,7 +4,11 @@
 // with a preview panel at its right, a "Folders:" strip of recent folders
 // below it and, for opening documents, a box that opens them read-only.
 // A dialog with the preview keeps its size per screen resolution; every
-// file dialog opens at the place PlaceFileDialogWindow gives.
+// file dialog opens at the place PlaceFileDialogWindow gives. Qt's signals
+// stand for the dialog's notifications: currentChanged a selection change,
+// directoryEntered a folder change, filterSelected a type change (acted on
+// only when the filter index changes). The arithmetic of sizes and places
+// is Qt-free in commandbars/core/FileDialogGeometry.h.
 
 #include <QFileDialog>
 #include <cstdint>

@@ -2,6 +2,10 @@
 // open document. It owns the menus, the status bar, the tray icon and its
 // corner button, the frame timers and the idle pass, answers the requests
 // of later starts, and catches what escapes a command (the emergency save).
+// Its timers are QTimers named "Timer<id>" running TFrameTimers'
+// decisions; the idle pass runs on the event dispatcher's aboutToBlock. Hot
+// keys reach it only when no document text area has the focus, so no key
+// runs twice.
 #pragma once
 
 #include <QMainWindow>

@@ -46,7 +46,9 @@ struct TClipMatch {
 void CollectMatchingClips(const TClipLibFolder& folder, const std::string& text, int mode,
                           std::vector<TClipMatch>& matches);
 
-// The tree of the library folder.
+// The tree of the library folder, read through ListFolderEntries
+// (platform/Folders.h), which never walks a link to a folder. The fixed
+// folders "Images" and "Symbols" come last, "Images" first.
 class TClipLibrary {
  public:
   // Rescans `folder`: 0 unchanged, 1 only clips changed (the folder objects

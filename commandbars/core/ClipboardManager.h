@@ -38,8 +38,12 @@ struct TPasteResult {
 inline constexpr int64_t kLargeClipboardObject = 131072;
 
 // The one object that talks to the clipboard and to a drop's data. Open takes
-// a snapshot of what the clipboard offers (there is nothing to hold open);
-// while a data object is set it stands for the clipboard.
+// a snapshot of what the clipboard offers (there is nothing to hold open), so
+// it never waits; while a data object is set it stands for the clipboard.
+// Copy offers RTF through the RTF writer and UTF-8 text with LF line ends
+// (each run through its font's code page), a single picture also as PNG;
+// paste reads RTF or text into a scratch document for the paste worker, or a
+// picture object from PNG.
 class TClipboardManager {
  public:
   explicit TClipboardManager(IClipboard& clipboard);

@@ -14,6 +14,9 @@ class TDocument;
 // The actions of the Find / Replace window, without the window: searching
 // from the selection, the restart question, replacing through the edit entry
 // and the histories. Messages go through the program's message routine.
+// Replace All files every replacement into one operation and refreshes the
+// screen once per pass; meanwhile the reformat queue defers layout, so each
+// changed paragraph is laid out once per pass, not once per match.
 class TFindReplaceEngine {
  public:
   enum TAction : uint8_t { faFindNext = 0, faReplace = 1, faReplaceAll = 3, faNone = 4 };

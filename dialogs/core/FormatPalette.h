@@ -1,6 +1,9 @@
 // The format palette: named character formats kept as the styles of a
 // private document (style 0, "Normal", is not an entry), loaded from the
-// palette file at start and saved into it at exit when changed.
+// palette file at start and saved into it at exit when changed. The file is
+// "Format Palette.fpl" in the user's data folder (DefaultPaletteFileName),
+// written whole with ReplaceFileContents; the built-in entries are the
+// FMTPALETTE resource (resources/raw/RTF/FMTPALETTE.rtf).
 #pragma once
 
 #include <cstdint>

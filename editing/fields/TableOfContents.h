@@ -6,6 +6,11 @@
 
 // The table of contents: its headings, its bookmark, the import of the
 // styles it needs and the worker of kind 41 that builds it (TocGeneration.cpp).
+// The worker builds the whole table as one insertion stream (entry text,
+// page-reference and hyperlink marks, the table's field and bookmark, each
+// paragraph's format) after the headings got their bookmarks and the TOC
+// styles were imported or made, each style change a style-list record of the
+// same step. Entries are plain copies of the headings in the TOC style's look.
 
 #include "document/model/fields/TocOptions.h"
 #include "document/model/EditChangeInfo.h"

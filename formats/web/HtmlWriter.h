@@ -9,7 +9,9 @@
 // The HTML writer: a document, or a range of it, as one web page with inline
 // CSS, links, bookmarks, notes with links both ways, pictures as files beside
 // the page (or in "<page>_files") and the page background. Every attribute
-// value is quoted and escaped, so document text cannot make markup.
+// value is quoted and escaped, so document text cannot make markup; anchors
+// never nest (a bookmark inside a link splits the link), so pages parse
+// cleanly (tools/check-html-page.py checks one).
 
 namespace tavelmir {
 

@@ -53,7 +53,13 @@ class IDocumentListHost {
 // "Report.rtf" and "report.rtf" are two files here.
 std::string CanonicalDocumentPath(const std::string& name, const std::string& workingFolder);
 
-// The one list of open documents, in the order of opening.
+// The one list of open documents, in the order of opening, and the
+// foundation's IOpenDocuments. Opening a document already open asks whether
+// to revert to the saved file; the untouched blank start-up document gives
+// way to the first one opened; the Open dialog's read-only box reaches the
+// loader for one opening; a picture file goes to the host's
+// NewDocumentWithPicture, named after the picture; the close query keeps the
+// window when its save fails and never asks for the collector's document.
 class TDocumentList final : public IOpenDocuments {
  public:
   static constexpr int kMaxDocuments = 50;

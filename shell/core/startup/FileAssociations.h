@@ -39,7 +39,10 @@ std::string DesktopEntryText(const std::string& programFile, const std::vector<s
 std::string MimePackageXml(const std::vector<std::pair<std::string, std::string>>& extraTypes);
 
 // Points file types at the program and gives them back. Changes to the
-// settings store are made in `registry`; the caller commits them.
+// settings store are made in `registry`; the caller commits them. Each
+// extension's previous handler is kept in its key under kAssociationsKey ("Save",
+// "Last", "MimeType"), so giving a type back restores what the user had,
+// unless another program took the type over since.
 class TFileAssociations {
  public:
   TFileAssociations(IRegistry& registry, IDesktopIntegration& desktop, std::string programFile);
