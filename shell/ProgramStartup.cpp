@@ -500,8 +500,8 @@ class TProgramServices final : public TStartupServices {
     InstallShellDialogs(&ShellDialogsOfProgram);
   }
 
-  // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
-  // Every command handler beside the frame's own groups.
+  // Every command handler beside the frame's own groups, with the options
+  // of the tools (menu editor, Zadovo Rure, Find / Replace, Go To, clip library).
   void InstallCommands() {
     TProgramCommandSetup setup;
     setup.EditServices = &EditServices;

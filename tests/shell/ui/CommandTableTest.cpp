@@ -108,9 +108,21 @@ TEST_F(CommandTable, TheCommittedTableIsTheProgramsOwn) {
     std::ofstream(committed, std::ios::binary) << table;
     GTEST_SKIP() << "wrote " << committed.string();
   }
-  EXPECT_EQ(test::ReadFileBytes(committed.string()), table)
-      << "docs/COMMANDS.md is not the program's command table; write it again with\n  " << kWriteVariable
-      << "=1 build-test/tests/test_shell_ui --gtest_filter='CommandTable.*'";
+  const std::string written = test::ReadFileBytes(committed.string());
+  if (written == table) return;
+  // The first lines that differ, not two whole tables.
+  std::istringstream was(written), is(table);
+  std::string differences, a, b;
+  for (int shown = 0, line = 1; shown < 10 && (was.good() || is.good()); ++line) {
+    if (!std::getline(was, a)) a = "<end>";
+    if (!std::getline(is, b)) b = "<end>";
+    if (a == b) continue;
+    differences += "  line " + std::to_string(line) + ": committed " + a + "\n           program   " + b + "\n";
+    ++shown;
+  }
+  ADD_FAILURE() << "docs/COMMANDS.md is not the program's command table:\n"
+                << differences << "write it again with\n  " << kWriteVariable
+                << "=1 build-test/tests/test_shell_ui --gtest_filter='CommandTable.*'";
 }
 
 TEST_F(CommandTable, NoCommandHasTwoHandlers) {
