@@ -45,7 +45,7 @@ class TFrameEditServices final : public TEditCommandServices {
 
 class TFrameFileToolCommands final : public TCommandGroupHandler {
  public:
-  explicit TFrameFileToolCommands(TCommandManager& manager) : manager_(manager) {}
+  explicit TFrameFileToolCommands(TCommandManager& manager);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);
@@ -71,7 +71,7 @@ class TFrameFileToolCommands final : public TCommandGroupHandler {
 
 class TFrameViewCommands final : public TCommandGroupHandler {
  public:
-  explicit TFrameViewCommands(TCommandManager& manager) : manager_(manager) {}
+  explicit TFrameViewCommands(TCommandManager& manager);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);
@@ -86,7 +86,7 @@ class TFrameViewCommands final : public TCommandGroupHandler {
 
 class TFrameWindowHelpCommands final : public TCommandGroupHandler {
  public:
-  explicit TFrameWindowHelpCommands(TCommandManager& manager) : manager_(manager) {}
+  explicit TFrameWindowHelpCommands(TCommandManager& manager);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);

@@ -20,7 +20,7 @@
 #include "shell/core/DocumentSending.h"
 #include "shell/core/DocumentList.h"
 #include "shell/core/startup/FrameExceptions.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 
 namespace tavelmir {
 

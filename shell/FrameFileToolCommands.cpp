@@ -60,6 +60,8 @@ void RefreshAllDocumentWindows(TFrameDocuments& documents) {
 
 }  // namespace
 
+TFrameFileToolCommands::TFrameFileToolCommands(TCommandManager& manager) : manager_(manager) {}
+
 bool TFrameFileToolCommands::Handles(int32_t command) {
   if (command >= cmd::TEXTTOOL && command <= cmd::FORMATPALETTEPICK) return true;
   if (command >= 1000 && command <= 1006 && command != 1003) return true;

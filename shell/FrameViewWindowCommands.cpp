@@ -59,6 +59,8 @@ const char* HomePageAddress() { return TAVELMIR_HOME_PAGE; }
 
 // ---- View
 
+TFrameViewCommands::TFrameViewCommands(TCommandManager& manager) : manager_(manager) {}
+
 bool TFrameViewCommands::Handles(int32_t command) {
   if (InRange(command, cmd::STANDARDTOOLBAR, cmd::PREVIEWTOOLBAR) || InRange(command, cmd::SCROLLTOTOP, cmd::SCROLLDOWN) ||
       InRange(command, cmd::DOCUMENTBARATTOP, cmd::DOCUMENTBARATRIGHT) || InRange(command, cmd::ZOOMPAGEWIDTH, cmd::ZOOM100))
@@ -257,6 +259,8 @@ void TFrameViewCommands::ShowAdjacentHeader(bool forward) {
 }
 
 // ---- Window and help
+
+TFrameWindowHelpCommands::TFrameWindowHelpCommands(TCommandManager& manager) : manager_(manager) {}
 
 bool TFrameWindowHelpCommands::Handles(int32_t command) {
   return (command >= cmd::CASCADE && command <= cmd::MAXIMIZEDOCUMENTWINDOW && command != cmd::RESTOREFROMSYSTEMTRAY) ||

@@ -65,26 +65,27 @@ namespace {
 
 TMainForm* gMainForm = nullptr;
 
-// The window commands the frame runs itself; the rest are not built yet.
+// The window command the frame runs itself, the way back from the tray;
+// the other window commands are TFrameWindowHelpCommands'.
 class TFrameWindowCommands final : public TCommandGroupHandler {
  public:
   explicit TFrameWindowCommands(TCommandManager& manager) : NotYet(manager) {}
   void Execute(int32_t command) override {
     TMainForm* frame = MainForm();
-    if (frame && command == cmd::MINIMIZETOSYSTEMTRAY)
-      frame->MinimizeToTray();
-    else if (frame && command == cmd::RESTOREFROMSYSTEMTRAY)
+    if (frame && command == cmd::RESTOREFROMSYSTEMTRAY)
       frame->RestoreFromTray();
     else
       NotYet.Execute(command);
   }
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  bool Runs(int32_t command) const override { return command == cmd::RESTOREFROMSYSTEMTRAY; }
 
  private:
   TNotYetCommandGroup NotYet;
 };
 
-// The file commands of documents in windows; the rest are not built yet.
+// The file commands of documents in windows; the others are
+// TFrameFileToolCommands' (shell/FrameFileToolCommands.cpp).
 class TFrameFileCommands final : public TCommandGroupHandler {
  public:
   explicit TFrameFileCommands(TCommandManager& manager) : NotYet(manager) {}
@@ -94,9 +95,6 @@ class TFrameFileCommands final : public TCommandGroupHandler {
     TFrameDocuments& documents = frame->Documents();
     TFrameDocument* active = documents.Active();
     switch (command) {
-      case cmd::NEWDOC:
-        documents.NewDocument();
-        return;
       case cmd::OPENDOC:
         for (const std::string& name : frame->AskOpenNames()) documents.Open(name);
         return;
@@ -107,17 +105,6 @@ class TFrameFileCommands final : public TCommandGroupHandler {
         // Through the frame's close query: unsaved documents are asked about.
         frame->close();
         return;
-      case cmd::CLOSEALLDOCS:
-        documents.CloseAll();
-        return;
-      case cmd::SAVEALLDOCUMENTSASZIP:
-      case cmd::SAVEDOCUMENTASZIP: {
-        const std::vector<int> which = Chosen(documents, command == cmd::SAVEALLDOCUMENTSASZIP);
-        if (which.empty()) return;
-        const std::string archive = frame->AskSaveName ? frame->AskSaveName("Documents.zip") : std::string();
-        if (!archive.empty()) documents.SaveDocumentsAsZip(which, archive);
-        return;
-      }
       case cmd::EMAILDOC:
       case cmd::EMAILALLDOCS: {
         TQtProgramStarter starter;
@@ -152,6 +139,20 @@ class TFrameFileCommands final : public TCommandGroupHandler {
     NotYet.Execute(command);
   }
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  bool Runs(int32_t command) const override {
+    switch (command) {
+      case cmd::OPENDOC:
+      case cmd::HOTKEYS:
+      case cmd::EXIT:
+      case cmd::EMAILDOC:
+      case cmd::EMAILALLDOCS:
+      case cmd::SAVEALLDOCS:
+      case cmd::CLOSEDOC:
+      case cmd::SAVEDOC:
+      case cmd::SAVEDOCAS: return true;
+      default: return false;
+    }
+  }
 
  private:
   // Every document, or the active one (none without one).

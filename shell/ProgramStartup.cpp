@@ -72,11 +72,9 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/commands/FormatCommands.h"
-#include "shell/FrameCommandHosts.h"
+#include "shell/ProgramCommands.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
-#include "shell/core/commands/WritingCommands.h"
-#include "shell/core/commands/HeaderFooterCommands.h"
 #include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/commands/PendingExitCommand.h"
@@ -255,7 +253,7 @@ class TProgramServices final : public TStartupServices {
         SetEmergencyHandler([this](const std::string& message) { Frame->HandleException(message); });
         InstallDesktopServices();
         InstallHotKeys();
-        InstallFrameTools();
+        InstallCommands();
         StartInstanceServer();
         InstallProgramShellDialogs();
         // The record dialogs open on the active document.
@@ -268,13 +266,6 @@ class TProgramServices final : public TStartupServices {
         // Print runs show the frame's picture, rest its timers and disable it while they run.
         PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
         PrintFrame->Install();
-        {
-          const std::string file = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
-          auto palette =
-              std::make_unique<TFormatPaletteCommands>(Commands, file, !CommandLine().HasSwitch(swDontSaveSettings));
-          PaletteCommands = palette.get();
-          Commands.AddCommandHandler(TFormatPaletteCommands::Handles, std::move(palette));
-        }
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -490,19 +481,8 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
-    // The writing commands of the edit and font groups; the frame's file group opens the Hot Keys dialog.
-    const auto askSaveName = [this](const std::string& proposed) {
-      return Frame->AskSaveName ? Frame->AskSaveName(proposed) : std::string();
-    };
-    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
-      Commands.SetGroupHandler(group, std::make_unique<TWritingCommands>(Commands, askSaveName));
-    // The file, tools, edit, view, window and help commands.
-    AddFrameCommandHandlers(Commands, EditServices);
     InstallInsertDialogs(&MissingInsertDialogs);
-    // The formatting, value, insert, field, hyperlink and clip commands.
-    InstallFormattingCommandSet(Commands, FrameFormattingCommandHosts());
-    // Header and footer editing (7200, 7350).
-    AddHeaderFooterCommands(Commands);
+    // The frame's file group opens the Hot Keys dialog.
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };
@@ -520,14 +500,20 @@ class TProgramServices final : public TStartupServices {
     InstallShellDialogs(&ShellDialogsOfProgram);
   }
 
-  // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
-  void InstallFrameTools() {
-    TFrameToolOptions tools;
-    tools.Options = &Options->Options;
-    tools.FindReplace = &Options->FindReplace;
-    tools.DefaultClipFolder = Options->DefaultClipLibraryFolder();
-    tools.LastRunVersion = [this] { return Options->LastRunVersion(); };
-    Tools = &InstallFrameToolCommands(Commands, std::move(tools));
+  // Every command handler beside the frame's own groups, with the options
+  // of the tools (menu editor, Zadovo Rure, Find / Replace, Go To, clip library).
+  void InstallCommands() {
+    TProgramCommandSetup setup;
+    setup.EditServices = &EditServices;
+    setup.Tools.Options = &Options->Options;
+    setup.Tools.FindReplace = &Options->FindReplace;
+    setup.Tools.DefaultClipFolder = Options->DefaultClipLibraryFolder();
+    setup.Tools.LastRunVersion = [this] { return Options->LastRunVersion(); };
+    setup.PaletteFile = CommandLine().GetSwitchArgument(swFormatPaletteFileName, DefaultPaletteFileName());
+    setup.SavePaletteAtExit = !CommandLine().HasSwitch(swDontSaveSettings);
+    const TProgramCommandHandlers handlers = AddProgramCommandHandlers(Commands, std::move(setup));
+    Tools = handlers.Tools;
+    PaletteCommands = handlers.Palette;
     Frame->OnClipboardChangedIdle = [this] { Tools->ClipboardChanged(); };
   }
 

@@ -8,7 +8,7 @@
 #include "platform/fake/FakeDriveInfo.h"
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {

@@ -24,7 +24,7 @@
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/commands/FormatCommands.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 #include "tests/editing/EditFixture.h"
 #include "tests/editing/ScriptedDialogs.h"
 

@@ -1,7 +1,9 @@
 #include "shell/core/commands/CommandManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
+#include <string_view>
 
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
@@ -84,6 +86,15 @@ void TCommandManager::SetGroupHandler(TCommandGroup group, std::unique_ptr<TComm
 void TCommandManager::AddCommandHandler(std::function<bool(int32_t)> handles,
                                         std::unique_ptr<TCommandGroupHandler> handler) {
   AddedHandlers.insert(AddedHandlers.begin(), TAddedHandler{std::move(handles), std::move(handler)});
+}
+
+std::vector<const TCommandGroupHandler*> TCommandManager::HandlersOf(int32_t command) const {
+  std::vector<const TCommandGroupHandler*> list;
+  for (const TAddedHandler& added : AddedHandlers)
+    if (added.Handles(command)) list.push_back(added.Handler.get());
+  const auto group = GroupOfCommand(command);
+  if (group && Handlers[static_cast<size_t>(*group)]->Runs(command)) list.push_back(Handlers[static_cast<size_t>(*group)].get());
+  return list;
 }
 
 TCommandGroupHandler* TCommandManager::HandlerOf(int32_t command) {
@@ -258,6 +269,19 @@ bool TCommandManager::HasBeenIdleFor(uint32_t milliseconds) const {
   // A signed difference, so that a wrap of the counter does not disturb it.
   const int32_t elapsed = static_cast<int32_t>(Clock() - LastActionTime);
   return elapsed >= static_cast<int32_t>(milliseconds);
+}
+
+std::string TCommandGroupHandler::ClassName() const {
+  // The constructor reads "...::TFoo::TFoo(...)" whatever the compiler adds around it.
+  const std::string_view name = Origin_.function_name();
+  const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = name.find("::"); at != std::string_view::npos; at = name.find("::", at + 2)) {
+    size_t start = at;
+    while (start > 0 && isNamePart(name[start - 1])) --start;
+    const std::string_view before = name.substr(start, at - start);
+    if (!before.empty() && name.substr(at + 2, before.size() + 1) == std::string(before) + "(") return std::string(before);
+  }
+  return std::string(name);
 }
 
 void TNotYetCommandGroup::Execute(int32_t command) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <span>
 #include <string>
 #include <variant>
@@ -51,9 +52,21 @@ std::span<const TNewCommand> NewCommandTable();
 // not built yet has the "not yet" handler.
 class TCommandGroupHandler {
  public:
+  // The default argument is taken in the derived class's constructor, so the
+  // handler knows its own class and file for the command table.
+  explicit TCommandGroupHandler(std::source_location origin = std::source_location::current()) : Origin_(origin) {}
   virtual ~TCommandGroupHandler() = default;
   virtual void Execute(int32_t command) = 0;
   virtual void ExecuteWithArgument(int32_t command, const TCommandArgument& argument) = 0;
+  // Whether a group handler runs the command itself rather than saying it
+  // is not available yet; handlers added for a set of commands are not asked.
+  virtual bool Runs(int32_t /*command*/) const { return true; }
+  // The class ("TEditCommands") and the file of its constructor.
+  std::string ClassName() const;
+  std::string FileName() const { return Origin_.file_name(); }
+
+ private:
+  std::source_location Origin_;
 };
 
 // The tick clock: 32-bit milliseconds that wrap, as the idle test expects.
@@ -84,6 +97,9 @@ class TCommandManager {
   // Several subsystems share a group this way.
   void AddCommandHandler(std::function<bool(int32_t command)> handles, std::unique_ptr<TCommandGroupHandler> handler);
   TCommandEnvironment& Environment() { return Env; }
+  // Every registered handler that takes the command, the one that runs it
+  // first; empty when only the "not yet" handler of its group would.
+  std::vector<const TCommandGroupHandler*> HandlersOf(int32_t command) const;
 
   void Execute(int32_t command);
   void ExecuteWithArgument(int32_t command, const TCommandArgument& argument);
@@ -173,6 +189,7 @@ class TNotYetCommandGroup : public TCommandGroupHandler {
   explicit TNotYetCommandGroup(TCommandManager& manager) : Manager(manager) {}
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
+  bool Runs(int32_t) const override { return false; }
 
  private:
   TCommandManager& Manager;

@@ -112,6 +112,9 @@ std::string RedoOperationName(TDocument& document) {
   return name < OperationNames.size() ? OperationNames[name] : std::string();
 }
 
+TEditCommands::TEditCommands(TCommandManager& manager, TEditCommandServices& services)
+    : manager_(manager), services_(services) {}
+
 bool TEditCommands::Handles(int32_t command) {
   if (SpecialCharacterOfCommand(command) != 0) return true;
   switch (command) {

@@ -34,7 +34,7 @@ class TEditCommandServices {
 
 class TEditCommands final : public TCommandGroupHandler {
  public:
-  TEditCommands(TCommandManager& manager, TEditCommandServices& services) : manager_(manager), services_(services) {}
+  TEditCommands(TCommandManager& manager, TEditCommandServices& services);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);

@@ -7,6 +7,8 @@
 
 namespace tavelmir {
 
+THeaderFooterCommands::THeaderFooterCommands(TCommandManager& manager) : manager_(manager) {}
+
 bool THeaderFooterCommands::Handles(int32_t command) {
   return command == cmd::HEADERANDFOOTER || command == cmd::SWITCHBETWEENHEADERANDFOOTER;
 }

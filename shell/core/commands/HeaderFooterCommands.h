@@ -11,7 +11,7 @@ namespace tavelmir {
 
 class THeaderFooterCommands final : public TCommandGroupHandler {
  public:
-  explicit THeaderFooterCommands(TCommandManager& manager) : manager_(manager) {}
+  explicit THeaderFooterCommands(TCommandManager& manager);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);

@@ -31,6 +31,8 @@ bool InDocument(const TDocument& document, const TMisspeltWord& word) {
 TSpellChecker& SpellChecker() { return gChecker ? *gChecker : gNullChecker; }
 void InstallSpellChecker(TSpellChecker* checker) { gChecker = checker; }
 
+TSpellingCommands::TSpellingCommands(TCommandManager& manager) : manager_(manager) {}
+
 bool TSpellingCommands::Handles(int32_t command) {
   switch (command) {
     case cmd::IGNOREALL:

@@ -67,7 +67,7 @@ void InstallSpellChecker(TSpellChecker* checker);
 
 class TSpellingCommands final : public TCommandGroupHandler {
  public:
-  explicit TSpellingCommands(TCommandManager& manager) : manager_(manager) {}
+  explicit TSpellingCommands(TCommandManager& manager);
   void Execute(int32_t command) override;
   void ExecuteWithArgument(int32_t command, const TCommandArgument&) override { Execute(command); }
   static bool Handles(int32_t command);

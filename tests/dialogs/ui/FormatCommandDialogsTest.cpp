@@ -17,7 +17,7 @@
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/commands/FormatCommands.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 
 namespace tavelmir::test {
 namespace {

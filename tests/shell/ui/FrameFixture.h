@@ -17,7 +17,9 @@
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
+#include "shell/FrameCommands.h"
 #include "shell/MainForm.h"
+#include "shell/ProgramCommands.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
 
@@ -32,8 +34,20 @@ class TFrameFixture : public ::testing::Test {
   TMessageBoxes Boxes{Dialog};
   TMessageBoxLoadSaveUi LoadSave;
   TFrameEnvironment Env;
+  TFrameEditServices EditServices;  // of the program's edit commands
   std::unique_ptr<TCommandManager> Manager;
   std::unique_ptr<TMainForm> Frame;
+
+  // Every command handler the program adds at start-up beside the frame's
+  // own groups, so commands run as they do in the program. The palette has
+  // no file: the built-in one, never saved.
+  TProgramCommandHandlers AddProgramCommands(TFrameToolOptions tools = {}) {
+    TProgramCommandSetup setup;
+    setup.EditServices = &EditServices;
+    setup.Tools = std::move(tools);
+    setup.SavePaletteAtExit = false;
+    return AddProgramCommandHandlers(*Manager, std::move(setup));
+  }
 
   void SetUp() override {
     // The program's fonts, file system and layouts, as the program starts with.

@@ -39,7 +39,6 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/commands/EditCommands.h"
 #include "shell/core/commands/FormattingCommandSet.h"
-#include "shell/core/commands/WritingCommands.h"
 #include "support/FileDialogInput.h"
 #include "support/TestPaths.h"
 
@@ -90,13 +89,12 @@ class FrameToolCommandsTest : public test::TFrameFixture {
     TFrameFixture::SetUp();
     Clipboard = std::make_unique<TClipboardManager>(Clip);
     InstallClipboardManager(Clipboard.get());
-    Manager->SetGroupHandler(TCommandGroup::Edit, std::make_unique<TWritingCommands>(*Manager));
     Folder = test::MakeScratchDir("frame-tools");
     TFrameToolOptions tools;
     tools.Options = &Options;
     tools.FindReplace = &History;
     tools.DefaultClipFolder = Folder + "/Clip Library/";
-    Tools = &InstallFrameToolCommands(*Manager, tools);
+    Tools = AddProgramCommands(tools).Tools;
     Frame->OnClipboardChangedIdle = [this] { Tools->ClipboardChanged(); };
     Frame->BuildMenus(&Options.Internal.MainMenu);
     Frame->AfterStartup();
@@ -346,7 +344,6 @@ class FrameClipCommandsTest : public FrameToolCommandsTest {
 
   void SetUp() override {
     FrameToolCommandsTest::SetUp();
-    InstallFormattingCommandSet(*Manager, FrameFormattingCommandHosts());
     Library = Folder + "/Clip Library/";
     std::filesystem::create_directories(Library);
     std::ofstream(Library + "Alpha.rtf") << "{\\rtf1\\ansi Alpha clip\\par}";
@@ -399,12 +396,9 @@ TEST_F(FrameClipCommandsTest, RenameClipRefusesTheOtherClipsNameAndSelectsTheRen
 // options being the ones the tools read.
 class FrameClipSavingTest : public FrameClipCommandsTest {
  protected:
-  TFrameEditServices Edits;
-
   void SetUp() override {
     FrameClipCommandsTest::SetUp();
     InstallProgramOptions(&Options);
-    Manager->AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(*Manager, Edits));
   }
   void TearDown() override {
     FrameClipCommandsTest::TearDown();

@@ -19,9 +19,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/commands/HeaderFooterCommands.h"
 #include "shell/core/commands/HotKeyTarget.h"
-#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir {
 namespace {
@@ -43,12 +41,8 @@ class SectionHeadersTest : public test::TFrameFilesFixture {
     TFrameFilesFixture::SetUp();
     Target = std::make_unique<TProgramHotKeyTarget>(*Manager);
     HotKeyManager().SetTarget(Target.get());
-    const auto ask = [this](const std::string& proposed) { return Frame->AskSaveName(proposed); };
-    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
-      Manager->SetGroupHandler(group, std::make_unique<TWritingCommands>(*Manager, ask));
-    // View > Header and Footer and the header toolbar's Same As Previous, as start-up adds them.
-    AddHeaderFooterCommands(*Manager);
-    Manager->AddCommandHandler(TFrameViewCommands::Handles, std::make_unique<TFrameViewCommands>(*Manager));
+    // View > Header and Footer and the header toolbar's Same As Previous among them.
+    AddProgramCommands();
   }
   void TearDown() override {
     HotKeyManager().SetTarget(nullptr);

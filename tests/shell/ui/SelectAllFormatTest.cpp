@@ -14,7 +14,6 @@
 #include "shell/FrameDocuments.h"
 #include "shell/core/commands/FormatCommands.h"
 #include "shell/core/commands/HotKeyTarget.h"
-#include "shell/core/commands/WritingCommands.h"
 
 namespace tavelmir {
 namespace {
@@ -23,11 +22,10 @@ class SelectAllFormatTest : public test::TFrameFixture {
  protected:
   void SetUp() override {
     TFrameFixture::SetUp();
-    // Keys run commands; the writing commands serve the edit and font groups.
+    // Keys run commands through the program's handlers.
     Target = std::make_unique<TProgramHotKeyTarget>(*Manager);
     HotKeyManager().SetTarget(Target.get());
-    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
-      Manager->SetGroupHandler(group, std::make_unique<TWritingCommands>(*Manager));
+    AddProgramCommands();
     Frame->AfterStartup();
     Frame->resize(800, 600);
     Frame->show();

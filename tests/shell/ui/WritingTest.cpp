@@ -26,10 +26,8 @@
 #include "shell/FrameDocuments.h"
 #include "shell/core/commands/EditCommands.h"
 #include "document/model/Paragraph.h"
-#include "shell/core/commands/HeaderFooterCommands.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/commands/HotKeyTarget.h"
-#include "shell/core/commands/WritingCommands.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -45,12 +43,10 @@ class WritingTest : public test::TFrameFixture {
     TRtfWriteServices rtf;
     rtf.Fonts = &FontManager();
     InstallRtfWriter(rtf);
-    // The program's key wiring: keys run commands, the writing commands serve edit and font.
+    // The program's key wiring: keys run commands, through the program's handlers.
     Target = std::make_unique<TProgramHotKeyTarget>(*Manager);
     HotKeyManager().SetTarget(Target.get());
-    const auto ask = [this](const std::string& proposed) { return Frame->AskSaveName(proposed); };
-    for (TCommandGroup group : {TCommandGroup::Edit, TCommandGroup::Font})
-      Manager->SetGroupHandler(group, std::make_unique<TWritingCommands>(*Manager, ask));
+    AddProgramCommands();
     Frame->AfterStartup();
     Frame->resize(800, 600);
     Frame->show();
@@ -128,6 +124,97 @@ TEST_F(WritingTest, SyntheticKeysAndClicksWriteSaveAndReopen) {
   EXPECT_EQ(BoldFlags(1), "00000000000");
 }
 
+// The writing commands as the program runs them: the breaks and marks typed,
+// deleting either way, undo, redo and select all.
+TEST_F(WritingTest, TypingDeletingUndoAndRedoRunThroughTheProgramsHandlers) {
+  Frame->NewBlankDocument();
+  Area().setFocus();
+  QApplication::setActiveWindow(Frame.get());
+  QTest::keyClicks(&Area(), "one");
+  Manager->Execute(cmd::INSERTPARAGRAPHENDMARK);
+  Manager->Execute(cmd::INSERTTAB);
+  Manager->Execute(cmd::INSERTLONGDASH);
+  EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"one", "\t\u2014"}));
+  Manager->Execute(cmd::DELETEBACKSPACE);
+  EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"one", "\t"}));
+  Model().MoveCaretTo(0, 0, 0, 0);
+  Manager->Execute(cmd::DELETE);
+  EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"ne", "\t"}));
+  Manager->Execute(cmd::UNDO);
+  EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"one", "\t"}));
+  Manager->Execute(cmd::REDO);
+  EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"ne", "\t"}));
+  Manager->Execute(cmd::SELECTALL);
+  EXPECT_TRUE(Model().HasSelection());
+  Manager->Execute(cmd::DELETE);
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
+  // Backspace at the very start deletes nothing.
+  Manager->Execute(cmd::DELETEBACKSPACE);
+  EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
+}
+
+// Bold, italic and underline flip their own attribute of the selection and
+// leave the others as they are.
+TEST_F(WritingTest, BoldItalicAndUnderlineFlipOnlyTheirAttribute) {
+  Frame->NewBlankDocument();
+  Area().setFocus();
+  QApplication::setActiveWindow(Frame.get());
+  QTest::keyClicks(&Area(), "Words");
+  Model().SetSelection(0, 0, 0, 2);
+  const struct {
+    int32_t Command;
+    int Slot;
+  } cases[] = {{cmd::BOLD, csBold}, {cmd::ITALIC, csItalic}, {cmd::UNDERLINE, csUnderline}};
+  const auto slotOfSelection = [this](int slot) {
+    TCharFormat format;
+    Model().GetCommonCharFormat(Model().Selection, format, false);
+    return format[slot];
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    for (const int32_t expected : {1, 0}) {
+      Manager->Execute(c.Command);
+      EXPECT_EQ(slotOfSelection(c.Slot), expected);
+      EXPECT_EQ(Manager->IsCommandChecked(c.Command), expected == 1);
+      for (const auto& other : cases) {
+        if (other.Slot != c.Slot) {
+          EXPECT_EQ(slotOfSelection(other.Slot), 0) << "slot " << other.Slot;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(BoldFlags(0), "00000") << "each flip undone by the next";
+}
+
+// Save As cancelled writes nothing; Save of a document never saved asks for
+// its name once, then saves under it without asking.
+TEST_F(WritingTest, SaveAsksForTheNameOnlyOnce) {
+  Frame->NewBlankDocument();
+  Area().setFocus();
+  QApplication::setActiveWindow(Frame.get());
+  QTest::keyClicks(&Area(), "Kept");
+  const std::string file = Folder + "/first.rtf";
+  std::string answer;
+  int asked = 0;
+  Frame->AskSaveName = [&](const std::string&) {
+    ++asked;
+    return answer;
+  };
+  Manager->Execute(cmd::SAVEDOCAS);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  answer = file;
+  Manager->Execute(cmd::SAVEDOC);
+  EXPECT_EQ(asked, 2);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(test::ReadFileBytes(file).substr(0, 5), "{\\rtf");
+  EXPECT_EQ(Model().FileName, file);
+  QTest::keyClicks(&Area(), " too");
+  Manager->Execute(cmd::SAVEDOC);
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(test::ReadFileBytes(file).find("Kept too"), std::string::npos);
+}
+
 // Without a document window the frame takes the keys: Ctrl+N opens a document.
 TEST_F(WritingTest, TheFrameRunsHotKeysWhenNoDocumentHasTheFocus) {
   ASSERT_EQ(Frame->Documents().Count(), 0);
@@ -141,11 +228,9 @@ TEST_F(WritingTest, TheFrameRunsHotKeysWhenNoDocumentHasTheFocus) {
   EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
 }
 
-// The program's edit commands over the writing ones: Backspace, Delete,
-// Enter, Tab and the clipboard keys as the program runs them.
+// Backspace, Delete, Enter, Tab and the clipboard keys as the program runs them.
 class TypingOverSelectionTest : public WritingTest {
  protected:
-  TEditCommandServices EditServices;
   TFakeClipboard Clip;
   std::unique_ptr<TClipboardManager> Clipboard;
   int clicks_ = 0;
@@ -155,7 +240,6 @@ class TypingOverSelectionTest : public WritingTest {
     WritingTest::SetUp();
     Clipboard = std::make_unique<TClipboardManager>(Clip);
     InstallClipboardManager(Clipboard.get());
-    AddFrameCommandHandlers(*Manager, EditServices);
     NewSalutation();
     // Where the caret stands at each offset of the salutation.
     for (int32_t offset = 0; offset <= 15; ++offset) {
@@ -301,7 +385,6 @@ TEST_F(TypingOverSelectionTest, RedoneTypingOverASelectionIsLaidOutAndTakesClick
 // A click into the header being edited puts the caret where it lands;
 // what is typed next goes there whole.
 TEST_F(TypingOverSelectionTest, AClickIntoTheEditedHeaderPlacesTheCaretThere) {
-  AddHeaderFooterCommands(*Manager);
   Manager->Execute(cmd::HEADERANDFOOTER);
   ASSERT_NE(Model().HeaderFooterField(), nullptr);
   const auto header = [this] {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/Errors.h"
 #include "foundation/settings/OptionsEnvironment.h"
 #include "shell/core/CommandNumbers.h"
@@ -151,6 +154,42 @@ TEST_F(CommandManagerTest, AddedHandlersTakeTheirCommandsBeforeTheGroupAndTheNew
   EXPECT_EQ(second, (std::vector<int32_t>{cmd::BOLD}));
   EXPECT_EQ(first, (std::vector<int32_t>{-212200}));
   EXPECT_EQ(Ran, (std::vector<int32_t>{cmd::ITALIC}));
+}
+
+// A group handler that runs only some commands of its group itself.
+struct TPartGroup final : TCommandGroupHandler {
+  TPartGroup() = default;
+  void Execute(int32_t) override {}
+  void ExecuteWithArgument(int32_t, const TCommandArgument&) override {}
+  bool Runs(int32_t command) const override { return command == cmd::UNDERLINE; }
+};
+
+TEST_F(CommandManagerTest, HandlersOfListsEveryHandlerThatTakesACommandTheRunningOneFirst) {
+  Manager.SetGroupHandler(TCommandGroup::Font, std::make_unique<TPartGroup>());
+  Manager.AddCommandHandler([](int32_t c) { return c == cmd::BOLD || c == cmd::UNDERLINE; },
+                            std::make_unique<TRecordingGroup>(Ran));
+  auto newest = std::make_unique<TRecordingGroup>(Ran);
+  const TCommandGroupHandler* second = newest.get();
+  Manager.AddCommandHandler([](int32_t c) { return c == cmd::BOLD; }, std::move(newest));
+  const struct {
+    int32_t Command;
+    std::vector<std::string> Classes;
+  } cases[] = {
+      {cmd::BOLD, {"TRecordingGroup", "TRecordingGroup"}},
+      {cmd::UNDERLINE, {"TRecordingGroup", "TPartGroup"}},
+      {cmd::ITALIC, {}},  // the group's own handler does not run it
+      {cmd::NEWDOC, {}},  // only the "not yet" handler
+      {99, {}},           // no group
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> classes;
+    for (const TCommandGroupHandler* handler : Manager.HandlersOf(c.Command)) classes.push_back(handler->ClassName());
+    EXPECT_EQ(classes, c.Classes) << c.Command;
+  }
+  EXPECT_EQ(Manager.HandlersOf(cmd::BOLD).front(), second) << "the newest runs it";
+  // The class and file are the handler's own, whatever its namespace.
+  EXPECT_TRUE(second->FileName().ends_with("CommandManagerTest.cpp")) << second->FileName();
+  EXPECT_EQ(TNotYetCommandGroup(Manager).ClassName(), "TNotYetCommandGroup");
 }
 
 TEST_F(CommandManagerTest, ClickAndTypeIsClearedOnlyByEditAndFormattingCommands) {

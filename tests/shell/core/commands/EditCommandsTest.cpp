@@ -11,7 +11,7 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 #include "tests/editing/EditFixture.h"
 #include "document/layout/LineBreaker.h"
 #include "document/view/ViewGeometry.h"

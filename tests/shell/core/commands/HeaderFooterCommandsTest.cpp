@@ -10,7 +10,7 @@
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 #include "tests/document/PaginationFakes.h"
 #include "tests/editing/EditFixture.h"
 #include "tests/editing/ScriptedDialogs.h"

@@ -9,7 +9,7 @@
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/commands/EditCommands.h"
-#include "shell/core/commands/WritingCommands.h"
+#include "shell/core/commands/ModelCommandDocument.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {
