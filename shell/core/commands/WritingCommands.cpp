@@ -17,7 +17,7 @@
 namespace tavelmir {
 namespace {
 
-constexpr int32_t kFirstTypingCommand = 3000, kLastTypingCommand = 3022;
+constexpr int32_t kFirstTypingCommand = cmd::INSERTPARAGRAPHENDMARK, kLastTypingCommand = cmd::INSERTCOLUMNBREAK;
 
 TDocPos PosOf(const TCaretPos& p) { return {p.Paragraph, p.Offset}; }
 

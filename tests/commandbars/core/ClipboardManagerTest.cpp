@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/commandbars/ClipDocuments.h"
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "document/model/Paragraph.h"
 #include "formats/files/LoadDocument.h"
 #include "formats/files/SaveDocument.h"
