@@ -194,6 +194,14 @@ const TViewKey kViewLaterKeys[] = {
     {"FlatDocBtnBar", &TViewOptions::FlatDocBtnBar, TViewKey::Flag, 0, 1, 1},
 };
 
+using TPreviewKey = TOptionKey<TPreviewOptions>;
+// Print preview's own choices; its view record follows.
+const TPreviewKey kPreviewKeys[] = {
+    {"SpecSymbols", &TPreviewOptions::SpecSymbols, TPreviewKey::Flag, 0, 1, 0},
+    {"ZoomFactor", &TPreviewOptions::ZoomFactor, TPreviewKey::Number, 10, 500, 100},
+    {"ZoomKind", &TPreviewOptions::ZoomKind, TPreviewKey::Number, 0, 4, 4},
+};
+
 using TLoadSaveKey = TOptionKey<TLoadSaveOptions>;
 // The backup folder stands between the two.
 const TLoadSaveKey kLoadSaveKeys[] = {
@@ -286,9 +294,7 @@ void TOptionsHolder::LoadOptions(TSettingsStorage& storage) {
   Options.SpecSymbols = storage.ReadBool("SpecSymbols", false);
   Options.Maximize = storage.ReadBool("Maximize", true);
   storage.OpenSection("Preview");
-  PreviewOptions.SpecSymbols = storage.ReadBool("SpecSymbols", false);
-  PreviewOptions.ZoomFactor = storage.ReadInteger("ZoomFactor", 10, 500, 100);
-  PreviewOptions.ZoomKind = ReadByte(storage, "ZoomKind", 0, 4, 4);
+  LoadOptionKeys<TPreviewOptions>(storage, PreviewOptions, kPreviewKeys);
   TViewBars previewDefaults;
   previewDefaults.Bookmarks = 0;
   previewDefaults.ScrollBars = 2;
@@ -575,9 +581,7 @@ void TOptionsHolder::SaveOptions(const TOptions& o, TSettingsStorage& s) {
   s.WriteBool("SpecSymbols", specSymbols);
   s.WriteBool("Maximize", maximize);
   s.OpenSection("Preview");
-  s.WriteBool("SpecSymbols", PreviewOptions.SpecSymbols);
-  s.WriteInteger("ZoomFactor", PreviewOptions.ZoomFactor);
-  s.WriteInteger("ZoomKind", PreviewOptions.ZoomKind);
+  SaveOptionKeys<TPreviewOptions>(s, PreviewOptions, kPreviewKeys);
   WriteViewRecord(s, PreviewViewBars);
   SaveGeneral(o, s);
   SaveViewAndEdit(o, s);
