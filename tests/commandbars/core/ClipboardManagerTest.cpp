@@ -53,6 +53,17 @@ class ClipboardManagerTest : public ::testing::Test {
   int32_t lastCharset = 0;
 };
 
+// Installing the program's manager makes it the edits' clipboard too;
+// taking it away leaves them the null one.
+TEST_F(ClipboardManagerTest, TheInstalledManagerIsTheEditsClipboard) {
+  InstallClipboardManager(&manager);
+  EXPECT_EQ(&EditClipboard(), &manager);
+  EXPECT_FALSE(EditClipboard().HistoryPasteFormat()) << "no clip of the history is being pasted";
+  InstallClipboardManager(nullptr);
+  EXPECT_NE(&EditClipboard(), &manager);
+  EXPECT_FALSE(EditClipboard().Open(10000));
+}
+
 TEST_F(ClipboardManagerTest, FormatChoiceFollowsTheSourceOrderAndPrefersRtf) {
   const struct {
     std::vector<std::string> types;
