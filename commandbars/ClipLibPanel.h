@@ -8,6 +8,7 @@
 
 #include "commandbars/core/ClipLibrary.h"
 #include "commandbars/core/ClipLibPanelRules.h"
+#include "shell/core/CommandNumbers.h"
 
 class QCheckBox;
 class QLabel;
@@ -31,8 +32,9 @@ struct TClipLibraryOptions;
 class TClipLibPanel final : public QWidget {
  public:
   // Command numbers of the panel's buttons and context menu.
-  static constexpr int32_t kHideCommand = 6450, kInsertCommand = 5200, kDeleteCommand = 5205,
-                           kEditCommand = 5210, kRenameCommand = 5212, kOrganizeCommand = 5215;
+  static constexpr int32_t kHideCommand = cmd::CLIPLIBRARY, kInsertCommand = cmd::INSERTCLIP,
+                           kDeleteCommand = cmd::DELETECLIP, kEditCommand = cmd::EDITCLIP,
+                           kRenameCommand = cmd::RENAMECLIP, kOrganizeCommand = cmd::ORGANIZECLIPS;
 
   TClipLibPanel(TClipLibraryOptions& options, QWidget* parent = nullptr);
 

@@ -23,6 +23,7 @@
 #include "commandbars/core/MenuItemMetrics.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/services/MessageBox.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
@@ -33,7 +34,7 @@ namespace {
 
 const char* const kCommandMime = "application/x-tavelmir-menu-command";
 constexpr int32_t kSeparatorCommand = 0x7FFFFFFF;
-constexpr int32_t kHiddenCommand = 6263;
+constexpr int32_t kHiddenCommand = cmd::SWITCHTOOLBARCOMMANDSET;
 constexpr int32_t kLastListedCommand = 199999;
 
 const char* const kCategories[] = {"File",  "Edit",  "View",           "Insert",       "Format",

@@ -22,6 +22,7 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/PaperSizes.h"
 #include "foundation/services/SharedManagers.h"
+#include "foundation/Units.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/ImageCanvas.h"
 
@@ -39,8 +40,6 @@ int& LastPageTab() {
 constexpr int kContinuousSectionsMessage = 7;
 constexpr int kPrintableAreaMessage = 23;
 
-constexpr int32_t PointsToTwips(qreal points) { return static_cast<int32_t>(points * 20 + 0.5); }
-
 bool DocumentHasHeadersOrFooters(const TDocument& document) {
   for (int32_t s = 0; s < document.SectionCount(); ++s)
     for (int slot = 0; slot < kHeaderFooterSlots; ++slot)
@@ -55,7 +54,7 @@ TPrinterMargins DefaultPrinterMargins(const TPageParams& page) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) return least;
   QPrinter printer(info);
-  const QPageSize size(QSizeF(page.PageWidth / 20.0, page.PageHeight / 20.0), QPageSize::Point);
+  const QPageSize size(QSizeF(TwipsInPoints(page.PageWidth), TwipsInPoints(page.PageHeight)), QPageSize::Point);
   printer.setPageSize(size);
   printer.setPageOrientation(page.Orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
   const QMarginsF minimum = printer.pageLayout().minimumMargins();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/EntryGuard.h"
+#include "foundation/Rounding.h"
 #include "foundation/settings/MeasurementsManager.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -102,8 +103,8 @@ void TObjectFormatForm::ShowValues(QObject* except) {
   const TMeasurementsManager& units = MeasurementsManager();
   if (except != WidthEdit) WidthEdit->SetValue(units.TwipsToUnits(ScaledWidth(record_, scales_)));
   if (except != HeightEdit) HeightEdit->SetValue(units.TwipsToUnits(ScaledHeight(record_, scales_)));
-  if (except != ScaleXEdit) ScaleXEdit->SetValue(static_cast<int32_t>(std::nearbyint(scales_.X)));
-  if (except != ScaleYEdit) ScaleYEdit->SetValue(static_cast<int32_t>(std::nearbyint(scales_.Y)));
+  if (except != ScaleXEdit) ScaleXEdit->SetValue(RoundHalfEvenToInt32(scales_.X));
+  if (except != ScaleYEdit) ScaleYEdit->SetValue(RoundHalfEvenToInt32(scales_.Y));
   if (except != LockBox) LockBox->setChecked(scales_.Locked);
   showing_ = false;
 }

@@ -17,6 +17,7 @@
 
 #include "dialogs/core/WebExportPictures.h"
 #include "document/model/Document.h"
+#include "foundation/Rounding.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/settings/Options.h"
@@ -290,8 +291,8 @@ void TSaveAsWebForm::PaintBackgroundPreview() {
       // At the scale the page would show it: the preview stands for a letter page's width.
       const double pagePixels = kLetterWidthTwips * logicalDpiX() / 1440.0;
       const double factor = size.width() / pagePixels;
-      const QSize tile(std::max(2, static_cast<int>(std::lround(flat.width() * factor))),
-                       std::max(2, static_cast<int>(std::lround(flat.height() * factor))));
+      const QSize tile(std::max(2, RoundHalfAwayToInt32(flat.width() * factor)),
+                       std::max(2, RoundHalfAwayToInt32(flat.height() * factor)));
       painter.fillRect(preview.rect(), QBrush(flat.scaled(tile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
       pictured = true;
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "commandbars/core/ClipboardManager.h"
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/EditingShell.h"
+#include "editing/ZadovoRure.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/fields/CalculationWorkers.h"
@@ -110,7 +110,7 @@ void ProcessRectangularBlock(TDocument& document, const TMouseToolRange& block, 
   if (mode == bmSum && valid) {
     const TOptions* options = ProgramOptions();
     const TCalculatorOptions calculator = options ? options->Calculator : TCalculatorOptions{};
-    ClipboardManager().CopyText(FormatCalculatorResult(sum, calculator), kCopyNotWholeWords);
+    EditClipboard().CopyText(FormatCalculatorResult(sum, calculator), kCopyNotWholeWords);
     document.Host().RequestInterfaceUpdate();
   }
   if (mode == bmFormat) NotifyEvent(ProgramEvent::FormatByTemplate);
@@ -126,7 +126,7 @@ bool CopyRectangularBlock(TDocument& document, const TMouseToolRange& block) {
     TDocRange whole;
     const int32_t last = bank.GetPartEnd(tpMain);
     whole.End = At(last, bank.Paragraph(last).TextLength() - 1);
-    ClipboardManager().CopySelection(bank, whole, kCopyRectangular);
+    EditClipboard().CopySelection(bank, whole, kCopyRectangular);
   } catch (const std::exception&) {
     ShowError(kCopyBlockError);
     return false;

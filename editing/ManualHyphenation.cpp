@@ -6,18 +6,17 @@
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
+#include "editing/EditingShell.h"
 #include "editing/formatting/FormatDialogs.h"
 #include "editing/TextTools.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
-#include "shell/core/ShellState.h"
 
 namespace tavelmir {
 
 namespace {
 
-constexpr uint16_t kSpellAsYouType = 0x0400;
 constexpr uint8_t kTypedOptionalHyphen = 31;
 
 TManualHyphenationDialog*& InstalledDialog() {
@@ -28,13 +27,13 @@ TManualHyphenationDialog*& InstalledDialog() {
 // Checking as you type would mark the words the pass is changing.
 class TSpellAsYouTypeOff {
  public:
-  TSpellAsYouTypeOff() : saved_(ShellState().SpellFlags) { ShellState().SpellFlags &= ~kSpellAsYouType; }
-  ~TSpellAsYouTypeOff() { ShellState().SpellFlags = saved_; }
+  TSpellAsYouTypeOff() : saved_(SpellingSwitch().SpellAsYouType()) { SpellingSwitch().SetSpellAsYouType(false); }
+  ~TSpellAsYouTypeOff() { SpellingSwitch().SetSpellAsYouType(saved_); }
   TSpellAsYouTypeOff(const TSpellAsYouTypeOff&) = delete;
   TSpellAsYouTypeOff& operator=(const TSpellAsYouTypeOff&) = delete;
 
  private:
-  uint16_t saved_;
+  bool saved_;
 };
 
 void DeleteCharacter(TDocument& document, int32_t paragraph, int32_t offset) {

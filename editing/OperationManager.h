@@ -44,7 +44,7 @@ class TOperationManager : public TAfterChangeProcessor {
   void Redo() { TEditChangeInfo c; Redo(c); }
   void UndoAll() { RunAll(true); }
   void RedoAll() { RunAll(false); }
-  void ClearUndoHistory();
+  void ClearUndoHistory() override;
   void ClearRedoHistory();
 
   int32_t Count() const { return static_cast<int32_t>(operations_.size()); }

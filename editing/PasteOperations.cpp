@@ -4,17 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "commandbars/core/ClipboardFormats.h"
-#include "commandbars/core/ClipboardManager.h"
-#include "commandbars/core/ScratchDocuments.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "document/model/fields/FieldCodes.h"
 #include "document/model/RunRecords.h"
+#include "editing/ClipboardFormats.h"
 #include "editing/DocumentInsertion.h"
+#include "editing/EditingShell.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/ScratchDocuments.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
@@ -38,7 +38,7 @@ bool IsPlainFormat(int32_t format) { return format == cf::kText || format == cf:
 // Opens the manager's snapshot for the paste and closes it on every way out.
 class TOpenClipboard {
  public:
-  explicit TOpenClipboard(TClipboardManager& manager) : manager_(manager), open_(manager.Open(kClipboardTimeoutMs)) {}
+  explicit TOpenClipboard(TEditClipboard& manager) : manager_(manager), open_(manager.Open(kClipboardTimeoutMs)) {}
   ~TOpenClipboard() {
     if (open_) manager_.Close();
   }
@@ -47,7 +47,7 @@ class TOpenClipboard {
   bool IsOpen() const { return open_; }
 
  private:
-  TClipboardManager& manager_;
+  TEditClipboard& manager_;
   bool open_;
 };
 
@@ -125,7 +125,7 @@ void InsertScratch(TDocument& document, TDocument& scratch, uint8_t flags, TEdit
     InsertStream(document, inserted.Encoded, flags, change, operation);
 }
 
-void PastePicture(TDocument& document, TClipboardManager& manager, TEditChangeInfo& change, TOperation& operation) {
+void PastePicture(TDocument& document, TEditClipboard& manager, TEditChangeInfo& change, TOperation& operation) {
   TPasteResult result;
   std::unique_ptr<TDocObject> picture = manager.LoadPastePicture(document, result);
   TEncodedText text;
@@ -252,22 +252,22 @@ void PasteFromClipboard(TDocument& document, bool asText, int32_t choice, TEditC
                         TOperation& operation) {
   change = TEditChangeInfo{};
   const int32_t recordsBefore = operation.RecordCount();
-  TClipboardManager& manager = ClipboardManager();
+  TEditClipboard& manager = EditClipboard();
   TOpenClipboard open(manager);
   if (!open.IsOpen()) return;
   bool plain;
-  if (const TClipHistoryItem* item = manager.PasteSource())
-    plain = IsPlainFormat(item->Format());
+  if (const std::optional<int32_t> history = manager.HistoryPasteFormat())
+    plain = IsPlainFormat(*history);
   else
     plain = (asText && (manager.HasFormat(cf::kText) || manager.HasFormat(cf::kUnicodeText))) ||
             (choice == 0 && manager.HasText()) || IsPlainFormat(choice);
   // A link dragged from a browser offers its address as text too: the link wins.
-  const bool shortcut = !asText && !manager.PasteSource() && (choice == 0 || choice == cf::kInternetShortcut) &&
+  const bool shortcut = !asText && !manager.HistoryPasteFormat() && (choice == 0 || choice == cf::kInternetShortcut) &&
                         manager.HasFormat(cf::kInternetShortcut);
   if (shortcut) plain = false;
   if (!manager.CanPaste() && !shortcut) return;
 
-  if (!document.HeaderFooterField() && manager.HasFormat(cf::kRectangularSelection) && !manager.PasteSource()) {
+  if (!document.HeaderFooterField() && manager.HasFormat(cf::kRectangularSelection) && !manager.HistoryPasteFormat()) {
     int32_t charset = kNoCharset;
     TPasteResult result;
     std::unique_ptr<TDocument> block = manager.LoadPasteDocument(plain, choice, charset, result);
@@ -277,7 +277,8 @@ void PasteFromClipboard(TDocument& document, bool asText, int32_t choice, TEditC
 
   try {
     const bool picture = !plain && !shortcut && manager.GetPasteKind() == pkPicture &&
-                         (choice == 0 || TClipboardManager::IsDirectPictureFormat(choice)) && !manager.PasteSource();
+                         (choice == 0 || TEditClipboard::IsDirectPictureFormat(choice)) &&
+                         !manager.HistoryPasteFormat();
     if (shortcut) {
       const std::optional<std::string> data = manager.GetData(cf::kInternetShortcut);
       const std::string target = data ? InternetShortcutTarget(*data) : std::string();
@@ -305,7 +306,7 @@ void PasteFromClipboard(TDocument& document, bool asText, int32_t choice, TEditC
     const TOptions* options = ProgramOptions();
     const bool wiseCut = options ? options->Edit.WiseCutPaste : true;
     const bool smart = wiseCut && !manager.HasFormat(cf::kNotWholeWordsSelection) &&
-                       !TClipboardManager::IsDirectPictureFormat(result.Format);
+                       !TEditClipboard::IsDirectPictureFormat(result.Format);
     InsertScratch(document, *scratch, smart ? kInsertSmartSpacing : 0, change, operation);
   } catch (const std::exception&) {
     ShowError(kPasteErrorMessage);

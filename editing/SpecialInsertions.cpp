@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ScratchDocuments.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "document/model/fields/FieldCodes.h"

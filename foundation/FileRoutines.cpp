@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
 namespace {
@@ -52,7 +54,7 @@ std::string FormatFileSize(int64_t size) {
     return GroupDigits(std::stoll(text.substr(0, dot))) + text.substr(dot) + " MB";
   }
   if (size % MB == 0) return GroupDigits(size / MB) + " MB";
-  return GroupDigits(std::llround(static_cast<double>(size) / 1024)) + " KB";
+  return GroupDigits(RoundHalfAwayToInt64(static_cast<double>(size) / 1024)) + " KB";
 }
 std::string FormatFileSizeOf(const std::string& fileName) {
   return FormatFileSize(std::max<int64_t>(0, GetFileSizeByName(fileName)));

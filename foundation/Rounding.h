@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The program's rounding rules, in one place. Three rules are in use and they
@@ -9,8 +10,22 @@
 //  - DelphiRound: a double to the nearest integer, halves to even (displayed
 //    points and millimetres, picture sizes in hundredths of a millimetre);
 //  - the pixel and layout-unit conversions: halves up on the magnitude.
+// Floating-point sizes and scales (dialog geometry, picture scales, font
+// metrics, colour channels) round through the named functions below, each
+// saying which halves it takes.
 
 namespace tavelmir {
+
+// The nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3), as
+// std::round; a value outside the result's range is the caller's to avoid.
+inline double RoundHalfAway(double value) { return std::round(value); }
+inline int32_t RoundHalfAwayToInt32(double value) { return static_cast<int32_t>(std::lround(value)); }
+inline int64_t RoundHalfAwayToInt64(double value) { return std::llround(value); }
+
+// The nearest integer, halves to even (2.5 -> 2, 3.5 -> 4), in the default
+// rounding mode; unlike DelphiRound no range check.
+inline double RoundHalfEven(double value) { return std::nearbyint(value); }
+inline int32_t RoundHalfEvenToInt32(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 // a x b / c with a 64-bit intermediate, rounded to the nearest integer with
 // halves away from zero. Division by zero, or a result that does not fit in

@@ -22,6 +22,7 @@ int32_t HundredthsInchToTwips(int32_t hundredths) { return MulDiv(hundredths, 14
 int32_t HundredthsPtToTwips(int32_t hundredths) { return MulDiv(hundredths, 20, 100); }
 int32_t HundredthsPicaToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 600); }
 int32_t HundredthsMmToTwips(int32_t hundredths) { return MulDiv(hundredths, 1440, 2540); }
+int32_t PointsToTwips(double points) { return RoundHalfAwayToInt32(points * 20); }
 
 namespace {
 

@@ -23,6 +23,12 @@ int32_t HundredthsPtToTwips(int32_t hundredths);
 int32_t HundredthsPicaToTwips(int32_t hundredths);
 int32_t HundredthsMmToTwips(int32_t hundredths);
 
+// Points (20 twips) as a floating-point value, for sizes handed to and taken
+// from the toolkit and for shown values; points round to whole twips with
+// halves away from zero.
+inline double TwipsInPoints(double twips) { return twips / 20.0; }
+int32_t PointsToTwips(double points);
+
 // The values of the "Measurements" option.
 enum TMeasurementUnit : int32_t {
   muCentimetre = 0,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/Memory.h"
+#include "foundation/Rounding.h"
 
 namespace tavelmir {
 
@@ -20,7 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 std::int32_t ClampToCanvas(double v) {
   if (!(v == v)) return 0;  // NaN
   v = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
-  return static_cast<std::int32_t>(std::lround(v));
+  return RoundHalfAwayToInt32(v);
 }
 
 // Sutherland-Hodgman against one edge of a rectangle.
@@ -286,7 +287,7 @@ void TMetafilePlayer::ApplyPen() {
   pen.Style = CanvasPenStyle(Dc.Pen.Style);
   const double scale = (ScaleX() + ScaleY()) / 2;
   const double width = std::clamp(Dc.Pen.Width * scale, 1.0, 1000.0);
-  pen.Width = static_cast<std::int32_t>(std::lround(width));
+  pen.Width = RoundHalfAwayToInt32(width);
   Canvas_.SelectPen(pen);
 }
 
@@ -306,7 +307,7 @@ double TMetafilePlayer::ApplyFont(double magnify) {
   // In eighths of a pixel: a size rounded to whole pixels would make the
   // text of a small rendering (the screen's) a few per cent smaller or
   // larger than the same drawing at print resolution.
-  font.Size = static_cast<std::int32_t>(std::lround(std::clamp(px * magnify, 1.0, 1000.0) * kLayoutUnitsPerPixel));
+  font.Size = RoundHalfAwayToInt32(std::clamp(px * magnify, 1.0, 1000.0) * kLayoutUnitsPerPixel);
   font.Unit = TFontSizeUnit::LayoutUnits;
   font.Bold = Dc.Font.Weight >= 600;
   font.Italic = Dc.Font.Italic;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/Rounding.h"
 #include "pictures/PictureError.h"
 #include "pictures/PngImage.h"
 
@@ -158,7 +159,7 @@ void TChunkGAMA::Apply() {
   const double exponent = 1.0 / (static_cast<double>(g) * 0.00001 * 2.2);
   std::array<bool, 256> reached{};
   for (int i = 0; i < 256; ++i) {
-    const double v = std::nearbyint(std::pow(i / 255.0, exponent) * 255.0);
+    const double v = RoundHalfEven(std::pow(i / 255.0, exponent) * 255.0);
     const auto value = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
     Forward[i] = value;
     Inverse[value] = static_cast<std::uint8_t>(i);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Rounding.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureRegistry.h"
 
@@ -198,7 +199,7 @@ TBitmap DecodePhotoCd(const std::uint8_t* data, std::size_t size) {
   TBytes in{data, size};
   const bool landscape = (in.At(72) & 63) == 8;
   TBitmap bitmap(landscape ? 768 : 512, landscape ? 512 : 768, 24);
-  auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+  auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(RoundHalfEven(v), 0.0, 255.0)); };
   in.Pos = 0x30000;
   std::vector<std::uint8_t> luma[2], chroma;
   for (int k = 0; k < 256; ++k) {

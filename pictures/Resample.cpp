@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/Errors.h"
+#include "foundation/Rounding.h"
 
 namespace tavelmir {
 
@@ -26,7 +27,7 @@ namespace {
 std::uint8_t ClampToByte(float sum) {
   if (sum > 255.0f) return 255;
   if (sum < 0.0f) return 0;
-  return static_cast<std::uint8_t>(std::nearbyint(sum));  // ties to even
+  return static_cast<std::uint8_t>(RoundHalfEven(sum));  // ties to even
 }
 
 // Shares summed for one pixel: three channels of the pixels at the list's

@@ -15,7 +15,7 @@
 #include "commandbars/OrganizeClipLibForm.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/GoToNumbers.h"
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/ZadovoRure.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
 #include "editing/fields/FieldOperations.h"

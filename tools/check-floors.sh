@@ -9,7 +9,9 @@ cd "$top" || exit 2
 # folder (a prefix of the file's path) | never these (prefixes of included paths)
 rules='
 foundation/|document/ formats/ editing/ shell/
-document/|formats/ editing/
+document/|formats/ editing/ shell/
+formats/|shell/ editing/
+editing/|shell/ commandbars/
 platform/*.h|platform/posix/ platform/qt/ platform/fake/
 platform/*.cpp|platform/posix/ platform/qt/ platform/fake/
 '

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "foundation/TempFiles.h"
 #include "platform/Files.h"
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "commandbars/core/ClipboardFormats.h"
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ClipboardFormats.h"
+#include "editing/EditEntry.h"
+#include "editing/ScratchDocuments.h"
 #include "document/model/DocumentHost.h"
 #include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
@@ -179,6 +180,16 @@ TClipboardManager*& InstalledManager() {
   return manager;
 }
 
+void ZadovoRureWorker(TDocument& document, const TEditArgs& /*args*/, TEditChangeInfo& change,
+                      TOperation& operation) {
+  change = TEditChangeInfo{};
+  TClipboardManager& manager = ClipboardManager();
+  if (!manager.HasZadovoRure()) return;
+  TZadovoRure& bank = manager.GetZadovoRure();
+  if (&bank.Bank() == &document) return;
+  bank.InsertInto(document, operation, change);
+}
+
 }  // namespace
 
 std::string ClipboardTextToAnsi(const std::string& utf8, int32_t& codePage) {
@@ -284,10 +295,6 @@ int32_t TClipboardManager::GetBestFormat() {
       if (HasFormat(cf::kBitmap)) return cf::kBitmap;
       return cf::kEnhMetafile;
   }
-}
-
-bool TClipboardManager::IsDirectPictureFormat(int32_t format) {
-  return format == cf::kEnhMetafile || format == cf::kBitmap;
 }
 
 void TClipboardManager::CopySelection(TDocument& document, const TDocRange& range, uint8_t flags) {
@@ -444,6 +451,11 @@ TClipboardManager& ClipboardManager() {
   return fallback;
 }
 
-void InstallClipboardManager(TClipboardManager* manager) { InstalledManager() = manager; }
+void InstallClipboardManager(TClipboardManager* manager) {
+  InstalledManager() = manager;
+  EditingShell().Clipboard = manager;
+}
+
+void RegisterZadovoRureWorker() { RegisterEditWorker(eoPasteClipCollector, ZadovoRureWorker); }
 
 }  // namespace tavelmir

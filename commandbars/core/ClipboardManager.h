@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "commandbars/core/ClipHistory.h"
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/EditingShell.h"
+#include "editing/ZadovoRure.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "platform/Clipboard.h"
 
@@ -16,22 +17,6 @@ namespace tavelmir {
 
 class TDocument;
 class TDocObject;
-
-// What a paste would bring in.
-enum TPasteKind : uint8_t { pkNothing = 0, pkText = 1, pkRichText = 2, pkPicture = 3 };
-
-// Copy flags: the markers put beside the copied data.
-inline constexpr uint8_t kCopyRectangular = 1;
-inline constexpr uint8_t kCopyNotWholeWords = 2;
-// The command that copies a hyperlink's address runs: the text is the target
-// of the hyperlink at the range's start even when the range is not exactly it.
-inline constexpr uint8_t kCopyLinkAddress = 4;
-
-// What a paste read, for the paste worker.
-struct TPasteResult {
-  int32_t ParagraphCount = 0;  // paragraphs of the scratch document; 0 for a picture
-  int32_t Format = 0;          // the clipboard format read
-};
 
 // The clipboard's contents above this many bytes, put there by this program,
 // are a large object the user is asked about at exit.
@@ -44,7 +29,7 @@ inline constexpr int64_t kLargeClipboardObject = 131072;
 // (each run through its font's code page), a single picture also as PNG;
 // paste reads RTF or text into a scratch document for the paste worker, or a
 // picture object from PNG.
-class TClipboardManager {
+class TClipboardManager final : public TEditClipboard {
  public:
   explicit TClipboardManager(IClipboard& clipboard);
   ~TClipboardManager();
@@ -54,21 +39,18 @@ class TClipboardManager {
   // Takes the snapshot, once: an open manager answers true at once. Never
   // waits: a clipboard that cannot be read fails at once whatever the
   // time-out, and the lists stay as they were.
-  bool Open(int32_t timeoutMs);
-  void Close();
+  bool Open(int32_t timeoutMs) override;
+  void Close() override;
   bool IsOpen() const { return open_; }
   // A drop's data (nullptr clears it); set around Open and Close.
   void SetDataObject(IClipboardSource* source) { dataObject_ = source; }
 
-  uint8_t GetPasteKind() const;
-  bool CanPaste() const { return GetPasteKind() != pkNothing; }
-  bool HasText() const { return GetPasteKind() == pkText; }
-  bool HasFormat(int32_t format) const;
+  uint8_t GetPasteKind() const override;
+  bool HasFormat(int32_t format) const override;
   // The bytes of a format the snapshot lists; fetched now, not at Open.
-  std::optional<std::string> GetData(int32_t format);
+  std::optional<std::string> GetData(int32_t format) override;
   int32_t GetTextFormat();
   int32_t GetBestFormat();
-  static bool IsDirectPictureFormat(int32_t format);
   const std::vector<int32_t>& AvailableFormats() const { return formats_; }
 
   // Replaces the clipboard's contents with the range as RTF and as text (a
@@ -76,10 +58,10 @@ class TClipboardManager {
   // A range that is exactly a hyperlink gives the link's target as its text
   // (a linked picture then has text too).
   // A failed save raises the silent abort and leaves the clipboard as it was.
-  void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags);
+  void CopySelection(TDocument& document, const TDocRange& range, uint8_t flags) override;
   // The text (UTF-8) as plain text, with the flags' markers; an empty text
   // changes nothing.
-  void CopyText(const std::string& text, uint8_t flags = 0);
+  void CopyText(const std::string& text, uint8_t flags = 0) override;
 
   // The text route of a paste: the chosen format (the requested one when
   // available, text only, or the best) loaded into a scratch document for
@@ -87,9 +69,9 @@ class TClipboardManager {
   // text (0x80000000 when none). Raises the silent abort when nothing could
   // be read.
   std::unique_ptr<TDocument> LoadPasteDocument(bool textOnly, int32_t requestedFormat, int32_t& charset,
-                                               TPasteResult& result);
+                                               TPasteResult& result) override;
   // The picture route: a picture object of the target from the image.
-  std::unique_ptr<TDocObject> LoadPastePicture(TDocument& target, TPasteResult& result);
+  std::unique_ptr<TDocObject> LoadPastePicture(TDocument& target, TPasteResult& result) override;
 
   // The frame's close query: the encrypted-copy and large-object questions;
   // false cancels closing.
@@ -105,6 +87,9 @@ class TClipboardManager {
   void PasteHistoryItem(size_t index, const std::function<void()>& paste);
   TClipHistory& History() { return history_; }
   const TClipHistoryItem* PasteSource() const { return pasteSource_; }
+  std::optional<int32_t> HistoryPasteFormat() const override {
+    return pasteSource_ ? std::optional<int32_t>(pasteSource_->Format()) : std::nullopt;
+  }
 
   // The Zadovo Rure, made on first use over the installed services.
   struct TZadovoRureServices {
@@ -152,9 +137,13 @@ class TClipboardManager {
 };
 
 // The program's manager; one over the installed clipboard until the main
-// block installs its own (nullptr goes back to it).
+// block installs its own (nullptr goes back to it). Installing one hands it
+// to the edits as their clipboard (nullptr: the null one).
 TClipboardManager& ClipboardManager();
 void InstallClipboardManager(TClipboardManager* manager);
+
+// Registers the worker of edit kind 16 over the manager's bank.
+void RegisterZadovoRureWorker();
 
 // Plain text from elsewhere (UTF-8, any line ends) as the bytes of an ANSI
 // text in the code page most of its characters belong to.

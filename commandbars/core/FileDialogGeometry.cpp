@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
 namespace {
 
-int32_t RoundAtLeastOne(double value) { return std::max<int32_t>(1, static_cast<int32_t>(std::lround(value))); }
+int32_t RoundAtLeastOne(double value) { return std::max<int32_t>(1, RoundHalfAwayToInt32(value)); }
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -86,8 +88,8 @@ double FitFactor(int32_t width, int32_t height, int32_t spaceWidth, int32_t spac
 TSize FittedBitmapSize(int32_t width, int32_t height, double factor) {
   if (factor <= 0) factor = 1;
   // A bitmap of one pixel across cannot be resampled into: two at least.
-  return {std::max<int32_t>(2, static_cast<int32_t>(std::lround(width / factor))),
-          std::max<int32_t>(2, static_cast<int32_t>(std::lround(height / factor)))};
+  return {std::max<int32_t>(2, RoundHalfAwayToInt32(width / factor)),
+          std::max<int32_t>(2, RoundHalfAwayToInt32(height / factor))};
 }
 
 TRect KeepPictureProportions(const TRect& dragged, uint8_t edges, const TZoomWindowMetrics& m) {
@@ -131,7 +133,7 @@ TSize MaximizedPictureSize(int32_t roomWidth, int32_t roomHeight, int32_t pictur
 
 int32_t ZoomPercent(int32_t displayedWidth, int32_t pictureWidth) {
   if (pictureWidth <= 0) return 100;
-  return static_cast<int32_t>(std::lround(displayedWidth * 100.0 / pictureWidth));
+  return RoundHalfAwayToInt32(displayedWidth * 100.0 / pictureWidth);
 }
 
 std::string ZoomCaption(int32_t displayedWidth, int32_t pictureWidth) {
@@ -143,13 +145,13 @@ TZoomWindowStart StartZoomWindow(int32_t pictureWidth, int32_t pictureHeight, in
   TZoomWindowStart start;
   const int32_t pw = std::max(pictureWidth, 1), ph = std::max(pictureHeight, 1);
   start.Factor = FitFactor(pw, ph, roomWidth, roomHeight);
-  int32_t clientWidth = static_cast<int32_t>(std::lround(pw / start.Factor)) + borders;
+  int32_t clientWidth = RoundHalfAwayToInt32(pw / start.Factor) + borders;
   if (clientWidth < minClientWidth) {
     clientWidth = minClientWidth;
     start.Factor = static_cast<double>(pw) / std::max(1, minClientWidth - borders);
   }
-  start.Client = {clientWidth, static_cast<int32_t>(std::lround(ph / start.Factor)) + borders};
-  start.Maximized = std::lround(start.Factor * 100) > 100;
+  start.Client = {clientWidth, RoundHalfAwayToInt32(ph / start.Factor) + borders};
+  start.Maximized = RoundHalfAwayToInt64(start.Factor * 100) > 100;
   return start;
 }
 

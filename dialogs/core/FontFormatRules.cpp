@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
 namespace {
@@ -18,7 +20,7 @@ int32_t CheckStateValue(TCheckState state) {
 }
 
 int32_t TenthsPtToHalfPoints(int32_t tenths) {
-  return static_cast<int32_t>(std::lround(tenths * 0.2));
+  return RoundHalfAwayToInt32(tenths * 0.2);
 }
 
 TValidatedNumber FontSizeNumber() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/Rounding.h"
 #include "foundation/Units.h"
 
 namespace tavelmir {
@@ -76,7 +77,7 @@ void ApplyLineSpacingChoice(TParFormat& format, TLineSpacingChoice choice) {
 int32_t LineSpacingEditValue(const TParFormat& format, TLineSpacingChoice choice) {
   const int32_t spacing = format[psLineSpacing];
   if (LineSpacingInPoints(choice)) return TwipsToHundredthsPt(std::abs(spacing));
-  return static_cast<int32_t>(std::lround(spacing * 100.0 / kSingle));
+  return RoundHalfAwayToInt32(spacing * 100.0 / kSingle);
 }
 
 void ReadLineSpacingEdit(TParFormat& format, TLineSpacingChoice choice, int32_t value) {
@@ -86,7 +87,7 @@ void ReadLineSpacingEdit(TParFormat& format, TLineSpacingChoice choice, int32_t 
     format[psLineSpacing] = choice == lsAtLeast ? twips : -twips;
   } else {
     format[psLineMultiple] = 1;
-    format[psLineSpacing] = static_cast<int32_t>(std::lround(value * 240.0 / 100.0));
+    format[psLineSpacing] = RoundHalfAwayToInt32(value * 240.0 / 100.0);
   }
 }
 

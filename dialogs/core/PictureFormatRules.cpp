@@ -2,22 +2,20 @@
 
 #include <cmath>
 
-namespace tavelmir {
+#include "foundation/Rounding.h"
 
-namespace {
-int32_t RoundEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
-}  // namespace
+namespace tavelmir {
 
 TPictureScales PictureScalesOf(const TPictureFormatRecord& record) {
   return {static_cast<double>(record.ScaleX), static_cast<double>(record.ScaleY), record.LockAspectRatio != 0};
 }
 
 int32_t ScaledWidth(const TPictureFormatRecord& record, const TPictureScales& scales) {
-  return static_cast<int32_t>(std::lround(record.Width * scales.X / 100.0));
+  return RoundHalfAwayToInt32(record.Width * scales.X / 100.0);
 }
 
 int32_t ScaledHeight(const TPictureFormatRecord& record, const TPictureScales& scales) {
-  return static_cast<int32_t>(std::lround(record.Height * scales.Y / 100.0));
+  return RoundHalfAwayToInt32(record.Height * scales.Y / 100.0);
 }
 
 void SetPictureScale(TPictureScales& scales, bool horizontal, double percent) {
@@ -36,8 +34,8 @@ void SetPictureHeight(const TPictureFormatRecord& record, TPictureScales& scales
 bool IsPictureScaleInRange(double percent) { return percent >= kMinPictureScale && percent <= kMaxPictureScale; }
 
 void StorePictureScales(TPictureFormatRecord& record, const TPictureScales& scales) {
-  record.ScaleX = RoundEven(scales.X);
-  record.ScaleY = RoundEven(scales.Y);
+  record.ScaleX = RoundHalfEvenToInt32(scales.X);
+  record.ScaleY = RoundHalfEvenToInt32(scales.Y);
   record.LockAspectRatio = scales.Locked ? 1 : 0;
 }
 

@@ -57,6 +57,8 @@ class TAfterChangeProcessor {
   // The document as it stands was written to its file: undo and redo back
   // to this state leave it unmodified.
   virtual void MarkSaved() {}
+  // Saving ends the undo history unless the options keep it.
+  virtual void ClearUndoHistory() {}
 };
 
 // Background documents (and windowed ones until editing installs its undo

@@ -7,6 +7,7 @@
 #include "document/layout/Page.h"
 #include "document/painting/PagePaint.h"
 #include "document/printing/PrintFrame.h"
+#include "foundation/Rounding.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/services/SharedManagers.h"
@@ -256,7 +257,7 @@ void TPrintRun::PlacePage(int32_t page) {
   const TPageParams& params = document_.GetPageSectionOf(document_.GetSectionOfPage(page)).Page;
   const double cell = CellScale(grid, params.PageWidth, params.PageHeight, turned);
   const int32_t resolution = printer_.Resolution();
-  const auto zoom = static_cast<int32_t>(std::lround(resolution * cell * marginScale_ * 100 / document_.ScreenPixelsPerInch));
+  const auto zoom = RoundHalfAwayToInt32(resolution * cell * marginScale_ * 100 / document_.ScreenPixelsPerInch);
   document_.SetZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
   if (page_ == nullptr) page_ = &printer_.StartPage();
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "commandbars/core/ClipboardManager.h"
+#include "editing/EditingShell.h"
 #include "document/layout/ParLine.h"
 #include "document/model/Document.h"
 #include "editing/fields/Calculator.h"
@@ -19,7 +19,7 @@
 #include "foundation/fonts-styles/TabTables.h"
 #include "foundation/text/TextRoutines.h"
 #include "foundation/text/UiTexts.h"
-#include "shell/core/window/HitTesting.h"
+#include "editing/ClickTypePlan.h"
 
 namespace tavelmir {
 
@@ -49,7 +49,7 @@ void Select(TDocument& document, const TDocRange& range, TEditChangeInfo& change
 void DeliverResult(TDocument& document, const TDocRange& range, const std::string& text, uint8_t handling,
                    TEditChangeInfo& change, TOperation& operation) {
   if (handling == 0) {
-    ClipboardManager().CopyText(text, kCopyNotWholeWords);
+    EditClipboard().CopyText(text, kCopyNotWholeWords);
     document.Host().RequestInterfaceUpdate();
     Select(document, range, change);
     return;

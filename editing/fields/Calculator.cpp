@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/Rounding.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/text/TextRoutines.h"
 
@@ -525,7 +526,7 @@ class TEvaluator {
         return std::trunc(x);
       case fnRound:
         range(x >= -2147483648.0L && x <= 2147483647.0L, "[-2147483648, 2147483647]");
-        return std::nearbyint(x);  // halves to the even neighbour
+        return RoundHalfEven(x);  // halves to the even neighbour
       case fnFrac: return x - std::trunc(x);
       case fnDegToRad: return Checked(x * kPi / 180);
       case fnRadToDeg: return Checked(x * 180 / kPi);

@@ -14,6 +14,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/text/DateTime.h"
 #include "foundation/text/DateTimeFormats.h"
 #include "foundation/text/TextRoutines.h"
 #include "foundation/text/TextRoutinesLocale.h"
@@ -188,8 +189,7 @@ std::string FormatDate(TDocument& document, const TField& field, const TDocRange
 
 double Now() {
   const TDateTimeValue v = TDateTimeValue::Now();
-  const double days = DateToDayNumber(v.Year, v.Month, v.Day) - DateToDayNumber(1899, 12, 30);
-  return days + (v.Hour * 3600 + v.Minute * 60 + v.Second) / 86400.0;
+  return DateTimeValueOf(v.Year, v.Month, v.Day, v.Hour, v.Minute, v.Second);
 }
 
 void CountStatistics(TDocument& document, TFieldEvaluationPass& pass) {

@@ -14,8 +14,10 @@
 #include "editing/OperationManager.h"
 #include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/formatting/StyleOperations.h"
+#include "foundation/Rounding.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/fonts-styles/TabTables.h"
+#include "foundation/Units.h"
 
 namespace tavelmir {
 
@@ -103,10 +105,10 @@ int32_t StepAttributeValue(int slot, int32_t value, int32_t step) {
       return value;
     }
     if (step > -2000 && step < 2000) return value + step;
-    return static_cast<int32_t>(std::lround(static_cast<double>(value) * (step - 2000) / 100.0));
+    return RoundHalfAwayToInt32(static_cast<double>(value) * (step - 2000) / 100.0);
   }
   if (slot == csSpacing)
-    return static_cast<int32_t>(std::lround(value / 20.0)) * 20 + step;
+    return PointsToTwips(RoundHalfAway(TwipsInPoints(value))) + step;
   return value + step;
 }
 

@@ -6,6 +6,7 @@
 #include "document/model/fields/FieldTypes.h"
 #include "document/model/RunRecords.h"
 #include "editing/EditEntry.h"
+#include "editing/EditingShell.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/formatting/ParagraphFormatRecords.h"
@@ -19,7 +20,6 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/text/TextRoutines.h"
-#include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {
 
@@ -102,10 +102,7 @@ void EnterHeaderFooterMode(TDocument& document, TField* field, int32_t page) {
     document.MoveCaretTo(first.Paragraph->Index, first.FirstChar, TCaretPos::kLaterLine, 0);
   }
   if (document.PrintPreview) {
-    if (TCommandManager* commands = CommandManager())
-      commands->Execute(kPrintPreviewCommand);
-    else
-      document.SetPreviewMode(false);
+    if (!CommandRunner().RunCommand(kPrintPreviewCommand)) document.SetPreviewMode(false);
   }
   auto operation = std::make_unique<TOperation>(document, kHeaderAndFooterCaption);
   const TKeptView kept(document);
@@ -207,10 +204,7 @@ void InsertStoryInFront(TDocument& document, TEncodedText& text, TEditChangeInfo
   InsertAheadOfFieldMarks(document, text, at, TDocSwitch::InsertingWholeStory, tpHeadersFooters, change, operation);
 }
 
-std::string CommandKeyText(int32_t command) {
-  TCommandManager* commands = CommandManager();
-  return commands ? commands->KeyTextOf(command) : std::string();
-}
+std::string CommandKeyText(int32_t command) { return CommandRunner().CommandKeyText(command); }
 
 void ToggleHeaderFooterMode(TDocument& document, TField* field, int32_t page, const TCaretPos& returnTo) {
   if (document.HeaderFooterField())

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/Errors.h"
+#include "foundation/text/DateTime.h"
 #include "formats/files/LoadContext.h"
 #include "formats/files/LoadSaveUi.h"
 #include "platform/SystemInfo.h"
@@ -48,10 +49,7 @@ TEncryptionManager::TEncryptionManager() {
   // Start-up material: date-time, cursor position, free bytes of the
   // program's drive; then random bytes over it, since it keys the in-memory
   // form of every password and none of it is ever written.
-  const std::time_t t = std::time(nullptr);
-  struct tm local {};
-  localtime_r(&t, &local);
-  const double now = (static_cast<double>(t) + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+  const double now = LocalDateTimeOf(std::time(nullptr));
   int32_t x = 0, y = 0;
   if (gCursorSource) gCursorSource(x, y);
   const int16_t cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);

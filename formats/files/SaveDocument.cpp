@@ -2,7 +2,6 @@
 
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
-#include "editing/OperationManager.h"
 #include "formats/files/FileLocks.h"
 #include "formats/files/LoadSaveUi.h"
 #include "foundation/settings/Options.h"
@@ -188,11 +187,10 @@ int32_t SaveTo(TDocument& document, const TDocSavingOptions& options) {
     document.AfterChange().MarkSaved();
     // Saving ends the undo history unless the options keep it; the file
     // commands add the name to the recent documents.
-    if (const TOptions* program = ProgramOptions(); program && !program->Edit.UndoAfterSave)
-      if (auto* operations = dynamic_cast<TOperationManager*>(&document.AfterChange())) {
-        operations->ClearUndoHistory();
-        operations->MarkSaved();
-      }
+    if (const TOptions* program = ProgramOptions(); program && !program->Edit.UndoAfterSave) {
+      document.AfterChange().ClearUndoHistory();
+      document.AfterChange().MarkSaved();
+    }
     document.SetSwitch(TDocSwitch::PagesChanged, true);
     document.Host().RequestInterfaceUpdate();
   }

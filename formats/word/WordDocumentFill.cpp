@@ -463,7 +463,7 @@ double WordDateTimeToDays(uint32_t dttm) {
   const int32_t month = static_cast<int32_t>((dttm >> 16) & 0x0F);
   const int32_t year = static_cast<int32_t>((dttm >> 20) & 0x1FF) + 1900;
   if (dttm == 0 || minute > 59 || hour > 23 || day < 1 || day > 31 || month < 1 || month > 12) return 0;
-  return static_cast<double>(DaysFromCivil(year, month, day)) + (hour * 60 + minute) / 1440.0;
+  return DateTimeValueOf(year, month, day, hour, minute, 0);
 }
 
 void FillDocumentFromWordContent(TWordContent& content, TLoadContext& context) {

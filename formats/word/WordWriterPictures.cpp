@@ -16,6 +16,7 @@
 #include "platform/BitmapBmp.h"
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
+#include "foundation/Units.h"
 #include "formats/word/WordModifiers.h"
 #include "formats/word/WordWriterState.h"
 
@@ -56,10 +57,6 @@ constexpr int32_t kFirstShapeId = 1025;
 constexpr int32_t kShapeIdRange = 1 << 24;
 
 std::vector<uint8_t> Bytes(const TMemory& m) { return std::vector<uint8_t>(m.Data, m.Data + m.Size); }
-
-int32_t TwipsToHundredthsMm(int32_t twips) {
-  return static_cast<int32_t>(std::lround(static_cast<double>(twips) * 2540.0 / 1440.0));
-}
 
 // The picture drawn into a bitmap: its own pixels, or its metafile played.
 TBitmap PictureBitmap(TDocObject& object) {
@@ -123,7 +120,7 @@ bool TWordWriter::PictureRecord(TDocObject& object, std::vector<uint8_t>& record
     // Windows metafile bits: a Windows metafile's own; any other picture is
     // drawn into a bitmap that a metafile of one record shows.
     std::vector<uint8_t> bits;
-    int32_t extentX = TwipsToHundredthsMm(object.Width), extentY = TwipsToHundredthsMm(object.Height);
+    int32_t extentX = TwipsToWholeHundredthsMm(object.Width), extentY = TwipsToWholeHundredthsMm(object.Height);
     if (image.Kind != TDocObjectImage::ikMetafile || !image.Wmf || image.PackedData.Size == 0) {
       const TBitmap bitmap = PictureBitmap(object);
       if (bitmap.IsEmpty()) return false;

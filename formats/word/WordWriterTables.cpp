@@ -10,6 +10,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/Section.h"
 #include "foundation/Memory.h"
+#include "foundation/text/DateTime.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "formats/word/WordWriterState.h"
@@ -27,29 +28,10 @@ std::u16string Wide(const std::string& utf8) { return CodePageToUtf16(Utf8ToCode
 
 uint32_t DateTimeToDttm(double value) {
   if (value <= 0) return 0;
-  double days = std::floor(value);
-  const int64_t minutes = static_cast<int64_t>(std::llround((value - days) * 1440.0));
-  int64_t z = static_cast<int64_t>(days) - 25569 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  const int64_t weekday = (static_cast<int64_t>(days) + 6) % 7;  // 1899-12-30 was a Saturday
-  if (y < 1900 || y > 2411) return 0;
-  const int64_t hour = std::min<int64_t>(minutes / 60, 23);
-  return static_cast<uint32_t>((minutes % 60) | (hour << 6) | (d << 11) | (m << 16) | ((y - 1900) << 20) |
-                               (weekday << 29));
-}
-
-// A date and time (days since 1899-12-30) as a FILETIME: 100 ns since 1601.
-int64_t DateTimeToFileTime(double value) {
-  constexpr int64_t kDaysFrom1601 = 109205;
-  const int64_t seconds = std::llround(value * 86400.0);  // whole seconds, as the document keeps them
-  return (seconds + kDaysFrom1601 * 86400) * 10000000;
+  const TDateTimeValue v = SplitDateTimeToMinutes(value);
+  if (v.Year < 1900 || v.Year > 2411) return 0;
+  return static_cast<uint32_t>(v.Minute | (v.Hour << 6) | (v.Day << 11) | (v.Month << 16)) |
+         (static_cast<uint32_t>(v.Year - 1900) << 20) | (static_cast<uint32_t>(v.DayOfWeek) << 29);
 }
 
 // UTF-8 as UTF-16, characters beyond the basic plane as '?'.
@@ -472,7 +454,7 @@ std::vector<uint8_t> TWordWriter::SummaryInformation() const {
     if (time <= 0) continue;
     std::vector<uint8_t> value;
     put32(value, 0x40);  // VT_FILETIME
-    const int64_t ticks = DateTimeToFileTime(time);
+    const int64_t ticks = FileTimeOf(time);
     put32(value, ticks & 0xFFFFFFFF);
     put32(value, (ticks >> 32) & 0xFFFFFFFF);
     properties.emplace_back(id, std::move(value));

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "foundation/Errors.h"
+#include "foundation/Rounding.h"
 #include "platform/BitmapBmp.h"
 #include "platform/CanvasFactory.h"
 
@@ -23,8 +24,6 @@ std::int32_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 std::int32_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-// Nearest integer, halves to even, as the colour rule was tuned with.
-std::int32_t RoundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 // A band as tall as asked and as wide as any canvas.
 TRect RowBand(std::int32_t top, std::int32_t bottom) {
@@ -274,7 +273,7 @@ TColor AdaptColorToBackground(TColor color, TColor background) {
       const int b = bg[i];
       const int c = 255 - fg[i];
       if (dark && b + c < 256) {
-        out[i] = b >= 32 ? b + c : std::min(255, b + RoundHalfEven(c * 250 / 100.0));
+        out[i] = b >= 32 ? b + c : std::min(255, b + RoundHalfEvenToInt32(c * 250 / 100.0));
       } else if (b < c) {
         if (b > 128) {
           out[i] = 0;

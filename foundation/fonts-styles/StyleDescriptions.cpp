@@ -12,6 +12,7 @@
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
 #include "foundation/text/UiTexts.h"
+#include "foundation/Units.h"
 
 namespace tavelmir {
 
@@ -183,7 +184,7 @@ std::string TPlainStyleDescriptionServices::FaceName(int32_t fontIndex) const {
 }
 
 std::string TPlainStyleDescriptionServices::FormatTwips(int32_t twips) const {
-  return FormatGeneralNumber(static_cast<double>(twips) / 20) + " pt";
+  return FormatGeneralNumber(TwipsInPoints(twips)) + " pt";
 }
 
 std::string DescribeFormatting(const TStyle& style, bool withBaseAndHotKey,

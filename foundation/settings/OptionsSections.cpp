@@ -1,5 +1,6 @@
 // The settings sections of the options: what LoadOptions reads and
-// SaveOptions writes, key by key, with bounds and defaults.
+// SaveOptions writes, with bounds and defaults. Plain flags and numbers live
+// in one key table per section (OptionKeys.h) that serves both directions.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -181,6 +182,82 @@ const TGeneralKey kGeneralLaterKeys[] = {
     {"UpdFlds", &TGeneralOptions::UpdFlds, TGeneralKey::Flag, 0, 1, 1},
 };
 
+using TViewKey = TOptionKey<TViewOptions>;
+// The view record's bars stand between the two.
+const TViewKey kViewKeys[] = {
+    {"PicDrawing", &TViewOptions::PicDrawing, TViewKey::Number, 0, 1, 0},
+    {"SpecSymbTypes", &TViewOptions::SpecSymbTypes, TViewKey::Number, 0, 255, 31},
+    {"FldShading", &TViewOptions::FldShading, TViewKey::Number, 0, 2, 2},
+};
+const TViewKey kViewLaterKeys[] = {
+    {"DocBtnBarAlign", &TViewOptions::DocBtnBarAlign, TViewKey::Number, 1, 4, 2},
+    {"FlatDocBtnBar", &TViewOptions::FlatDocBtnBar, TViewKey::Flag, 0, 1, 1},
+};
+
+using TPreviewKey = TOptionKey<TPreviewOptions>;
+// Print preview's own choices; its view record follows.
+const TPreviewKey kPreviewKeys[] = {
+    {"SpecSymbols", &TPreviewOptions::SpecSymbols, TPreviewKey::Flag, 0, 1, 0},
+    {"ZoomFactor", &TPreviewOptions::ZoomFactor, TPreviewKey::Number, 10, 500, 100},
+    {"ZoomKind", &TPreviewOptions::ZoomKind, TPreviewKey::Number, 0, 4, 4},
+};
+
+using TLoadSaveKey = TOptionKey<TLoadSaveOptions>;
+// The backup folder stands between the two.
+const TLoadSaveKey kLoadSaveKeys[] = {
+    {"SuperCmpctSave", &TLoadSaveOptions::SuperCmpctSave, TLoadSaveKey::Flag, 0, 1, 1},
+    {"GetFileNameFromDoc", &TLoadSaveOptions::GetFileNameFromDoc, TLoadSaveKey::Flag, 0, 1, 1},
+    {"SaveCaretPos", &TLoadSaveOptions::SaveCaretPos, TLoadSaveKey::Flag, 0, 1, 0},
+    {"CreateBackup", &TLoadSaveOptions::CreateBackup, TLoadSaveKey::Flag, 0, 1, 0},
+};
+const TLoadSaveKey kBackupKeys[] = {
+    {"Backup_MaxFiles", &TLoadSaveOptions::Backup_MaxFiles, TLoadSaveKey::Number, 0, 9, 5},
+    {"Backup_SepFolders", &TLoadSaveOptions::Backup_SepFolders, TLoadSaveKey::Flag, 0, 1, 1},
+    {"Backup_MinDiff", &TLoadSaveOptions::Backup_MinDiff, TLoadSaveKey::Number, 0, 16, 2},
+    {"Backup_MaxAmount", &TLoadSaveOptions::Backup_MaxAmount, TLoadSaveKey::Number, 1, kMaxInt, 10},
+    {"ReloadDocs", &TLoadSaveOptions::ReloadDocs, TLoadSaveKey::Flag, 0, 1, 1},
+};
+
+using TPrintKey = TOptionKey<TPrintOptions>;
+// The duplex text and the booklet size stand between the two.
+const TPrintKey kPrintKeys[] = {
+    {"Collate", &TPrintOptions::Collate, TPrintKey::Flag, 0, 1, 1},
+    {"TwoSided", &TPrintOptions::TwoSided, TPrintKey::Flag, 0, 1, 0},
+};
+const TPrintKey kPrintLaterKeys[] = {
+    {"CutGrid", &TPrintOptions::CutGrid, TPrintKey::Flag, 0, 1, 1},
+};
+
+using TCalculatorKey = TOptionKey<TCalculatorOptions>;
+const TCalculatorKey kCalculatorKeys[] = {
+    {"Autodetect", &TCalculatorOptions::Autodetect, TCalculatorKey::Flag, 0, 1, 1},
+    {"Beep", &TCalculatorOptions::Beep, TCalculatorKey::Flag, 0, 1, 1},
+    {"DigitsBeforePoint", &TCalculatorOptions::DigitsBeforePoint, TCalculatorKey::Number, 1, 18, 10},
+    {"DigitsAfterPoint", &TCalculatorOptions::DigitsAfterPoint, TCalculatorKey::Number, 1, 18, 6},
+    {"ResHandling", &TCalculatorOptions::ResHandling, TCalculatorKey::Number, 0, 2, 2},
+    {"SelectedFunc", &TCalculatorOptions::SelectedFunc, TCalculatorKey::Number, 0, 97, 0},
+};
+
+using TPageNumKey = TOptionKey<TPageNumOptions>;
+const TPageNumKey kPageNumKeys[] = {
+    {"PageNumPos", &TPageNumOptions::PageNumPos, TPageNumKey::Number, 0, 1, 1},
+    {"PageNumAlign", &TPageNumOptions::PageNumAlign, TPageNumKey::Number, 0, 4, 2},
+    {"1stPage", &TPageNumOptions::FirstPage, TPageNumKey::Flag, 0, 1, 1},
+};
+
+using TAutoCorrectKey = TOptionKey<TAutoCorrectFlags>;
+const TAutoCorrectKey kAutoCorrectKeys[] = {
+    {"AsYouType", &TAutoCorrectFlags::AsYouType, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"IniCaps", &TAutoCorrectFlags::IniCaps, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"CapSent", &TAutoCorrectFlags::CapSent, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"CapsLock", &TAutoCorrectFlags::CapsLock, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"RmvSpcs", &TAutoCorrectFlags::RmvSpcs, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"ReplTxt", &TAutoCorrectFlags::ReplTxt, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"SuperscriptOrdinals", &TAutoCorrectFlags::SuperscriptOrdinals, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"ScriptFract", &TAutoCorrectFlags::ScriptFract, TAutoCorrectKey::Flag, 0, 1, 1},
+    {"FmtURL", &TAutoCorrectFlags::FmtURL, TAutoCorrectKey::Flag, 0, 1, 1},
+};
+
 }  // namespace
 
 void SortFileExtensions(std::vector<std::string>& list) {
@@ -217,9 +294,7 @@ void TOptionsHolder::LoadOptions(TSettingsStorage& storage) {
   Options.SpecSymbols = storage.ReadBool("SpecSymbols", false);
   Options.Maximize = storage.ReadBool("Maximize", true);
   storage.OpenSection("Preview");
-  PreviewOptions.SpecSymbols = storage.ReadBool("SpecSymbols", false);
-  PreviewOptions.ZoomFactor = storage.ReadInteger("ZoomFactor", 10, 500, 100);
-  PreviewOptions.ZoomKind = ReadByte(storage, "ZoomKind", 0, 4, 4);
+  LoadOptionKeys<TPreviewOptions>(storage, PreviewOptions, kPreviewKeys);
   TViewBars previewDefaults;
   previewDefaults.Bookmarks = 0;
   previewDefaults.ScrollBars = 2;
@@ -373,12 +448,9 @@ void TOptionsHolder::LoadGeneral(TSettingsStorage& s) {
 void TOptionsHolder::LoadViewAndEdit(TSettingsStorage& s) {
   TViewOptions& v = Options.View;
   s.OpenSection("View");
-  v.PicDrawing = ReadByte(s, "PicDrawing", 0, 1, 0);
-  v.SpecSymbTypes = ReadByte(s, "SpecSymbTypes", 0, 255, 31);
-  v.FldShading = ReadByte(s, "FldShading", 0, 2, 2);
+  LoadOptionKeys<TViewOptions>(s, v, kViewKeys);
   DocViewBars = ReadViewRecord(s, TViewBars(), false);
-  v.DocBtnBarAlign = ReadByte(s, "DocBtnBarAlign", 1, 4, 2);
-  v.FlatDocBtnBar = s.ReadBool("FlatDocBtnBar", true);
+  LoadOptionKeys<TViewOptions>(s, v, kViewLaterKeys);
   ApplyViewSettings(DocViewBars);
 
   TEditOptions& e = Options.Edit;
@@ -392,17 +464,10 @@ void TOptionsHolder::LoadViewAndEdit(TSettingsStorage& s) {
 void TOptionsHolder::LoadLoadSave(TSettingsStorage& s) {
   TLoadSaveOptions& l = Options.LoadSave;
   s.OpenSection("LoadSave");
-  l.SuperCmpctSave = s.ReadBool("SuperCmpctSave", true);
-  l.GetFileNameFromDoc = s.ReadBool("GetFileNameFromDoc", true);
-  l.SaveCaretPos = s.ReadBool("SaveCaretPos", false);
-  l.CreateBackup = s.ReadBool("CreateBackup", false);
+  LoadOptionKeys<TLoadSaveOptions>(s, l, kLoadSaveKeys);
   BackupFolder = ReadFolder(s, "BackupFolder", DefaultBackupFolder());
   PeerParts->CreateFolder(BackupFolder);
-  l.Backup_MaxFiles = s.ReadInteger("Backup_MaxFiles", 0, 9, 5);
-  l.Backup_SepFolders = s.ReadBool("Backup_SepFolders", true);
-  l.Backup_MinDiff = s.ReadInteger("Backup_MinDiff", 0, 16, 2);
-  l.Backup_MaxAmount = s.ReadInteger("Backup_MaxAmount", 1, kMaxInt, 10);
-  l.ReloadDocs = s.ReadBool("ReloadDocs", true);
+  LoadOptionKeys<TLoadSaveOptions>(s, l, kBackupKeys);
   DocsToReload.clear();
   ReloadDocToActivate.clear();
   if (l.ReloadDocs) {
@@ -422,28 +487,20 @@ void TOptionsHolder::LoadLoadSave(TSettingsStorage& s) {
 void TOptionsHolder::LoadPrintAndTools(TSettingsStorage& s) {
   TPrintOptions& p = Options.Print;
   s.OpenSection("Print");
-  p.Collate = s.ReadBool("Collate", true);
-  p.TwoSided = s.ReadBool("TwoSided", false);
+  LoadOptionKeys<TPrintOptions>(s, p, kPrintKeys);
   p.PrnDuplexInfoEx = s.ReadString("PrnDuplexInfoEx", std::string());
   p.BookletSize = NormalizeBookletSize(s.ReadInteger("BookletSize", 4, kMaxInt, kBookletSizeNotSet));
-  p.CutGrid = s.ReadBool("CutGrid", true);
+  LoadOptionKeys<TPrintOptions>(s, p, kPrintLaterKeys);
   p.DevMode = ReadBlock(s, "Print\\", "DEVMODE");
   p.DevNames = ReadBlock(s, "Print\\", "DEVNAMES");
 
   TCalculatorOptions& c = Options.Calculator;
   s.OpenSection("RidEzedadovov");
-  c.Autodetect = s.ReadBool("Autodetect", true);
-  c.Beep = s.ReadBool("Beep", true);
-  c.DigitsBeforePoint = s.ReadInteger("DigitsBeforePoint", 1, 18, 10);
-  c.DigitsAfterPoint = s.ReadInteger("DigitsAfterPoint", 1, 18, 6);
-  c.ResHandling = ReadByte(s, "ResHandling", 0, 2, 2);
-  c.SelectedFunc = s.ReadInteger("SelectedFunc", 0, 97, 0);
+  LoadOptionKeys<TCalculatorOptions>(s, c, kCalculatorKeys);
 
   TPageNumOptions& n = Options.PageNum;
   s.OpenSection("PageNum");
-  n.PageNumPos = ReadByte(s, "PageNumPos", 0, 1, 1);
-  n.PageNumAlign = ReadByte(s, "PageNumAlign", 0, 4, 2);
-  n.FirstPage = s.ReadBool("1stPage", true);
+  LoadOptionKeys<TPageNumOptions>(s, n, kPageNumKeys);
 }
 
 void TOptionsHolder::LoadColorsAndLanguage(TSettingsStorage& s) {
@@ -475,15 +532,7 @@ void TOptionsHolder::LoadColorsAndLanguage(TSettingsStorage& s) {
 
   TAutoCorrectFlags& a = Options.AutoCorrect;
   s.OpenSection("Autocorrect");
-  a.AsYouType = s.ReadBool("AsYouType", true);
-  a.IniCaps = s.ReadBool("IniCaps", true);
-  a.CapSent = s.ReadBool("CapSent", true);
-  a.CapsLock = s.ReadBool("CapsLock", true);
-  a.RmvSpcs = s.ReadBool("RmvSpcs", true);
-  a.ReplTxt = s.ReadBool("ReplTxt", true);
-  a.SuperscriptOrdinals = s.ReadBool("SuperscriptOrdinals", true);
-  a.ScriptFract = s.ReadBool("ScriptFract", true);
-  a.FmtURL = s.ReadBool("FmtURL", true);
+  LoadOptionKeys<TAutoCorrectFlags>(s, a, kAutoCorrectKeys);
   Options.FileExts.clear();
   for (std::string& ext : Split(s.ReadString("FileExts", kDefaultFileExts), "||"))
     if (!ext.empty()) Options.FileExts.push_back(std::move(ext));
@@ -532,9 +581,7 @@ void TOptionsHolder::SaveOptions(const TOptions& o, TSettingsStorage& s) {
   s.WriteBool("SpecSymbols", specSymbols);
   s.WriteBool("Maximize", maximize);
   s.OpenSection("Preview");
-  s.WriteBool("SpecSymbols", PreviewOptions.SpecSymbols);
-  s.WriteInteger("ZoomFactor", PreviewOptions.ZoomFactor);
-  s.WriteInteger("ZoomKind", PreviewOptions.ZoomKind);
+  SaveOptionKeys<TPreviewOptions>(s, PreviewOptions, kPreviewKeys);
   WriteViewRecord(s, PreviewViewBars);
   SaveGeneral(o, s);
   SaveViewAndEdit(o, s);
@@ -683,12 +730,9 @@ void TOptionsHolder::SaveViewAndEdit(const TOptions& o, TSettingsStorage& s) {
   bars.MouseMode = 0;
   DocViewBars = bars;
   s.OpenSection("View");
-  s.WriteInteger("PicDrawing", v.PicDrawing);
-  s.WriteInteger("SpecSymbTypes", v.SpecSymbTypes);
-  s.WriteInteger("FldShading", v.FldShading);
+  SaveOptionKeys<TViewOptions>(s, v, kViewKeys);
   WriteViewRecord(s, bars);
-  s.WriteInteger("DocBtnBarAlign", v.DocBtnBarAlign);
-  s.WriteBool("FlatDocBtnBar", v.FlatDocBtnBar);
+  SaveOptionKeys<TViewOptions>(s, v, kViewLaterKeys);
 
   const TEditOptions& e = o.Edit;
   s.OpenSection("Edit");
@@ -700,16 +744,9 @@ void TOptionsHolder::SaveViewAndEdit(const TOptions& o, TSettingsStorage& s) {
 void TOptionsHolder::SaveLoadSave(const TOptions& o, TSettingsStorage& s) {
   const TLoadSaveOptions& l = o.LoadSave;
   s.OpenSection("LoadSave");
-  s.WriteBool("SuperCmpctSave", l.SuperCmpctSave);
-  s.WriteBool("GetFileNameFromDoc", l.GetFileNameFromDoc);
-  s.WriteBool("SaveCaretPos", l.SaveCaretPos);
-  s.WriteBool("CreateBackup", l.CreateBackup);
+  SaveOptionKeys<TLoadSaveOptions>(s, l, kLoadSaveKeys);
   WriteFolder(s, "BackupFolder", BackupFolder, DefaultBackupFolder());
-  s.WriteInteger("Backup_MaxFiles", l.Backup_MaxFiles);
-  s.WriteBool("Backup_SepFolders", l.Backup_SepFolders);
-  s.WriteInteger("Backup_MinDiff", l.Backup_MinDiff);
-  s.WriteInteger("Backup_MaxAmount", l.Backup_MaxAmount);
-  s.WriteBool("ReloadDocs", l.ReloadDocs);
+  SaveOptionKeys<TLoadSaveOptions>(s, l, kBackupKeys);
   // A run that only prints documents leaves the session to reopen alone.
   if (!Switches.PrintMode) {
     std::string reload;
@@ -734,27 +771,19 @@ void TOptionsHolder::SaveLoadSave(const TOptions& o, TSettingsStorage& s) {
 void TOptionsHolder::SavePrintAndTools(const TOptions& o, TSettingsStorage& s) {
   const TPrintOptions& p = o.Print;
   s.OpenSection("Print");
-  s.WriteBool("Collate", p.Collate);
-  s.WriteBool("TwoSided", p.TwoSided);
+  SaveOptionKeys<TPrintOptions>(s, p, kPrintKeys);
   s.WriteString("PrnDuplexInfoEx", p.PrnDuplexInfoEx);
   s.WriteInteger("BookletSize", p.BookletSize);
-  s.WriteBool("CutGrid", p.CutGrid);
+  SaveOptionKeys<TPrintOptions>(s, p, kPrintLaterKeys);
   WriteBlock(s, "Print\\", "DEVMODE", p.DevMode);
   WriteBlock(s, "Print\\", "DEVNAMES", p.DevNames);
 
   const TCalculatorOptions& c = o.Calculator;
   s.OpenSection("RidEzedadovov");
-  s.WriteBool("Autodetect", c.Autodetect);
-  s.WriteBool("Beep", c.Beep);
-  s.WriteInteger("DigitsBeforePoint", c.DigitsBeforePoint);
-  s.WriteInteger("DigitsAfterPoint", c.DigitsAfterPoint);
-  s.WriteInteger("ResHandling", c.ResHandling);
-  s.WriteInteger("SelectedFunc", c.SelectedFunc);
+  SaveOptionKeys<TCalculatorOptions>(s, c, kCalculatorKeys);
 
   s.OpenSection("PageNum");
-  s.WriteInteger("PageNumPos", o.PageNum.PageNumPos);
-  s.WriteInteger("PageNumAlign", o.PageNum.PageNumAlign);
-  s.WriteBool("1stPage", o.PageNum.FirstPage);
+  SaveOptionKeys<TPageNumOptions>(s, o.PageNum, kPageNumKeys);
 }
 
 void TOptionsHolder::SaveColorsAndLanguage(const TOptions& o, TSettingsStorage& s) {
@@ -776,15 +805,7 @@ void TOptionsHolder::SaveColorsAndLanguage(const TOptions& o, TSettingsStorage& 
 
   const TAutoCorrectFlags& a = o.AutoCorrect;
   s.OpenSection("Autocorrect");
-  s.WriteBool("AsYouType", a.AsYouType);
-  s.WriteBool("IniCaps", a.IniCaps);
-  s.WriteBool("CapSent", a.CapSent);
-  s.WriteBool("CapsLock", a.CapsLock);
-  s.WriteBool("RmvSpcs", a.RmvSpcs);
-  s.WriteBool("ReplTxt", a.ReplTxt);
-  s.WriteBool("SuperscriptOrdinals", a.SuperscriptOrdinals);
-  s.WriteBool("ScriptFract", a.ScriptFract);
-  s.WriteBool("FmtURL", a.FmtURL);
+  SaveOptionKeys<TAutoCorrectFlags>(s, a, kAutoCorrectKeys);
   s.WriteString("FileExts", Join(o.FileExts, "||"));
   s.WriteBool("SplChkrAdds", o.SplChkrAdds);
   PeerParts->SaveAutoCorrectManager(s);

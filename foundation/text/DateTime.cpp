@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
 namespace {
@@ -13,6 +15,26 @@ int64_t LocalOffsetAt(std::time_t time, std::tm* parts) {
   localtime_r(&time, &local);
   if (parts) *parts = local;
   return local.tm_gmtoff;
+}
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+// Splits a value whose time rounds to whole units of `unitSeconds`; a time
+// that rounds up to midnight is the next day's.
+TDateTimeValue SplitRounded(double value, int64_t unitSeconds) {
+  auto days = static_cast<int64_t>(std::floor(value));
+  const int64_t unitsPerDay = kSecondsPerDay / unitSeconds;
+  int64_t units = RoundHalfAwayToInt64((value - static_cast<double>(days)) * static_cast<double>(unitsPerDay));
+  if (units >= unitsPerDay) {
+    units -= unitsPerDay;
+    ++days;
+  }
+  const int64_t seconds = units * unitSeconds;
+  TDateTimeValue v = CivilFromDays(days);
+  v.Hour = static_cast<int32_t>(seconds / 3600);
+  v.Minute = static_cast<int32_t>(seconds / 60 % 60);
+  v.Second = static_cast<int32_t>(seconds % 60);
+  return v;
 }
 
 }  // namespace
@@ -52,18 +74,13 @@ bool IsValidCivilDate(int32_t year, int32_t month, int32_t day) {
   return day >= 1 && day <= kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-TDateTimeValue SplitDateTime(double value) {
-  auto days = static_cast<int64_t>(std::floor(value));
-  int64_t seconds = std::llround((value - static_cast<double>(days)) * 86400.0);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    ++days;
-  }
-  TDateTimeValue v = CivilFromDays(days);
-  v.Hour = static_cast<int32_t>(seconds / 3600);
-  v.Minute = static_cast<int32_t>(seconds / 60 % 60);
-  v.Second = static_cast<int32_t>(seconds % 60);
-  return v;
+TDateTimeValue SplitDateTime(double value) { return SplitRounded(value, 1); }
+
+TDateTimeValue SplitDateTimeToMinutes(double value) { return SplitRounded(value, 60); }
+
+int64_t FileTimeOf(double value) {
+  const int64_t seconds = RoundHalfAwayToInt64(value * static_cast<double>(kSecondsPerDay));
+  return (seconds - DaysFromCivil(1601, 1, 1) * kSecondsPerDay) * 10000000;
 }
 
 double DateTimeValueOf(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {

@@ -36,8 +36,15 @@ bool IsValidCivilDate(int32_t year, int32_t month, int32_t day);
 // A date-time value split into its parts, the time rounded to whole seconds
 // (so 23:59:59.6 is the next day at midnight).
 TDateTimeValue SplitDateTime(double value);
+// The same with the time rounded to whole minutes (Second is 0), as the
+// Word date-time records keep it.
+TDateTimeValue SplitDateTimeToMinutes(double value);
 // The date-time value of civil parts (not checked).
 double DateTimeValueOf(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+
+// A date-time value as a file time: 100-nanosecond ticks since 1 January
+// 1601, the time rounded to whole seconds.
+int64_t FileTimeOf(double value);
 
 // Seconds since the epoch as a date-time value: in universal time, or in the
 // local time of the running system.

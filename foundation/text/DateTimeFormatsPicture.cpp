@@ -287,29 +287,7 @@ bool CopyQuoted(const std::string& picture, size_t& i, std::string& out) {
 TDateTimeValue DateTimeValueOfSerial(double serial) {
   // Days 100-01-01 .. 9999-12-31 in this count.
   serial = std::isnan(serial) ? 0 : std::clamp(serial, -657434.0, 2958465.99998);
-  const double day = std::floor(serial);
-  int64_t seconds = std::llround((serial - day) * 86400.0);
-  int64_t days = static_cast<int64_t>(day) - 25569;  // to days since 1970-01-01
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    ++days;
-  }
-  TDateTimeValue value;
-  value.DayOfWeek = static_cast<int32_t>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-  // Civil date from a day count (proleptic Gregorian).
-  const int64_t z = days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  value.Day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
-  value.Month = static_cast<int32_t>(mp < 10 ? mp + 3 : mp - 9);
-  value.Year = static_cast<int32_t>(yoe + era * 400 + (value.Month <= 2 ? 1 : 0));
-  value.Hour = static_cast<int32_t>(seconds / 3600);
-  value.Minute = static_cast<int32_t>(seconds / 60 % 60);
-  value.Second = static_cast<int32_t>(seconds % 60);
-  return value;
+  return SplitDateTime(serial);
 }
 
 std::string ExpandDateTimeFormat(const std::string& picture, int32_t language) {

@@ -104,7 +104,7 @@ std::string MenuCaptionToHint(std::string_view s) {
 std::string FormatGroupedNumber(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  double rounded = std::round(value);  // halves away from zero, as the format does
+  double rounded = RoundHalfAway(value);  // halves away from zero, as the format does
   char digits[400];
   std::snprintf(digits, sizeof digits, "%.0f", std::fabs(rounded));
   std::string plain(digits);

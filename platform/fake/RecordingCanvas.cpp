@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Rounding.h"
+
 namespace tavelmir {
 
 TCanvasCall& TRecordingCanvas::Record(TCanvasCallKind kind) {
@@ -46,13 +48,13 @@ void TRecordingCanvas::StateChanged(TStateItem item) {
 }
 
 std::vector<std::int32_t> TRecordingCanvas::MeasureAdvances(std::u32string_view text) {
-  const auto advance = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(Font().PixelSize() / 2)));
+  const auto advance = std::max<std::int32_t>(1, RoundHalfAwayToInt32(Font().PixelSize() / 2));
   return std::vector<std::int32_t>(text.size(), advance);
 }
 
 TFontMetrics TRecordingCanvas::FontMetrics() {
-  const auto size = static_cast<std::int32_t>(std::lround(Font().PixelSize()));
-  const auto ascent = static_cast<std::int32_t>(std::lround(Font().PixelSize() * 0.8));
+  const auto size = RoundHalfAwayToInt32(Font().PixelSize());
+  const auto ascent = RoundHalfAwayToInt32(Font().PixelSize() * 0.8);
   return {ascent, std::max(0, size - ascent), 0};
 }
 

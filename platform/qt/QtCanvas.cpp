@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "foundation/Errors.h"
+#include "foundation/Rounding.h"
 #include "platform/CanvasLines.h"
 
 namespace tavelmir {
@@ -188,9 +189,9 @@ const TQtCanvas::TQtFont& TQtCanvas::CurrentFont() {
     f.Raw = QRawFont::fromFont(f.Font);
     f.SymbolFace = IsSymbolFace(f.Raw);
     const QFontMetricsF metrics(f.Font, Image_);
-    f.Metrics = {static_cast<std::int32_t>(std::lround(metrics.ascent())),
-                 static_cast<std::int32_t>(std::lround(metrics.descent())),
-                 static_cast<std::int32_t>(std::lround(metrics.leading()))};
+    f.Metrics = {RoundHalfAwayToInt32(metrics.ascent()),
+                 RoundHalfAwayToInt32(metrics.descent()),
+                 RoundHalfAwayToInt32(metrics.leading())};
     Font_ = std::move(f);
   }
   return *Font_;
@@ -202,7 +203,7 @@ std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {
   out.reserve(text.size());
   for (char32_t c : text) {
     const QString glyph = QString::fromUcs4(&c, 1);
-    out.push_back(static_cast<std::int32_t>(std::lround(metrics.horizontalAdvance(glyph))));
+    out.push_back(RoundHalfAwayToInt32(metrics.horizontalAdvance(glyph)));
   }
   return out;
 }

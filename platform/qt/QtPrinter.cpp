@@ -9,12 +9,12 @@
 #include <cstdio>
 
 #include "foundation/Errors.h"
+#include "foundation/Units.h"
 
 namespace tavelmir {
 
 namespace {
 
-constexpr double kTwipsPerPoint = 20;
 // A paper the printer offers counts as the sheet within a point.
 constexpr double kSameSizePoints = 1.0;
 
@@ -24,8 +24,8 @@ const char kPartSuffix[] = ".part";
 constexpr int32_t kMaxResolution = 480;
 
 QPageSize PageSizeFor(const QPrinter& printer, const TPrinterSheet& sheet) {
-  const double shortSide = std::min(sheet.Width, sheet.Height) / kTwipsPerPoint;
-  const double longSide = std::max(sheet.Width, sheet.Height) / kTwipsPerPoint;
+  const double shortSide = TwipsInPoints(std::min(sheet.Width, sheet.Height));
+  const double longSide = TwipsInPoints(std::max(sheet.Width, sheet.Height));
   if (printer.outputFormat() == QPrinter::NativeFormat) {
     const QPrinterInfo info(printer);
     for (const QPageSize& size : info.supportedPageSizes()) {
@@ -85,8 +85,7 @@ std::vector<TPaperSize> TQtPrinter::PaperSizes() const {
   if (printer_->outputFormat() != QPrinter::NativeFormat) return sizes;
   for (const QPageSize& size : QPrinterInfo(*printer_).supportedPageSizes()) {
     const QSizeF points = size.size(QPageSize::Point);
-    sizes.push_back({static_cast<int32_t>(std::lround(points.width() * kTwipsPerPoint)),
-                     static_cast<int32_t>(std::lround(points.height() * kTwipsPerPoint))});
+    sizes.push_back({PointsToTwips(points.width()), PointsToTwips(points.height())});
   }
   return sizes;
 }
@@ -117,7 +116,7 @@ TPrinterMargins TQtPrinter::MinimumMargins() const {
                                   sheet_.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF())
                           .minimumMargins();
   const QMarginsF least = printer_->pageLayout().minimumMargins();
-  auto twips = [](double a, double b) { return static_cast<int32_t>(std::lround(std::max(a, b) * kTwipsPerPoint)); };
+  auto twips = [](double a, double b) { return PointsToTwips(std::max(a, b)); };
   return {twips(m.left(), least.left()), twips(m.top(), least.top()), twips(m.right(), least.right()),
           twips(m.bottom(), least.bottom())};
 }

@@ -1,6 +1,7 @@
 #include "shell/core/DocumentHistories.h"
 
 #include "commandbars/core/FolderHistory.h"
+#include "shell/core/CommandNumbers.h"
 #include "foundation/settings/SettingsStorage.h"
 
 namespace tavelmir {
@@ -60,14 +61,14 @@ void TDocumentHistories::TruncateToLimit(int32_t docsToKeep) {
 
 bool HistoryOfRemoveCommand(int32_t command, THistory& history, bool& all) {
   switch (command) {
-    case 340: history = THistory::RecentDocs, all = false; return true;
-    case 343: history = THistory::RecentDocs, all = true; return true;
-    case 345: history = THistory::InsertDocFiles, all = false; return true;
-    case 346: history = THistory::InsertDocFiles, all = true; return true;
-    case 349: history = THistory::InsertPictureFiles, all = false; return true;
-    case 350: history = THistory::InsertPictureFiles, all = true; return true;
-    case 351: history = THistory::OpenDocFolders, all = false; return true;
-    case 352: history = THistory::OpenDocFolders, all = true; return true;
+    case cmd::REMOVEOBSOLETE: history = THistory::RecentDocs, all = false; return true;
+    case cmd::REMOVEALL: history = THistory::RecentDocs, all = true; return true;
+    case cmd::REMOVEOBSOLETEINSERTEDFILES: history = THistory::InsertDocFiles, all = false; return true;
+    case cmd::REMOVEALLINSERTEDFILES: history = THistory::InsertDocFiles, all = true; return true;
+    case cmd::REMOVEOBSOLETEINSERTEDPICTURES: history = THistory::InsertPictureFiles, all = false; return true;
+    case cmd::REMOVEALLINSERTEDPICTURES: history = THistory::InsertPictureFiles, all = true; return true;
+    case cmd::REMOVEOBSOLETEOPENFOLDERS: history = THistory::OpenDocFolders, all = false; return true;
+    case cmd::REMOVEALLOPENFOLDERS: history = THistory::OpenDocFolders, all = true; return true;
     default: return false;
   }
 }

@@ -1,5 +1,6 @@
 #include "shell/core/ShellState.h"
 
+#include "editing/EditingShell.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "shell/core/CommandNumbers.h"
 
@@ -73,8 +74,28 @@ void StoreViewState(const TShellState& state, TOptionsHolder& holder) {
   holder.PreviewOptions.SpecSymbols = state.PreviewSpecSymbols;
 }
 
+namespace {
+
+// Checking as you type is bit 10 of the state's spelling switches.
+class TShellSpellingSwitch final : public TSpellingSwitch {
+ public:
+  bool SpellAsYouType() const override { return ShellState().SpellAsYouType(); }
+  void SetSpellAsYouType(bool on) override {
+    if (on)
+      ShellState().SpellFlags |= 0x400;
+    else
+      ShellState().SpellFlags &= static_cast<uint16_t>(~0x400);
+  }
+};
+
+}  // namespace
+
 TShellState& ShellState() {
   static TShellState state;
+  // The edits reach the spelling switch from the state's first use on.
+  static TShellSpellingSwitch spelling;
+  static const bool handedIn = (EditingShell().Spelling = &spelling, true);
+  (void)handedIn;
   return state;
 }
 

@@ -4,7 +4,7 @@
 
 #include "EditFixture.h"
 #include "FixedColumnsLayouter.h"
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"

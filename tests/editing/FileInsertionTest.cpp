@@ -8,7 +8,7 @@
 
 #include "EditFixture.h"
 #include "InsertionTestData.h"
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ScratchDocuments.h"
 #include "editing/TextInsertion.h"
 #include "formats/files/FormatTable.h"
 #include "foundation/services/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ScratchDocuments.h"
 #include "document/model/Document.h"
 #include "formats/files/FormatTable.h"
 

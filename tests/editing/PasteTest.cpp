@@ -2,7 +2,7 @@
 
 #include "EditFixture.h"
 #include "InsertionTestData.h"
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "document/model/fields/FieldTypes.h"
 #include "editing/fields/FieldOperations.h"

@@ -5,7 +5,7 @@
 
 #include "EditFixture.h"
 #include "InsertionTestData.h"
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ScratchDocuments.h"
 #include "document/model/fields/FieldTypes.h"
 #include "editing/formatting/FormatOperations.h"
 #include "editing/formatting/StyleOperations.h"

@@ -10,6 +10,21 @@
 namespace tavelmir {
 namespace {
 
+TEST(FloatRounding, HalvesAwayFromZeroOrToEven) {
+  struct TCase {
+    double value;
+    int32_t away, even;
+  } const cases[] = {{0.5, 1, 0}, {1.5, 2, 2}, {2.5, 3, 2}, {-0.5, -1, 0}, {-2.5, -3, -2},
+                     {2.4999, 2, 2}, {-1.6, -2, -2}, {7.0, 7, 7}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(RoundHalfAwayToInt32(c.value), c.away) << c.value;
+    EXPECT_EQ(RoundHalfAwayToInt64(c.value), c.away) << c.value;
+    EXPECT_EQ(RoundHalfAway(c.value), c.away) << c.value;
+    EXPECT_EQ(RoundHalfEvenToInt32(c.value), c.even) << c.value;
+    EXPECT_EQ(RoundHalfEven(c.value), c.even) << c.value;
+  }
+}
+
 TEST(MulDiv, WorkedValuesOfUnitsProgressAndPictures) {
   struct Case {
     int32_t a, b, c, expected;

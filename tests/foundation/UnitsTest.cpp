@@ -137,5 +137,17 @@ TEST(Units, WholeHundredthsOfAMillimetreRoundHalvesToEven) {
   }
 }
 
+// Points to and from the toolkit: exact as a double one way, whole twips
+// with halves away from zero the other.
+TEST(Units, PointsAndTwips) {
+  EXPECT_DOUBLE_EQ(TwipsInPoints(12240), 612.0);
+  EXPECT_DOUBLE_EQ(TwipsInPoints(-1), -0.05);
+  const struct {
+    double points;
+    int32_t twips;
+  } cases[] = {{612.0, 12240}, {0.025, 1}, {-0.025, -1}, {14.17, 283}, {0.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(PointsToTwips(c.points), c.twips) << c.points;
+}
+
 }  // namespace
 }  // namespace tavelmir

@@ -70,11 +70,16 @@ TCommandManager::TCommandManager(TCommandEnvironment& environment, TTickClock cl
     : Env(environment), Clock(std::move(clock)) {
   for (int g = 0; g < CommandGroupCount; ++g) Handlers.push_back(std::make_unique<TNotYetCommandGroup>(*this));
   StampCommandTime();
-  if (!Instance) Instance = this;
+  if (!Instance) {
+    Instance = this;
+    EditingShell().Commands = this;
+  }
 }
 
 TCommandManager::~TCommandManager() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  EditingShell().Commands = nullptr;
 }
 
 TCommandManager* CommandManager() { return Instance; }

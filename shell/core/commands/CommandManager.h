@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "editing/EditingShell.h"
 #include "foundation/Resources.h"
 #include "shell/core/commands/CommandGroups.h"
 #include "shell/core/commands/CommandQueries.h"
@@ -83,7 +84,9 @@ enum TCommandRefreshFlag : uint8_t {
   crfWindowListChanged = 0x20,
 };
 
-class TCommandManager {
+// The edits run commands through it (TCommandRunner) while it is the
+// program's manager.
+class TCommandManager final : public TCommandRunner {
  public:
   explicit TCommandManager(TCommandEnvironment& environment, TTickClock clock = SteadyTickCount);
   TCommandManager(const TCommandManager&) = delete;  // one manager per program
@@ -151,6 +154,11 @@ class TCommandManager {
   // The key text for hints and captions (the hot key manager); none until then.
   void SetKeyTextSource(std::function<std::string(int32_t command)> source) { KeyText = std::move(source); }
   std::string KeyTextOf(int32_t command) const { return KeyText ? KeyText(command) : std::string(); }
+  bool RunCommand(int32_t command) override {
+    Execute(command);
+    return true;
+  }
+  std::string CommandKeyText(int32_t command) override { return KeyTextOf(command); }
 
   uint8_t RefreshFlags = 0x39;
   std::vector<std::string> Favorites;

@@ -25,7 +25,7 @@ namespace tavelmir {
 
 namespace {
 
-constexpr int32_t kFirstSpecial = 3000, kLastSpecial = 3022;
+constexpr int32_t kFirstSpecial = cmd::INSERTPARAGRAPHENDMARK, kLastSpecial = cmd::INSERTCOLUMNBREAK;
 constexpr uint8_t kDeleteWholeParagraphs = 0x40, kDeleteSmartSpacing = 0x20;
 constexpr uint8_t kCopySelectCopy = 0x02;
 constexpr uint8_t kCaptionPasteAllFormatting = 14, kCaptionDuplicate = 24;

@@ -325,7 +325,7 @@ void TFormatCommands::Paragraph(TDocument& document, int32_t command) {
       format[slot] = ToggleFlagValue(current[slot], brush);
       break;
     }
-    case cmd::TABS: manager_.ExecuteWithArgument(209100, TCommandArgument(int32_t{kMixed})); return;
+    case cmd::TABS: manager_.ExecuteWithArgument(cmd::TABSVALUE, TCommandArgument(int32_t{kMixed})); return;
     case cmd::STYLE: {
       TFormatStyleListInfo info;
       info.CurrentStyle = current[psStyle] == kMixed ? -1 : current[psStyle];
@@ -397,7 +397,9 @@ void TFormatCommands::Font(TDocument& document, int32_t command) {
       if (!host_.DropDownToolbarItem(212300)) host_.DropDownToolbarItem(705);
       return;
     case cmd::UNDERLINECOLOR: host_.DropDownToolbarItem(cmd::UNDERLINECOLOR); return;
-    case cmd::SETFONTFACETOSYMBOL: manager_.ExecuteWithArgument(212100, TCommandArgument(std::string("Symbol"))); return;
+    case cmd::SETFONTFACETOSYMBOL:
+      manager_.ExecuteWithArgument(cmd::FONTVALUE, TCommandArgument(std::string("Symbol")));
+      return;
     case cmd::SUPERSCRIPT:
     case cmd::SUBSCRIPT:
       format[csVertical] = VerticalPositionValue(current[csVertical], command == cmd::SUPERSCRIPT ? 1 : 2, brush);

@@ -25,13 +25,19 @@ bool IsListMarker(int32_t tag) {
 
 // Commands whose items show their checked state in every menu.
 bool ChecksEverywhere(int32_t t) {
-  return t == 290 || In(t, 700, 706) || t == 825 || t == 828 || t == 875 || t == 3485 || In(t, 6040, 6043) ||
-         In(t, 6120, 6125) || t == 6130 || In(t, 6170, 6174) || t == 6250 || t == 6270 || t == 6280 || t == 6400 ||
-         t == 6450 || t == 7000 || t == 7060 || t == 7200 || t == 7300 || t == 7340 || t == 9320;
+  return t == cmd::PREVIEW || In(t, cmd::TEXTTOOL, cmd::FORMATPALETTEPICK) || t == cmd::ASYOUTYPESPELLCHECKING ||
+         t == cmd::UNDERLINESPELLINGMISTAKES || t == cmd::AUTOMATICHYPHENATION ||
+         t == cmd::ZADOVORURECOLLECTSCLIPBOARDDATA || In(t, cmd::STANDARDTOOLBAR, cmd::PREVIEWTOOLBAR) ||
+         In(t, 6120, 6125) || t == cmd::FLATBUTTONS || In(t, cmd::ZOOMPAGEWIDTH, cmd::ZOOM100) ||
+         t == cmd::LARGEBUTTONS || t == cmd::DROPDOWNMENUS || t == cmd::COMBOBOXHINTS || t == cmd::VIEWZADOVORURE ||
+         t == cmd::CLIPLIBRARY || t == cmd::HIDEALL || t == cmd::FLOATINGFORMATPALETTEONOROFF ||
+         t == cmd::HEADERANDFOOTER || t == cmd::SHOWHIDEDOCUMENTTEXT || t == cmd::SAMEASPREVIOUS || t == cmd::BULLET;
 }
 // Bars whose pop-up items offer to hide the bar: checked in the main menu only.
 bool ChecksInMainMenu(int32_t t) {
-  return t == 6000 || t == 6020 || t == 6060 || t == 6065 || t == 6080 || t == 6081 || t == 6100 || t == 6140;
+  return t == cmd::SPECIALSYMBOLS || t == cmd::PAGEMARGINBORDERS || t == cmd::RULER || t == cmd::VERTICALRULER ||
+         t == cmd::HORIZONTALSCROLLBAR || t == cmd::VERTICALSCROLLBAR || t == cmd::HIDEDOCUMENTBAR ||
+         t == cmd::STATUSBAR;
 }
 
 TMenuItem Separator() {
@@ -107,16 +113,16 @@ void TMenuBinder::RefreshMenu(TMenuItem& menu, TMenuKind kind) {
       item.Checked = Manager.IsCommandChecked(t);
     } else if (ChecksInMainMenu(t)) {
       item.Checked = main && Manager.IsCommandChecked(t);
-    } else if (t == 6240) {
+    } else if (t == cmd::FLATTOOLBARBUTTONS) {
       item.Checked = main && Manager.IsCommandChecked(t);
       item.Visible = !Sources.VisualStyles();
-    } else if (t == 6260 || t == 6261) {
+    } else if (t == cmd::MAINCOMMANDSET || t == cmd::ALTERNATIVE) {
       item.Radio = true;
       item.Checked = Manager.IsCommandChecked(t);
-    } else if (t == 6350) {
+    } else if (t == cmd::SHOWBOOKMARKS) {
       item.Visible = doc && !doc->IsEditingHeaderFooter() && doc->HasBookmarks();
       item.Checked = item.Visible && main && Manager.IsCommandChecked(t);
-    } else if (t == 7065) {
+    } else if (t == cmd::SHOWFORMATPALETTE) {
       item.Visible = Sources.FloatingFormatPalette();
       item.Checked = Manager.IsCommandChecked(t);
     } else if (t == cmd::TOGGLEINSERTOVERWRITE) {
@@ -127,29 +133,30 @@ void TMenuBinder::RefreshMenu(TMenuItem& menu, TMenuKind kind) {
       std::string caption = item.Enabled ? std::string(undo ? "&Undo " : "&Redo ") + EscapeMenuCaption(name)
                                          : std::string(undo ? "No operation to undo" : "No operation to redo");
       item.Caption = WithHotKey(caption, t);
-    } else if (t == 4510 || t == 4511 || t == MenuTag::BookmarkSeparator) {
+    } else if (t == cmd::PREVIOUSBOOKMARK || t == cmd::NEXTBOOKMARK || t == MenuTag::BookmarkSeparator) {
       if (doc) item.Visible = doc->HasBookmarks();
-    } else if (t == 4900) {
+    } else if (t == cmd::UPDATEFIELD) {
       item.Visible = doc && Sources.CaretFieldUpdatable();
     } else if (t == MenuTag::FieldHeader) {
       item.Caption = "Field (" + Sources.CaretFieldDisplayName() + ")";
-    } else if (In(t, 15650, 15653)) {
+    } else if (In(t, cmd::CONTINUOUS, cmd::ODDPAGESECTIONBREAK)) {
       item.Checked = item.Enabled && Manager.IsCommandChecked(t);
     } else if (t == MenuTag::SectionBreakSubmenu) {
-      item.Visible = Manager.IsCommandEnabled(15650);
-    } else if (t == 349 || t == 350 || t == MenuTag::PictureHistorySeparator1 || t == MenuTag::PictureHistorySeparator2) {
+      item.Visible = Manager.IsCommandEnabled(cmd::CONTINUOUS);
+    } else if (t == cmd::REMOVEOBSOLETEINSERTEDPICTURES || t == cmd::REMOVEALLINSERTEDPICTURES ||
+               t == MenuTag::PictureHistorySeparator1 || t == MenuTag::PictureHistorySeparator2) {
       item.Visible = !Sources.InsertPictureHistoryEmpty();
-    } else if (t == 811) {
+    } else if (t == cmd::NOSPELLCHECKERFORS) {
       item.Caption = "(no spellchecker for " + Sources.SpellingLanguageName() + ")";
-    } else if (t == 814) {
+    } else if (t == cmd::CLEARIGNOREDWORDS) {
       item.Visible = Sources.HasIgnoreAllLexicon();
     } else if (In(t, 1000, 1099)) {
-      item.Default = !main && t == 1000 + Sources.DefaultDocumentFormat();
+      item.Default = !main && t == cmd::NEWRTFDOCUMENT + Sources.DefaultDocumentFormat();
     } else if (IsListMarker(t)) {
       item.Visible = false;
-    } else if (t == 5200) {
+    } else if (t == cmd::INSERTCLIP) {
       item.Default = true;
-    } else if (t == 15000) {
+    } else if (t == cmd::PICTUREFORMAT) {
       item.Default = !main;
     } else if (t == cmd::RESTOREFROMSYSTEMTRAY) {
       item.Default = kind == TMenuKind::Tray;

@@ -1,6 +1,6 @@
 #include "shell/core/startup/ProgramServices.h"
-#include "commandbars/core/ScratchDocuments.h"
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/ScratchDocuments.h"
+#include "commandbars/core/ClipboardManager.h"
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"

@@ -1,6 +1,6 @@
 #include "shell/core/window/DocumentDrops.h"
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/EditEntry.h"
 #include "foundation/text/TextRoutines.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editing/ClickTypePlan.h"
+
 namespace tavelmir {
 
 // The parts of the document window's hit test that are arithmetic on laid-out
@@ -72,24 +74,8 @@ struct TColumnSpan {
 };
 int NearerColumn(const std::vector<TColumnSpan>& columns, std::int32_t x);
 
-// Click and type in empty space.
-enum TClickTypeKind : std::uint8_t {
-  ctAddParagraphs = 0,
-  ctSetAlignment = 1,
-  ctSetFirstIndent = 2,
-  ctInsertTab = 3,
-  ctClearTabsFrom = 4,
-  ctSetTabStop = 5,
-  ctCaretAfterTabs = 6,
-};
-struct TClickTypeAction {
-  TClickTypeKind Kind = ctAddParagraphs;
-  std::int32_t Value = 0;
-  std::int32_t Argument = 0;
-  friend bool operator==(const TClickTypeAction&, const TClickTypeAction&) = default;
-};
-enum TClickTypeCursor : std::uint8_t { ctcNone = 0, ctcLeft = 23, ctcFirstLine = 24, ctcCentre = 25, ctcRight = 26 };
-
+// Click and type in empty space (the plan the edit worker carries out:
+// editing/ClickTypePlan.h).
 struct TClickTypeInput {
   bool OptionOn = true;
   bool InPageArea = true;
@@ -117,12 +103,6 @@ struct TClickTypeInput {
   int HitParagraph = 0;
 };
 
-struct TClickTypePlan {
-  bool Available = false;
-  TClickTypeCursor Cursor = ctcNone;
-  int Paragraph = 0;
-  std::vector<TClickTypeAction> Actions;
-};
 
 // The plan for a click in empty space beside, below or in an empty
 // paragraph: paragraphs to add and the zone's alignment, indent or tab.

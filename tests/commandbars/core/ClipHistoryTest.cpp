@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/fake/FakeClipboard.h"
 #include "tests/formats/LoadSaveTestSupport.h"

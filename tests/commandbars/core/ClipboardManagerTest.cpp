@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/commandbars/ClipDocuments.h"
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "document/model/Paragraph.h"
 #include "formats/files/LoadDocument.h"
 #include "formats/files/SaveDocument.h"
@@ -52,6 +52,17 @@ class ClipboardManagerTest : public ::testing::Test {
   TPasteResult lastResult;
   int32_t lastCharset = 0;
 };
+
+// Installing the program's manager makes it the edits' clipboard too;
+// taking it away leaves them the null one.
+TEST_F(ClipboardManagerTest, TheInstalledManagerIsTheEditsClipboard) {
+  InstallClipboardManager(&manager);
+  EXPECT_EQ(&EditClipboard(), &manager);
+  EXPECT_FALSE(EditClipboard().HistoryPasteFormat()) << "no clip of the history is being pasted";
+  InstallClipboardManager(nullptr);
+  EXPECT_NE(&EditClipboard(), &manager);
+  EXPECT_FALSE(EditClipboard().Open(10000));
+}
 
 TEST_F(ClipboardManagerTest, FormatChoiceFollowsTheSourceOrderAndPrefersRtf) {
   const struct {

@@ -1,4 +1,4 @@
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/ZadovoRure.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/qt/QtClipboard.h"
 

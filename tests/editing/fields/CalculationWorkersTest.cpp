@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editing/EditFixture.h"
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/fields/Calculator.h"
 #include "editing/formatting/FormatOperations.h"

@@ -17,6 +17,7 @@
 #include "foundation/Memory.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "formats/files/SaveDocument.h"
+#include "formats/word/WordDocumentFill.h"
 #include "formats/word/WordFib.h"
 #include "formats/word/WordModifierTable.h"
 #include "formats/word/WordModifiers.h"
@@ -220,6 +221,23 @@ TEST_F(WordWriterTest, TheSummaryInformationStreamHoldsTheProperties) {
     for (int32_t i = 0; i < count; ++i) ids.insert(ReadIntegerLE(summary.data() + section + 8 + 8 * i));
     EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 4, 12, 13})) << "code page, title, author, both times";
   }
+}
+
+// The document's dates keep whole minutes: a time that rounds up to
+// midnight is the next day's midnight, not 23:00 of its own day.
+TEST_F(WordWriterTest, DatesRoundToTheMinuteAndCarryIntoTheNextDay) {
+  document.Info.Created = 45000 + 86385 / 86400.0;    // 15 March 2023, 23:59:45
+  document.Info.Modified = 45000 + 37771 / 86400.0;   // 10:29:31
+  Fill("x\x02");
+  const TWordFile file = Write(dfWord97);
+  const int32_t dop = file.Fib32(kWord97Layout.Dop);
+  ASSERT_GE(static_cast<int32_t>(file.Table.size()), dop + 32);
+  const auto created = static_cast<uint32_t>(ReadIntegerLE(file.Table.data() + dop + 20));
+  const auto modified = static_cast<uint32_t>(ReadIntegerLE(file.Table.data() + dop + 24));
+  EXPECT_DOUBLE_EQ(WordDateTimeToDays(created), 45001.0);
+  EXPECT_EQ(created >> 29, 4u) << "a Thursday";
+  EXPECT_NEAR(WordDateTimeToDays(modified), 45000 + (10 * 60 + 30) / 1440.0, 1e-9);
+  EXPECT_EQ(ReadIntegerLE(file.Table.data() + dop + 28), 0) << "never printed";
 }
 
 // A Word 6/95 reader numbers a paragraph by its own ANLD: a paragraph whose

@@ -72,6 +72,35 @@ TEST(DateTime, SplitAndJoinRoundTrip) {
   EXPECT_EQ(next.Second, 0);
 }
 
+TEST(DateTime, SplitToMinutesRoundsTheTimeAndCarriesIntoTheNextDay) {
+  struct TCase {
+    double seconds;  // into 15 March 2023
+    int32_t day, hour, minute;
+  } const cases[] = {
+      {10 * 3600 + 29 * 60 + 29, 15, 10, 29},
+      {10 * 3600 + 29 * 60 + 31, 15, 10, 30},  // past half a minute rounds up
+      {23 * 3600 + 59 * 60 + 29, 15, 23, 59},
+      {23 * 3600 + 59 * 60 + 45, 16, 0, 0},  // midnight of the next day, not 23:00
+  };
+  for (const TCase& c : cases) {
+    const TDateTimeValue v = SplitDateTimeToMinutes(45000 + c.seconds / 86400.0);
+    EXPECT_EQ(v.Day, c.day) << c.seconds;
+    EXPECT_EQ(v.Hour, c.hour) << c.seconds;
+    EXPECT_EQ(v.Minute, c.minute) << c.seconds;
+    EXPECT_EQ(v.Second, 0) << c.seconds;
+  }
+  EXPECT_EQ(SplitDateTimeToMinutes(45000 + 86385 / 86400.0).DayOfWeek, 4);  // Thursday the 16th
+}
+
+TEST(DateTime, FileTimesCountTicksFrom1601) {
+  EXPECT_EQ(DaysFromCivil(1601, 1, 1), -109205);
+  EXPECT_EQ(FileTimeOf(0), int64_t{109205} * 86400 * 10000000);
+  // The Unix epoch, whose file time is well known.
+  EXPECT_EQ(FileTimeOf(static_cast<double>(kUnixEpochDay)), int64_t{116444736000000000});
+  // Whole seconds: half a second rounds away.
+  EXPECT_EQ(FileTimeOf(kUnixEpochDay + 1.5 / 86400.0) - FileTimeOf(kUnixEpochDay), 20000000);
+}
+
 // The local-time conversions follow TZ.
 class LocalTimeZone {
  public:

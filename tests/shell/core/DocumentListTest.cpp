@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/fake/FakeClipboard.h"
 

@@ -2,11 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/EditingShell.h"
 #include "shell/core/CommandNumbers.h"
 #include "tests/foundation/OptionsFixture.h"
 
 namespace tavelmir {
 namespace {
+
+// The edits switch checking as you type off through the state's switch
+// (a pass of manual hyphenation); the other spelling bits stay.
+TEST(ShellState, HandsTheEditsItsSpellingSwitch) {
+  const uint16_t saved = ShellState().SpellFlags;
+  ASSERT_NE(EditingShell().Spelling, nullptr);
+  ShellState().SpellFlags = 0x0D34;
+  SpellingSwitch().SetSpellAsYouType(false);
+  EXPECT_EQ(ShellState().SpellFlags, 0x0934);
+  EXPECT_FALSE(SpellingSwitch().SpellAsYouType());
+  SpellingSwitch().SetSpellAsYouType(true);
+  EXPECT_EQ(ShellState().SpellFlags, 0x0D34);
+  EXPECT_TRUE(SpellingSwitch().SpellAsYouType());
+  ShellState().SpellFlags = saved;
+}
 
 TEST(ViewRecords, ARulerSwitchedOnInPreviewLeavesTheNormalViewsChoice) {
   TShellState state;

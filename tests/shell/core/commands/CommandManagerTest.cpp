@@ -141,6 +141,23 @@ TEST_F(CommandManagerTest, ValueCommandsRunOnlyWithTheirArgumentAndPlainOnesWith
   EXPECT_EQ(Ran.size(), 2u);
 }
 
+// The program's manager runs the commands the edits hand over and names
+// their keys, for as long as it lives.
+TEST_F(CommandManagerTest, RunsTheEditsCommandsWhileItLives) {
+  ASSERT_EQ(CommandManager(), &Manager);
+  RecordAllGroups();
+  Env.Active = &Doc;
+  Manager.SetKeyTextSource([](int32_t command) { return command == cmd::PREVIEW ? std::string("Ctrl+F2") : ""; });
+  EXPECT_TRUE(CommandRunner().RunCommand(cmd::PREVIEW));
+  EXPECT_EQ(Ran, (std::vector<int32_t>{cmd::PREVIEW}));
+  EXPECT_EQ(CommandRunner().CommandKeyText(cmd::PREVIEW), "Ctrl+F2");
+  {
+    TCommandManager second{Env, [] { return uint32_t{0}; }};
+    EXPECT_EQ(EditingShell().Commands, &Manager) << "a second manager is not the program's";
+  }
+  EXPECT_EQ(EditingShell().Commands, &Manager);
+}
+
 TEST_F(CommandManagerTest, AddedHandlersTakeTheirCommandsBeforeTheGroupAndTheNewestFirst) {
   RecordAllGroups();
   std::vector<int32_t> first, second;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/EditEntry.h"
 #include "platform/fake/FakeClipboard.h"

@@ -12,7 +12,7 @@ namespace tavelmir {
 class TDocument;
 class TDocumentHost;
 class TOperation;
-class TClipboardManager;
+class TEditClipboard;
 
 // The caption of the collector's window; its document has no file name.
 inline constexpr const char* kZadovoRureCaption = "Zadovo Rure";
@@ -43,7 +43,7 @@ class TZadovoRure {
   // when the range cannot be written or read back.
   void AppendSelection(TDocument& source, const TDocRange& range);
   // What the open clipboard holds (text or RTF), as the collector does.
-  void AppendClipboard(TClipboardManager& manager);
+  void AppendClipboard(TEditClipboard& clipboard);
   // Edit kind 16: the whole bank at the target's caret (over the selection
   // when typing replaces it), without a mark after the last clip.
   void InsertInto(TDocument& target, TOperation& operation, TEditChangeInfo& change);
@@ -58,8 +58,5 @@ class TZadovoRure {
   TTemplateSource template_;
   std::unique_ptr<TDocument> bank_;
 };
-
-// Registers the worker of edit kind 16 over the clipboard manager's bank.
-void RegisterZadovoRureWorker();
 
 }  // namespace tavelmir

@@ -1,4 +1,4 @@
-#include "commandbars/core/ClipboardFormats.h"
+#include "editing/ClipboardFormats.h"
 
 #include <cctype>
 

@@ -1,14 +1,14 @@
-#include "commandbars/core/ZadovoRure.h"
+#include "editing/ZadovoRure.h"
 
-#include "commandbars/core/ClipboardManager.h"
-#include "commandbars/core/ScratchDocuments.h"
 #include "document/model/Document.h"
 #include "document/model/DocumentHost.h"
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
+#include "editing/EditingShell.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/ScratchDocuments.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "formats/files/FormatTable.h"
@@ -38,16 +38,6 @@ void Record(TDocument& bank, std::unique_ptr<TOperation> operation, TEditChangeI
     manager->AddOperation(std::move(operation));
   }
   bank.SetModified(true);
-}
-
-void ZadovoRureWorker(TDocument& document, const TEditArgs& /*args*/, TEditChangeInfo& change,
-                      TOperation& operation) {
-  change = TEditChangeInfo{};
-  TClipboardManager& manager = ClipboardManager();
-  if (!manager.HasZadovoRure()) return;
-  TZadovoRure& bank = manager.GetZadovoRure();
-  if (&bank.Bank() == &document) return;
-  bank.InsertInto(document, operation, change);
 }
 
 }  // namespace
@@ -104,12 +94,12 @@ void TZadovoRure::AppendSelection(TDocument& source, const TDocRange& range) {
   if (std::unique_ptr<TDocument> scratch = LoadClipDocument(rtf, dfRtf)) AppendDocument(*scratch);
 }
 
-void TZadovoRure::AppendClipboard(TClipboardManager& manager) {
+void TZadovoRure::AppendClipboard(TEditClipboard& clipboard) {
   std::unique_ptr<TDocument> scratch;
   try {
     int32_t charset = 0;
     TPasteResult result;
-    scratch = manager.LoadPasteDocument(false, 0, charset, result);
+    scratch = clipboard.LoadPasteDocument(false, 0, charset, result);
   } catch (const EAbort&) {
     return;
   }
@@ -188,7 +178,5 @@ void TZadovoRure::InsertInto(TDocument& target, TOperation& operation, TEditChan
                       target.GetTextPart(at.Paragraph));
   MergeChangeInfo(target, change, inserted);
 }
-
-void RegisterZadovoRureWorker() { RegisterEditWorker(eoPasteClipCollector, ZadovoRureWorker); }
 
 }  // namespace tavelmir

@@ -1,4 +1,4 @@
-#include "commandbars/core/ScratchDocuments.h"
+#include "editing/ScratchDocuments.h"
 
 #include <algorithm>
 
