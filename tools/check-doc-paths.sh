@@ -23,13 +23,8 @@ paths_of() {
     | sed -E 's/^[^a-z]//; s/[.,:;)]+$//' | sort -u
 }
 
-# Named before they land: the command table and the one-rule script come on
-# their own branches. Drop a name here once its file is in the tree.
-pending='docs/COMMANDS.md tools/check-one-rule.sh'
-
 exists() {  # root path -> whether the path (maybe a glob) exists under root
   local root=$1 path=$2
-  [[ " $pending " == *" $path "* ]] && return 0
   if [[ "$path" == *'*'* ]]; then
     compgen -G "$root/$path" > /dev/null
   else
