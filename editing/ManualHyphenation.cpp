@@ -11,6 +11,7 @@
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/core/ShellState.h"
 
 namespace tavelmir {
@@ -20,10 +21,12 @@ namespace {
 constexpr uint16_t kSpellAsYouType = 0x0400;
 constexpr uint8_t kTypedOptionalHyphen = 31;
 
-TManualHyphenationDialog*& InstalledDialog() {
-  static TManualHyphenationDialog* dialog = nullptr;
-  return dialog;
+TServiceSlot<TManualHyphenationDialog>& DialogSlot() {
+  static TNullManualHyphenationDialog none;
+  static TServiceSlot<TManualHyphenationDialog> slot("manual-hyphenation-dialog", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (DialogSlot(), true);
 
 // Checking as you type would mark the words the pass is changing.
 class TSpellAsYouTypeOff {
@@ -135,12 +138,9 @@ bool TNullManualHyphenationDialog::ShowManualHyphenation(const std::string&, int
   return false;
 }
 
-TManualHyphenationDialog& ManualHyphenationDialog() {
-  static TNullManualHyphenationDialog none;
-  return InstalledDialog() ? *InstalledDialog() : none;
-}
+TManualHyphenationDialog& ManualHyphenationDialog() { return DialogSlot().Get(); }
 
-void InstallManualHyphenationDialog(TManualHyphenationDialog* dialog) { InstalledDialog() = dialog; }
+void InstallManualHyphenationDialog(TManualHyphenationDialog* dialog) { DialogSlot().Install(dialog); }
 
 THyphenationPassResult Hyphenate(TDocument& document, const THyphenationSettings& options) {
   THyphenationPassResult result;

@@ -7,6 +7,7 @@
 #include "foundation/Errors.h"
 #include "formats/files/LoadContext.h"
 #include "formats/files/LoadSaveUi.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/SystemInfo.h"
 
 namespace tavelmir {
@@ -14,7 +15,11 @@ namespace tavelmir {
 namespace {
 
 std::unique_ptr<TEncryptionManager> gManager;
-TCursorPositionSource gCursorSource = nullptr;
+TServiceValue<TCursorPositionSource>& CursorSlot() {
+  static TServiceValue<TCursorPositionSource> slot("cursor-position");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (CursorSlot(), true);
 
 // Fills with the kernel's random bytes; on a system without them the tick
 // counts at least differ from run to run.
@@ -53,7 +58,7 @@ TEncryptionManager::TEncryptionManager() {
   localtime_r(&t, &local);
   const double now = (static_cast<double>(t) + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
   int32_t x = 0, y = 0;
-  if (gCursorSource) gCursorSource(x, y);
+  if (const TCursorPositionSource source = CursorSlot().Get()) source(x, y);
   const int16_t cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);
   const uint32_t freeBytes = static_cast<uint32_t>(ProgramDriveFreeBytes());
   std::memcpy(startup_.data(), &now, 8);
@@ -161,6 +166,6 @@ TEncryptionManager& GetEncryptionManager() {
 
 void FreeEncryptionManager() { gManager.reset(); }
 
-void InstallCursorPositionSource(TCursorPositionSource source) { gCursorSource = source; }
+void InstallCursorPositionSource(TCursorPositionSource source) { CursorSlot().Install(source); }
 
 }  // namespace tavelmir
