@@ -309,7 +309,8 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
       document.CancelSelection();
     }
   }
-  if (Record(document, std::move(operation), change) && !clip && fileName) HistorySlot().Get().AddInsertedDocument(*fileName);
+  if (Record(document, std::move(operation), change) && !clip && fileName)
+    HistorySlot().Get().AddInsertedDocument(*fileName);
   if (!clip || CompareDocPos(range.Start, range.End) >= 0) return;
   // The clip's fields show values of this document; one undo takes both back.
   TOperationManager* manager = OperationManagerOf(document);

@@ -16,8 +16,9 @@ namespace tavelmir {
 namespace {
 
 TServiceValue<TDocumentLayouts>& LayoutsSlot() {
-  static TServiceValue<TDocumentLayouts> slot("document-layouts", TServiceDefault::StandIn, nullptr,
-                                              [](const TDocumentLayouts& layouts) { return !layouts.Lines && !layouts.View; });
+  static TServiceValue<TDocumentLayouts> slot(
+      "document-layouts", TServiceDefault::StandIn, nullptr,
+      [](const TDocumentLayouts& layouts) { return !layouts.Lines && !layouts.View; });
   return slot;
 }
 [[maybe_unused]] const bool registered = (LayoutsSlot(), true);

@@ -436,8 +436,9 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
   }
 
   // Styles first: the entries take their looks from them.
-  ImportTocStyles(document, nullptr, TemplatesSlot().Get().LoadTemplateStyles(options.StyleTemplate),
-                  document.IsTemplate() ? nullptr : TemplatesSlot().Get().DefaultTemplateStyles(document.Format), options, change,
+  TTocTemplateSource& templates = TemplatesSlot().Get();
+  ImportTocStyles(document, nullptr, templates.LoadTemplateStyles(options.StyleTemplate),
+                  document.IsTemplate() ? nullptr : templates.DefaultTemplateStyles(document.Format), options, change,
                   operation);
 
   std::vector<std::string> names;

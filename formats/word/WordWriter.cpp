@@ -41,7 +41,8 @@ TServiceValue<TInstalledWordWriter>& Slot() {
   static TServiceValue<TInstalledWordWriter> slot(
       "word-writer", TServiceDefault::StandIn,
       [](const TInstalledWordWriter& writer) {
-        DocumentWriters().Word = writer.Installed ? static_cast<TDocumentWriter>(&WriteMSWordDocument) : &NullWordWriter;
+        DocumentWriters().Word =
+            writer.Installed ? static_cast<TDocumentWriter>(&WriteMSWordDocument) : &NullWordWriter;
       },
       [](const TInstalledWordWriter&) { return DocumentWriters().Word == &NullWordWriter; });
   return slot;

@@ -35,7 +35,8 @@ void TServiceRegistry::Remove(TServiceSlotBase& slot) {
 }
 
 void TServiceRegistry::NoteStartupInstall(TServiceSlotBase& slot) {
-  if (std::find(startupOrder_.begin(), startupOrder_.end(), &slot) == startupOrder_.end()) startupOrder_.push_back(&slot);
+  if (std::find(startupOrder_.begin(), startupOrder_.end(), &slot) == startupOrder_.end())
+    startupOrder_.push_back(&slot);
 }
 
 void TServiceRegistry::FreeStartupServices() {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -61,8 +62,9 @@ class TServiceSlotBase {
 template <class I>
 class TServiceSlot final : public TServiceSlotBase {
  public:
-  // An installed object of the stand-in's class (a stand-in that says what
-  // is missing, say) counts as the stand-in too.
+  // Another object of the stand-in's own class (one that says what is
+  // missing, say) counts as the stand-in too; a class derived from it that
+  // does the work does not.
   template <class TNull>
     requires std::is_base_of_v<std::remove_const_t<I>, std::remove_const_t<TNull>>
   TServiceSlot(const char* name, TNull* standIn, TServiceDefault standing = TServiceDefault::StandIn)
@@ -138,7 +140,7 @@ class TServiceSlot final : public TServiceSlotBase {
     if constexpr (std::is_same_v<std::remove_const_t<TNull>, std::remove_const_t<I>> || !std::is_polymorphic_v<I>)
       return false;
     else
-      return dynamic_cast<const std::remove_const_t<TNull>*>(service) != nullptr;
+      return typeid(*service) == typeid(TNull);
   }
 
   I& MadeDefault() const {
@@ -233,7 +235,8 @@ class TServiceValue final : public TServiceSlotBase {
 // page writer's autocorrection): nothing of its own to reset.
 class TServiceCheck final : public TServiceSlotBase {
  public:
-  TServiceCheck(const char* name, bool (*isReal)()) : TServiceSlotBase(name, TServiceDefault::StandIn), isReal_(isReal) {}
+  TServiceCheck(const char* name, bool (*isReal)())
+      : TServiceSlotBase(name, TServiceDefault::StandIn), isReal_(isReal) {}
   bool IsNull() const override { return !isReal_(); }
   void Reset() override {}
   void Clear() override {}

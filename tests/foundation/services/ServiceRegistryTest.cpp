@@ -25,10 +25,10 @@ class TNullGreeter : public TGreeter {
   std::string Greet() const override { return ""; }
 };
 
-// A stand-in that says what is missing is still a stand-in.
-class TMissingGreeter final : public TNullGreeter {
+// Built on the stand-in's defaults, but doing the work.
+class TPoliteGreeter final : public TNullGreeter {
  public:
-  std::string Greet() const override { return "not yet"; }
+  std::string Greet() const override { return "hello"; }
 };
 
 class TNamedGreeter final : public TGreeter {
@@ -65,11 +65,14 @@ TEST_F(ServiceRegistryTest, TheStandInStandsUntilSomethingIsInstalledAndAfterNul
   EXPECT_EQ(&slot.Get(), &none);
 }
 
-TEST_F(ServiceRegistryTest, AnObjectOfTheStandInsClassCountsAsNull) {
-  TMissingGreeter missing;
-  slot.Install(&missing);
+TEST_F(ServiceRegistryTest, AnotherObjectOfTheStandInsClassIsNullADerivedOneReal) {
+  TNullGreeter another;
+  slot.Install(&another);
   EXPECT_TRUE(slot.IsNull());
-  EXPECT_EQ(slot.Get().Greet(), "not yet");
+  TPoliteGreeter polite;
+  slot.Install(&polite);
+  EXPECT_FALSE(slot.IsNull());
+  EXPECT_EQ(slot.Get().Greet(), "hello");
 }
 
 TEST_F(ServiceRegistryTest, ResetGoesBackToTheStartUpValueAndFreeingTakesItDown) {
