@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/fake/FakeFixedFont.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/core/startup/ProgramServices.h"
 
 namespace tavelmir::bench {
@@ -23,7 +24,10 @@ class TBenchServices {
     options.Fonts = std::make_unique<fake::TFakeFontSystem>();
     InstallProgramServices(std::move(options));
   }
-  ~TBenchServices() { FreeProgramServices(); }
+  ~TBenchServices() {
+    FreeProgramServices();
+    ResetAllServices();
+  }
   TBenchServices(const TBenchServices&) = delete;
   TBenchServices& operator=(const TBenchServices&) = delete;
 };

@@ -2,6 +2,7 @@
 
 #include "document/model/Document.h"
 #include "editing/ClipboardFormats.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
@@ -44,11 +45,20 @@ TEditingShell& EditingShell() {
   return shell;
 }
 
-TEditClipboard& EditClipboard() {
+namespace {
+
+TServiceSlot<TEditClipboard>& ClipboardSlot() {
   static TNullEditClipboard none;
-  TEditClipboard* clipboard = EditingShell().Clipboard;
-  return clipboard ? *clipboard : none;
+  static TServiceSlot<TEditClipboard> slot("edit-clipboard", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (ClipboardSlot(), true);
+
+}  // namespace
+
+TEditClipboard& EditClipboard() { return ClipboardSlot().Get(); }
+
+void InstallEditClipboard(TEditClipboard* clipboard) { ClipboardSlot().Install(clipboard); }
 
 TCommandRunner& CommandRunner() {
   static TNullCommandRunner none;

@@ -80,11 +80,11 @@ class TSpellingSwitch {
   virtual void SetSpellAsYouType(bool on) = 0;
 };
 
-// The three parts, one place. The clipboard manager's install point fills
-// Clipboard, the command manager fills Commands while it lives, the shell's
-// state fills Spelling when it is made.
+// The command manager fills Commands while it lives, the shell's state
+// fills Spelling when it is made. The clipboard is a service slot
+// ("edit-clipboard") that the clipboard manager's install point fills, so
+// the tests' one reset takes it back with the manager.
 struct TEditingShell {
-  TEditClipboard* Clipboard = nullptr;
   TCommandRunner* Commands = nullptr;
   TSpellingSwitch* Spelling = nullptr;
 };
@@ -94,6 +94,7 @@ TEditingShell& EditingShell();
 // takes nothing, a runner that runs nothing and knows no keys, a switch that
 // stays off.
 TEditClipboard& EditClipboard();
+void InstallEditClipboard(TEditClipboard* clipboard);
 TCommandRunner& CommandRunner();
 TSpellingSwitch& SpellingSwitch();
 

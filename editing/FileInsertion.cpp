@@ -22,6 +22,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileKinds.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
@@ -169,8 +170,12 @@ bool LoadGif(TDocObject& picture, const std::string& bytes, int32_t& width, int3
   return true;
 }
 
-TNullInsertedFilesHistory gNullHistory;
-TInsertedFilesHistory* gHistory = &gNullHistory;
+TServiceSlot<TInsertedFilesHistory>& HistorySlot() {
+  static TNullInsertedFilesHistory none;
+  static TServiceSlot<TInsertedFilesHistory> slot("inserted-files-history", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (HistorySlot(), true);
 
 // False when nothing changed (or nothing records the document's steps).
 bool Record(TDocument& document, std::unique_ptr<TOperation> operation, TEditChangeInfo& change) {
@@ -304,7 +309,8 @@ void InsertSource(TDocument& document, TDocument& source, int32_t paragraphCount
       document.CancelSelection();
     }
   }
-  if (Record(document, std::move(operation), change) && !clip && fileName) gHistory->AddInsertedDocument(*fileName);
+  if (Record(document, std::move(operation), change) && !clip && fileName)
+    HistorySlot().Get().AddInsertedDocument(*fileName);
   if (!clip || CompareDocPos(range.Start, range.End) >= 0) return;
   // The clip's fields show values of this document; one undo takes both back.
   TOperationManager* manager = OperationManagerOf(document);
@@ -323,9 +329,9 @@ void InsertLoadedDocument(TDocument& document, TDocument& source, int32_t paragr
   InsertSource(document, source, paragraphCount, nullptr, nullptr);
 }
 
-TInsertedFilesHistory& InsertedFilesHistory() { return *gHistory; }
+TInsertedFilesHistory& InsertedFilesHistory() { return HistorySlot().Get(); }
 
-void InstallInsertedFilesHistory(TInsertedFilesHistory* history) { gHistory = history ? history : &gNullHistory; }
+void InstallInsertedFilesHistory(TInsertedFilesHistory* history) { HistorySlot().Install(history); }
 
 namespace {
 
@@ -480,7 +486,7 @@ bool InsertPictureFile(TDocument& document, const std::string& fileName, uint8_t
   args.Stream = &stream;
   document.PendingOperationName = kInsertPictureCaption;
   ExecuteEdit(document, eoInsertObject, args);
-  gHistory->AddInsertedPicture(fileName);
+  HistorySlot().Get().AddInsertedPicture(fileName);
   return true;
 }
 

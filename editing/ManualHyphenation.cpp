@@ -12,6 +12,7 @@
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
@@ -19,10 +20,12 @@ namespace {
 
 constexpr uint8_t kTypedOptionalHyphen = 31;
 
-TManualHyphenationDialog*& InstalledDialog() {
-  static TManualHyphenationDialog* dialog = nullptr;
-  return dialog;
+TServiceSlot<TManualHyphenationDialog>& DialogSlot() {
+  static TNullManualHyphenationDialog none;
+  static TServiceSlot<TManualHyphenationDialog> slot("manual-hyphenation-dialog", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (DialogSlot(), true);
 
 // Checking as you type would mark the words the pass is changing.
 class TSpellAsYouTypeOff {
@@ -134,12 +137,9 @@ bool TNullManualHyphenationDialog::ShowManualHyphenation(const std::string&, int
   return false;
 }
 
-TManualHyphenationDialog& ManualHyphenationDialog() {
-  static TNullManualHyphenationDialog none;
-  return InstalledDialog() ? *InstalledDialog() : none;
-}
+TManualHyphenationDialog& ManualHyphenationDialog() { return DialogSlot().Get(); }
 
-void InstallManualHyphenationDialog(TManualHyphenationDialog* dialog) { InstalledDialog() = dialog; }
+void InstallManualHyphenationDialog(TManualHyphenationDialog* dialog) { DialogSlot().Install(dialog); }
 
 THyphenationPassResult Hyphenate(TDocument& document, const THyphenationSettings& options) {
   THyphenationPassResult result;

@@ -11,15 +11,18 @@
 #include "formats/files/SaveDocument.h"
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TDocumentInserter& InstalledInserter() {
-  static TDocumentInserter inserter = nullptr;
-  return inserter;
+// Empty: the text and its formats go in, without styles, pictures or fields.
+TServiceValue<TDocumentInserter>& InserterSlot() {
+  static TServiceValue<TDocumentInserter> slot("document-inserter");
+  return slot;
 }
+[[maybe_unused]] const bool registered = (InserterSlot(), true);
 
 void TextAndFormatsInserter(TDocument& /*target*/, TDocument& source, TEncodedText& out, TOperation& /*operation*/,
                             TEditChangeInfo& change) {
@@ -86,11 +89,11 @@ std::unique_ptr<TDocument> LoadClipDocument(const std::string& bytes, int32_t fo
   return scratch;
 }
 
-void InstallDocumentInserter(TDocumentInserter inserter) { InstalledInserter() = inserter; }
+void InstallDocumentInserter(TDocumentInserter inserter) { InserterSlot().Install(inserter); }
 
 void InsertDocumentContent(TDocument& target, TDocument& source, TEncodedText& out, TOperation& operation,
                            TEditChangeInfo& change) {
-  const TDocumentInserter inserter = InstalledInserter() ? InstalledInserter() : TextAndFormatsInserter;
+  const TDocumentInserter inserter = InserterSlot().Get() ? InserterSlot().Get() : TextAndFormatsInserter;
   inserter(target, source, out, operation, change);
 }
 

@@ -16,6 +16,7 @@
 #include "editing/TextRecords.h"
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
@@ -44,10 +45,12 @@ constexpr const char* kNeedsText =
 constexpr const char* kNeedsTwoLayouts =
     "The \"%s\" operation requires at least two keyboard layouts to be installed.";
 
-TTextToolDialogs*& InstalledDialogs() {
-  static TTextToolDialogs* dialogs = nullptr;
-  return dialogs;
+TServiceSlot<TTextToolDialogs>& DialogsSlot() {
+  static TNullTextToolDialogs none;
+  static TServiceSlot<TTextToolDialogs> slot("text-tool-dialogs", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (DialogsSlot(), true);
 
 std::string WithCaption(const char* message, uint8_t caption) {
   std::string text = message;
@@ -224,12 +227,9 @@ TParagraph& LaidOutParagraph(TDocument& document, int32_t paragraph) {
   return p;
 }
 
-TTextToolDialogs& TextToolDialogs() {
-  static TNullTextToolDialogs none;
-  return InstalledDialogs() ? *InstalledDialogs() : none;
-}
+TTextToolDialogs& TextToolDialogs() { return DialogsSlot().Get(); }
 
-void InstallTextToolDialogs(TTextToolDialogs* dialogs) { InstalledDialogs() = dialogs; }
+void InstallTextToolDialogs(TTextToolDialogs* dialogs) { DialogsSlot().Install(dialogs); }
 
 void TRewriteCharactersOperation::Undo(TEditChangeInfo& change) {
   change = TEditChangeInfo{};

@@ -2,25 +2,27 @@
 
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TEmergencyHandler& Emergency() {
-  static TEmergencyHandler handler;
-  return handler;
+TServiceValue<TEmergencyHandler>& Emergency() {
+  static TServiceValue<TEmergencyHandler> slot("emergency-save");
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Emergency(), true);
 
 void RunEmergency(const std::string& what) {
-  if (const TEmergencyHandler& handler = Emergency()) handler(what);
+  if (const TEmergencyHandler& handler = Emergency().Get()) handler(what);
   else ShowSystemErrorBox(what);
 }
 
 }  // namespace
 
-void SetEmergencyHandler(TEmergencyHandler handler) { Emergency() = std::move(handler); }
-bool EmergencyHandlerInstalled() { return static_cast<bool>(Emergency()); }
+void SetEmergencyHandler(TEmergencyHandler handler) { Emergency().Install(std::move(handler)); }
+bool EmergencyHandlerInstalled() { return !Emergency().IsNull(); }
 
 void ReportEntryFailure(std::exception_ptr failure) noexcept {
   // Reporting must not raise in turn: whatever the message box or the

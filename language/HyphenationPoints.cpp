@@ -1,20 +1,20 @@
 #include "language/HyphenationPoints.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
-std::unique_ptr<THyphenator>& Installed() {
-  static std::unique_ptr<THyphenator> hyphenator;
-  return hyphenator;
+TServiceSlot<THyphenator>& Slot() {
+  static TNullHyphenator none;
+  static TServiceSlot<THyphenator> slot("hyphenator", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-THyphenator& Hyphenator() {
-  static TNullHyphenator none;
-  auto& installed = Installed();
-  return installed ? *installed : none;
-}
+THyphenator& Hyphenator() { return Slot().Get(); }
 
-void InstallHyphenator(std::unique_ptr<THyphenator> hyphenator) { Installed() = std::move(hyphenator); }
+void InstallHyphenator(std::unique_ptr<THyphenator> hyphenator) { Slot().Install(std::move(hyphenator)); }
 
 }  // namespace tavelmir

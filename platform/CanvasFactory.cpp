@@ -1,5 +1,7 @@
 #include "platform/CanvasFactory.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
@@ -43,8 +45,12 @@ class TNullCanvas final : public TCanvas {
   TSize Size_;
 };
 
-TNullCanvasFactory NullFactory;
-TCanvasFactory* CurrentFactory = &NullFactory;
+TServiceSlot<TCanvasFactory>& Slot() {
+  static TNullCanvasFactory none;
+  static TServiceSlot<TCanvasFactory> slot("drawing-surfaces", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 }  // namespace
 
@@ -56,9 +62,9 @@ std::unique_ptr<TCanvas> TNullCanvasFactory::CreateBitmapCanvas(TBitmap& bitmap)
   return std::make_unique<TNullCanvas>(TSize{bitmap.Width(), bitmap.Height()});
 }
 
-TCanvasFactory& GetCanvasFactory() { return *CurrentFactory; }
+TCanvasFactory& GetCanvasFactory() { return Slot().Get(); }
 
-void SetCanvasFactory(TCanvasFactory* factory) { CurrentFactory = factory ? factory : &NullFactory; }
+void SetCanvasFactory(TCanvasFactory* factory) { Slot().Install(factory); }
 
 TCanvasFactoryScope::TCanvasFactoryScope(TCanvasFactory& factory) : Previous_(&GetCanvasFactory()) {
   SetCanvasFactory(&factory);

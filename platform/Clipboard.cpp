@@ -1,20 +1,22 @@
 #include "platform/Clipboard.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
 
-std::unique_ptr<IClipboard>& InstalledClipboard() {
-  static std::unique_ptr<IClipboard> clipboard = std::make_unique<TNullClipboard>();
-  return clipboard;
+TServiceSlot<IClipboard>& Slot() {
+  static TNullClipboard none;
+  static TServiceSlot<IClipboard> slot("clipboard", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 }  // namespace
 
-IClipboard& SystemClipboard() { return *InstalledClipboard(); }
+IClipboard& SystemClipboard() { return Slot().Get(); }
 
-void InstallClipboard(std::unique_ptr<IClipboard> clipboard) {
-  InstalledClipboard() = clipboard ? std::move(clipboard) : std::make_unique<TNullClipboard>();
-}
+void InstallClipboard(std::unique_ptr<IClipboard> clipboard) { Slot().Install(std::move(clipboard)); }
 
 }  // namespace tavelmir

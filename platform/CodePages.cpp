@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
@@ -25,15 +27,12 @@ constexpr CharsetCodePage kCharsetCodePages[] = {
     {kThaiCharset, 874},         {kEastEuropeCharset, 1250},
 };
 
-std::unique_ptr<TCodePageService>& InstalledService() {
-  static std::unique_ptr<TCodePageService> service;
-  return service;
+// The built-in tables over iconv until a test installs its own.
+TServiceSlot<TCodePageService>& Slot() {
+  static TServiceSlot<TCodePageService> slot("code-pages", &CreateIconvCodePageService);
+  return slot;
 }
-
-const TCodePageService& BuiltInService() {
-  static const std::unique_ptr<TCodePageService> service = CreateIconvCodePageService();
-  return *service;
-}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 // Windows-1252 read as Latin-1 plus C1: the last resort when even 1252 cannot
 // be had from the platform.
@@ -99,12 +98,11 @@ std::optional<uint8_t> TCodePageTable::FromUnicode(char32_t ch) const {
 }
 
 const TCodePageService& CodePageService() {
-  const std::unique_ptr<TCodePageService>& installed = InstalledService();
-  return installed ? *installed : BuiltInService();
+  return Slot().Get();
 }
 
 void InstallCodePageService(std::unique_ptr<TCodePageService> service) {
-  InstalledService() = std::move(service);
+  Slot().Install(std::move(service));
 }
 
 const TCodePageTable& CodePageTableOrDefault(int32_t codePage) {

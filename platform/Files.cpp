@@ -4,32 +4,33 @@
 #include <random>
 #include <vector>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/Folders.h"
 
 namespace tavelmir {
 
 namespace {
 
-std::unique_ptr<TFileSystem>& Installed() {
-  static std::unique_ptr<TFileSystem> fileSystem;
-  return fileSystem;
+// The POSIX one, made when first asked for, until a test installs its own.
+TServiceSlot<TFileSystem>& Slot() {
+  static TServiceSlot<TFileSystem> slot("file-system", &CreatePosixFileSystem);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 }  // namespace
 
-TFileSystem& FileSystem() {
-  auto& installed = Installed();
-  if (!installed) installed = CreatePosixFileSystem();
-  return *installed;
+TFileSystem& FileSystem() { return Slot().Get(); }
+
+void InstallFileSystem(std::unique_ptr<TFileSystem> fileSystem) { Slot().Install(std::move(fileSystem)); }
+
+TScopedFileSystem::TScopedFileSystem(std::unique_ptr<TFileSystem> fileSystem) {
+  TServiceSlot<TFileSystem>::TSaved saved = Slot().Exchange(std::move(fileSystem));
+  savedCurrent_ = saved.Current;
+  savedOwned_ = std::move(saved.Owned);
 }
 
-void InstallFileSystem(std::unique_ptr<TFileSystem> fileSystem) { Installed() = std::move(fileSystem); }
-
-TScopedFileSystem::TScopedFileSystem(std::unique_ptr<TFileSystem> fileSystem) : saved_(std::move(Installed())) {
-  Installed() = std::move(fileSystem);
-}
-
-TScopedFileSystem::~TScopedFileSystem() { Installed() = std::move(saved_); }
+TScopedFileSystem::~TScopedFileSystem() { Slot().Restore({savedCurrent_, std::move(savedOwned_)}); }
 
 std::string FolderOfPath(const std::string& path) {
   const size_t slash = path.rfind('/');

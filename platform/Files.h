@@ -128,7 +128,8 @@ class TScopedFileSystem {
   TScopedFileSystem& operator=(const TScopedFileSystem&) = delete;
 
  private:
-  std::unique_ptr<TFileSystem> saved_;
+  TFileSystem* savedCurrent_;
+  std::unique_ptr<TFileSystem> savedOwned_;
 };
 
 // The folder part of a path with its "/"; "./" for a bare name.

@@ -1,19 +1,19 @@
 #include "platform/Fonts.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 namespace {
-std::unique_ptr<IFontSystem>& InstalledFontSystem() {
-  static std::unique_ptr<IFontSystem> system;
-  return system;
+// The system's fonts, opened when first asked for.
+TServiceSlot<IFontSystem>& Slot() {
+  static TServiceSlot<IFontSystem> slot("font-system", &CreatePosixFontSystem);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-IFontSystem& FontSystem() {
-  auto& system = InstalledFontSystem();
-  if (!system) system = CreatePosixFontSystem();
-  return *system;
-}
+IFontSystem& FontSystem() { return Slot().Get(); }
 
-void InstallFontSystem(std::unique_ptr<IFontSystem> system) { InstalledFontSystem() = std::move(system); }
+void InstallFontSystem(std::unique_ptr<IFontSystem> system) { Slot().Install(std::move(system)); }
 
 }  // namespace tavelmir

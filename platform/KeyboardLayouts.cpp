@@ -1,22 +1,21 @@
 #include "platform/KeyboardLayouts.h"
 
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutinesLocale.h"
 
 namespace tavelmir {
 namespace {
-std::unique_ptr<IKeyboardLayouts>& Installed() {
-  static std::unique_ptr<IKeyboardLayouts> layouts;
-  return layouts;
+// The desktop's layouts, read when first asked for.
+TServiceSlot<IKeyboardLayouts>& Slot() {
+  static TServiceSlot<IKeyboardLayouts> slot("keyboard-layouts", &CreatePosixKeyboardLayouts);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-IKeyboardLayouts& KeyboardLayouts() {
-  auto& layouts = Installed();
-  if (!layouts) layouts = CreatePosixKeyboardLayouts();
-  return *layouts;
-}
+IKeyboardLayouts& KeyboardLayouts() { return Slot().Get(); }
 
-void InstallKeyboardLayouts(std::unique_ptr<IKeyboardLayouts> layouts) { Installed() = std::move(layouts); }
+void InstallKeyboardLayouts(std::unique_ptr<IKeyboardLayouts> layouts) { Slot().Install(std::move(layouts)); }
 
 int32_t ActiveInputCodePage() {
   const int32_t language = static_cast<int32_t>(KeyboardLayouts().ActiveLayout() & 0xFFFF);

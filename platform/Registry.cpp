@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 #include <mutex>
 #include <set>
 #include <utility>
@@ -8,10 +10,12 @@ namespace tavelmir {
 
 namespace {
 
-TRegistryFactory& InstalledFactory() {
-  static TRegistryFactory factory;
-  return factory;
+// Empty: the user's registry file in the settings folder.
+TServiceValue<TRegistryFactory>& FactorySlot() {
+  static TServiceValue<TRegistryFactory> slot("user-registry", TServiceDefault::BuiltIn);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (FactorySlot(), true);
 
 struct TDamagedFiles {
   std::mutex Lock;
@@ -39,10 +43,10 @@ std::vector<std::string> TakeDamagedSettingsFiles() {
 }
 
 std::unique_ptr<IRegistry> OpenUserRegistry() {
-  if (const TRegistryFactory& factory = InstalledFactory()) return factory();
+  if (const TRegistryFactory& factory = FactorySlot().Get()) return factory();
   return OpenDefaultUserRegistry();
 }
 
-void SetUserRegistryFactory(TRegistryFactory factory) { InstalledFactory() = std::move(factory); }
+void SetUserRegistryFactory(TRegistryFactory factory) { FactorySlot().Install(std::move(factory)); }
 
 }  // namespace tavelmir

@@ -2,22 +2,24 @@
 
 #include <cctype>
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
 
-std::unique_ptr<IShellOpener>& InstalledOpener() {
-  static std::unique_ptr<IShellOpener> opener = std::make_unique<TNullShellOpener>();
-  return opener;
+TServiceSlot<IShellOpener>& Slot() {
+  static TNullShellOpener none;
+  static TServiceSlot<IShellOpener> slot("desktop-opener", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 }  // namespace
 
-IShellOpener& ShellOpener() { return *InstalledOpener(); }
+IShellOpener& ShellOpener() { return Slot().Get(); }
 
-void InstallShellOpener(std::unique_ptr<IShellOpener> opener) {
-  InstalledOpener() = opener ? std::move(opener) : std::make_unique<TNullShellOpener>();
-}
+void InstallShellOpener(std::unique_ptr<IShellOpener> opener) { Slot().Install(std::move(opener)); }
 
 std::string FileUrlOf(const std::string& absolutePath) {
   static const char* const hex = "0123456789ABCDEF";

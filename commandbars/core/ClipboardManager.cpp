@@ -17,6 +17,7 @@
 #include "document/model/Paragraph.h"
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
@@ -175,10 +176,14 @@ std::optional<std::string> HyperlinkTarget(TDocument& document, const TDocRange&
   return AnsiToClipboardText(target, DefaultCodePage());
 }
 
-TClipboardManager*& InstalledManager() {
-  static TClipboardManager* manager = nullptr;
-  return manager;
+// Until the shell installs its own: one over the system clipboard, made when
+// first asked for.
+TServiceSlot<TClipboardManager>& ManagerSlot() {
+  static TServiceSlot<TClipboardManager> slot(
+      "clipboard-manager", [] { return std::make_unique<TClipboardManager>(SystemClipboard()); });
+  return slot;
 }
+[[maybe_unused]] const bool registered = (ManagerSlot(), true);
 
 void ZadovoRureWorker(TDocument& document, const TEditArgs& /*args*/, TEditChangeInfo& change,
                       TOperation& operation) {
@@ -445,15 +450,11 @@ bool TClipboardManager::QueryClose() {
       .value_or(true);
 }
 
-TClipboardManager& ClipboardManager() {
-  if (TClipboardManager* manager = InstalledManager()) return *manager;
-  static TClipboardManager fallback(SystemClipboard());
-  return fallback;
-}
+TClipboardManager& ClipboardManager() { return ManagerSlot().Get(); }
 
 void InstallClipboardManager(TClipboardManager* manager) {
-  InstalledManager() = manager;
-  EditingShell().Clipboard = manager;
+  ManagerSlot().Install(manager);
+  InstallEditClipboard(manager);
 }
 
 void RegisterZadovoRureWorker() { RegisterEditWorker(eoPasteClipCollector, ZadovoRureWorker); }

@@ -7,12 +7,18 @@
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TPageFieldServices* gServices = nullptr;
+TServiceSlot<TPageFieldServices>& Slot() {
+  static TNullPageFieldServices none;
+  static TServiceSlot<TPageFieldServices> slot("page-field-services", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 // A field of one of the types that lies wholly in the header/footer text.
 bool HasStoryField(TDocument& document, const TFieldTypeSet& types) {
@@ -78,12 +84,9 @@ void TNullPageFieldServices::GetFieldRange(TDocument& document, const TField& fi
 
 void TNullPageFieldServices::MoveCaretTo(TDocument& document, const TCaretPos& caret) { document.Caret = caret; }
 
-TPageFieldServices& PageFieldServices() {
-  static TNullPageFieldServices none;
-  return gServices ? *gServices : none;
-}
+TPageFieldServices& PageFieldServices() { return Slot().Get(); }
 
-void SetPageFieldServices(TPageFieldServices* services) { gServices = services; }
+void SetPageFieldServices(TPageFieldServices* services) { Slot().Install(services); }
 
 void TDocument::UpdatePageFields() {
   if (!Switch(TDocSwitch::PagesChanged)) return;

@@ -12,12 +12,17 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "foundation/Rounding.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TPaginationProgress* gProgress = nullptr;
+TServiceSlot<TPaginationProgress>& ProgressSlot() {
+  static TServiceSlot<TPaginationProgress> slot("pagination-progress");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (ProgressSlot(), true);
 
 // Results of placing a paragraph's lines.
 enum TLinesResult { lrNone = 0, lrPart = 1, lrAll = 2, lrBlankPage = 3 };
@@ -732,16 +737,17 @@ void TPaginator::FinishPage() {
   }
   page->OpenChain = chain_.Open && chain_.Page == page.get() ? chain_.First : -1;
   doc_.Pages.push_back(std::move(page));
-  if (progress_ && doc_.PageCount() > countBefore_ + 10 && gProgress) {
+  TPaginationProgress* shown = ProgressSlot().Installed();
+  if (progress_ && doc_.PageCount() > countBefore_ + 10 && shown) {
     char text[64];
     std::snprintf(text, sizeof text, "Creating pages: %d", doc_.PageCount());
-    gProgress->ShowStatus(text);
+    shown->ShowStatus(text);
   }
 }
 
 }  // namespace
 
-void SetPaginationProgress(TPaginationProgress* progress) { gProgress = progress; }
+void SetPaginationProgress(TPaginationProgress* progress) { ProgressSlot().Install(progress); }
 
 std::string FormatNoteNumber(int32_t counter, int32_t startNumber, int32_t numberFormat) {
   const int64_t n64 = static_cast<int64_t>(counter) + startNumber;

@@ -7,6 +7,7 @@
 #include "document/layout/ReformatQueue.h"
 #include "document/model/Clock.h"
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/Files.h"
 
@@ -14,14 +15,19 @@ namespace tavelmir {
 
 namespace {
 
-TDocumentLayouts& InstalledLayouts() {
-  static TDocumentLayouts layouts;
-  return layouts;
+TServiceValue<TDocumentLayouts>& LayoutsSlot() {
+  static TServiceValue<TDocumentLayouts> slot(
+      "document-layouts", TServiceDefault::StandIn, nullptr,
+      [](const TDocumentLayouts& layouts) { return !layouts.Lines && !layouts.View; });
+  return slot;
 }
+[[maybe_unused]] const bool registered = (LayoutsSlot(), true);
+
+const TDocumentLayouts& InstalledLayouts() { return LayoutsSlot().Get(); }
 
 }  // namespace
 
-void InstallDocumentLayouts(TDocumentLayouts layouts) { InstalledLayouts() = std::move(layouts); }
+void InstallDocumentLayouts(TDocumentLayouts layouts) { LayoutsSlot().Install(std::move(layouts)); }
 
 TDocument::TDocument(TDocumentKind kind, TDocumentHost& host)
     : host_(host),

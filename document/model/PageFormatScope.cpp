@@ -3,14 +3,19 @@
 #include <algorithm>
 
 #include "document/model/Document.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/UiTexts.h"
 
 namespace tavelmir {
 
 namespace {
 
-TNullPageFormatEditor gNullEditor;
-TPageFormatEditor* gEditor = &gNullEditor;
+TServiceSlot<TPageFormatEditor>& EditorSlot() {
+  static TNullPageFormatEditor none;
+  static TServiceSlot<TPageFormatEditor> slot("page-format-editor", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (EditorSlot(), true);
 
 void Add(std::vector<TScopeItem>& list, int32_t kind) { list.push_back({ScopeNames[static_cast<size_t>(kind)], kind}); }
 
@@ -189,8 +194,8 @@ std::vector<int32_t> ContinuousBreaksAround(const TDocument& document, const TDo
   return sections;
 }
 
-TPageFormatEditor& PageFormatEditor() { return *gEditor; }
-void SetPageFormatEditor(TPageFormatEditor* editor) { gEditor = editor ? editor : &gNullEditor; }
+TPageFormatEditor& PageFormatEditor() { return EditorSlot().Get(); }
+void SetPageFormatEditor(TPageFormatEditor* editor) { EditorSlot().Install(editor); }
 
 bool ApplyPageParamsToScope(TDocument& document, int32_t kind, const TPageParams* page,
                             const TSectionParams* section) {

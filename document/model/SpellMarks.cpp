@@ -5,13 +5,18 @@
 
 #include "document/model/Paragraph.h"
 #include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TNullSpellMarkServices gNullSpellMarkServices;
-TSpellMarkServices* gSpellMarkServices = &gNullSpellMarkServices;
+TServiceSlot<TSpellMarkServices>& Slot() {
+  static TNullSpellMarkServices none;
+  static TServiceSlot<TSpellMarkServices> slot("spell-marks", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 std::string_view TextOf(const TParagraph& p, int32_t start, int32_t length) {
   start = std::clamp(start, 0, p.TextLength());
@@ -67,10 +72,8 @@ void AddClipped(std::vector<TSpellMark>& marks, int32_t start, int32_t end, int3
 
 }  // namespace
 
-TSpellMarkServices& SpellMarkServices() { return *gSpellMarkServices; }
-void SetSpellMarkServices(TSpellMarkServices* services) {
-  gSpellMarkServices = services ? services : &gNullSpellMarkServices;
-}
+TSpellMarkServices& SpellMarkServices() { return Slot().Get(); }
+void SetSpellMarkServices(TSpellMarkServices* services) { Slot().Install(services); }
 
 bool SpellMarksShown(const TSpellMarkState& state) {
   const uint16_t both = kSpellCheckAsYouType | kSpellUnderline;

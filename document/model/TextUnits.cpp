@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/model/Document.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutines.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "foundation/text/CharacterTables.h"
@@ -18,7 +19,12 @@ TTextUnitOptions& TextUnitOptions() {
 
 namespace {
 
-const TSentenceExceptions* gSentenceExceptions = nullptr;
+TServiceSlot<const TSentenceExceptions>& ExceptionsSlot() {
+  static const TNullSentenceExceptions none;
+  static TServiceSlot<const TSentenceExceptions> slot("sentence-exceptions", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (ExceptionsSlot(), true);
 
 constexpr int32_t kMaxSpanText = 1024;
 
@@ -162,12 +168,9 @@ bool IsRomanNumeral(std::string_view s) {
 
 }  // namespace
 
-void InstallSentenceExceptions(const TSentenceExceptions* list) { gSentenceExceptions = list; }
+void InstallSentenceExceptions(const TSentenceExceptions* list) { ExceptionsSlot().Install(list); }
 
-const TSentenceExceptions& SentenceExceptions() {
-  static const TNullSentenceExceptions none;
-  return gSentenceExceptions ? *gSentenceExceptions : none;
-}
+const TSentenceExceptions& SentenceExceptions() { return ExceptionsSlot().Get(); }
 
 bool IsFilePathText(std::string_view s) {
   if (s.substr(0, 7) == "file://") {

@@ -10,6 +10,7 @@
 #include "foundation/Rounding.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/drawing/DrawingRoutines.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/text/UiTexts.h"
 #include "platform/CanvasFactory.h"
@@ -20,8 +21,12 @@ namespace {
 
 constexpr int32_t kTwipsPerInch = 1440;
 
-TNullPrintFrame gNullPrintFrame;
-TPrintFrame* gPrintFrame = &gNullPrintFrame;
+TServiceSlot<TPrintFrame>& FrameSlot() {
+  static TNullPrintFrame none;
+  static TServiceSlot<TPrintFrame> slot("print-frame", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (FrameSlot(), true);
 
 int32_t TwipsToDots(int64_t twips, int32_t resolution) { return static_cast<int32_t>(twips * resolution / kTwipsPerInch); }
 
@@ -72,8 +77,8 @@ class TPrintStateGuard {
 
 }  // namespace
 
-TPrintFrame& PrintFrame() { return *gPrintFrame; }
-void SetPrintFrame(TPrintFrame* frame) { gPrintFrame = frame ? frame : &gNullPrintFrame; }
+TPrintFrame& PrintFrame() { return FrameSlot().Get(); }
+void SetPrintFrame(TPrintFrame* frame) { FrameSlot().Install(frame); }
 
 TPrintRun::TPrintRun(TDocument& document, TPrinter& printer, TPrintQuestions& questions, TPrintChoices choices)
     : document_(document), printer_(printer), questions_(questions), choices_(std::move(choices)) {

@@ -2,19 +2,24 @@
 
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/DateTime.h"
 
 namespace tavelmir {
 
 namespace {
 
-TNullPrintServices gNullServices;
-TPrintServices* gServices = &gNullServices;
+TServiceSlot<TPrintServices>& Slot() {
+  static TNullPrintServices none;
+  static TServiceSlot<TPrintServices> slot("print-services", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 }  // namespace
 
-TPrintServices& PrintServices() { return *gServices; }
-void SetPrintServices(TPrintServices* services) { gServices = services ? services : &gNullServices; }
+TPrintServices& PrintServices() { return Slot().Get(); }
+void SetPrintServices(TPrintServices* services) { Slot().Install(services); }
 
 void PrepareDocumentForPrinting(TDocument& document, bool updateFields) {
   if (updateFields) PrintServices().UpdateFields(document);

@@ -7,6 +7,7 @@
 #include "document/model/Document.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/Rounding.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/text/TextRoutines.h"
 
@@ -14,7 +15,12 @@ namespace tavelmir {
 
 namespace {
 
-const TCaretFontMetrics* gCaretFontMetrics = nullptr;
+TServiceSlot<const TCaretFontMetrics>& MetricsSlot() {
+  static const TSharedCaretFontMetrics shared;
+  static TServiceSlot<const TCaretFontMetrics> slot("caret-font-metrics", &shared, TServiceDefault::BuiltIn);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (MetricsSlot(), true);
 
 bool IsSet(int32_t slot) { return slot != kMixed && slot != 0; }
 
@@ -47,12 +53,9 @@ void TSharedCaretFontMetrics::Get(TDocument& document, const TCharFormat& format
   m.Italic = IsSet(format[csItalic]);
 }
 
-void InstallCaretFontMetrics(const TCaretFontMetrics* source) { gCaretFontMetrics = source; }
+void InstallCaretFontMetrics(const TCaretFontMetrics* source) { MetricsSlot().Install(source); }
 
-const TCaretFontMetrics& CaretFontMetrics() {
-  static const TSharedCaretFontMetrics shared;
-  return gCaretFontMetrics ? *gCaretFontMetrics : shared;
-}
+const TCaretFontMetrics& CaretFontMetrics() { return MetricsSlot().Get(); }
 
 TCaretShape ComputeCaretShape(const TTextMetric& m, bool smallCaps) {
   TCaretShape shape;

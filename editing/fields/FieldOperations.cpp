@@ -10,6 +10,7 @@
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/Hyperlinks.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/text/TextRoutines.h"
@@ -31,7 +32,12 @@ constexpr const char* kBrokenHyperlinksQuestion =
     "Some hyperlinks are referring to bookmarks no longer present in this document. Would you like to "
     "deactivate these hyperlinks?";
 
-THyperlinkOpener* gOpener = nullptr;
+TServiceSlot<THyperlinkOpener>& OpenerSlot() {
+  static TNullHyperlinkOpener none;
+  static TServiceSlot<THyperlinkOpener> slot("hyperlink-opener", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (OpenerSlot(), true);
 
 TDocPos D(const TCaretPos& c) { return TDocPos{c.Paragraph, c.Offset}; }
 TCaretPos C(const TDocPos& p) {
@@ -400,12 +406,9 @@ void GoToNextBookmark(TDocument& document) {
 
 void TProgramHyperlinkOpener::Open(const std::string& target) { OpenHyperlink(target); }
 
-void SetHyperlinkOpener(THyperlinkOpener* opener) { gOpener = opener; }
+void SetHyperlinkOpener(THyperlinkOpener* opener) { OpenerSlot().Install(opener); }
 
-THyperlinkOpener& HyperlinkOpener() {
-  static TNullHyperlinkOpener null;
-  return gOpener ? *gOpener : null;
-}
+THyperlinkOpener& HyperlinkOpener() { return OpenerSlot().Get(); }
 
 std::string ResolveHyperlinkTarget(const TDocument& document, const std::string& target) {
   // Addresses with a scheme ("http:", "mailto:", "file:") and web or mail

@@ -9,18 +9,24 @@
 #include "editing/OperationManager.h"
 #include "editing/TextRecords.h"
 #include "foundation/fonts-styles/Styles.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TTextFormatter gFormatter = nullptr;
+// Empty: the removed link's text keeps its look.
+TServiceValue<TTextFormatter>& FormatterSlot() {
+  static TServiceValue<TTextFormatter> slot("field-text-formatter");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (FormatterSlot(), true);
 
 TDocPos D(const TCaretPos& c) { return TDocPos{c.Paragraph, c.Offset}; }
 
 }  // namespace
 
-void SetTextFormatter(TTextFormatter formatter) { gFormatter = formatter; }
+void SetTextFormatter(TTextFormatter formatter) { FormatterSlot().Install(formatter); }
 
 void RemoveFieldObject(TDocument& d, TField& field, TEditChangeInfo& change, TOperation* operation) {
   change = TEditChangeInfo{};
@@ -58,9 +64,10 @@ void RemoveHyperlink(TDocument& d, TField& field, TEditChangeInfo& change, TOper
   TEditChangeInfo step;
   RemoveFieldObject(d, field, step, operation);
   MergeChangeInfo(d, change, step);
-  if (gFormatter != nullptr && CompareDocPos(range.Start, range.End) < 0) {
+  const TTextFormatter formatter = FormatterSlot().Get();
+  if (formatter != nullptr && CompareDocPos(range.Start, range.End) < 0) {
     step = TEditChangeInfo{};
-    gFormatter(d, range, look, step, operation);
+    formatter(d, range, look, step, operation);
     MergeChangeInfo(d, change, step);
   }
   change.SetSelection(TDocRange{d.Caret, d.Caret});

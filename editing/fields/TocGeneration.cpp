@@ -16,6 +16,7 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextRecords.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
@@ -29,8 +30,12 @@ constexpr int32_t kIndentStep = 240;
 constexpr int32_t kMaxEntryLength = 256;
 constexpr uint8_t kLeaderOfEachParagraph = 255;
 
-TNullTocTemplateSource gNullTemplates;
-TTocTemplateSource* gTemplates = &gNullTemplates;
+TServiceSlot<TTocTemplateSource>& TemplatesSlot() {
+  static TNullTocTemplateSource none;
+  static TServiceSlot<TTocTemplateSource> slot("contents-templates", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (TemplatesSlot(), true);
 
 TDocPos D(const TCaretPos& c) { return TDocPos{c.Paragraph, c.Offset}; }
 
@@ -328,8 +333,8 @@ TStyleLook LookOf(const TStyleList& styles, int32_t number) {
 
 }  // namespace
 
-void SetTocTemplateSource(TTocTemplateSource* source) { gTemplates = source ? source : &gNullTemplates; }
-TTocTemplateSource& TocTemplateSource() { return *gTemplates; }
+void SetTocTemplateSource(TTocTemplateSource* source) { TemplatesSlot().Install(source); }
+TTocTemplateSource& TocTemplateSource() { return TemplatesSlot().Get(); }
 
 void ImportTocStyles(TDocument& document, const TStyleList* styleSource, const TStyleList* styleTemplate,
                      const TStyleList* defaultTemplate, const TTocOptions& options, TEditChangeInfo& change,
@@ -376,7 +381,7 @@ void ImportHeaderFooterStyles(TDocument& document, TEditChangeInfo& change, TOpe
     const int32_t index = work->TabManager->RegisterTable(table);
     for (int32_t added : info.Added) work->Item(added).ParFormat[psTabTable] = index;
   };
-  if (const TStyleList* defaultTemplate = gTemplates->DefaultTemplateStyles(document.Format))
+  if (const TStyleList* defaultTemplate = TemplatesSlot().Get().DefaultTemplateStyles(document.Format))
     importFrom(*defaultTemplate, false);
   if (TStyleManager* manager = StyleManagerIfCreated()) importFrom(manager->DefaultList(), true);
   if (work->Count() == before) return;
@@ -431,8 +436,9 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
   }
 
   // Styles first: the entries take their looks from them.
-  ImportTocStyles(document, nullptr, gTemplates->LoadTemplateStyles(options.StyleTemplate),
-                  document.IsTemplate() ? nullptr : gTemplates->DefaultTemplateStyles(document.Format), options, change,
+  TTocTemplateSource& templates = TemplatesSlot().Get();
+  ImportTocStyles(document, nullptr, templates.LoadTemplateStyles(options.StyleTemplate),
+                  document.IsTemplate() ? nullptr : templates.DefaultTemplateStyles(document.Format), options, change,
                   operation);
 
   std::vector<std::string> names;

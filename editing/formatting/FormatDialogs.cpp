@@ -1,16 +1,20 @@
 #include "editing/formatting/FormatDialogs.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
-TFormatDialogs* installed = nullptr;
-}
-
-TFormatDialogs& FormatDialogs() {
+TServiceSlot<TFormatDialogs>& Slot() {
   static TNullFormatDialogs none;
-  return installed ? *installed : none;
+  static TServiceSlot<TFormatDialogs> slot("format-dialogs", &none);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
+}  // namespace
 
-void InstallFormatDialogs(TFormatDialogs* dialogs) { installed = dialogs; }
+TFormatDialogs& FormatDialogs() { return Slot().Get(); }
+
+void InstallFormatDialogs(TFormatDialogs* dialogs) { Slot().Install(dialogs); }
 
 }  // namespace tavelmir

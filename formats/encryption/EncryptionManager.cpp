@@ -8,6 +8,7 @@
 #include "foundation/text/DateTime.h"
 #include "formats/files/LoadContext.h"
 #include "formats/files/LoadSaveUi.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/SystemInfo.h"
 
 namespace tavelmir {
@@ -15,7 +16,11 @@ namespace tavelmir {
 namespace {
 
 std::unique_ptr<TEncryptionManager> gManager;
-TCursorPositionSource gCursorSource = nullptr;
+TServiceValue<TCursorPositionSource>& CursorSlot() {
+  static TServiceValue<TCursorPositionSource> slot("cursor-position");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (CursorSlot(), true);
 
 // Fills with the kernel's random bytes; on a system without them the tick
 // counts at least differ from run to run.
@@ -51,7 +56,7 @@ TEncryptionManager::TEncryptionManager() {
   // form of every password and none of it is ever written.
   const double now = LocalDateTimeOf(std::time(nullptr));
   int32_t x = 0, y = 0;
-  if (gCursorSource) gCursorSource(x, y);
+  if (const TCursorPositionSource source = CursorSlot().Get()) source(x, y);
   const int16_t cx = static_cast<int16_t>(x), cy = static_cast<int16_t>(y);
   const uint32_t freeBytes = static_cast<uint32_t>(ProgramDriveFreeBytes());
   std::memcpy(startup_.data(), &now, 8);
@@ -159,6 +164,6 @@ TEncryptionManager& GetEncryptionManager() {
 
 void FreeEncryptionManager() { gManager.reset(); }
 
-void InstallCursorPositionSource(TCursorPositionSource source) { gCursorSource = source; }
+void InstallCursorPositionSource(TCursorPositionSource source) { CursorSlot().Install(source); }
 
 }  // namespace tavelmir

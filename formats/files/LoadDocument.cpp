@@ -11,6 +11,7 @@
 #include "formats/files/LoadFinish.h"
 #include "formats/files/LoadSaveUi.h"
 #include "formats/files/WorkingCopies.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/DateTime.h"
 #include "foundation/FileKinds.h"
 #include "foundation/settings/Options.h"
@@ -19,7 +20,12 @@ namespace tavelmir {
 
 namespace {
 
-TDefaultTemplates* gTemplates = nullptr;
+TServiceSlot<TDefaultTemplates>& TemplatesSlot() {
+  static TNullDefaultTemplates none;
+  static TServiceSlot<TDefaultTemplates> slot("format-templates", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (TemplatesSlot(), true);
 
 class TFileLoadSource : public TLoadSource {
  public:
@@ -366,12 +372,9 @@ const char* PictureIsNoDocumentMessage() {
   return "\"%s\" is a picture. Pictures cannot be opened as documents yet.";
 }
 
-TDefaultTemplates& DefaultTemplates() {
-  static TNullDefaultTemplates none;
-  return gTemplates ? *gTemplates : none;
-}
+TDefaultTemplates& DefaultTemplates() { return TemplatesSlot().Get(); }
 
-void InstallDefaultTemplates(TDefaultTemplates* templates) { gTemplates = templates; }
+void InstallDefaultTemplates(TDefaultTemplates* templates) { TemplatesSlot().Install(templates); }
 
 TLoadSettings LoadSettingsFromOptions(const TOptions* options) {
   TLoadSettings settings;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutines.h"
 #include "platform/Files.h"
 
@@ -59,7 +60,12 @@ bool TScriptedLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& p
 
 namespace {
 
-TLoadSaveUi* gInstalled = nullptr;
+// Absent until installed: the scripted default answers then.
+TServiceSlot<TLoadSaveUi>& Slot() {
+  static TServiceSlot<TLoadSaveUi> slot("load-save-ui");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 
 TLoadSaveUi& DefaultUi() {
   static TScriptedLoadSaveUi ui;
@@ -72,11 +78,14 @@ TLoadSaveUi& DefaultUi() {
 
 }  // namespace
 
-TLoadSaveUi& LoadSaveUi() { return gInstalled ? *gInstalled : DefaultUi(); }
-void InstallLoadSaveUi(TLoadSaveUi* ui) { gInstalled = ui; }
+TLoadSaveUi& LoadSaveUi() {
+  TLoadSaveUi* installed = Slot().Installed();
+  return installed ? *installed : DefaultUi();
+}
+void InstallLoadSaveUi(TLoadSaveUi* ui) { Slot().Install(ui); }
 
-TScopedLoadSaveUi::TScopedLoadSaveUi(TLoadSaveUi& ui) : saved_(gInstalled) { gInstalled = &ui; }
-TScopedLoadSaveUi::~TScopedLoadSaveUi() { gInstalled = saved_; }
+TScopedLoadSaveUi::TScopedLoadSaveUi(TLoadSaveUi& ui) : saved_(Slot().Installed()) { Slot().Install(&ui); }
+TScopedLoadSaveUi::~TScopedLoadSaveUi() { Slot().Install(saved_); }
 
 std::string FormatMessageText(const std::string& text, const std::string& a) {
   std::string result = text;

@@ -1,12 +1,17 @@
 #include "formats/files/LoadSaveUiMessageBox.h"
 
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
 namespace {
 
-TPasswordAsker gPasswordAsker = nullptr;
+TServiceValue<TPasswordAsker>& AskerSlot() {
+  static TServiceValue<TPasswordAsker> slot("password-dialogs");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (AskerSlot(), true);
 
 TMsgKind KindOf(TMessageKind kind) {
   switch (kind) {
@@ -48,11 +53,12 @@ TMessageAnswer TMessageBoxLoadSaveUi::ShowMessage(const TLoadSaveMessage& messag
   return AnswerOf(result);
 }
 
-void InstallPasswordAsker(TPasswordAsker asker) { gPasswordAsker = asker; }
-bool PasswordAskerInstalled() { return gPasswordAsker != nullptr; }
+void InstallPasswordAsker(TPasswordAsker asker) { AskerSlot().Install(asker); }
+bool PasswordAskerInstalled() { return !AskerSlot().IsNull(); }
 
 bool TMessageBoxLoadSaveUi::AskPassword(TPasswordQuestion question, std::string& password) {
-  return gPasswordAsker && gPasswordAsker(question, password);
+  const TPasswordAsker asker = AskerSlot().Get();
+  return asker && asker(question, password);
 }
 
 }  // namespace tavelmir

@@ -14,6 +14,7 @@
 #include "formats/rtf/RtfWriterState.h"
 #include "formats/files/SaveContext.h"
 #include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/DateTime.h"
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FontManager.h"
@@ -34,10 +35,14 @@ using W = TRtfWord;
 
 namespace {
 
-TRtfWriteServices& Installed() {
-  static TRtfWriteServices services;
-  return services;
+// Settings of a writer that is always there: never a stand-in.
+TServiceValue<TRtfWriteServices>& Slot() {
+  static TServiceValue<TRtfWriteServices> slot("rtf-writer", TServiceDefault::BuiltIn);
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
+
+const TRtfWriteServices& Installed() { return Slot().Get(); }
 
 const char* const kFormatNames[] = {"RTF", "MS Word 6.0", "MS Word 97", "Windows Write", "Encrypted", "ANSI text",
                                     "DOS text"};
@@ -61,7 +66,7 @@ int32_t WriteRtf(TSaveContext& context) {
   return WriteWithReaderFonts(context, Installed(), [](TSaveContext& c, const TRtfWriteServices& s) { return WriteRtf(c, s); });
 }
 
-void InstallRtfWriter(const TRtfWriteServices& services) { Installed() = services; }
+void InstallRtfWriter(const TRtfWriteServices& services) { Slot().Install(services); }
 
 const TRtfWriteServices& InstalledRtfWriteServices() { return Installed(); }
 

@@ -22,6 +22,7 @@
 #include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/Hyperlinks.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
@@ -33,10 +34,26 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr int32_t kDefaultPageCodePage = 1252;
 
-THtmlWriteServices& Installed() {
-  static THtmlWriteServices services;
-  return services;
+// The writer with its settings; Save As Web Page is refused until it is installed.
+struct TInstalledHtmlWriter {
+  bool Installed = false;
+  THtmlWriteServices Services;
+};
+TServiceValue<TInstalledHtmlWriter>& Slot() {
+  static TServiceValue<TInstalledHtmlWriter> slot(
+      "web-page-writer", TServiceDefault::StandIn,
+      [](const TInstalledHtmlWriter& writer) {
+        DocumentWriters().Html = writer.Installed ? static_cast<TDocumentWriter>(&WriteHtml) : &NullHtmlWriter;
+      },
+      [](const TInstalledHtmlWriter&) { return DocumentWriters().Html == &NullHtmlWriter; });
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
+// The corrections of the page's text come with AutoCorrect.
+[[maybe_unused]] const TServiceCheck autocorrection("web-page-autocorrection",
+                                                    [] { return Slot().Get().Services.Autocorrect != nullptr; });
+
+THtmlWriteServices& Installed() { return Slot().Mutable().Services; }
 
 // value / scale in the shortest decimal form.
 std::string Decimal(int64_t value, int32_t scale) {
@@ -913,10 +930,7 @@ int32_t WriteHtml(TSaveContext& context) {
                               [](TSaveContext& c, const THtmlWriteServices& s) { return WriteHtml(c, s); });
 }
 
-void InstallHtmlWriter(const THtmlWriteServices& services) {
-  Installed() = services;
-  DocumentWriters().Html = static_cast<TDocumentWriter>(&WriteHtml);
-}
+void InstallHtmlWriter(const THtmlWriteServices& services) { Slot().Install({true, services}); }
 
 THtmlWriteServices& InstalledHtmlWriteServices() { return Installed(); }
 

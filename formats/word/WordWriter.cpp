@@ -16,12 +16,14 @@
 #include "document/model/Section.h"
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/Languages.h"
 #include "foundation/Memory.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "formats/files/LoadSaveUi.h"
 #include "formats/files/SaveContext.h"
+#include "formats/files/SaveWriters.h"
 #include "formats/word/WordWriterState.h"
 #include "platform/CodePages.h"
 #include "platform/StructuredStorage.h"
@@ -30,10 +32,24 @@ namespace tavelmir {
 
 namespace {
 
-TWordWriteServices& Installed() {
-  static TWordWriteServices services;
-  return services;
+// The writer with its settings; the save refuses Word formats until it is installed.
+struct TInstalledWordWriter {
+  bool Installed = false;
+  TWordWriteServices Services;
+};
+TServiceValue<TInstalledWordWriter>& Slot() {
+  static TServiceValue<TInstalledWordWriter> slot(
+      "word-writer", TServiceDefault::StandIn,
+      [](const TInstalledWordWriter& writer) {
+        DocumentWriters().Word =
+            writer.Installed ? static_cast<TDocumentWriter>(&WriteMSWordDocument) : &NullWordWriter;
+      },
+      [](const TInstalledWordWriter&) { return DocumentWriters().Word == &NullWordWriter; });
+  return slot;
 }
+[[maybe_unused]] const bool registered = (Slot(), true);
+
+const TWordWriteServices& Installed() { return Slot().Get().Services; }
 
 // FIB fields beyond the table layout.
 constexpr int32_t kFibFcMin = 0x18;
@@ -186,10 +202,7 @@ int32_t WriteMSWordDocument(TSaveContext& context) {
                               [](TSaveContext& c, const TWordWriteServices& s) { return WriteMSWordDocument(c, s); });
 }
 
-void InstallWordWriter(const TWordWriteServices& services) {
-  Installed() = services;
-  DocumentWriters().Word = static_cast<TDocumentWriter>(&WriteMSWordDocument);
-}
+void InstallWordWriter(const TWordWriteServices& services) { Slot().Install({true, services}); }
 
 // ---------------------------------------------------------------- writer
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutines.h"
 #include "foundation/Units.h"
 
@@ -30,8 +31,12 @@ void TNullColorServices::DeleteBrush(TBrushHandle) {}
 
 namespace {
 
-TNullColorServices gNullColorServices;
-TColorServices* gColorServices = &gNullColorServices;
+TServiceSlot<TColorServices>& ColorSlot() {
+  static TNullColorServices none;
+  static TServiceSlot<TColorServices> slot("colour-services", &none);
+  return slot;
+}
+[[maybe_unused]] const bool colorsRegistered = (ColorSlot(), true);
 
 // Defaults of the elements: a system colour number when the top byte is 0,
 // else a fixed colour in the low 24 bits.
@@ -45,8 +50,8 @@ constexpr int32_t kBuiltInDefaultColors[kSchemeElementCount] = {
 
 }  // namespace
 
-TColorServices& ColorServices() { return *gColorServices; }
-void SetColorServices(TColorServices* services) { gColorServices = services ? services : &gNullColorServices; }
+TColorServices& ColorServices() { return ColorSlot().Get(); }
+void SetColorServices(TColorServices* services) { ColorSlot().Install(services); }
 
 TColorScheme::TColorScheme() { Colors.fill(-1); }
 

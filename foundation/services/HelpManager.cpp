@@ -6,16 +6,21 @@
 #include "foundation/services/HelpTopics.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/ProgramEvents.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 
 namespace {
-std::unique_ptr<THelpManager> gHelpManager;
+TServiceSlot<THelpManager>& Slot() {
+  static TServiceSlot<THelpManager> slot("help-viewer");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-THelpManager* HelpManager() { return gHelpManager.get(); }
-void InstallHelpManager(std::unique_ptr<THelpManager> manager) { gHelpManager = std::move(manager); }
+THelpManager* HelpManager() { return Slot().Installed(); }
+void InstallHelpManager(std::unique_ptr<THelpManager> manager) { Slot().Install(std::move(manager)); }
 
 THelpManager::THelpManager(std::string helpFolder, IHelpViewer& viewer, TOptions* options)
     : helpFolder_(IncludeTrailingSeparator(std::move(helpFolder))), viewer_(viewer), options_(options) {}

@@ -1,6 +1,7 @@
 #include "foundation/services/MessageBox.h"
 
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 
 namespace tavelmir {
 
@@ -20,8 +21,12 @@ const TButtonInfo kButtons[kMsgButtonCount] = {
 
 bool Has(TMsgButtons buttons, TMsgButton b) { return (buttons & MsgButtonBit(b)) != 0; }
 
-TMessageBoxes gDefaultMessageBoxes;
-TMessageBoxes* gCurrentMessageBoxes = &gDefaultMessageBoxes;
+TServiceSlot<TMessageBoxes>& MessageBoxSlot() {
+  static TMessageBoxes none;
+  static TServiceSlot<TMessageBoxes> slot("message-boxes", &none);
+  return slot;
+}
+[[maybe_unused]] const bool messageBoxesRegistered = (MessageBoxSlot(), true);
 
 }  // namespace
 
@@ -223,8 +228,8 @@ void TMessageBoxes::ShowSystemErrorBox(const std::string& msg) {
   }
 }
 
-TMessageBoxes& CurrentMessageBoxes() { return *gCurrentMessageBoxes; }
-void InstallMessageBoxes(TMessageBoxes* boxes) { gCurrentMessageBoxes = boxes ? boxes : &gDefaultMessageBoxes; }
+TMessageBoxes& CurrentMessageBoxes() { return MessageBoxSlot().Get(); }
+void InstallMessageBoxes(TMessageBoxes* boxes) { MessageBoxSlot().Install(boxes); }
 
 int16_t ShowMessageBox(const std::string& msg, TMsgKind kind, TMsgButtons buttons) {
   return CurrentMessageBoxes().ShowMessageBox(msg, kind, buttons);

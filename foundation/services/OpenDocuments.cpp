@@ -1,13 +1,19 @@
 #include "foundation/services/OpenDocuments.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
-TNullOpenDocuments gNullDocuments;
-IOpenDocuments* gDocuments = &gNullDocuments;
+TServiceSlot<IOpenDocuments>& Slot() {
+  static TNullOpenDocuments none;
+  static TServiceSlot<IOpenDocuments> slot("open-documents", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-IOpenDocuments& OpenDocuments() { return *gDocuments; }
-void InstallOpenDocuments(IOpenDocuments* documents) { gDocuments = documents ? documents : &gNullDocuments; }
+IOpenDocuments& OpenDocuments() { return Slot().Get(); }
+void InstallOpenDocuments(IOpenDocuments* documents) { Slot().Install(documents); }
 
 }  // namespace tavelmir

@@ -1,12 +1,19 @@
 #include "foundation/settings/ProgramOptions.h"
 
+#include "foundation/services/ServiceRegistry.h"
+#include "foundation/settings/Options.h"
+
 namespace tavelmir {
 
 namespace {
-TOptions* gOptions = nullptr;
+TServiceSlot<TOptions>& Slot() {
+  static TServiceSlot<TOptions> slot("program-options");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-TOptions* ProgramOptions() { return gOptions; }
-void InstallProgramOptions(TOptions* options) { gOptions = options; }
+TOptions* ProgramOptions() { return Slot().Installed(); }
+void InstallProgramOptions(TOptions* options) { Slot().Install(options); }
 
 }  // namespace tavelmir

@@ -11,6 +11,7 @@
 #include "foundation/Errors.h"
 #include "foundation/text/DateTime.h"
 #include "foundation/Rounding.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/Folders.h"
 
 namespace tavelmir {
@@ -268,17 +269,18 @@ void MoveDWords(const int32_t*& src, int32_t*& dst, int32_t count) {
 
 namespace {
 
-const TNullKeyStateSource nullKeyStateSource;
-std::atomic<const TKeyStateSource*> keyStateSource{nullptr};
+TServiceSlot<const TKeyStateSource>& KeyStateSlot() {
+  static const TNullKeyStateSource none;
+  static TServiceSlot<const TKeyStateSource> slot("key-state", &none);
+  return slot;
+}
+[[maybe_unused]] const bool keyStateRegistered = (KeyStateSlot(), true);
 
 }  // namespace
 
-void InstallKeyStateSource(const TKeyStateSource* source) { keyStateSource.store(source); }
+void InstallKeyStateSource(const TKeyStateSource* source) { KeyStateSlot().Install(source); }
 
-const TKeyStateSource& KeyStateSource() {
-  const TKeyStateSource* source = keyStateSource.load();
-  return source ? *source : nullKeyStateSource;
-}
+const TKeyStateSource& KeyStateSource() { return KeyStateSlot().Get(); }
 
 bool IsKeyDown(int32_t virtualKey) { return KeyStateSource().IsKeyDown(virtualKey); }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {
@@ -178,8 +179,12 @@ const TCaseTable& CaseTableOf(int32_t langId) {
   return *entry;
 }
 
-const TNullAccentFoldingSource nullAccentFoldingSource;
-std::atomic<const TAccentFoldingSource*> accentFoldingSource{nullptr};
+TServiceSlot<const TAccentFoldingSource>& AccentFoldingSlot() {
+  static const TNullAccentFoldingSource none;
+  static TServiceSlot<const TAccentFoldingSource> slot("accent-folding", &none);
+  return slot;
+}
+[[maybe_unused]] const bool accentFoldingRegistered = (AccentFoldingSlot(), true);
 
 // --- Collation ---
 
@@ -341,12 +346,9 @@ uint8_t CodePageToCharset(int32_t codePage) {
   return charset ? *charset : DefaultCharset();
 }
 
-void InstallAccentFoldingSource(const TAccentFoldingSource* source) { accentFoldingSource.store(source); }
+void InstallAccentFoldingSource(const TAccentFoldingSource* source) { AccentFoldingSlot().Install(source); }
 
-const TAccentFoldingSource& AccentFoldingSource() {
-  const TAccentFoldingSource* source = accentFoldingSource.load();
-  return source ? *source : nullAccentFoldingSource;
-}
+const TAccentFoldingSource& AccentFoldingSource() { return AccentFoldingSlot().Get(); }
 
 bool IsAlphaNumericChar(int32_t langId, uint8_t ch) { return CaseTableOf(langId).alphaNumeric[ch]; }
 

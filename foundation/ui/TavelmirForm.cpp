@@ -7,13 +7,18 @@
 #include <QWhatsThis>
 
 #include "foundation/EntryGuard.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/ui/FormScale.h"
 
 namespace tavelmir {
 
 namespace {
 
-THelpTopicHandler gHelpTopicHandler;
+TServiceValue<THelpTopicHandler>& HelpSlot() {
+  static TServiceValue<THelpTopicHandler> slot("help-topics");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (HelpSlot(), true);
 
 int32_t ScaleByDpi(int32_t value, int dpi) {
   int64_t product = static_cast<int64_t>(value) * dpi;
@@ -23,7 +28,7 @@ int32_t ScaleByDpi(int32_t value, int dpi) {
 
 }  // namespace
 
-void SetHelpTopicHandler(THelpTopicHandler handler) { gHelpTopicHandler = std::move(handler); }
+void SetHelpTopicHandler(THelpTopicHandler handler) { HelpSlot().Install(std::move(handler)); }
 
 TTavelmirForm::TTavelmirForm(QWidget* parent) : QDialog(parent) {
   // Every form gets the same small dialog font, whatever its designer gave it.
@@ -49,7 +54,7 @@ int32_t TTavelmirForm::CurrentHelpTopic() const {
 }
 
 void TTavelmirForm::ShowHelp() {
-  if (helpTopic_ != 0 && gHelpTopicHandler) gHelpTopicHandler(CurrentHelpTopic());
+  if (const THelpTopicHandler& handler = HelpSlot().Get(); helpTopic_ != 0 && handler) handler(CurrentHelpTopic());
 }
 
 void BindLabelMnemonics(QWidget& form) {

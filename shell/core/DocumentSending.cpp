@@ -1,15 +1,17 @@
 #include "shell/core/DocumentSending.h"
 
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
 namespace {
 
-TZipWriterFactory& ZipFactory() {
-  static TZipWriterFactory factory;
-  return factory;
+TServiceValue<TZipWriterFactory>& ZipSlot() {
+  static TServiceValue<TZipWriterFactory> slot("zip-writer");
+  return slot;
 }
+[[maybe_unused]] const bool registered = (ZipSlot(), true);
 
 }  // namespace
 
@@ -18,10 +20,10 @@ void TNullZipWriter::CreateArchive(const std::string& archivePath) {
                "\": this program has no zip writer yet.");
 }
 
-void SetZipWriterFactory(TZipWriterFactory factory) { ZipFactory() = std::move(factory); }
+void SetZipWriterFactory(TZipWriterFactory factory) { ZipSlot().Install(std::move(factory)); }
 
 std::unique_ptr<IZipWriter> CreateZipWriter() {
-  if (ZipFactory()) return ZipFactory()();
+  if (const TZipWriterFactory& factory = ZipSlot().Get()) return factory();
   return std::make_unique<TNullZipWriter>();
 }
 

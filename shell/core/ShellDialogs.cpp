@@ -1,16 +1,20 @@
 #include "shell/core/ShellDialogs.h"
 
+#include "foundation/services/ServiceRegistry.h"
+
 namespace tavelmir {
 
 namespace {
-TShellDialogs* gInstalled = nullptr;
+TServiceSlot<TShellDialogs>& Slot() {
+  static TNullShellDialogs none;
+  static TServiceSlot<TShellDialogs> slot("shell-dialogs", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (Slot(), true);
 }  // namespace
 
-TShellDialogs& ShellDialogs() {
-  static TNullShellDialogs none;
-  return gInstalled ? *gInstalled : none;
-}
+TShellDialogs& ShellDialogs() { return Slot().Get(); }
 
-void InstallShellDialogs(TShellDialogs* dialogs) { gInstalled = dialogs; }
+void InstallShellDialogs(TShellDialogs* dialogs) { Slot().Install(dialogs); }
 
 }  // namespace tavelmir

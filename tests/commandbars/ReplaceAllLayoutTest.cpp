@@ -17,6 +17,7 @@
 #include "document/model/Paragraph.h"
 #include "editing/OperationManager.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/HarnessServices.h"
@@ -62,7 +63,7 @@ class ReplaceAllLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::UseHarnessServices(); }
   ReplaceAllLayoutTest() : boxes(dialog) { InstallMessageBoxes(&boxes); }
-  ~ReplaceAllLayoutTest() override { InstallMessageBoxes(nullptr); }
+  ~ReplaceAllLayoutTest() override { ResetAllServices(); }
 
   void Load(int pages) {
     doc = std::make_unique<TDocument>(TDocumentKind::Windowed, host);

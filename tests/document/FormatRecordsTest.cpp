@@ -1,4 +1,5 @@
 #include "foundation/fonts-styles/FormatRecords.h"
+#include "foundation/services/ServiceRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ int32_t TestFontIds(int32_t index) { return index == 4 ? 3 : index; }
 class CharFormatRoutines : public ::testing::Test {
  protected:
   void SetUp() override { SetFontIdResolver(&TestFontIds); }
-  void TearDown() override { SetFontIdResolver(nullptr); }
+  void TearDown() override { ResetAllServices(); }
   TCharFormat base = FormatDefaults().Char;
 };
 

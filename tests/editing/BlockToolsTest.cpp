@@ -9,6 +9,7 @@
 #include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
@@ -31,8 +32,7 @@ class BlockTools : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoDeleteBlock, eoFormatBlock, eoCalculateBlock, eoDelete, eoReplace, eoMoveText,
                                  eoFormatText, eoStepCharAttribute, eoApplyFormatBrush, eoShrinkPageCount,
                                  eoFormatTabs, eoResetToStyle, eoStepIndent})

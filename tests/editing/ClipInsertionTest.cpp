@@ -10,6 +10,7 @@
 #include "formats/files/FormatTable.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -31,7 +32,7 @@ class ClipInsertion : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     if (ownManagers_) ResetSharedManagersForTests();
     RegisterEditWorker(eoTypeText, nullptr);
     RegisterEditWorker(eoInsertObject, nullptr);

@@ -13,6 +13,7 @@
 #include "formats/files/FormatTable.h"
 #include "foundation/services/MessageBox.h"
 #include "document/model/objects/DocObjectImage.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "pictures/GifImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PictureRegistry.h"
@@ -42,7 +43,7 @@ class FileInsertion : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     RegisterEditWorker(eoTypeText, nullptr);
     RegisterEditWorker(eoInsertObject, nullptr);
   }

@@ -15,6 +15,7 @@
 #include "editing/TextInsertion.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "language/HyphenationPoints.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -74,7 +75,7 @@ class ManualHyphenation : public ::testing::Test {
     hyphenator_.Words["hyphenation"] = {2, 6};
     ShellState().SpellFlags |= 0x400;
   }
-  void TearDown() override { InstallMessageBoxes(nullptr); }
+  void TearDown() override { ResetAllServices(); }
 
   void Prepare(TEditDocument& d, const std::vector<std::string>& texts) {
     d.Doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts_, nullptr, &hyphenator_));

@@ -9,6 +9,7 @@
 #include "editing/PasteOperations.h"
 #include "editing/TextInsertion.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
@@ -40,8 +41,7 @@ class Paste : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoTypeText, eoInsertObject, eoPaste, eoInsertBookmark, eoDeleteBookmark, eoRemoveField,
                                  eoEditField, eoRemoveTableOfContents, eoInsertHyperlink, eoRemoveHyperlink,
                                  eoRemoveHyperlinks, eoDeactivateBrokenHyperlinks, eoInsertField})

@@ -16,6 +16,7 @@
 #include "formats/files/FormatTable.h"
 #include "formats/files/LoadDocument.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/FakePrinter.h"
 #include "foundation/text/CharacterTables.h"
@@ -237,8 +238,7 @@ TEST(EnvelopePages, TrailingEnvelopePagesAreCountedAndOfferedAfterPrinting) {
   EXPECT_EQ(CountTrailingEnvelopePages(d.Doc), 0);
   OfferEnvelopePrinting(d.Doc, 0);
   EXPECT_EQ(dialog.Requests.size(), 2u);
-  SetPrintFrame(nullptr);
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
@@ -51,7 +52,7 @@ class SpecialInsertions : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoInsertSymbol, eoFormatPageNumbers, eoCreateEnvelope, eoChangePageSettings,
                                  eoFormatSections, eoChangeSectionBreak, eoTypeText, eoInsertObject,
                                  eoFormatText, eoStepCharAttribute, eoApplyFormatBrush, eoShrinkPageCount,

@@ -7,6 +7,7 @@
 #include "editing/formatting/FormatOperations.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "foundation/services/MessageBox.h"
 #include "platform/fake/FakeKeyboardLayouts.h"
@@ -30,7 +31,7 @@ class TextTools : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoJoinParagraphs, eoSplitParagraphs, eoSortParagraphs, eoChangeCase, eoDelete,
                                  eoReplace, eoMoveText, eoTypeText, eoInsertObject, eoFormatText,
                                  eoStepCharAttribute, eoApplyFormatBrush, eoShrinkPageCount, eoFormatTabs,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StorageRoundTrip.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "platform/Drives.h"
 #include "platform/fake/FakeDriveInfo.h"
@@ -91,7 +92,7 @@ class OptionsFixture : public testing::Test {
   std::shared_ptr<TFakeDriveInfo> Drives = std::make_shared<TFakeDriveInfo>();
 
   void SetUp() override { SetDriveInfo(Drives); }
-  void TearDown() override { SetDriveInfo(nullptr); }
+  void TearDown() override { ResetAllServices(); }
 
   std::unique_ptr<TOptionsHolder> MakeHolder(TOptionsEnvironment env = TestEnvironment(),
                                              TOptionsCommandLine commandLine = {}) {

@@ -17,6 +17,7 @@
 #include "editing/TextInsertion.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/fonts-styles/TabTables.h"
 #include "platform/fake/FakeFixedFont.h"
@@ -99,8 +100,7 @@ struct CommandTest : testing::Test {
     D.Doc.MoveCaretTo(0, 0, 0, 0);
   }
   ~CommandTest() override {
-    InstallFormatDialogs(nullptr);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     CharFormatClipboard() = {};
   }
 

@@ -4,6 +4,7 @@
 #include "document/view/Caret.h"
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/ShellDialogs.h"
 
@@ -11,8 +12,12 @@ namespace tavelmir {
 
 namespace {
 
-TNullSpellChecker gNullChecker;
-TSpellChecker* gChecker = nullptr;
+TServiceSlot<TSpellChecker>& CheckerSlot() {
+  static TNullSpellChecker none;
+  static TServiceSlot<TSpellChecker> slot("spell-checker", &none);
+  return slot;
+}
+[[maybe_unused]] const bool registered = (CheckerSlot(), true);
 
 constexpr int32_t kLaterLine = 0x7fffffff;
 
@@ -28,8 +33,8 @@ bool InDocument(const TDocument& document, const TMisspeltWord& word) {
 
 }  // namespace
 
-TSpellChecker& SpellChecker() { return gChecker ? *gChecker : gNullChecker; }
-void InstallSpellChecker(TSpellChecker* checker) { gChecker = checker; }
+TSpellChecker& SpellChecker() { return CheckerSlot().Get(); }
+void InstallSpellChecker(TSpellChecker* checker) { CheckerSlot().Install(checker); }
 
 TSpellingCommands::TSpellingCommands(TCommandManager& manager) : manager_(manager) {}
 

@@ -8,12 +8,11 @@
 #include "document/view/ViewGeometry.h"
 #include "formats/web/HtmlWriter.h"
 #include "formats/rtf/RtfWriter.h"
-#include "formats/files/SaveContext.h"
-#include "formats/files/SaveWriters.h"
 #include "formats/word/WordWriter.h"
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/CodePages.h"
@@ -60,6 +59,12 @@ std::unique_ptr<TCanvasFactory>& InstalledSurfaces() {
 
 void InstallProgramServices(TProgramServicesOptions options) {
   if (Installed()) throw EError("The program services are installed already");
+  // What is installed from here on is the start-up wiring's: the tests'
+  // resets go back to it, and the shut-down takes it down.
+  struct TRecording {
+    TRecording() { ServiceRegistry().BeginStartup(); }
+    ~TRecording() { ServiceRegistry().EndStartup(); }
+  } recording;
   InstallFileSystem(CreatePosixFileSystem());
   InstallFontSystem(options.Fonts ? std::move(options.Fonts) : CreatePosixFontSystem());
   InstallCodePageService(nullptr);  // the built-in one, over iconv
@@ -126,25 +131,7 @@ void InstallProgramServices(TProgramServicesOptions options) {
 namespace {
 
 void ResetServices() {
-  SetPrintServices(nullptr);
-  SetPageFieldServices(nullptr);
-  SetHyperlinkOpener(nullptr);
-  InstallDocumentInserter(nullptr);
-  InstallRtfWriter({});
-  InstallWordWriter({});
-  InstallHtmlWriter({});
-  DocumentWriters().Word = &NullWordWriter;
-  DocumentWriters().Html = &NullHtmlWriter;
-  InstallDocumentLayouts({});
-  InstallMessageBoxes(nullptr);
-  SetUserRegistryFactory({});
-  InstallCodePageService(nullptr);
-  InstallFontSystem(nullptr);
-  InstallFileSystem(nullptr);
-  if (InstalledSurfaces()) {
-    SetCanvasFactory(nullptr);
-    InstalledSurfaces().reset();
-  }
+  InstalledSurfaces().reset();
   Installed() = false;
 }
 
@@ -153,11 +140,15 @@ void ResetServices() {
 void FreeProgramServices() {
   if (!Installed()) return;
   FreeSharedManagers();
+  // What the start-up wiring installed, the last first; the surfaces it was
+  // handed go after the slot that lent them out.
+  ServiceRegistry().FreeStartupServices();
   ResetServices();
 }
 
 void ResetProgramServicesForTests() {
   ResetSharedManagersForTests();
+  ServiceRegistry().ClearAll();
   ResetServices();
 }
 

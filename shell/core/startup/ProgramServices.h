@@ -33,11 +33,12 @@ struct TProgramServicesOptions {
 // default; then the shared managers. Raises EError when they are installed
 // already.
 void InstallProgramServices(TProgramServicesOptions options = {});
-// The program's shut-down: frees the managers and puts every service back to
-// its default. Does nothing for what was not installed.
+// The program's shut-down: frees the managers and puts every service the
+// start-up wiring installed back to its stand-in (the service registry knows
+// which). Does nothing for what was not installed.
 void FreeProgramServices();
-// FreeProgramServices and the managers' own state too, so that the next test
-// starts clean.
+// FreeProgramServices, the managers' own state and every other slot of the
+// service registry too, so that the next suite starts clean.
 void ResetProgramServicesForTests();
 bool ProgramServicesInstalled();
 // For the benchmarks and fuzz targets: the services once per process, over

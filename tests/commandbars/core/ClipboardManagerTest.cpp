@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/commandbars/ClipDocuments.h"
 #include "editing/ClipboardFormats.h"
 #include "document/model/Paragraph.h"
@@ -24,7 +25,7 @@ const std::string kUtf8 = "text/plain;charset=utf-8";
 class ClipboardManagerTest : public ::testing::Test {
  protected:
   ClipboardManagerTest() : fixture("clipboard"), manager(clipboard), boxes(dialog) { InstallMessageBoxes(&boxes); }
-  ~ClipboardManagerTest() override { InstallMessageBoxes(nullptr); }
+  ~ClipboardManagerTest() override { ResetAllServices(); }
 
   void LoadRtf(TDocument& document, const std::string& rtf) { ASSERT_TRUE(test::LoadRtfText(document, rtf)); }
 

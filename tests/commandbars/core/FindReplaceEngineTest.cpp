@@ -4,6 +4,7 @@
 
 #include "editing/EditEntry.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "tests/editing/EditFixture.h"
@@ -47,7 +48,7 @@ class FindReplaceEngineTest : public ::testing::Test {
   }
   ~FindReplaceEngineTest() override {
     RegisterEditWorker(eoReplace, saved);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
   std::string Said() const { return dialog.Requests.empty() ? "" : dialog.Requests.back().Text; }
 

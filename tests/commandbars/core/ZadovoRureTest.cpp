@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/commandbars/ClipDocuments.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "document/model/Paragraph.h"
@@ -30,8 +31,7 @@ class ZadovoRureTest : public ::testing::Test {
     manager.SetZadovoRureServices({&host, {}, {}, {}});
   }
   ~ZadovoRureTest() override {
-    InstallClipboardManager(nullptr);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
 
   // A windowed document loaded from RTF.

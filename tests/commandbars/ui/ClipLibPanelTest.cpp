@@ -16,6 +16,7 @@
 #include "commandbars/ClipLibPanel.h"
 #include "commandbars/OrganizeClipLibForm.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/TestPaths.h"
@@ -37,7 +38,7 @@ class ClipLibPanelTest : public ::testing::Test {
     Put("Clip Library/Symbols/a.txt", "a");
   }
   ~ClipLibPanelTest() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     fs::remove_all(base);
   }
   void Put(const std::string& relative, const std::string& bytes) {

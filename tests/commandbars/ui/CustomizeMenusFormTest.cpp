@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/commandbars/MenuEntries.h"
 
 #include "commandbars/CustomizeMenusForm.h"
@@ -46,7 +47,7 @@ class CustomizeMenusTest : public ::testing::Test {
       return true;
     };
   }
-  ~CustomizeMenusTest() override { InstallMessageBoxes(nullptr); }
+  ~CustomizeMenusTest() override { ResetAllServices(); }
 
   TFakeMessageDialog dialog;
   TMessageBoxes boxes;

@@ -34,6 +34,7 @@
 #include "formats/files/LoadSaveUi.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/RecentFiles.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/ui/TavelmirForm.h"
@@ -144,7 +145,7 @@ class FileDialogsTest : public ::testing::Test {
     InstallLoadSaveUi(&ui_);
   }
   void TearDown() override {
-    InstallLoadSaveUi(nullptr);
+    ResetAllServices();
     FileDialogSettings() = TFileDialogSettings();
     std::error_code error;
     fs::remove_all(scratch_, error);

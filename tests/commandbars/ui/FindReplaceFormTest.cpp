@@ -9,6 +9,7 @@
 
 #include "commandbars/FindReplaceForm.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "tests/editing/EditFixture.h"
@@ -33,7 +34,7 @@ TEST(FindReplaceForm, AToolWindowThatHidesAndFinds) {
   form.close();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.FindBox()->currentText(), "cat") << "hidden, not freed";
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 // Return in the find box runs Find Next once; Escape from the box closes.
@@ -67,7 +68,7 @@ TEST(FindReplaceForm, ReturnFindsOnceEscapeClosesAndShowingPlacesAndFocuses) {
   QTest::keyClick(form.FindBox()->lineEdit(), Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(dialog.Requests.empty());
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 TEST(FindReplaceForm, SpecialSymbolMenusTypeTheirEscapes) {

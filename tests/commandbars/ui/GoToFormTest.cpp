@@ -13,6 +13,7 @@
 #include "commandbars/FindReplaceForm.h"
 #include "commandbars/GoToForm.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {
@@ -58,7 +59,7 @@ TEST(GoToForm, RelativeEntriesAndTheNextPageOnPage3Of10) {
   page = 0;
   form.UpdateControls();
   EXPECT_FALSE(form.PreviousButton()->isEnabled());
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 // Return in the number box is the default button; Escape closes.

@@ -8,6 +8,7 @@
 
 #include "commandbars/HotKeysForm.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "shell/core/commands/CommandManager.h"
@@ -60,7 +61,7 @@ struct HotKeysDialog : testing::Test {
   TCommandManager Commands{Environment};
   THotKeyManager Keys;
   void SetUp() override { InstallMessageBoxes(&Boxes); }
-  void TearDown() override { InstallMessageBoxes(nullptr); }
+  void TearDown() override { ResetAllServices(); }
   static void Select(THotKeysForm& form, int32_t command) {
     form.CatLstBx->setCurrentRow(form.CatLstBx->count() - 1);  // All Commands
     for (int row = 0; row < form.CmdLstBx->count(); ++row)

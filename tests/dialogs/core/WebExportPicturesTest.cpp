@@ -12,6 +12,7 @@
 #include "document/model/Document.h"
 #include "document/model/fields/Field.h"
 #include "document/model/Paragraph.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/ShellOpener.h"
 #include "platform/fake/RecordingShellOpener.h"
 #include "tests/support/TestPaths.h"
@@ -214,7 +215,7 @@ TEST_F(WebExportPicturesTest, APreviewGoesIntoAFreshPrivateFolderAndOpens) {
   EXPECT_FALSE(fs::exists(first));
   ASSERT_FALSE(opener.Opened.empty());
   EXPECT_NE(opener.Opened.back().find("page.htm"), std::string::npos);
-  InstallShellOpener(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
@@ -79,8 +80,7 @@ class FormatDialogTest : public ::testing::Test {
     InstallMessageBoxes(&Boxes);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    InstallFormatDialogs(nullptr);
+    ResetAllServices();
     Doc.reset();
     Scope.reset();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/model/fields/Field.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/CharacterTables.h"
 #include "tests/document/PaginationFakes.h"
 
@@ -16,7 +17,7 @@ class PageFieldResults : public ::testing::Test, public test::TPaginationDoc {
     if (!CharacterTablesInitialized()) InitializeCharacterTables(1033);
   }
   void SetUp() override { SetPageFieldServices(&results); }
-  void TearDown() override { SetPageFieldServices(nullptr); }
+  void TearDown() override { ResetAllServices(); }
 
   // A header paragraph "Page <field> of <field>" whose fields hold the results
   // a file stored ("96").

@@ -5,6 +5,7 @@
 #include "document/layout/PageFieldServices.h"
 #include "document/model/SectionBreaks.h"
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/document/PaginationFakes.h"
 
 namespace tavelmir {
@@ -41,7 +42,7 @@ class PageFields : public ::testing::Test, public test::TPaginationDoc {
  protected:
   static void SetUpTestSuite() { InitFormatDefaults(); }
   void SetUp() override { SetPageFieldServices(&services); }
-  void TearDown() override { SetPageFieldServices(nullptr); }
+  void TearDown() override { ResetAllServices(); }
 
   TField& Story(int32_t lines) {
     TParagraph& p = Doc.AppendParagraph(tpHeadersFooters);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/document/CaretFixtures.h"
 
 namespace tavelmir {
@@ -225,7 +226,7 @@ TEST(TextUnits, SentenceStarts) {
     TTextDocument t({row.Text});
     EXPECT_EQ(t.Doc.IsSentenceStart(t.Pos(0, row.At)), row.Start) << row.Text;
   }
-  InstallSentenceExceptions(nullptr);
+  ResetAllServices();
 }
 
 TEST(TextUnits, SentenceRanges) {

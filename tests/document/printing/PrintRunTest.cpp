@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/document/PagePaintFixture.h"
 #include "document/painting/PagePaint.h"
 #include "document/printing/PrintFrame.h"
@@ -57,7 +58,7 @@ class PrintRunTest : public testing::Test {
     SetPrintFrame(&frame);
   }
   void TearDown() override {
-    SetPrintFrame(nullptr);
+    ResetAllServices();
     ResetSharedManagersForTests();
   }
 

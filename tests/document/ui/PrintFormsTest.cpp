@@ -7,6 +7,7 @@
 #include "document/ui/TwoSidePrnOptForm.h"
 #include "document/ui/TwoSidedPictures.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {
@@ -15,7 +16,7 @@ namespace {
 class PrintFormsTest : public testing::Test {
  protected:
   PrintFormsTest() : boxes(messages) { InstallMessageBoxes(&boxes); }
-  ~PrintFormsTest() override { InstallMessageBoxes(nullptr); }
+  ~PrintFormsTest() override { ResetAllServices(); }
 
   TPrintDialogSetup DialogSetup() {
     TPrintDialogSetup setup;

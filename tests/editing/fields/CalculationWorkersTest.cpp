@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/editing/EditFixture.h"
 #include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
@@ -36,9 +37,7 @@ class CalculationWorkers : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
-    InstallClipboardManager(nullptr);
-    InstallProgramOptions(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoCalculateExpression, eoClickAndType, eoTypeText, eoInsertObject, eoDelete,
                                  eoReplace, eoMoveText})
       RegisterEditWorker(k, nullptr);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/editing/EditFixture.h"
 #include "document/model/fields/FieldCodes.h"
 #include "editing/fields/FieldUpdate.h"
@@ -182,7 +183,7 @@ TEST_F(FieldOperations, HyperlinksRemovedAtTheCaretInTheSelectionOrWhenBroken) {
   TMessageBoxes boxes(dialog);
   InstallMessageBoxes(&boxes);
   struct TUninstall {
-    ~TUninstall() { InstallMessageBoxes(nullptr); }
+    ~TUninstall() { ResetAllServices(); }
   } uninstall;
   const std::string plain = "one two three";
   auto build = [&](TEditDocument& d) {
@@ -374,7 +375,7 @@ TEST_F(FieldOperations, FollowedLinksGoToBookmarksOrTheOpener) {
                                              "/tmp/x.doc"};
   EXPECT_EQ(opener.Opened, expected);
   EXPECT_EQ(std::filesystem::current_path().string(), cwd);
-  SetHyperlinkOpener(nullptr);
+  ResetAllServices();
 }
 
 // Through the program's opener: web and mail addresses reach the desktop;
@@ -392,10 +393,7 @@ TEST_F(FieldOperations, FollowedLinksNeverStartAProgram) {
   SetHyperlinkOpener(&links);
   struct TUninstall {
     ~TUninstall() {
-      SetHyperlinkOpener(nullptr);
-      InstallProgramOptions(nullptr);
-      InstallShellOpener(nullptr);
-      InstallMessageBoxes(nullptr);
+      ResetAllServices();
     }
   } uninstall;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/editing/EditFixture.h"
 #include "document/model/fields/FieldCodes.h"
 #include "editing/fields/FieldOperations.h"
@@ -35,7 +36,7 @@ class TocGeneration : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoInsertTableOfContents, eoUpdateFields, eoInsertBookmark, eoDeleteBookmark,
                                  eoRemoveField, eoEditField, eoRemoveTableOfContents, eoInsertHyperlink,
                                  eoInsertField, eoDelete, eoReplace, eoMoveText})

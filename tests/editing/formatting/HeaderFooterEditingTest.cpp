@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/editing/EditFixture.h"
 #include "tests/editing/ScriptedDialogs.h"
 #include "document/model/fields/FieldTypes.h"
@@ -30,7 +31,7 @@ class HeaderFooterEditing : public ::testing::Test {
     InstallMessageBoxes(&boxes_);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     for (TEditOperationKind k : {eoInsertBookmark, eoDeleteBookmark, eoRemoveField, eoEditField,
                                  eoRemoveTableOfContents, eoInsertHyperlink, eoRemoveHyperlink, eoRemoveHyperlinks,
                                  eoDeactivateBrokenHyperlinks, eoInsertField, eoDelete, eoReplace, eoMoveText})

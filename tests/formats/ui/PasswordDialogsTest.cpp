@@ -13,6 +13,7 @@
 #include "formats/encryption/EncryptionManager.h"
 #include "formats/files/LoadSaveUiMessageBox.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {
@@ -22,7 +23,7 @@ class PasswordDialogsTest : public ::testing::Test {
  protected:
   PasswordDialogsTest() : boxes_(messages_) { InstallMessageBoxes(&boxes_); }
   ~PasswordDialogsTest() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     GetEncryptionManager().RememberedOpeningPassword.clear();
     GetEncryptionManager().RememberedSavingPassword.clear();
   }

@@ -1,4 +1,5 @@
 #include "foundation/fonts-styles/ColorManager.h"
+#include "foundation/services/ServiceRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class ColorManager : public testing::Test {
  protected:
   TCountingColorServices Services;
   void SetUp() override { SetColorServices(&Services); }
-  void TearDown() override { SetColorServices(nullptr); }
+  void TearDown() override { ResetAllServices(); }
 };
 
 TEST_F(ColorManager, LoadFromTextReadsWholeGroupsOnly) {

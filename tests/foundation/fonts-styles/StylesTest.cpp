@@ -5,6 +5,7 @@
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/fonts-styles/TabTables.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 
 namespace tavelmir {
@@ -13,7 +14,7 @@ namespace {
 class StylesTest : public ::testing::Test {
  protected:
   StylesTest() : boxes(dialog), list(nullptr, &tabs) { InstallMessageBoxes(&boxes); }
-  ~StylesTest() override { InstallMessageBoxes(nullptr); }
+  ~StylesTest() override { ResetAllServices(); }
 
   int32_t AddStyle(TStyleList& to, const std::string& name, int32_t basedOn = -1, int32_t next = -1) {
     auto style = std::make_unique<TStyle>(&to);
@@ -289,7 +290,7 @@ TEST(StyleManagerTest, DefaultListAndFindOrAdd) {
   EXPECT_EQ(added.NextStyle, 1);  // Normal is followed by itself, so the new style is too
   EXPECT_EQ(refills, 1);
   EXPECT_EQ(doc.Count(), 1);  // the document's own list is not changed here
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

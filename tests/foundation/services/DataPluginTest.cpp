@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "tests/support/TestPaths.h"
 
@@ -30,7 +31,7 @@ class DataPluginTest : public ::testing::Test {
     InstallMessageBoxes(&boxes);
     dir = test::MakeScratchDir("dataplugin");
   }
-  ~DataPluginTest() override { InstallMessageBoxes(nullptr); }
+  ~DataPluginTest() override { ResetAllServices(); }
 
   std::string Write(const std::string& bytes) {
     const std::string path = dir + "/p" + std::to_string(++files) + ".qsn";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "platform/fake/FakeMessageDialog.h"
 
@@ -17,7 +18,7 @@ class MessageBoxTest : public ::testing::Test {
     boxes.SetHost(&host);
     InstallMessageBoxes(&boxes);
   }
-  ~MessageBoxTest() override { InstallMessageBoxes(nullptr); }
+  ~MessageBoxTest() override { ResetAllServices(); }
 
   TFakeMessageDialog dialog;
   TFakeMessageBoxHost host;

@@ -10,6 +10,7 @@
 #include "foundation/Errors.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/KerningPairs.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "foundation/settings/MeasurementsManager.h"
 #include "foundation/Memory.h"
@@ -83,8 +84,7 @@ class SharedManagersTest : public ::testing::Test {
   }
   ~SharedManagersTest() override {
     ResetSharedManagersForTests();
-    InstallKeyboardLayouts(nullptr);
-    InstallFontSystem(nullptr);
+    ResetAllServices();
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "foundation/FileRoutines.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/WaveFile.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/RecordingSoundPlayer.h"
@@ -35,7 +36,7 @@ class SoundManagerTest : public ::testing::Test {
     setup.SettingsFileName = dir + "/Tavelmir.qsd";
     setup.ProgramFolder = dir;
   }
-  ~SoundManagerTest() override { InstallMessageBoxes(nullptr); }
+  ~SoundManagerTest() override { ResetAllServices(); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = dir + "/" + name;

@@ -9,6 +9,7 @@
 #include "foundation/FileRoutines.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/OpenDocuments.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -47,10 +48,7 @@ class HyperlinksTest : public ::testing::Test {
     dir = test::MakeScratchDir("hyperlinks");
   }
   ~HyperlinksTest() override {
-    InstallProgramOptions(nullptr);
-    InstallOpenDocuments(nullptr);
-    InstallShellOpener(nullptr);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
 
   std::string MakeFile(const std::string& name, const std::string& content, mode_t mode = 0644) {

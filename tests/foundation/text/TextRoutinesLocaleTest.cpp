@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/CodePages.h"
 
 namespace tavelmir {
@@ -26,7 +27,7 @@ class TextRoutinesLocale : public ::testing::Test {
   }
   void TearDown() override {
     SetUserDefaultLangId(saved_);
-    InstallAccentFoldingSource(nullptr);
+    ResetAllServices();
   }
   int32_t saved_ = 0;
 };

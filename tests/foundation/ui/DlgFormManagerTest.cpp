@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -116,7 +117,7 @@ TEST(DlgFormManagerTest, OkWithAnInvalidEditWarnsAndStaysOpen) {
   d.DlgButtons()->Button(dbkOK)->click();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.ModalResult(), kModalOK);
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 TEST(ValidationEditTest, SetValueEmptyAndStepping) {

@@ -11,6 +11,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/ui/TavelmirForm.h"
 #include "platform/fake/FakeMessageDialog.h"
 
@@ -42,8 +43,7 @@ class EntryGuardTest : public ::testing::Test {
     SetEmergencyHandler([this](const std::string& what) { emergencies.push_back(what); });
   }
   ~EntryGuardTest() override {
-    SetEmergencyHandler({});
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
   TFakeMessageDialog dialog;
   TMessageBoxes boxes;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "support/LayoutFaults.h"
 
 namespace tavelmir {
@@ -27,7 +28,7 @@ class QtMessageDialogTest : public ::testing::Test {
       QTimer::singleShot(0, &shown, [action, &shown] { action(shown); });
     };
   }
-  ~QtMessageDialogTest() override { InstallMessageBoxes(nullptr); }
+  ~QtMessageDialogTest() override { ResetAllServices(); }
 
   static QPushButton* ButtonOf(QDialog& d, int bit) {
     return d.findChild<QPushButton*>(TQtMessageDialog::ButtonName(bit));

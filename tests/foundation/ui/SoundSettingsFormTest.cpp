@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/services/ServiceRegistry.h"
 #include "support/LayoutFaults.h"
 
 #include <fstream>
@@ -41,7 +42,7 @@ class SoundSettingsFormTest : public ::testing::Test {
   }
   ~SoundSettingsFormTest() override {
     manager.reset();
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir + "/" + name, std::ios::binary) << bytes;

@@ -9,6 +9,7 @@
 
 #include "formats/files/LoadSaveUi.h"
 #include "foundation/Errors.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/HarnessServices.h"
 #include "support/TestPaths.h"
@@ -30,8 +31,7 @@ class ZipFileWriter : public ::testing::Test {
     InstallZipFileWriter();
   }
   void TearDown() override {
-    SetZipWriterFactory({});
-    InstallLoadSaveUi(nullptr);
+    ResetAllServices();
     std::filesystem::remove_all(Folder);
   }
   std::string Write(const std::string& name, const std::string& text) {

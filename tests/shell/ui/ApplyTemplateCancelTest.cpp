@@ -17,6 +17,7 @@
 #include "editing/OperationManager.h"
 #include "formats/rtf/RtfWriter.h"
 #include "formats/files/FileCommands.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "support/TestPaths.h"
@@ -39,7 +40,7 @@ class ApplyTemplateCancelTest : public test::TFrameFixture {
   }
   void TearDown() override {
     TFrameFixture::TearDown();
-    InstallRtfWriter({});
+    ResetAllServices();
     std::filesystem::remove_all(Folder);
   }
   std::string Folder;

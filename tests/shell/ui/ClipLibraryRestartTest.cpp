@@ -13,6 +13,7 @@
 #include "commandbars/ClipLibPanel.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "FrameFixture.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "platform/Fonts.h"
@@ -60,7 +61,7 @@ class ClipLibraryRestartTest : public test::TFrameFixture {
     Frame.reset();
     Manager.reset();
     TFrameFixture::TearDown();
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     Clipboard.reset();
     std::filesystem::remove_all(Folder);
   }

@@ -29,6 +29,7 @@
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/OpenDocuments.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/RecordingShellOpener.h"
 #include "shell/core/commands/ValueCommands.h"
@@ -424,9 +425,7 @@ TEST_F(DocumentFormTest, ClickedLinksOpenThroughTheLinkOpenerAndNothingRuns) {
   EXPECT_EQ(opener.Opened.size(), 3u);
   EXPECT_EQ(documents.OpenedInProgram.size(), 1u);
 
-  InstallOpenDocuments(nullptr);
-  InstallShellOpener(nullptr);
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 // The picture format edit the window asks for, recorded.

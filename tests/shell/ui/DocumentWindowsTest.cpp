@@ -12,6 +12,7 @@
 
 #include "FrameFixture.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
@@ -49,7 +50,7 @@ class MaximisedDocumentsTest : public test::TFrameFixture {
     Frame.reset();
     Manager.reset();
     TFrameFixture::TearDown();
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     Clipboard.reset();
   }
 

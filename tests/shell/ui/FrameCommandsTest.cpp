@@ -17,6 +17,7 @@
 #include <set>
 
 #include "FrameFixture.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "tests/shell/RecordingProgramStarter.h"
 #include "MenuWalk.h"
 #include "support/TestPaths.h"
@@ -119,7 +120,7 @@ class FrameCommandsTest : public test::TFrameFixture {
   void TearDown() override {
     HotKeyManager().SetTarget(nullptr);
     TFrameFixture::TearDown();
-    InstallRtfWriter({});
+    ResetAllServices();
     ShellState() = TShellState{};
     DocumentHistories() = TDocumentHistories{};
   }
@@ -172,7 +173,7 @@ TEST_F(FrameCommandsTest, AllDocumentsByMailZippedAttachThreeDocsZipWhichStaysFo
   Manager->Execute(cmd::SENDDOCUMENTBYEMAILZIPPED);
   EXPECT_EQ(std::filesystem::path(Files->LastMailArchive).extension(), ".zip");
   EXPECT_NE(std::filesystem::path(Files->LastMailArchive).filename(), "3_docs.zip");
-  SetZipWriterFactory({});
+  ResetAllServices();
 }
 
 TEST_F(FrameCommandsTest, MouseToolsFromTheMenuCommands) {
@@ -623,7 +624,7 @@ TEST_F(FrameCommandsTest, TheTemplateChooserIsTheOpenDialogOnTheTemplatesFolder)
   EXPECT_EQ(title, "Create Document From Template");
   EXPECT_EQ(shownFolder, folder);
   EXPECT_EQ(Docs().Count(), 0);
-  InstallShellDialogs(nullptr);
+  ResetAllServices();
 }
 
 TEST_F(FrameCommandsTest, SoundsOpensTheSoundsDialogOfTheSoundManager) {
@@ -646,7 +647,7 @@ TEST_F(FrameCommandsTest, SoundsOpensTheSoundsDialogOfTheSoundManager) {
   });
   Manager->Execute(cmd::SOUNDS);
   EXPECT_EQ(shown, "Sounds");
-  InstallShellDialogs(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

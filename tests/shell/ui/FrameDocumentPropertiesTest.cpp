@@ -11,6 +11,7 @@
 #include "dialogs/DocPropertiesForm.h"
 #include "dialogs/ProgramFormatDialogs.h"
 #include "document/model/Document.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/core/CommandNumbers.h"
@@ -33,7 +34,7 @@ class FrameDocumentProperties : public test::TFrameFixture {
     ASSERT_NE(Frame->Documents().Active(), nullptr);
   }
   void TearDown() override {
-    InstallFormatDialogs(nullptr);
+    ResetAllServices();
     TFrameFixture::TearDown();
   }
   TDocument& Doc() { return Frame->Documents().Active()->DocumentModel(); }

@@ -19,6 +19,7 @@
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -295,7 +296,7 @@ TEST_F(FrameDocumentsTest, DocumentsGoIntoAnArchiveAndToTheMailProgram) {
   EXPECT_EQ(argv[2], a);
   EXPECT_NE(argv[4], Folder + "/b.rtf");
   EXPECT_TRUE(std::filesystem::exists(argv[4]));
-  SetZipWriterFactory({});
+  ResetAllServices();
 }
 
 TEST_F(FrameDocumentsTest, StatusPanelsTellWhereTheCaretIsAndTheDocumentsConditions) {

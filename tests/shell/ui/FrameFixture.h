@@ -13,6 +13,7 @@
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
@@ -72,8 +73,7 @@ class TFrameFixture : public ::testing::Test {
   void TearDown() override {
     Frame.reset();
     Manager.reset();
-    InstallLoadSaveUi(nullptr);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     ResetSharedManagersForTests();
     Scope.reset();
   }
@@ -95,7 +95,7 @@ class TFrameFilesFixture : public TFrameFixture {
   }
   void TearDown() override {
     TFrameFixture::TearDown();
-    InstallRtfWriter({});
+    ResetAllServices();
     std::filesystem::remove_all(Folder);
   }
 

@@ -13,6 +13,7 @@
 #include "editing/formatting/DocumentFormatRecords.h"
 #include "editing/ManualHyphenation.h"
 #include "foundation/fonts-styles/FontManager.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "language/HyphenationPoints.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "shell/FrameCommands.h"
@@ -93,8 +94,7 @@ class FrameHyphenationTest : public test::TFrameFixture {
     Frame->show();
   }
   void TearDown() override {
-    InstallManualHyphenationDialog(nullptr);
-    InstallShellDialogs(nullptr);
+    ResetAllServices();
     TFrameFixture::TearDown();
   }
 

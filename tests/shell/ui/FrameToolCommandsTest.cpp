@@ -28,6 +28,7 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "FrameFixture.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/ui/StringListEditForm.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/ui/TavelmirForm.h"
@@ -103,7 +104,7 @@ class FrameToolCommandsTest : public test::TFrameFixture {
   }
   void TearDown() override {
     TFrameFixture::TearDown();
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     Clipboard.reset();
     std::filesystem::remove_all(Folder);
   }
@@ -402,7 +403,7 @@ class FrameClipSavingTest : public FrameClipCommandsTest {
   }
   void TearDown() override {
     FrameClipCommandsTest::TearDown();
-    InstallProgramOptions(nullptr);
+    ResetAllServices();
   }
 };
 

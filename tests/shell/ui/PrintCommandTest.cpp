@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "FrameFixture.h"
 #include "document/ui/PrintDialog.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "shell/FrameCommands.h"
@@ -58,7 +59,7 @@ class PrintCommandTest : public test::TFrameFixture {
     InstallProgramOptions(&Options);
   }
   void TearDown() override {
-    InstallProgramOptions(nullptr);
+    ResetAllServices();
     Print.reset();
     TFrameFixture::TearDown();
     std::filesystem::remove_all(Folder);

@@ -15,6 +15,7 @@
 #include "document/model/Document.h"
 #include "formats/files/FormatTable.h"
 #include "formats/rtf/RtfWriter.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "shell/DocumentForm.h"
@@ -62,9 +63,9 @@ class SaveAsDialogTest : public test::TFrameFixture {
     InstallProgramOptions(&Options);
   }
   void TearDown() override {
-    InstallProgramOptions(nullptr);
+    ResetAllServices();
     TFrameFixture::TearDown();
-    InstallRtfWriter({});
+    ResetAllServices();
     std::filesystem::remove_all(Folder);
   }
 };

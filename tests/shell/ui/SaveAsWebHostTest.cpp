@@ -22,6 +22,7 @@
 #include "formats/files/FileCommands.h"
 #include "formats/web/HtmlWriter.h"
 #include "formats/files/LoadSaveUi.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/ShellOpener.h"
@@ -190,7 +191,7 @@ TEST_F(SaveAsWebHostTest, BackgroundPictureDialogAndThePreviewFolder) {
   EXPECT_FALSE(fs::exists(dir_ + "/page.htm"));
   ASSERT_FALSE(opener.Opened.empty());
   EXPECT_NE(opener.Opened.back().find("page.htm"), std::string::npos);
-  InstallShellOpener(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

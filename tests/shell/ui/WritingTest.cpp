@@ -18,6 +18,7 @@
 #include "document/model/Paragraph.h"
 #include "document/model/ParagraphText.h"
 #include "formats/rtf/RtfWriter.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/FormatRecords.h"
@@ -55,7 +56,7 @@ class WritingTest : public test::TFrameFixture {
   void TearDown() override {
     HotKeyManager().SetTarget(nullptr);
     TFrameFixture::TearDown();
-    InstallRtfWriter({});
+    ResetAllServices();
     std::filesystem::remove_all(Folder);
   }
 
@@ -249,7 +250,7 @@ class TypingOverSelectionTest : public WritingTest {
   }
   void TearDown() override {
     WritingTest::TearDown();
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
     Clipboard.reset();
   }
   void NewSalutation() {

@@ -7,6 +7,7 @@
 
 #include "commandbars/core/ClipLibrary.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "platform/FileRename.h"
@@ -120,7 +121,7 @@ struct ClipCommands : CommandTest {
     for (const char* f : {"/Symbols/Arrow.rtf", "/Letters/Greeting.rtf", "/Letters/Closing.rtf"}) std::ofstream(Dir + f) << f;
     Panel.Library.Scan(Dir + "/");
   }
-  ~ClipCommands() override { InstallProgramOptions(nullptr); }
+  ~ClipCommands() override { ResetAllServices(); }
 };
 
 TEST_F(ClipCommands, ASymbolsClipKeepsItsFont) {

@@ -7,6 +7,7 @@
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
 #include "foundation/Memory.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
@@ -68,7 +69,7 @@ struct EditCommands : testing::Test {
     Environment.Document = &Target;
     Manager.AddCommandHandler(TEditCommands::Handles, std::make_unique<TEditCommands>(Manager, Services));
   }
-  void TearDown() override { InstallMessageBoxes(nullptr); }
+  void TearDown() override { ResetAllServices(); }
   void Caret(int32_t paragraph, int32_t offset) { D.Doc.MoveCaretTo(paragraph, offset, 0, kCaretCancelSelection); }
 };
 
@@ -158,7 +159,7 @@ TEST_F(EditCommands, CutWhoseCopyFailsKeepsTheTextAndSaysSo) {
   ASSERT_EQ(Dialog.Requests.size(), 1u);
   EXPECT_NE(Dialog.Requests[0].Text.find("Error copying data to the clipboard"), std::string::npos);
   EXPECT_FALSE(clipboard.IsOpen());
-  InstallClipboardManager(nullptr);
+  ResetAllServices();
 }
 
 TEST_F(EditCommands, DuplicateOfTheWholeDocumentIsUndoneInOneStep) {

@@ -7,6 +7,7 @@
 #include "editing/fields/TableOfContents.h"
 #include "editing/TextInsertion.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
@@ -49,7 +50,7 @@ struct HeaderFooterCommands : testing::Test {
     test::PaginateWhole(D.Doc);
   }
   void TearDown() override {
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
     RegisterEditWorker(eoInsertField, nullptr);
   }
 };

@@ -5,6 +5,7 @@
 #include "document/model/fields/Field.h"
 #include "document/model/fields/FieldTypes.h"
 #include "foundation/Memory.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "platform/ShellOpener.h"
@@ -101,10 +102,7 @@ struct InsertCommands : CommandTest {
     D.Doc.MoveCaretTo(0, 3, 0, 0);
   }
   ~InsertCommands() override {
-    InstallInsertDialogs(nullptr);
-    SetHyperlinkOpener(nullptr);
-    InstallShellOpener(nullptr);
-    InstallProgramOptions(nullptr);
+    ResetAllServices();
   }
   void CaretLanguage(int32_t language) { D.Doc.TypingFormat[csLanguage] = language; }
   const TField* OnlyField() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/formatting/FormatDialogs.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "tests/shell/PageEditorFake.h"
 #include "tests/editing/EditFixture.h"
@@ -35,7 +36,7 @@ struct PageCommands : testing::Test {
   }
   void TearDown() override {
     test::InstallPageEditorFake(nullptr);
-    InstallFormatDialogs(nullptr);
+    ResetAllServices();
   }
   void ExpectSelection(int32_t p1, int32_t o1, int32_t p2, int32_t o2, const char* when) {
     EXPECT_EQ(D.Doc.Selection.Start.Paragraph, p1) << when;
@@ -92,7 +93,7 @@ TEST(SameAsPrevious, AnOwnHeaderIsLinkedOnlyAfterYes) {
   EXPECT_EQ(gLinked, 2);
   EXPECT_EQ(dialog.Requests.size(), 2u);
   RegisterEditWorker(eoSameAsPrevious, nullptr);
-  InstallMessageBoxes(nullptr);
+  ResetAllServices();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editing/TextDeletion.h"
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/text/CharacterTables.h"
 #include "shell/core/CommandNumbers.h"
@@ -79,8 +80,7 @@ struct SpellingCommands : testing::Test {
     Checker.Word = {0, 4, 3, "the", 1033, {}, true};
   }
   void TearDown() override {
-    InstallSpellChecker(nullptr);
-    InstallMessageBoxes(nullptr);
+    ResetAllServices();
   }
 };
 

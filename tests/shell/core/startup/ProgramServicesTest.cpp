@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/model/Document.h"
 #include "formats/files/FormatTable.h"
 #include "formats/files/LoadDocument.h"
 #include "formats/files/SaveDocument.h"
 #include "foundation/Memory.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "shell/core/startup/ServiceReport.h"
 #include "support/HarnessServices.h"
 #include "tests/document/ViewFakes.h"
 
@@ -44,6 +50,40 @@ TEST(ProgramServices, TheWritersSaveWithTheFontManagerAliveWhenTheyWrite) {
   ASSERT_TRUE(SaveRangeToMemory(doc, WholeDocumentRange(doc), dfRtf, saved));
   EXPECT_NE(std::string(reinterpret_cast<const char*>(saved.Data), static_cast<size_t>(saved.Size)).find("Arial"),
             std::string::npos);
+}
+
+bool Real(const char* name) {
+  const TServiceSlotBase* slot = ServiceRegistry().Find(name);
+  return slot != nullptr && !slot->IsNull();
+}
+
+// A test's stand-in goes with the one reset; what the start-up wiring
+// installed stays until the shut-down takes it down.
+TEST(ProgramServices, TheResetKeepsTheStartUpServicesAndTheShutDownFreesThem) {
+  test::UseHarnessServices();
+  ASSERT_TRUE(Real("word-writer"));
+  TFakeMessageDialog dialog;
+  TMessageBoxes boxes(dialog);
+  InstallMessageBoxes(&boxes);
+  ResetAllServices();
+  EXPECT_NE(&CurrentMessageBoxes(), &boxes);
+  EXPECT_TRUE(Real("word-writer"));
+  EXPECT_TRUE(Real("web-page-writer"));
+  EXPECT_TRUE(Real("document-layouts"));
+  ResetProgramServicesForTests();
+  EXPECT_FALSE(ProgramServicesInstalled());
+  EXPECT_FALSE(Real("word-writer"));
+  EXPECT_FALSE(Real("document-layouts"));
+}
+
+// The start-up log lists every slot of the registry, each once.
+TEST(ProgramServices, TheReportNamesEverySlot) {
+  const std::vector<TServiceState> states = InstalledServiceStates();
+  EXPECT_EQ(states.size(), ServiceRegistry().Slots().size());
+  for (const char* name : {"word-writer", "web-page-writer", "document-layouts", "message-boxes", "file-system"})
+    EXPECT_NE(std::find_if(states.begin(), states.end(), [&](const TServiceState& s) { return s.Name == name; }),
+              states.end())
+        << name;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/FileRoutines.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/fake/MemoryRegistry.h"
@@ -78,7 +79,7 @@ class UninstallTest : public ::testing::Test {
           "Something else: " + p + "help\r\n";
     std::ofstream(setup.LogFileName(), std::ios::binary) << log;
   }
-  ~UninstallTest() override { InstallMessageBoxes(nullptr); }
+  ~UninstallTest() override { ResetAllServices(); }
 
   static void Make(const std::string& path) { std::ofstream(path) << "x"; }
   bool Exists(const std::string& relative) const {

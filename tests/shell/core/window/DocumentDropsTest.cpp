@@ -5,6 +5,7 @@
 #include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "editing/EditEntry.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeClipboard.h"
 #include "tests/editing/EditFixture.h"
 
@@ -54,7 +55,7 @@ struct DocumentDrops : testing::Test {
   }
   void TearDown() override {
     RegisterEditWorker(eoPaste, nullptr);
-    InstallClipboardManager(nullptr);
+    ResetAllServices();
   }
 };
 
