@@ -13,6 +13,8 @@
 # tiffinfo read them, and ImageMagick reads the source's pixels from them.
 # File > Save As Web Page with the default options writes the pictures as
 # GIF files beside the page, which read back to the four sources' pixels.
+# Started again with the TIFF named on its command line, the program shows it
+# in a new document named after it.
 # Skips (77) when Xvfb, xdotool, openbox or a picture tool is missing.
 #   pictures-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -286,3 +288,28 @@ done
 [ "$(for s in "${sources[@]}"; do pixels "$work/$s"; done | sort -u | wc -l)" -eq 4 ] ||
   fail "the web page's GIF files do not hold the four pictures"
 echo "Save As Web Page wrote the four pictures as GIF files that read back"
+
+# ---- A picture named on the command line opens as a new document showing it.
+kill "$APP_PID" 2> /dev/null || true
+wait "$APP_PID" 2> /dev/null || true
+# A killed program leaves its instance socket: the next one must not wait on it.
+rm -rf "${work:?}/runtime/"*
+program_start "$work" "$work/again.log" "$program" "$work/blocks.tif"
+wait_for_line "$work/again.log" '^page ' || fail "the program with a picture named painted no page"
+[ -n "$(window_named Tavelmir)" ] || fail "no frame window came up with the picture named"
+sleep 1.5
+grab opened
+found=$(pictures find "$work/opened.ppm" tif "$work/blocks.tif" 2>&1) || fail "$found"
+[[ $found =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "the TIFF named on the command line: $found"
+# Named after the picture, with the document extension: Save As offers that
+# name, here put in the test's folder.
+xdo key F12
+[ -n "$(window_named "Save Document As")" ] || fail "no \"Save Document As\" dialog came up"
+sleep 0.6
+xdo key Home
+xdo type --delay 10 "$work/"
+xdo key Return
+waitfile "$work/blocks.rtf" || fail "Save As did not offer the picture's name: $(ls "$work")"
+count=$(grep -o '\\pict' "$work/blocks.rtf" | wc -l)
+[ "$count" -eq 1 ] || fail "the document made for the picture holds $count pictures"
+echo "a TIFF named on the command line opened in a new document named after it that shows it"
