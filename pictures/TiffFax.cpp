@@ -144,12 +144,65 @@ struct TFaxDecoder {
     In.Seek(start);
     return false;
   }
+  // T.4's uncompressed mode from x on: a one is a black pixel, n zeros and a
+  // one are n white pixels and a black one (n up to 4), six zeros (000001)
+  // five white ones; 6 + n zeros and a one (n up to 4) end the mode after n
+  // white pixels, and the bit after them is the colour of the next run.
+  // Pixels past the row's end are dropped.
+  bool Uncompressed(std::size_t& x, bool& black, std::vector<std::size_t>& changes) {
+    auto put = [&](bool pixelBlack) {
+      if (x >= Width) return;
+      if (pixelBlack != black) {
+        changes.push_back(x);
+        black = pixelBlack;
+      }
+      ++x;
+    };
+    for (std::size_t guard = 0; guard < 2 * Width + 16; ++guard) {
+      int zeros = 0, bit;
+      while ((bit = In.Bit()) == 0 && zeros < 11) ++zeros;
+      if (bit != 1) return false;
+      if (zeros <= 5) {
+        for (int i = 0; i < zeros; ++i) put(false);
+        if (zeros < 5) put(true);
+        continue;
+      }
+      if (zeros > 10) return false;
+      for (int i = 0; i < zeros - 6; ++i) put(false);
+      const int tag = In.Bit();
+      if (tag < 0) return false;
+      if ((tag == 1) != black) {
+        changes.push_back(x);
+        black = tag == 1;
+      }
+      return true;
+    }
+    return false;
+  }
+  // Whether the one-dimensional entrance to uncompressed mode (000000001111) is next; consumed if so.
+  bool UncompressedEntrance() {
+    const std::size_t start = In.Position();
+    std::uint32_t code = 0;
+    for (int i = 0; i < 12; ++i) {
+      const int bit = In.Bit();
+      if (bit < 0) break;
+      code = (code << 1) | static_cast<std::uint32_t>(bit);
+      if (i == 11 && code == 0x00F) return true;
+    }
+    In.Seek(start);
+    return false;
+  }
   // The row's changes (positions where the colour flips), from one dimension.
-  bool Row1D(std::vector<std::size_t>& changes) {
+  // `uncompressed`: T.4 rows, which may switch to uncompressed mode before a run.
+  bool Row1D(std::vector<std::size_t>& changes, bool uncompressed) {
     changes.clear();
     std::size_t x = 0;
     bool black = false;
     while (x < Width) {
+      if (uncompressed && UncompressedEntrance()) {
+        if (!Uncompressed(x, black, changes)) return false;
+        continue;
+      }
       const long run = Run(black);
       if (run < 0) return false;
       x = std::min(Width, x + static_cast<std::size_t>(run));
@@ -206,7 +259,20 @@ struct TFaxDecoder {
           vertical(next ? d : -d);
           break;
         }
-        default: return false;  // extensions and end of data
+        case 6: {  // 0000001xxx: an extension; 111 is uncompressed mode, the others are not read
+          int extension = 0;
+          for (int k = 0; k < 3; ++k) {
+            const int next = In.Bit();
+            if (next < 0) return false;
+            extension = extension << 1 | next;
+          }
+          if (extension != 7) return false;
+          std::size_t x = static_cast<std::size_t>(std::max(a0, 0L));
+          if (!Uncompressed(x, black, changes)) return false;
+          a0 = static_cast<long>(x);
+          break;
+        }
+        default: return false;  // end of data
       }
     }
     return true;
@@ -238,7 +304,7 @@ void DecodeFax(const std::uint8_t* data, std::size_t size, TFaxCoding coding, bo
   for (std::size_t r = 0; r < rows; ++r) {
     bool ok;
     if (coding == TFaxCoding::ModifiedHuffman) {
-      ok = decoder.Row1D(changes);
+      ok = decoder.Row1D(changes, false);
       in.AlignToByte();
     } else if (coding == TFaxCoding::T6) {
       ok = decoder.Row2D(reference, changes);
@@ -253,7 +319,7 @@ void DecodeFax(const std::uint8_t* data, std::size_t size, TFaxCoding coding, bo
       } else if (twoDimensional) {
         oneDimensional = r == 0;
       }
-      ok = oneDimensional ? decoder.Row1D(changes) : decoder.Row2D(reference, changes);
+      ok = oneDimensional ? decoder.Row1D(changes, true) : decoder.Row2D(reference, changes);
     }
     if (!ok) return;
     PutRow(changes, width, out.data() + r * rowBytes);

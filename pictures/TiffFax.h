@@ -2,8 +2,8 @@
 
 // The CCITT codings of bilevel TIFF strips: modified Huffman rows (one
 // dimension, each row on a byte boundary), T.4 (one or two dimensions, with
-// end-of-line codes) and T.6 (two dimensions). Rows come out packed most
-// significant bit first, 1 for white.
+// end-of-line codes) and T.6 (two dimensions), T.4's and T.6's uncompressed
+// mode included. Rows come out packed most significant bit first, 1 for white.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,9 @@
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
+#include "editing/FileInsertion.h"
 #include "editing/formatting/FormatDialogs.h"
+#include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/OperationManager.h"
 #include "formats/files/FormatTable.h"
 #include "formats/files/LoadDocument.h"
@@ -104,6 +106,8 @@ bool TFrameDocument::Save() { return owner_.FileCommands().Save(*document_) == k
 
 void TFrameDocument::SetFileName(const std::string& name) {
   document_->FileName = name;
+  // The window's own title too: a document named before the list takes it is not found there yet.
+  Form().setWindowTitle(QString::fromStdString(Caption()));
   owner_.DocumentRenamed(*document_);
 }
 
@@ -405,10 +409,17 @@ std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string
 }
 
 std::unique_ptr<IListedDocument> TFrameDocuments::NewDocumentWithPicture(const std::string& picturePath) {
-  // Pictures are placed in new documents once the picture commands exist;
-  // until then the user learns why nothing opened.
-  Warn(FormatMessageText(PictureIsNoDocumentMessage(), picturePath));
-  return nullptr;
+  // A new document holding the picture centred; the list names it after the picture.
+  auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
+  document->InitNewDocument();
+  document->MakeNewDocumentName(document->FileName);
+  TParFormat centred = MixedParFormat();
+  centred[psAlignment] = paCenter;
+  TEditChangeInfo change;
+  FormatParagraphs(*document, 0, 0, centred, change, nullptr);
+  // The reader's own message tells why a picture did not open.
+  if (!InsertPictureFile(*document, picturePath, GetPictureFormatIndex(picturePath))) return nullptr;
+  return Adopt(std::move(document));
 }
 
 bool TFrameDocuments::IsPictureFile(const std::string& path) { return GetPictureFormatIndex(path) != kNoPictureFormat; }

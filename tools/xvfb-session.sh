@@ -7,6 +7,9 @@
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
 #   wm_start WORK           starts openbox as the screen's window manager (exit 77 without it)
+#   answer_file_dialog TITLE PATH  types PATH into the file dialog of that title and confirms it
+#                           (fails when no such dialog comes up)
+#   wait_for_file FILE      waits up to 10 s for FILE to be there and not empty
 #   xvfb_stop               ends the program, the window manager and the screen
 XVFB_PID=""
 WM_PID=""
@@ -91,6 +94,23 @@ window_named() {
     sleep 0.05
   done
   echo "$id"
+}
+
+answer_file_dialog() {
+  [ -n "$(window_named "$1")" ] || return 1
+  sleep 0.6
+  DISPLAY="$DISPLAY_NAME" xdotool key ctrl+a
+  DISPLAY="$DISPLAY_NAME" xdotool type --delay 10 "$2"
+  DISPLAY="$DISPLAY_NAME" xdotool key Return
+  # The first key after a dialog closes can go astray: a key that does nothing.
+  sleep 0.8
+  DISPLAY="$DISPLAY_NAME" xdotool key shift
+  sleep 0.2
+}
+
+wait_for_file() {
+  for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done
+  return 1
 }
 
 xvfb_stop() {

@@ -54,13 +54,11 @@ void ImageData(const TDocObjectImage& image, TRtfPictureData& data) {
   }
 }
 
+// Every object shows its image, whichever class made it: Insert Picture and
+// the clipboard make plain objects, the readers pictures and embedded ones.
 void DefaultPictureData(const TDocObject& object, TRtfPictureData& data) {
   data.WriteUnlockedAspect = object.LockAspectRatio == 0;
-  if (const auto* picture = dynamic_cast<const TDocPicture*>(&object)) {
-    ImageData(picture->Image, data);
-  } else if (const auto* embedded = dynamic_cast<const TDocEmbeddedObject*>(&object)) {
-    ImageData(embedded->Image, data);
-  }
+  ImageData(object.Image, data);
 }
 
 void DefaultObjectData(const TDocObject& object, TRtfObjectData& data) {

@@ -37,19 +37,8 @@ fail() {
   exit 1
 }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
-waitfile() { for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done; return 1; }
-# Types a whole path into the file dialog that is up and confirms it.
-answer_dialog() {
-  [ -n "$(window_named "$1")" ] || fail "no \"$1\" dialog came up"
-  sleep 0.6
-  xdo key ctrl+a
-  xdo type --delay 10 "$2"
-  xdo key Return
-  # The first key after a dialog closes can go astray: a key that does nothing.
-  sleep 0.8
-  xdo key shift
-  sleep 0.2
-}
+waitfile() { wait_for_file "$1"; }
+answer_dialog() { answer_file_dialog "$1" "$2" || fail "no \"$1\" dialog came up"; }
 # Opens a menu of the bar by a click on its title and walks KEYS in it. The
 # titles stand where the frame's menu bar puts them: File, Insert, Tools,
 # Help (xdotool gives the client's place below the menu bar under openbox).

@@ -23,6 +23,11 @@ TMouseHit TDocumentHitTester::HitTest(int32_t x, int32_t y) {
   hit.Active = hit.Position.Paragraph >= text.Start.Paragraph && hit.Position.Paragraph <= text.End.Paragraph;
   hit.InSelection = result.InSelection;
   hit.InLine = result.InLineHeight && result.InLineWidth;
+  // A point over a picture's right half has its nearest boundary after the
+  // picture; the picture whose cell holds the point is still the one hit.
+  if (hit.Area == haText && result.InLineHeight && result.InLineWidth && doc.GetObjectAt(hit.Position) == nullptr &&
+      doc.GetObjectAt(result.UnderPoint) != nullptr)
+    hit.Position = result.UnderPoint;
   hit.OnPicture = hit.Area == haText && doc.GetObjectAt(hit.Position) != nullptr;
   // The handles of the selected picture belong to it wherever the nearest position falls.
   TRect picture;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "document/model/objects/DocObject.h"
@@ -11,6 +12,7 @@
 #include "foundation/text/CharacterTables.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
+#include "platform/Bitmap.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 
 namespace tavelmir {
@@ -285,6 +287,38 @@ TEST_F(RtfWriterTest, PictureSizeInHundredthsOfAMillimetre) {
   const std::string locked = "{\\pict{\\*\\picprop{\\sp{\\sn fLockAspectRatio}{\\sv 1}}}";
   EXPECT_EQ(BodyOf(Standard()), locked + "\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\par\r\n}");
   EXPECT_EQ(BodyOf(Compact()), locked + "\\pngblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 89500a}\\\n}");
+}
+
+// Insert Picture and the clipboard make plain objects: their pixels go out
+// as the PNG the image keeps, and read back as the same picture.
+TEST_F(RtfWriterTest, AnInsertedBitmapIsWrittenWithItsPngBytes) {
+  auto owned = std::make_unique<TDocObject>(&document);
+  owned->Width = 300;
+  owned->Height = 150;
+  TBitmap bitmap(4, 2, 24);
+  bitmap.SetPixel(1, 0, MakeColor(200, 10, 30));
+  owned->Image.AssignBitmap(std::move(bitmap));
+  TDocObject& picture = document.Objects().AddObject(std::move(owned));
+  const TMemory& png = picture.Image.PackedData;
+  ASSERT_GT(png.Size, 8);
+  std::string hex;
+  for (int32_t i = 0; i < png.Size; ++i) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[png.Data[i] >> 4];
+    hex += kDigits[png.Data[i] & 15];
+  }
+  TParagraph& p = Fill("");
+  p.AppendPicture(picture);
+  p.AppendText("\x02");
+  for (const std::string& rtf : {Standard(), Compact()}) {
+    std::string digits;
+    const size_t start = rtf.find("\\pichgoal150 ");
+    ASSERT_NE(start, std::string::npos) << rtf;
+    for (size_t i = start + 13; i < rtf.size() && rtf[i] != '}'; ++i)
+      if (std::isxdigit(static_cast<unsigned char>(rtf[i]))) digits += rtf[i];
+    EXPECT_EQ(digits, hex);
+    EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
+  }
 }
 
 TEST_F(RtfWriterTest, SectionsAndTheirBreaks) {

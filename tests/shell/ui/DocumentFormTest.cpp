@@ -487,6 +487,30 @@ TEST_F(DocumentFormTest, PictureHandlesResizeWithinTheLimits) {
   RegisterEditWorker(eoFormatPicture, nullptr);
 }
 
+// A click anywhere on a picture selects it, its right half as its left.
+TEST_F(DocumentFormTest, AClickOnEitherHalfOfAPictureSelectsIt) {
+  ASSERT_TRUE(Load("", kPictureRtf));
+  Show(600, 400);
+  const std::string text = FirstParagraphText(*Doc, 20);
+  const int32_t at = static_cast<int32_t>(text.find("Before ") + 7);
+  Doc->SetSelection(0, at, 0, at + 1);
+  TRect picture;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(PictureViewRect(*Doc, Doc->Selection.Start, picture, w, h));
+  TDocumentTextArea& area = Form().TextArea();
+  const QPoint scroll(Doc->ScrollPos.X, Doc->ScrollPos.Y);
+  const int32_t middle = (picture.Top + picture.Bottom) / 2;
+  for (const int32_t x : {picture.Left + picture.Width() / 4, picture.Right - picture.Width() / 4}) {
+    Doc->MoveCaretTo(1, 0, 0, kCaretCancelSelection);
+    ASSERT_FALSE(Doc->IsObjectSelected());
+    QTest::mouseClick(&area, Qt::LeftButton, Qt::NoModifier, QPoint(x, middle) - scroll);
+    EXPECT_TRUE(Doc->IsObjectSelected()) << "clicked at " << x - picture.Left << " of " << picture.Width();
+    EXPECT_EQ(Doc->Selection.Start.Offset, at);
+    // Clicks apart by more than the double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+  }
+}
+
 // Alt and a drag select a rectangular block, shown inverted in the window.
 TEST_F(DocumentFormTest, AltDragShowsTheBlockInTheWindow) {
   ASSERT_TRUE(Load("", kPictureRtf));

@@ -442,20 +442,22 @@ TEST_F(FrameCommandsTest, TheRecentDocumentsMenuListsOpenedFilesUntilItsRemoveIt
 }
 
 // A picture renamed as a document opens as the picture under its own name
-// does (today: one message that pictures cannot be opened as documents),
-// never as pages of text.
+// does: a new document holding the picture, never pages of text.
 TEST_F(FrameCommandsTest, APictureUnderADocumentsNameOpensAsThePictureDoes) {
   const std::string dir = test::MakeScratchDir("renamed-picture");
   const std::string png = test::ReadFileBytes(test::FixturesDir() + "/png/rgb-8.png");
   ASSERT_FALSE(png.empty());
-  const int before = Docs().Count();
   for (const char* name : {"/shot.png", "/shot.doc"}) {
     std::ofstream(dir + name, std::ios::binary) << png;
     Dialog.Requests.clear();
-    EXPECT_FALSE(Docs().Open(dir + name)) << name;
-    ASSERT_EQ(Dialog.Requests.size(), 1u) << name;
-    EXPECT_NE(Dialog.Requests[0].Text.find("is a picture"), std::string::npos) << Dialog.Requests[0].Text;
-    EXPECT_EQ(Docs().Count(), before) << name;
+    const int before = Docs().Count();
+    ASSERT_TRUE(Docs().Open(dir + name)) << name;
+    EXPECT_TRUE(Dialog.Requests.empty()) << Dialog.Requests[0].Text;
+    ASSERT_EQ(Docs().Count(), before + 1) << name;
+    TDocument& made = Docs().Active()->DocumentModel();
+    EXPECT_EQ(made.ParagraphCount(), 1) << name;
+    EXPECT_NE(made.GetObjectAt({0, 0}), nullptr) << name;
+    EXPECT_EQ(std::filesystem::path(made.FileName).extension(), ".rtf") << name;
   }
 }
 

@@ -14,6 +14,9 @@
 #include <fstream>
 
 #include "document/model/Document.h"
+#include "document/model/objects/DocObject.h"
+#include "document/model/Paragraph.h"
+#include "pictures/GifImage.h"
 #include "formats/files/LoadSaveUiMessageBox.h"
 #include "formats/rtf/RtfWriter.h"
 #include "foundation/fonts-styles/ColorManager.h"
@@ -188,6 +191,28 @@ TEST_F(FrameDocumentsTest, AFileThatDoesNotOpenLeavesTheDocumentsAsTheyWere) {
   EXPECT_EQ(Docs().Count(), 1);
   EXPECT_TRUE(Active().IsModified());
   EXPECT_FALSE(Dialog.Requests.empty()) << "the user is told";
+}
+
+// A picture file opens as a new document holding the picture centred, named
+// after the picture with the document extension.
+TEST_F(FrameDocumentsTest, APictureFileOpensAsANewDocumentHoldingItCentred) {
+  TBitmap bitmap(6, 4, 24);
+  bitmap.SetPixel(2, 1, MakeColor(200, 30, 40));
+  TGIFImage gif;
+  gif.AddFrame(bitmap);
+  TMemory bytes;
+  gif.SaveToStream(bytes);
+  const std::string path = Folder + "/Sunset.gif";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.Data), bytes.Size);
+  ASSERT_TRUE(Frame->OpenDocumentFile(path));
+  ASSERT_EQ(Docs().Count(), 1);
+  EXPECT_EQ(std::filesystem::path(Active().FileName()).filename(), "Sunset.rtf");
+  EXPECT_EQ(Active().Form().windowTitle(), "Sunset.rtf");
+  TDocument& document = Active().DocumentModel();
+  const TDocObject* picture = document.GetObjectAt({0, 0});
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetPixelSize().Width, 6);
+  EXPECT_EQ(document.Paragraph(0).Format[psAlignment], paCenter);
 }
 
 TEST_F(FrameDocumentsTest, TheDocumentBarFollowsTheListAndSwitchesWindows) {
