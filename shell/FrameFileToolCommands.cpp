@@ -27,7 +27,7 @@
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
-#include "shell/QtProgramStarter.h"
+#include "shell/startup/QtProgramStarter.h"
 #include "shell/SaveAsWebHost.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"

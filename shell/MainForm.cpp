@@ -39,7 +39,7 @@
 #include "shell/DocumentForm.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
-#include "shell/QtProgramStarter.h"
+#include "shell/startup/QtProgramStarter.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"

@@ -63,5 +63,13 @@ for file in $files; do
   done
 done
 
+# A room is a folder a person can take in: at most 45 source files directly.
+while read -r count dir; do
+  if [ "$count" -gt 45 ]; then
+    echo "$dir holds $count source files directly: more than 45, give it sub-rooms"
+    status=1
+  fi
+done < <(for file in $files; do dirname "$file"; done | sort | uniq -c)
+
 [ "$status" = 0 ] && echo "Floors: clean"
 exit "$status"

@@ -31,7 +31,7 @@
 #include "foundation/services/SoundManager.h"
 #include "platform/fake/RecordingSoundPlayer.h"
 #include "shell/DocumentForm.h"
-#include "shell/ProgramShellDialogs.h"
+#include "shell/startup/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
 #include "editing/ui/InsertIdentifierForm.h"
 #include "shell/core/CommandNumbers.h"

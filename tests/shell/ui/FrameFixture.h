@@ -20,7 +20,7 @@
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/FrameCommands.h"
 #include "shell/MainForm.h"
-#include "shell/ProgramCommands.h"
+#include "shell/startup/ProgramCommands.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
 

@@ -1,6 +1,6 @@
 // The hand-over on real local sockets: a running instance serves from its
 // own thread, as another process would, while the test starts.
-#include "shell/InstanceChannel.h"
+#include "shell/startup/InstanceChannel.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

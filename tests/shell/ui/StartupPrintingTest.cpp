@@ -1,4 +1,4 @@
-#include "shell/StartupPrinting.h"
+#include "shell/startup/StartupPrinting.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/TavelmirApplication.h"
+#include "shell/startup/TavelmirApplication.h"
 
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "shell/StartupPrinting.h"
+#include "shell/startup/StartupPrinting.h"
 
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"

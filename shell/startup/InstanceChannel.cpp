@@ -1,4 +1,4 @@
-#include "shell/InstanceChannel.h"
+#include "shell/startup/InstanceChannel.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

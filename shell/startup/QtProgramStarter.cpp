@@ -1,4 +1,4 @@
-#include "shell/QtProgramStarter.h"
+#include "shell/startup/QtProgramStarter.h"
 
 #include <QProcess>
 #include <QStringList>

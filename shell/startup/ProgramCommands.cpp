@@ -1,4 +1,4 @@
-#include "shell/ProgramCommands.h"
+#include "shell/startup/ProgramCommands.h"
 
 #include <memory>
 #include <utility>

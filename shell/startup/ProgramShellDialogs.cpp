@@ -1,4 +1,4 @@
-#include "shell/ProgramShellDialogs.h"
+#include "shell/startup/ProgramShellDialogs.h"
 
 #include <QApplication>
 #include <filesystem>
