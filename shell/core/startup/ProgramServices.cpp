@@ -22,6 +22,8 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "foundation/text/CharacterTables.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "document/model/TextUnits.h"
 #include "editing/BlockTools.h"
 #include "editing/fields/CalculationWorkers.h"
 #include "editing/DocumentInsertion.h"
@@ -41,6 +43,7 @@
 #include "editing/fields/TableOfContents.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
+#include "language/AutoCorrectAtCaret.h"
 
 namespace tavelmir {
 
@@ -120,12 +123,16 @@ void InstallProgramServices(TProgramServicesOptions options) {
   // Page fields, Same As Previous and Document Properties work through editing.
   InstallProgramPageFieldServices();
   RegisterSameAsPreviousWorker();
+  // AutoCorrect while typing and over documents, over the language's lists.
+  RegisterAutoCorrectWorkers();
   Installed() = true;
 }
 
 namespace {
 
 void ResetServices() {
+  InstallSentenceExceptions(nullptr);
+  InstallAccentFoldingSource(nullptr);
   SetPrintServices(nullptr);
   SetPageFieldServices(nullptr);
   SetHyperlinkOpener(nullptr);
