@@ -9,6 +9,8 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/SoundSettingsForm.h"
+#include "language/AutoCorrectPass.h"
+#include "language/ui/AutoCorrectConfirmation.h"
 
 namespace tavelmir {
 
@@ -33,6 +35,16 @@ bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std:
     return false;
   chosen = name;
   if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
+  return true;
+}
+
+TProgramShellDialogs::TProgramShellDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
+TProgramShellDialogs::~TProgramShellDialogs() = default;
+
+bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
+  if (!confirmation_) confirmation_ = std::make_unique<TAutoCorrectConfirmation>();
+  const TAutoCorrectPassResult result = tavelmir::AutocorrectDocument(document, confirmation_.get());
+  if (!result.Cancelled) ShowInformation(AutoCorrectCompleteMessage(result.Count));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "language/AutoCorrectLists.h"
 #include "shell/ProgramStartup.h"
 
 #include <time.h>
@@ -132,6 +133,7 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+  void SaveAutoCorrectManager(TSettingsStorage& storage) override { AutoCorrectManager().SaveSettings(storage); }
 };
 
 // The scheme's default colours follow the desktop's palette.
@@ -281,8 +283,16 @@ class TProgramServices final : public TStartupServices {
         Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
         InstallClipboardManager(Clipboard.get());
         break;
-      case TStartupObject::SpellCheckSettings:
       case TStartupObject::AutoCorrectOptions:
+        // Each language's lists come from the built-in ones and the user's settings.
+        AutoCorrect = std::make_unique<TAutoCorrectManager>();
+        AutoCorrect->UserLocale = kUserLanguage;
+        AutoCorrect->LoadStorage = [this] {
+          return Options ? Options->CreateLoadStorage() : std::unique_ptr<TSettingsStorage>();
+        };
+        InstallAutoCorrectManager(AutoCorrect.get());
+        break;
+      case TStartupObject::SpellCheckSettings:
       case TStartupObject::ToolbarManager:
         // Not part of this program yet: the start-up log names them.
         Missing.push_back(object);
@@ -312,6 +322,10 @@ class TProgramServices final : public TStartupServices {
         FreeProgramServices();
         SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
+        break;
+      case TStartupObject::AutoCorrectOptions:
+        InstallAutoCorrectManager(nullptr);
+        AutoCorrect.reset();
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboardManager(nullptr);
@@ -620,6 +634,7 @@ class TProgramServices final : public TStartupServices {
   TInsertedFilesToHistories InsertedFiles;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
+  std::unique_ptr<TAutoCorrectManager> AutoCorrect;
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
