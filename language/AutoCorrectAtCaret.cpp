@@ -188,7 +188,7 @@ class TRun {
 
   void Replace(int32_t a, int32_t b, const std::string& text) {
     TMemory bytes;
-    for (char c : text) bytes.AppendByte(static_cast<uint8_t>(c) == kNbsp ? kNbspCode : static_cast<uint8_t>(c));
+    for (char c : text) bytes.AppendByte(static_cast<uint8_t>(c));  // 0xA0 becomes the non-breaking space code
     TEditChangeInfo step;
     ReplaceRange(d_, Pos(a), Pos(b), step, &op_, 0, bytes);
     Merge(step);

@@ -225,5 +225,47 @@ TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   EXPECT_EQ(AutoCorrectManager().RuleAnswers[arCapitalizeSentence], 2);
 }
 
+// The text of a paragraph made French.
+void MakeFrench(TDocument& doc) {
+  TCharFormat french = MixedCharFormat();
+  french[csLanguage] = 0x040C;
+  TEditArgs args;
+  args.Range.Start = {0, 0};
+  args.Range.End = {0, doc.Paragraph(0).TextLength() - 1};
+  args.CharFormat = &french;
+  ExecuteEdit(doc, eoFormatText, args);
+  doc.TypingFormat[csLanguage] = 0x040C;
+}
+
+TEST(AutoCorrectPass, TheFrenchDateRangeSuperscriptsItsOrdinalOnly) {
+  TPass p({"le 1er janvier Le 2e"});
+  MakeFrench(p.D.Doc);
+  TTextSpan range;
+  range.Start = {0, 3};
+  range.Length = 11;  // "1er janvier"
+  EXPECT_TRUE(AutocorrectRange(p.D.Doc, range, 1u << arOrdinals));
+  // The format at an offset is the one of the character before it.
+  TCharFormat f;
+  p.D.Doc.GetCharFormat(0, 6, f);
+  EXPECT_EQ(f[csVertical], 1);  // "er"
+  p.D.Doc.GetCharFormat(0, 4, f);
+  EXPECT_NE(f[csVertical], 1);
+  p.D.Doc.GetCharFormat(0, 20, f);
+  EXPECT_NE(f[csVertical], 1);  // outside the range
+  EXPECT_EQ(test::Plain(p.D.Doc), "le 1er janvier Le 2e");
+}
+
+TEST(AutoCorrectPass, FrenchLanguageRulesAndRomanLookAlikes) {
+  // "Le" at a sentence start is no Roman fifty with an ordinal "e".
+  TPass p({"Le coeur bat 1234567 fois 1234 mots"});
+  MakeFrench(p.D.Doc);
+  TScriptedQuestions q({});
+  AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(test::Plain(p.D.Doc), "Le c\x9C" "ur bat 1\x0A" "234\x0A" "567 fois 1234 mots");
+  TCharFormat f;
+  p.D.Doc.GetCharFormat(0, 2, f);
+  EXPECT_NE(f[csVertical], 1);
+}
+
 }  // namespace
 }  // namespace tavelmir
