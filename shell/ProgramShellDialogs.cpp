@@ -11,6 +11,7 @@
 #include "foundation/ui/SoundSettingsForm.h"
 #include "language/AutoCorrectPass.h"
 #include "language/ui/AutoCorrectConfirmation.h"
+#include "language/ui/AutoCorrectOptionsForm.h"
 
 namespace tavelmir {
 
@@ -46,6 +47,10 @@ bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
   const TAutoCorrectPassResult result = tavelmir::AutocorrectDocument(document, confirmation_.get());
   if (!result.Cancelled) ShowInformation(AutoCorrectCompleteMessage(result.Count));
   return true;
+}
+
+bool TProgramShellDialogs::ShowAutocorrectOptions(int32_t language, const std::string& preset) {
+  return tavelmir::ShowAutoCorrectOptions(language, preset, QApplication::activeWindow());
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

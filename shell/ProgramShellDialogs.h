@@ -42,9 +42,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool RunSpellingCheck(TDocument& document) override { return null_.RunSpellingCheck(document); }
   // The pass from the caret (or over the selection), asking in the confirmation window.
   bool AutocorrectDocument(TDocument& document) override;
-  bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override {
-    return null_.ShowAutocorrectOptions(language, preset);
-  }
+  bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override {
     return null_.ShowHyphenationOptions(options, language);
   }

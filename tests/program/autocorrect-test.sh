@@ -57,7 +57,11 @@ xdo windowfocus --sync "$frame"
 xdo type --delay 40 "teh"
 grab typed
 xdo type --delay 40 " "
-grab corrected
+# The correction is painted once the window has taken the space.
+for _ in $(seq 20); do
+  grab corrected
+  [ "$(python3 "$top/tools/xwd-check.py" "$work/typed.xwd" --changed "$work/corrected.xwd")" != none ] && break
+done
 # The first letter changed on the screen (the caret alone would change only right of the word).
 read -r left _ < <(box typed $((px + 5)) $((py + 5)) $((pw - 10)) $((ph - 10)))
 first_changed() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --changed "$work/$2.xwd" | cut -d' ' -f1; }
@@ -66,7 +70,10 @@ changed=$(first_changed typed corrected)
 saved_as "$work/typed.rtf"
 [ "$(dump "$work/typed.rtf")" = "The " ] || fail "typed and saved: \"$(dump "$work/typed.rtf")\""
 xdo key ctrl+z
-grab undone
+for _ in $(seq 20); do
+  grab undone
+  [ "$(python3 "$top/tools/xwd-check.py" "$work/corrected.xwd" --changed "$work/undone.xwd")" != none ] && break
+done
 changed=$(first_changed corrected undone)
 [ "$changed" != none ] && [ "$changed" -le $((left + 2)) ] || fail "Ctrl+Z did not change the first letter on the screen ($changed)"
 saved_as "$work/undone.rtf"
