@@ -7,11 +7,14 @@
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "document/model/TextUnits.h"
+#include "document/model/fields/FieldCodes.h"
+#include "document/model/fields/FieldTypes.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
 #include "editing/SmartSpacing.h"
 #include "editing/TextDeletion.h"
+#include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
 #include "editing/formatting/FormatOperations.h"
 #include "foundation/Memory.h"
@@ -89,12 +92,16 @@ class TRun {
       case arCapsLock: if (s.CapsLock) AccidentalCapsLock(); break;
       case arCapitalizeSentence: if (s.CapSent) CapitalizeSentence(); break;
       case arQuotes: if (o_.AllowQuotes) Quotes(); break;
+      case arRemoveSpaces: if (s.RmvSpcs && mode_ == 1) RemoveSpaces(); break;
+      case arAddSpaces: if (s.RmvSpcs && mode_ == 1) AddSpaces(); break;
+      case arNonbreakingSpaces: if (s.RmvSpcs && o_.NonbrSpcs && mode_ == 1) NonbreakingSpace(); break;
+      case arHyperlinks: if (s.FmtURL) Hyperlink(); break;
       case arOrdinals: if (s.SuperscriptOrdinals) Ordinal(); break;
       case arFractions: if (s.ScriptFract) Fraction(); break;
       case arLanguage1:
       case arLanguage2:
       case arLanguage3: LanguageRule(n - arLanguage1); break;
-      default: break;  // the spacing rules and hyperlinks are not part of this run
+      default: break;
     }
   }
 
@@ -422,6 +429,144 @@ class TRun {
     if (o_.Quotes == 3 && quote == 0xAB) return 0xBB;
     if (o_.Quotes == 3 && quote == 0xBB) return 0xAB;
     return quote;
+  }
+
+  // ---- Rules 5-7: the spaces around punctuation (document passes only)
+  static bool IsBreak(uint8_t c) { return c >= 2 && c <= 6; }
+  static bool IsBlank(uint8_t c) { return c == ' ' || c == kNbspCode; }
+  TInsertionPointClass ClassAt(int32_t offset) {
+    const TSpacingOptions spacing = Spacing();
+    return ClassifyInsertionPoint(d_, pos_.Paragraph, offset, &spacing);
+  }
+  void Insert(int32_t at, uint8_t c) {
+    TMemory bytes;
+    bytes.AppendByte(c);
+    TEditChangeInfo step;
+    TSwitchGuard language(d_, TDocSwitch::KeepTypingLanguage, TSwitchGuard::TValue::On);
+    InsertPlainText(d_, bytes, Pos(at), step, &op_, 0);
+    Merge(step);
+  }
+  void Delete(int32_t a, int32_t b) {
+    TEditChangeInfo step;
+    DeleteRange(d_, Pos(a), Pos(b), step, &op_, 0);
+    Merge(step);
+  }
+
+  void RemoveSpaces() {
+    const int32_t c = pos_.Offset;
+    int32_t j = c, i = c;
+    if (IsBreak(At(c))) {
+      while (j > 0 && (At(j - 1) == 7 || At(j - 1) == ' ' || At(j - 1) == kNbspCode || At(j - 1) == 14)) --j;
+    } else {
+      while (j > 0 && IsBlank(At(j - 1))) --j;
+      while (i < Length() - 1 && IsBlank(At(i))) ++i;
+      if (!IsBreak(At(i))) {
+        const uint8_t before = At(j - 1);
+        if (o_.TwoSentSpcs && i - j >= 2 && (before == '.' || before == '!' || before == '?')) j += 2;
+        if (i > j) {
+          const uint8_t left = ClassAt(j).Before, right = ClassAt(i).After;
+          if ((left == 2 || left == 3) && (right == 1 || right == 3)) ++j;
+        }
+      }
+    }
+    if (i - j <= 0) return;
+    BeginChange(j, i);
+    Delete(j, i);
+    pos_.Offset = j;
+    AutoCorrectReport().RemovedStart = j;
+    AutoCorrectReport().RemovedEnd = i;
+  }
+
+  bool IsInsideNumber(int32_t k) const {
+    if (!IsDigit(At(k)) || !IsDigit(At(k + 2))) return false;
+    const uint8_t m = At(k + 1);
+    return (m == ',' || m == '.' || m == '/') && pos_.Offset + 1 < Length();
+  }
+  bool IsExceptionToken(int32_t c) {
+    const auto stops = [](uint8_t ch) { return IsBreak(ch) || ch == 7 || ch == 8 || ch == kNbspCode || ch == ' '; };
+    int32_t a = c, b = c;
+    while (a > 0 && !stops(At(a - 1))) --a;
+    while (b < Length() - 1 && !stops(At(b))) ++b;
+    std::string token = Text(a, b);
+    while (!token.empty()) {
+      if (InList(o_.OtherEx, token)) return true;
+      const bool firstSep = IsSep(static_cast<uint8_t>(token.front())), lastSep = IsSep(static_cast<uint8_t>(token.back()));
+      if (!firstSep && !lastSep) break;
+      if (lastSep) token.pop_back();
+      else token.erase(token.begin());
+    }
+    AutoCorrectReport().Word = token;
+    return false;
+  }
+
+  void AddSpaces() {
+    const int32_t c = pos_.Offset;
+    if (c < 1) return;
+    const uint8_t p = At(c - 1);
+    if (!IsSep(p) || p == '\'' || p < 32 || IsInsideNumber(c - 2) || IsExceptionToken(c)) return;
+    const TInsertionPointClass around = ClassAt(c - 1);
+    const bool before = (around.Before == 2 || around.Before == 3) && (around.After == 1 || around.After == 3);
+    const bool nbspAllowed = around.AfterNeither;
+    const TInsertionPointClass next = ClassAt(c);
+    const bool after = c < Length() - 1 && !IsSep(At(c)) && (next.Before == 2 || next.Before == 3) &&
+                       (next.After == 1 || next.After == 3);
+    if (!before && !after) return;
+    BeginChange(c, c);
+    if (after) Insert(c, o_.NonbrSpcs && o_.IsOpeningBracket(p) ? kNbsp : ' ');
+    if (before) Insert(c - 1, o_.NonbrSpcs && nbspAllowed && !o_.IsOpeningBracket(p) ? kNbsp : ' ');
+    EndChange(before ? c - 1 : c, before && after ? c + 2 : c + 1);
+    AutoCorrectReport().SpaceBefore = before;
+    AutoCorrectReport().SpaceAfter = after;
+  }
+
+  void NonbreakingSpace() {
+    const int32_t c = pos_.Offset, e = c - 1;
+    if (e < 0 || At(e) != ' ') return;
+    const uint8_t next = At(c);
+    bool replace = (e > 0 && o_.IsOpeningBracket(At(e - 1))) || o_.IsClosingBracket(next);
+    if (!replace && IsSep(next) && next >= 32 && ClassAt(e).Before != 0) {
+      const TInsertionPointClass k = ClassAt(c);
+      replace = k.After != 0 && k.AfterNeither && !o_.IsOpeningBracket(next) && (next != '"' || IsClosingQuoteAt(c));
+    }
+    if (!replace) return;
+    TSwitchGuard language(d_, TDocSwitch::KeepTypingLanguage, TSwitchGuard::TValue::On);
+    BeginChange(e, c);
+    Replace(e, c, std::string(1, static_cast<char>(kNbsp)));
+    EndChange(e, c);
+  }
+
+  // ---- Rule 10: a web address becomes a hyperlink
+  void Hyperlink() {
+    TTextSpan span;
+    std::string w;
+    if (!PreviousWord(span, w)) return;
+    const TTextSpan address = d_.GetWebAddressAt(span.Start);
+    if (address.Length <= 0 || address.Start.Paragraph != pos_.Paragraph) return;
+    const std::string text = d_.GetSpanText(address);
+    const int32_t a = address.Start.Offset, b = a + address.Length;
+    if (InList(o_.OtherEx, text) || SymbolFontAt(a)) return;
+    TDocRange found;
+    if (d_.FindField(Pos(a), found, {}, fieldtype::kToc, -1)) return;
+    AutoCorrectReport().Word = text;
+    TCharFormat attrs = ProgramOptions() ? ProgramOptions()->Edit.HyperlinkFormat : MixedCharFormat();
+    StripEqualCharFormat(attrs, d_.TypingFormat);
+    if (d_.FindField(Pos(a), found, {}, fieldtype::kHyperlink, -1)) {
+      bool any = false;
+      for (int slot = 0; slot < kCharSlotCount; ++slot) any = any || attrs[slot] != kMixed;
+      if (!any || !ApplyCharAttrs(a, b, attrs)) return;
+    } else {
+      const TEditWorker insert = EditWorker(eoInsertHyperlink);
+      if (!insert) return;
+      d_.SetSelection(pos_.Paragraph, a, pos_.Paragraph, b, 1);
+      TEditArgs args;
+      args.Text1 = BuildHyperlinkFieldCode(text, "");
+      TEditChangeInfo step;
+      insert(d_, args, step, op_);
+      Merge(step);
+      d_.CancelSelection(1);
+    }
+    BeginChange(a, b);
+    EndChange(a, a);
   }
 
   // ---- Rule 8

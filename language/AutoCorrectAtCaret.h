@@ -40,6 +40,8 @@ struct TAutoCorrectReport {
   int32_t Index = -1;  // the replacement entry; -1 none
   std::string From, To, Replacement;
   int32_t Start = 0, End = 0;
+  int32_t RemovedStart = 0, RemovedEnd = 0;
+  bool SpaceBefore = false, SpaceAfter = false;
   int32_t SuperscriptStart = -1, SuperscriptEnd = 0;
   uint8_t StraightQuote = 0, CurlyQuote = 0;
   std::string Word;

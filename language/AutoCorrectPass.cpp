@@ -163,6 +163,8 @@ class TDocumentPass {
           if (answer == acReject || answer == acRejectAll) {
             TakeBackLast(d_);
             if (answer == acRejectAll) Record(n, 2);
+            // The spaces are back: the walk goes on behind them.
+            if (n == arRemoveSpaces) pos = AutoCorrectReport().RemovedEnd;
           } else {
             if (answer == acAcceptAll) Record(n, 1);
             if (answer == acAutoCorrectAll) {
@@ -170,6 +172,7 @@ class TDocumentPass {
               applyAll_ = true;
             }
             pos = d_.Caret.Paragraph == p ? d_.Caret.Offset : pos;
+            if (n == arAddSpaces && AutoCorrectReport().SpaceBefore) ++pos;
             if (++result_.Count > 1) LinkLast(d_);
           }
         }

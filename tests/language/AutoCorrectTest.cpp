@@ -139,6 +139,17 @@ TEST(AutoCorrectTyping, RulesWhileTyping) {
   }
 }
 
+TEST(AutoCorrectTyping, AWebAddressBecomesAHyperlinkAfterASpaceOnly) {
+  TTyping t("see www.example.com.");
+  EXPECT_EQ(t.D.Doc.FieldCount(), 0);  // a full stop is no end of an address
+  TTyping link("see www.example.com ");
+  ASSERT_EQ(link.D.Doc.FieldCount(), 1);
+  EXPECT_NE(link.D.Doc.Field(0).Code.find("www.example.com"), std::string::npos);
+  EXPECT_EQ(test::Plain(link.D.Doc).substr(0, 4), "See ");  // no capital for the address after "see"
+  link.D.Manager().Undo();
+  EXPECT_EQ(link.D.Doc.FieldCount(), 0);
+}
+
 TEST(AutoCorrectTyping, EveryWordReplacementTypedGivesItsReplacement) {
   TTyping t;
   for (const std::string& entry : BuiltInList("RplcTxt_9")) {
@@ -225,6 +236,26 @@ TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   EXPECT_EQ(AutoCorrectManager().RuleAnswers[arCapitalizeSentence], 2);
 }
 
+TEST(AutoCorrectPass, TheSpacesPassMendsSpacesAroundPunctuation) {
+  const struct {
+    const char* Before;
+    const char* After;
+  } cases[] = {
+      {"One  two", "One two"},            // several spaces between words become one
+      {"End.  Next", "End.  Next"},       // two may stay after a sentence
+      {"Wait , then", "Wait, then"},      // none before a comma
+      {"Yes,no", "Yes, no"},              // one after it
+      {"Pi is 3.14 here", "Pi is 3.14 here"},  // a number is left whole
+      {"Go (now)", "Go (now)"},
+  };
+  for (const auto& c : cases) {
+    TPass p({c.Before});
+    TScriptedQuestions q({});
+    AutocorrectDocument(p.D.Doc, &q);
+    EXPECT_EQ(test::Plain(p.D.Doc), c.After) << c.Before;
+  }
+}
+
 // The text of a paragraph made French.
 void MakeFrench(TDocument& doc) {
   TCharFormat french = MixedCharFormat();
@@ -262,6 +293,12 @@ TEST(AutoCorrectPass, FrenchLanguageRulesAndRomanLookAlikes) {
   TScriptedQuestions q({});
   AutocorrectDocument(p.D.Doc, &q);
   EXPECT_EQ(test::Plain(p.D.Doc), "Le c\x9C" "ur bat 1\x0A" "234\x0A" "567 fois 1234 mots");
+  // French puts a non-breaking space before "!", which neither table holds.
+  TPass bang({"Quel mot !"});
+  MakeFrench(bang.D.Doc);
+  TScriptedQuestions none({});
+  AutocorrectDocument(bang.D.Doc, &none);
+  EXPECT_EQ(test::Plain(bang.D.Doc), "Quel mot\x0A!");
   TCharFormat f;
   p.D.Doc.GetCharFormat(0, 2, f);
   EXPECT_NE(f[csVertical], 1);
