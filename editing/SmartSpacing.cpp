@@ -70,11 +70,18 @@ TSpacingOptions DefaultSpacingOptions(int32_t language, int32_t userLocale) {
   return o;
 }
 
+namespace {
+TSpacingOptionsSource gSpacingSource = nullptr;
+}  // namespace
+
+void InstallSpacingOptionsSource(TSpacingOptionsSource source) { gSpacingSource = source; }
+
 TSpacingOptions SpacingOptionsAt(TDocument& d, int32_t paragraph, int32_t offset) {
   const int32_t locale = UserDefaultLangId();
   int32_t language = d.GetLanguageAt(paragraph, offset);
   if (language == kMixed || language <= 0) language = locale;
   TSpacingOptions o = DefaultSpacingOptions(language, locale);
+  if (gSpacingSource) gSpacingSource(language, o);
   o.TimeSeparator = TimeSeparatorOf(locale);
   return o;
 }

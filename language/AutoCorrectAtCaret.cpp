@@ -750,9 +750,19 @@ class TFrenchAccentFolding final : public TAccentFoldingSource {
   bool FoldsFrenchAccents() const override { return AutoCorrectManager().GetOptions(kFrench).FlagOn(2); }
 };
 
+// Smart spacing reads the language's tables as the user set them.
+void LanguageSpacing(int32_t language, TSpacingOptions& options) {
+  const TAutoCorrectLangOptions& set = AutoCorrectManager().GetOptions(language);
+  options.LeftAdjSep = set.LeftAdjSep;
+  options.RightAdjSep = set.RightAdjSep;
+  options.LeftAdjSep[' '] = options.RightAdjSep[' '] = false;  // the space is the spacing itself
+  options.Quotes = set.Quotes;
+}
+
 }  // namespace
 
 void RegisterAutoCorrectWorkers() {
+  InstallSpacingOptionsSource(LanguageSpacing);
   RegisterEditWorker(eoAutoCorrectAtCaret, TypedCharWorker);
   RegisterEditWorker(eoAutoCorrectRule, SingleRuleWorker);
   static const TCapSentExceptions exceptions;

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "commandbars/core/HotKeyManager.h"
+#include "editing/SmartSpacing.h"
 #include "editing/TextInsertion.h"
 #include "foundation/settings/RegistryEx.h"
 #include "foundation/text/CharacterTables.h"
@@ -91,6 +92,16 @@ TEST(AutoCorrectLists, FrenchLigatures) {
   for (const auto& c : applied) EXPECT_EQ(ApplyLigatures(c.From), c.To) << c.From;
   EXPECT_EQ(ExpandLigatures("\x8C" "uvre"), "Oeuvre");
   EXPECT_EQ(ExpandLigatures("\x8C" "UVRE"), "OEUVRE");
+}
+
+TEST(AutoCorrectLists, SmartSpacingReadsTheLanguagesTablesAsTheUserSetThem) {
+  TListsFixture f;
+  test::TEditDocument d{"a?"};
+  d.Doc.TypingFormat[csLanguage] = 0x0409;
+  EXPECT_TRUE(SpacingOptionsAt(d.Doc, 0, 0).RightAdjSep['?']);
+  f.Manager->GetOptions(9).RightAdjSep['?'] = false;  // "?" now takes a space before it
+  EXPECT_FALSE(SpacingOptionsAt(d.Doc, 0, 0).RightAdjSep['?']);
+  EXPECT_FALSE(SpacingOptionsAt(d.Doc, 0, 0).RightAdjSep[' ']);
 }
 
 // ---- Typing

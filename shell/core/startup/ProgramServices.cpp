@@ -37,6 +37,7 @@
 #include "editing/formatting/StyleOperations.h"
 #include "editing/formatting/SectionWorkers.h"
 #include "editing/formatting/DocumentFormatRecords.h"
+#include "editing/SmartSpacing.h"
 #include "editing/SpecialInsertions.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
@@ -133,6 +134,7 @@ namespace {
 void ResetServices() {
   InstallSentenceExceptions(nullptr);
   InstallAccentFoldingSource(nullptr);
+  InstallSpacingOptionsSource(nullptr);
   SetPrintServices(nullptr);
   SetPageFieldServices(nullptr);
   SetHyperlinkOpener(nullptr);
