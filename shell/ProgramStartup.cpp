@@ -1,7 +1,9 @@
 #include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "language/AutoCorrectAtCaret.h"
 #include "language/AutoCorrectLists.h"
+#include "platform/KeyboardLocks.h"
 #include "shell/ProgramStartup.h"
 
 #include <time.h>
@@ -495,6 +497,8 @@ class TProgramServices final : public TStartupServices {
     InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
     InstallShellOpener(CreateDesktopShellOpener());
     InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
+    // AutoCorrect mends words typed with Caps Lock on by accident and switches it off.
+    InstallCapsLockKey({DesktopCapsLockOn, SwitchDesktopCapsLockOff});
   }
 
   // Keys run commands through the manager; menus and hints show key texts;

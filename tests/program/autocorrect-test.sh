@@ -78,6 +78,15 @@ changed=$(first_changed corrected undone)
 [ "$changed" != none ] && [ "$changed" -le $((left + 2)) ] || fail "Ctrl+Z did not change the first letter on the screen ($changed)"
 saved_as "$work/undone.rtf"
 [ "$(dump "$work/undone.rtf")" = "teh " ] || fail "after one Ctrl+Z: \"$(dump "$work/undone.rtf")\""
+# A word typed with Caps Lock on by accident is mended and Caps Lock goes
+# off: the "x" after it comes lower-case (and the file name below is typed right).
+xdo key Caps_Lock
+sleep 0.2
+xdo key shift+t h e space
+sleep 0.5
+xdo key x
+saved_as "$work/caps.rtf"
+[ "$(dump "$work/caps.rtf")" = "teh The x" ] || fail "typed with Caps Lock: \"$(dump "$work/caps.rtf")\""
 leave
 
 # 2. A pass over an opened document.
@@ -112,4 +121,4 @@ xdo windowfocus --sync "$frame" key ctrl+s
 for _ in $(seq 100); do [ "$(dump "$document")" = "The cat" ] && break; sleep 0.05; done
 [ "$(dump "$document")" = "The cat" ] || fail "the saved document reads \"$(dump "$document")\""
 leave
-echo "typed \"teh \" became \"The \" and came back with one Ctrl+Z; the pass asked twice and saved \"The cat\""
+echo "typed \"teh \" became \"The \" and came back with one Ctrl+Z; Caps Lock went off after \"tHE\"; the pass asked twice and saved \"The cat\""

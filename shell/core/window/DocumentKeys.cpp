@@ -7,6 +7,7 @@
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
 #include "foundation/Memory.h"
+#include "foundation/services/ProgramEvents.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "language/AutoCorrectAtCaret.h"
@@ -31,6 +32,7 @@ void AutoCorrectTyped(TDocument& document, uint8_t typed, const TCaretPos& posit
   args.Byte1 = typed;
   args.Start = {position.Paragraph, position.Offset};
   ExecuteEdit(document, eoAutoCorrectAtCaret, args);
+  if (document.Switch(TDocSwitch::EditRecorded)) NotifyEvent(ProgramEvent::AutoCorrect);
 }
 
 std::string Utf8Of(char32_t c) {
