@@ -9,6 +9,7 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/SoundSettingsForm.h"
+#include "editing/OperationManager.h"
 #include "language/AutoCorrectPass.h"
 #include "language/ui/AutoCorrectConfirmation.h"
 #include "language/ui/AutoCorrectOptionsForm.h"
@@ -44,7 +45,11 @@ TProgramShellDialogs::~TProgramShellDialogs() = default;
 
 bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
   if (!confirmation_) confirmation_ = std::make_unique<TAutoCorrectConfirmation>();
+  confirmation_->Blink = [&document](bool undo) {
+    if (TOperationManager* operations = OperationManagerOf(document)) undo ? operations->Undo() : operations->Redo();
+  };
   const TAutoCorrectPassResult result = tavelmir::AutocorrectDocument(document, confirmation_.get());
+  confirmation_->Blink = nullptr;
   if (!result.Cancelled) ShowInformation(AutoCorrectCompleteMessage(result.Count));
   return true;
 }

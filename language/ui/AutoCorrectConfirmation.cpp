@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,9 @@ TAutoCorrectConfirmation::TAutoCorrectConfirmation(QWidget* parent) : QDialog(pa
   }
   buttons_[0]->setDefault(true);
   layout->addLayout(grid);
+  timer_ = new QTimer(this);
+  timer_->setInterval(200);
+  connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   connect(addException_, &QToolButton::clicked, this, [this] {
     // The word goes into "Don't correct" and the change is taken back.
     TAutoCorrectLangOptions& options = AutoCorrectManager().GetOptions(language_);
@@ -73,6 +77,9 @@ TAutoCorrectAnswer TAutoCorrectConfirmation::Ask(const std::string& prompt, cons
   for (QPushButton* b : buttons_) b->setEnabled(true);
   answer_ = acNone;
   asking_ = true;
+  phase_ = 0;
+  undone_ = false;
+  if (Blink) timer_->start();
   show();
   raise();
   activateWindow();
@@ -82,6 +89,10 @@ TAutoCorrectAnswer TAutoCorrectConfirmation::Ask(const std::string& prompt, cons
     loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   }
   asking_ = false;
+  timer_->stop();
+  // The change stands when the answer is carried out.
+  if (undone_ && Blink) Blink(false);
+  undone_ = false;
   // Between questions only Cancel takes input.
   for (int i = 0; i < 5; ++i) buttons_[i]->setEnabled(false);
   addException_->setVisible(false);
@@ -98,6 +109,19 @@ TAutoCorrectAnswer TAutoCorrectConfirmation::Poll() {
 }
 
 void TAutoCorrectConfirmation::Answer(TAutoCorrectAnswer answer) { answer_ = answer; }
+
+// Every 1.4 s the change vanishes for 200 ms.
+void TAutoCorrectConfirmation::Tick() {
+  if (!Blink || answer_ != acNone) return;
+  phase_ = phase_ == 6 ? 0 : phase_ + 1;
+  if (phase_ == 6 && !undone_) {
+    Blink(true);
+    undone_ = true;
+  } else if (phase_ == 0 && undone_) {
+    Blink(false);
+    undone_ = false;
+  }
+}
 
 void TAutoCorrectConfirmation::closeEvent(QCloseEvent* event) {
   Answer(acCancel);

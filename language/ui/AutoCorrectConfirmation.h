@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "language/AutoCorrectPass.h"
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace tavelmir {
@@ -23,6 +25,10 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
   TAutoCorrectAnswer Ask(const std::string& prompt, const std::string& word, int32_t language) override;
   TAutoCorrectAnswer Poll() override;
 
+  // Takes the change on display back (true) or does it again (false): the
+  // window makes it blink so that the user sees what it changed.
+  std::function<void(bool undo)> Blink;
+
   QPushButton* Button(TAutoCorrectAnswer answer) const;
   QLabel* Question() const { return question_; }
   QToolButton* AddException() const { return addException_; }
@@ -33,6 +39,7 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
 
  private:
   void Answer(TAutoCorrectAnswer answer);
+  void Tick();
 
   QLabel* question_;
   QToolButton* addException_;
@@ -41,6 +48,9 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
   std::string word_;
   int32_t language_ = 0;
   bool asking_ = false;
+  QTimer* timer_;
+  int phase_ = 0;
+  bool undone_ = false;
 };
 
 }  // namespace tavelmir

@@ -45,6 +45,17 @@ TEST(AutoCorrectConfirmation, AnswersByButtonAndByClosing) {
   EXPECT_EQ(window.Ask("Correct two initial capitals", "THe", 0x0409), acCancel);
 }
 
+TEST(AutoCorrectConfirmation, TheChangeBlinksAndStandsWhenAnswered) {
+  TFreshManager m;
+  TAutoCorrectConfirmation window;
+  std::vector<bool> steps;
+  window.Blink = [&](bool undo) { steps.push_back(undo); };
+  // Answered while the change is taken back (after 1.2 s, before 1.4 s).
+  QTimer::singleShot(1300, [&] { window.Button(acAccept)->click(); });
+  EXPECT_EQ(window.Ask("Correct two initial capitals", "THe", 0x0409), acAccept);
+  EXPECT_EQ(steps, (std::vector<bool>{true, false}));
+}
+
 TEST(AutoCorrectConfirmation, AddingTheWordToTheExceptionsRejectsTheChange) {
   TFreshManager m;
   TAutoCorrectConfirmation window;
