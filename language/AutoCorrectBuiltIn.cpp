@@ -1,11 +1,15 @@
 // The built-in AutoCorrect lists, Windows-1252 text, one entry per line
 // (a replacement entry is from-text, tab, to-text). "^^" in a to-text marks
 // where its superscript part begins, "^s^" stands for a non-breaking space.
+// The program's own entries come first; the "TXT" resources of the same
+// names (resources/raw/TXT, made by tools/autocorrect-lists.py from
+// LibreOffice's lists) add the texts they do not have.
 #include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/Resources.h"
 #include "language/AutoCorrectLists.h"
 
 namespace tavelmir {
@@ -103,18 +107,40 @@ std::string Text(std::string_view name) {
   return {};
 }
 
-}  // namespace
-
-std::vector<std::string> BuiltInList(std::string_view resource) {
-  std::vector<std::string> out;
-  const std::string text = Text(resource);
+void SplitLines(std::string_view text, std::vector<std::string>& out) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) out.emplace_back(text, start, end - start);
+    if (end > start) out.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> BuiltInList(std::string_view resource) {
+  std::vector<std::string> out;
+  SplitLines(Text(resource), out);
+  const TResourceData data = GetResource(Upper(resource), "TXT");
+  if (data.Data == nullptr || data.Size == 0) return out;
+  std::vector<std::string> more;
+  SplitLines(std::string_view(reinterpret_cast<const char*>(data.Data), data.Size), more);
+  // A replacement is known by its from-text, an exception by its text in any case.
+  const bool replacements = Lower(resource).rfind("rplctxt", 0) == 0;
+  std::vector<std::string> keys;
+  const auto key = [&](const std::string& entry) { return replacements ? entry.substr(0, entry.find('\t')) : entry; };
+  for (const std::string& e : out) keys.push_back(key(e));
+  TAutoCorrectList have(replacements);
+  have.Assign(keys);
+  for (std::string& e : more)
+    if (have.Add(key(e))) out.push_back(std::move(e));
   return out;
 }
 

@@ -106,14 +106,12 @@ TEST(AutoCorrectLists, SmartSpacingReadsTheLanguagesTablesAsTheUserSetThem) {
 
 // ---- Typing
 
-struct TTyping {
-  TListsFixture Lists;
+// A document typed into through the window's keys.
+struct TTypedDocument {
   test::TEditDocument D{""};
   THotKeyManager HotKeys;
   TDocumentKeys Keys{D.Doc, HotKeys};
-  TTyping(const char* start = "") {
-    RegisterTypingWorkers();
-    RegisterAutoCorrectWorkers();
+  explicit TTypedDocument(const char* start = "") {
     Keys.InputCodePage = 1252;
     D.Doc.TypingFormat[csLanguage] = 0x0409;
     Type(start);
@@ -121,6 +119,10 @@ struct TTyping {
   void Type(std::string_view text) {
     for (char c : text) Keys.TypeText(std::u32string(1, static_cast<unsigned char>(c) < 0x80 ? c : U'?'));
   }
+};
+
+struct TTyping : TListsFixture, TTypedDocument {
+  explicit TTyping(const char* start = "") : TTypedDocument(start) {}
 };
 
 TEST(AutoCorrectTyping, TehAndASpaceBecomeTheAndOneUndoBringsItBack) {
@@ -168,7 +170,7 @@ TEST(AutoCorrectTyping, EveryWordReplacementTypedGivesItsReplacement) {
     SplitReplacement(entry, from, to);
     const bool word = std::all_of(from.begin(), from.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     if (!word || from == "i") continue;
-    TTyping typing("so ");
+    TTypedDocument typing("so ");
     typing.Type(from + " ");
     std::string expected = to;
     if (const size_t m = expected.find("^^"); m != std::string::npos) expected.erase(m, 2);
