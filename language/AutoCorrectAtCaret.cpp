@@ -45,28 +45,6 @@ const TAutoCorrectFlags& Switches() {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-// Sets a character's separator entries for a scope.
-class TSeparatorGuard {
- public:
-  TSeparatorGuard(uint8_t c, bool on) : c_(c) {
-    auto& t = detail::gCharacterTables;
-    saved_ = t.WordSeparatorChars[c];
-    savedNoBlank_ = t.WordSeparatorCharsNoBlank[c];
-    t.WordSeparatorChars[c] = t.WordSeparatorCharsNoBlank[c] = on;
-  }
-  ~TSeparatorGuard() {
-    auto& t = detail::gCharacterTables;
-    t.WordSeparatorChars[c_] = saved_;
-    t.WordSeparatorCharsNoBlank[c_] = savedNoBlank_;
-  }
-  TSeparatorGuard(const TSeparatorGuard&) = delete;
-  TSeparatorGuard& operator=(const TSeparatorGuard&) = delete;
-
- private:
-  uint8_t c_;
-  bool saved_, savedNoBlank_;
-};
-
 class TUrlWordsGuard {
  public:
   TUrlWordsGuard() : saved_(TextUnitOptions().TreatURLsAsWords) { TextUnitOptions().TreatURLsAsWords = true; }
@@ -706,6 +684,19 @@ void SingleRuleWorker(TDocument& d, const TEditArgs& args, TEditChangeInfo& chan
 }
 
 }  // namespace
+
+TSeparatorGuard::TSeparatorGuard(uint8_t c, bool on) : c_(c) {
+  auto& t = detail::gCharacterTables;
+  saved_ = t.WordSeparatorChars[c];
+  savedNoBlank_ = t.WordSeparatorCharsNoBlank[c];
+  t.WordSeparatorChars[c] = t.WordSeparatorCharsNoBlank[c] = on;
+}
+
+TSeparatorGuard::~TSeparatorGuard() {
+  auto& t = detail::gCharacterTables;
+  t.WordSeparatorChars[c_] = saved_;
+  t.WordSeparatorCharsNoBlank[c_] = savedNoBlank_;
+}
 
 TAutoCorrectReport& AutoCorrectReport() {
   static TAutoCorrectReport report;

@@ -48,6 +48,20 @@ struct TAutoCorrectReport {
 };
 TAutoCorrectReport& AutoCorrectReport();
 
+// A character counted as a word separator (or not) for a scope: the rules
+// treat the apostrophe, and for French and Italian the quotes, as separators.
+class TSeparatorGuard {
+ public:
+  TSeparatorGuard(uint8_t c, bool on);
+  ~TSeparatorGuard();
+  TSeparatorGuard(const TSeparatorGuard&) = delete;
+  TSeparatorGuard& operator=(const TSeparatorGuard&) = delete;
+
+ private:
+  uint8_t c_;
+  bool saved_, savedNoBlank_;
+};
+
 // The Caps Lock key while typing: its state and a way to switch it off.
 // Without one the accidental Caps Lock rule runs only in document passes.
 struct TCapsLockKey {

@@ -21,23 +21,9 @@ constexpr TAutoCorrectRules kWordRules = 0x3F0F, kSpaceRules = 0x00F0, kHyperlin
 
 bool IsSep(uint8_t c) { return c < 32 || CharacterTables().WordSeparatorChars[c]; }
 
-// Runs with the apostrophe as a word separator.
-class TApostropheGuard {
- public:
-  TApostropheGuard() : saved_(detail::gCharacterTables.WordSeparatorChars['\'']) {
-    detail::gCharacterTables.WordSeparatorChars['\''] = true;
-  }
-  ~TApostropheGuard() { detail::gCharacterTables.WordSeparatorChars['\''] = saved_; }
-  TApostropheGuard(const TApostropheGuard&) = delete;
-  TApostropheGuard& operator=(const TApostropheGuard&) = delete;
-
- private:
-  bool saved_;
-};
-
 // The walk's first position in a paragraph: behind the word at offset.
 int32_t FirstPosition(TDocument& d, int32_t paragraph, int32_t offset) {
-  TApostropheGuard apostrophe;
+  TSeparatorGuard apostrophe('\'', true);
   const TTextSpan word = d.GetLinkOrWordAt({paragraph, offset});
   const int32_t mark = d.Paragraph(paragraph).TextLength() - 1;
   return std::min(word.Start.Offset + word.Length + 1, mark);
@@ -47,7 +33,7 @@ int32_t NextPosition(TDocument& d, int32_t paragraph, int32_t pos) {
   const TParagraph& par = d.Paragraph(paragraph);
   const int32_t mark = par.TextLength() - 1;
   if (pos < mark && (!IsSep(par.TextAt(pos)) || d.GetFilePathAt({paragraph, pos}).Length > 0)) {
-    TApostropheGuard apostrophe;
+    TSeparatorGuard apostrophe('\'', true);
     const TTextSpan word = d.GetLinkOrWordAt({paragraph, pos});
     int32_t next = std::max(word.Start.Offset + word.Length, pos + 1);
     if (next < mark) ++next;
@@ -209,20 +195,6 @@ class TDocumentPass {
   TAutoCorrectPassResult result_;
 };
 
-const char* const kRulePrompts[kAutoCorrectRuleCount] = {
-    "Replace\r\"%s\" with\r\"%s\"",
-    "Correct two initial capitals",
-    "Correct accidental use of CAPS LOCK key",
-    "Capitalize first letter of sentence",
-    "\"Straight\" quote\rReplace with %s quote",
-    "Spare space(s) or tab(s) - Remove",
-    "Add missing space(s)",
-    "Replace ordinary space\rwith nonbreaking space",
-    "Ordinal - Format abbreviation with superscript",
-    "Fraction - Format with super/sub script (½)",
-    "Format hyperlink",
-    "", "", ""};
-
 std::string Fill(std::string format, const std::string& a, const std::string& b = {}) {
   size_t p = format.find("%s");
   if (p != std::string::npos) {
@@ -241,13 +213,12 @@ std::string BuildRulePrompt(int rule, const TAutoCorrectLangOptions& options) {
     if (report.SuperscriptStart >= 0) return "Superscript the abbreviated part";
     std::string to = report.To;
     for (size_t p; (p = to.find("^s^")) != std::string::npos;) to.replace(p, 3, "\xB0");
-    return Fill(kRulePrompts[0], CodePageToUtf8(report.From, 1252), CodePageToUtf8(to, 1252));
+    return Fill(AutoCorrectActionTexts[0], CodePageToUtf8(report.From, 1252), CodePageToUtf8(to, 1252));
   }
   if (rule == arQuotes) {
     if (report.StraightQuote == '\'')
       return Fill("Replace straight '\rwith curly %s", CodePageToUtf8(std::string(1, static_cast<char>(report.CurlyQuote)), 1252));
-    static const char* const kStyles[4] = {"“curly”", "«French»", "„German“", "»German guillemets«"};
-    return Fill(kRulePrompts[4], kStyles[options.Quotes & 3]);
+    return Fill(AutoCorrectActionTexts[4], QuoteStyleNames[static_cast<size_t>(options.Quotes & 3)]);
   }
   if (rule >= arLanguage1) {
     if (options.FlagSetIndex < 0) return {};
@@ -255,7 +226,7 @@ std::string BuildRulePrompt(int rule, const TAutoCorrectLangOptions& options) {
     const int k = rule - arLanguage1;
     return k < set.Count ? set.Captions[k] : "";
   }
-  return rule >= 0 && rule < kAutoCorrectRuleCount ? kRulePrompts[rule] : "";
+  return rule >= 0 && rule < static_cast<int>(AutoCorrectActionTexts.size()) ? AutoCorrectActionTexts[static_cast<size_t>(rule)] : "";
 }
 
 TAutoCorrectPassResult AutocorrectDocument(TDocument& document, TAutoCorrectQuestions* questions) {
