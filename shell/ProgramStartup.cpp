@@ -135,7 +135,11 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
-  void SaveAutoCorrectManager(TSettingsStorage& storage) override { AutoCorrectManager().SaveSettings(storage); }
+  // Writing all options to a new settings file writes every language set up.
+  void SaveAutoCorrectManager(TSettingsStorage& storage) override {
+    AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
+  }
+  std::function<bool()> Exporting;
 };
 
 // The scheme's default colours follow the desktop's palette.
@@ -232,8 +236,9 @@ class TProgramServices final : public TStartupServices {
         switches.Restored = line.HasSwitch(swRestored);
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
-        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
-                                                   std::make_shared<TShellOptionsPeers>());
+        auto peers = std::make_shared<TShellOptionsPeers>();
+        peers->Exporting = [this] { return Options && (Options->Flags & TOptionsHolder::SavingToIniFile) != 0; };
+        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches, peers);
         Storage = Options->CreateLoadStorage();
         // Links, printing, templates and the editing tools read their options here.
         InstallProgramOptions(&Options->Options);
