@@ -98,6 +98,7 @@ TAutoCorrectOptionsForm::TAutoCorrectOptionsForm(int32_t language, TOptions* opt
   CapSentExceptBtn = new QPushButton(QStringLiteral("Except&ions..."));
   CapsLock = check("Correct accidental use of &cAPS LOCK key");
   RemoveSpaces = check("Smart space &management");
+  RulesBtn = new QPushButton(QStringLiteral("Rules..."));
   RplcQuotes = check("Replace \"quotes\" with");
   FmtUrl = check("Format Internet addresses with &hyperlinks");
   Ordinal = check("Format ordinals (&1st, 2nd, etc) with superscript");
@@ -110,7 +111,7 @@ TAutoCorrectOptionsForm::TAutoCorrectOptionsForm(int32_t language, TOptions* opt
   row(InitCaps);
   row(CapSent, CapSentExceptBtn);
   row(CapsLock);
-  row(RemoveSpaces);
+  row(RemoveSpaces, RulesBtn);
   auto* quotes = new QHBoxLayout;
   quotes->addWidget(RplcQuotes);
   const char* styles[4] = {"\u201C \u201D", "\u00AB \u00BB", "\u201E \u201C", "\u00BB \u00AB"};
@@ -165,7 +166,7 @@ TAutoCorrectOptionsForm::TAutoCorrectOptionsForm(int32_t language, TOptions* opt
   bottom->addStretch();
   bottom->addWidget(CloseBtn);
   layout->addLayout(bottom);
-  for (QPushButton* b : {CapSentExceptBtn, OrdinalBtn, FileExtBtn, OtherExBtn, MoreOptBtn}) b->setAutoDefault(false);
+  for (QPushButton* b : {RulesBtn, CapSentExceptBtn, OrdinalBtn, FileExtBtn, OtherExBtn, MoreOptBtn}) b->setAutoDefault(false);
 
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(RplcEdit, &QLineEdit::textChanged, this, [this] { ControlChange(); });
@@ -174,6 +175,11 @@ TAutoCorrectOptionsForm::TAutoCorrectOptionsForm(int32_t language, TOptions* opt
   connect(AddBtn, &QPushButton::clicked, this, [this] { AddClick(); });
   connect(RplcBtn, &QPushButton::clicked, this, [this] { ReplaceClick(); });
   connect(DelBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
+  connect(RulesBtn, &QPushButton::clicked, this, [this] {
+    TSmartSpaceRulesForm rules(set_, this);
+    if (rules.exec() != QDialog::Accepted) return;
+    rules.Apply();
+  });
   connect(CapSentExceptBtn, &QPushButton::clicked, this, [this] { EditList(kCapSentEx); });
   connect(OtherExBtn, &QPushButton::clicked, this, [this] { EditList(kOtherEx); });
   connect(OrdinalBtn, &QPushButton::clicked, this, [this] { EditList(kOrdinals); });
@@ -238,6 +244,7 @@ void TAutoCorrectOptionsForm::UpdateControls() {
   Rplc->setChecked(s.ReplTxt);
   Splchk->setChecked(options_ && options_->SplChkrAdds);
   CapSentExceptBtn->setEnabled(s.CapSent);
+  RulesBtn->setEnabled(s.RmvSpcs);
   RplcQuotes->setChecked(set_.AllowQuotes);
   for (int i = 0; i < 4; ++i) {
     QuoteStyles[i]->setEnabled(set_.AllowQuotes);
@@ -365,6 +372,49 @@ void TAutoCorrectOptionsForm::EditList(int which) {
   }
   set_.Changed = true;
   UpdateControls();
+}
+
+TSmartSpaceRulesForm::TSmartSpaceRulesForm(TAutoCorrectLangOptions& options, QWidget* parent)
+    : QDialog(parent), set_(options) {
+  setWindowTitle(QStringLiteral("Smart Space Management"));
+  auto* layout = new QVBoxLayout(this);
+  RightAdjEdit = new QLineEdit;
+  LeftAdjEdit = new QLineEdit;
+  std::string before, after;
+  for (int c = 33; c < 256; ++c) {
+    if (!CharacterTables().WordSeparatorChars[static_cast<size_t>(c)]) continue;
+    const std::string sign(1, static_cast<char>(c));
+    if (!set_.RightAdjSep[static_cast<size_t>(c)]) before += (before.empty() ? "" : " ") + sign;
+    if (!set_.LeftAdjSep[static_cast<size_t>(c)]) after += (after.empty() ? "" : " ") + sign;
+  }
+  RightAdjEdit->setText(FromAnsi(before));
+  LeftAdjEdit->setText(FromAnsi(after));
+  auto* rl = new QLabel(QStringLiteral("Space &BEFORE the following punctuation signs:"));
+  rl->setBuddy(RightAdjEdit);
+  auto* ll = new QLabel(QStringLiteral("Space &AFTER the following punctuation signs:"));
+  ll->setBuddy(LeftAdjEdit);
+  TwoSpaces = new QCheckBox(QStringLiteral("Allow double &space between sentences"));
+  NonbrSpaces = new QCheckBox(QStringLiteral("Use &nonbreaking spaces when required"));
+  TwoSpaces->setChecked(set_.TwoSentSpcs);
+  NonbrSpaces->setChecked(set_.NonbrSpcs);
+  for (QWidget* w : std::initializer_list<QWidget*>{rl, RightAdjEdit, ll, LeftAdjEdit, TwoSpaces, NonbrSpaces})
+    layout->addWidget(w);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+void TSmartSpaceRulesForm::Apply() {
+  const std::string before = ToAnsi(RightAdjEdit->text()), after = ToAnsi(LeftAdjEdit->text());
+  for (int c = 33; c < 256; ++c) {
+    const bool separator = CharacterTables().WordSeparatorChars[static_cast<size_t>(c)];
+    set_.RightAdjSep[static_cast<size_t>(c)] = separator && before.find(static_cast<char>(c)) == std::string::npos;
+    set_.LeftAdjSep[static_cast<size_t>(c)] = separator && after.find(static_cast<char>(c)) == std::string::npos;
+  }
+  set_.TwoSentSpcs = TwoSpaces->isChecked();
+  set_.NonbrSpcs = NonbrSpaces->isChecked();
+  set_.Changed = true;
 }
 
 bool ShowAutoCorrectOptions(int32_t language, const std::string& from, QWidget* parent) {

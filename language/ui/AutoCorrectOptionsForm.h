@@ -51,6 +51,7 @@ class TAutoCorrectOptionsForm final : public QDialog {
   QCheckBox* Fract;
   QCheckBox* Rplc;
   QCheckBox* Splchk;
+  QPushButton* RulesBtn;
   QPushButton* CapSentExceptBtn;
   QPushButton* OrdinalBtn;
   QPushButton* FileExtBtn;
@@ -78,6 +79,21 @@ class TAutoCorrectOptionsForm final : public QDialog {
   TOptions* options_;
   bool ready_ = false;
   bool fromList_ = false;
+};
+
+// "Smart Space Management": the separators that take a space before them and
+// after them, and the two spacing switches; true on OK, which writes them back.
+class TSmartSpaceRulesForm final : public QDialog {
+ public:
+  TSmartSpaceRulesForm(TAutoCorrectLangOptions& options, QWidget* parent = nullptr);
+  QLineEdit* RightAdjEdit;  // "Space BEFORE": the signs that do not attach to the text before them
+  QLineEdit* LeftAdjEdit;   // "Space AFTER"
+  QCheckBox* TwoSpaces;
+  QCheckBox* NonbrSpaces;
+  void Apply();
+
+ private:
+  TAutoCorrectLangOptions& set_;
 };
 
 // The dialog for a language, modal; true when closed with Close (always).

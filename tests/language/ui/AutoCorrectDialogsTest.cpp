@@ -106,6 +106,21 @@ TEST(AutoCorrectOptions, ReplaceOnlyWhenTheReplacementDiffersAndAddOnlyForANewTe
   EXPECT_FALSE(options.AutoCorrect.IniCaps);
 }
 
+TEST(AutoCorrectOptions, SmartSpaceRulesDeletingASignMakesItAttach) {
+  TFreshManager m;
+  TAutoCorrectLangOptions& english = m.Manager.GetOptions(9);
+  ASSERT_TRUE(english.RightAdjSep['?']);
+  english.RightAdjSep['?'] = false;  // as if "?" took a space before it
+  TSmartSpaceRulesForm rules(english);
+  ASSERT_NE(rules.RightAdjEdit->text().indexOf('?'), -1);
+  EXPECT_EQ(rules.LeftAdjEdit->text().indexOf('('), -1);  // "(" attaches to the text after it
+  rules.RightAdjEdit->setText(rules.RightAdjEdit->text().remove('?'));
+  rules.Apply();
+  EXPECT_TRUE(english.RightAdjSep['?']);  // "?" attaches to the word before it again
+  EXPECT_TRUE(english.LeftAdjSep['(']);  // unchanged
+  EXPECT_TRUE(english.Changed);
+}
+
 // The lowest dark row of a column range of a picture, -1 when none.
 int LowestDark(const QImage& image, int x0, int x1) {
   for (int y = image.height() - 1; y >= 0; --y)
