@@ -9,6 +9,7 @@
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "formats/web/HtmlWriter.h"
 #include "foundation/text/CharacterTables.h"
 #include "foundation/text/UiTexts.h"
 #include "platform/CodePages.h"
@@ -236,6 +237,23 @@ TAutoCorrectPassResult AutocorrectDocument(TDocument& document, TAutoCorrectQues
 
 std::string AutoCorrectCompleteMessage(int32_t count) {
   return "AutoCorrect complete.||" + std::to_string(count) + " change(s) made.";
+}
+
+namespace {
+
+class TWebPageAutocorrection final : public TExportAutocorrection {
+ public:
+  bool Apply(TDocument& document) override {
+    return OperationManagerOf(document) && AutocorrectDocument(document, nullptr).Count > 0;
+  }
+  void Undo(TDocument& document) override { TakeBackLast(document); }
+};
+
+}  // namespace
+
+TExportAutocorrection& WebPageAutocorrection() {
+  static TWebPageAutocorrection pass;
+  return pass;
 }
 
 bool AutocorrectRange(TDocument& document, const TTextSpan& range, TAutoCorrectRules rules) {

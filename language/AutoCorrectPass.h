@@ -53,6 +53,12 @@ std::string AutoCorrectCompleteMessage(int32_t count);
 // Runs the rules over a range of one paragraph, each change linked to the
 // step before it; true when something changed.
 bool AutocorrectRange(TDocument& document, const TTextSpan& range, TAutoCorrectRules rules);
+// Saving as a web page: a silent pass over the document before writing
+// (web addresses become hyperlinks), taken back with one Undo afterwards.
+// Only documents with an undo list are corrected.
+class TExportAutocorrection;
+TExportAutocorrection& WebPageAutocorrection();
+
 // The question about the last run's change of a rule.
 std::string BuildRulePrompt(int rule, const TAutoCorrectLangOptions& options);
 

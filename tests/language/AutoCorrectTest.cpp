@@ -9,6 +9,7 @@
 #include "foundation/text/CharacterTables.h"
 #include "language/AutoCorrectAtCaret.h"
 #include "language/AutoCorrectLists.h"
+#include "formats/web/HtmlWriter.h"
 #include "language/AutoCorrectPass.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "shell/core/window/DocumentKeys.h"
@@ -267,6 +268,21 @@ TEST(AutoCorrectPass, TheSpacesPassMendsSpacesAroundPunctuation) {
     AutocorrectDocument(p.D.Doc, &q);
     EXPECT_EQ(test::Plain(p.D.Doc), c.After) << c.Before;
   }
+}
+
+TEST(AutoCorrectPass, AWebPageGetsItsLinksAndTheDocumentKeepsItsText) {
+  TPass p({"see www.example.com now", "teh end"});
+  TExportAutocorrection& pass = WebPageAutocorrection();
+  ASSERT_TRUE(pass.Apply(p.D.Doc));
+  ASSERT_EQ(p.D.Doc.FieldCount(), 1);  // only the address: nothing else is corrected
+  EXPECT_EQ(test::Plain(p.D.Doc), "see www.example.com now|teh end");
+  pass.Undo(p.D.Doc);
+  EXPECT_EQ(p.D.Doc.FieldCount(), 0);
+  EXPECT_FALSE(p.D.Manager().CanRedo());
+  // A document without an undo list is left alone.
+  test::TEditDocument background({"see www.example.com now"}, TDocumentKind::Background);
+  EXPECT_FALSE(pass.Apply(background.Doc));
+  EXPECT_EQ(background.Doc.FieldCount(), 0);
 }
 
 // The text of a paragraph made French.

@@ -45,6 +45,7 @@
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
 #include "language/AutoCorrectAtCaret.h"
+#include "language/AutoCorrectPass.h"
 
 namespace tavelmir {
 
@@ -86,6 +87,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   InstallWordWriter({});
   THtmlWriteServices html;
   html.Version = "1.0";
+  // Web addresses become links in the page, the document keeps its text.
+  html.Autocorrect = &WebPageAutocorrection();
   InstallHtmlWriter(html);
   // The edit kinds whose workers exist; the others record nothing.
   RegisterTypingWorkers();
