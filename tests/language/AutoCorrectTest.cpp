@@ -153,6 +153,35 @@ TEST(AutoCorrectTyping, RulesWhileTyping) {
   }
 }
 
+TEST(AutoCorrectTyping, RaisedAndLoweredParts) {
+  // The vertical position of the character at an offset (the format at
+  // offset + 1 is the character's own).
+  const auto vertical = [](TTypedDocument& t, int32_t offset) {
+    TCharFormat f;
+    t.D.Doc.GetCharFormat(0, offset + 1, f);
+    return f[csVertical];
+  };
+  TListsFixture lists;
+  TTypedDocument cubic("so cm3 ");  // the longer entry wins over "m3"
+  EXPECT_EQ(test::Plain(cubic.D.Doc), "So cm3 ");
+  EXPECT_EQ(vertical(cubic, 5), 1);
+  EXPECT_NE(vertical(cubic, 4), 1);
+  TTypedDocument ordinal("the 21st ");
+  EXPECT_EQ(vertical(ordinal, 6), 1);
+  EXPECT_NE(vertical(ordinal, 5), 1);
+  TTypedDocument half("take 3/5 now");  // 1/2 has an entry of its own: ½
+  EXPECT_EQ(vertical(half, 5), 1);
+  EXPECT_EQ(vertical(half, 7), 2);
+  TTypedDocument slashes("take 1/2/3 now");  // not a fraction
+  EXPECT_NE(vertical(slashes, 5), 1);
+  TTypedDocument year("in '90 and");
+  EXPECT_EQ(test::Plain(year.D.Doc), "In \x92" "90 and");
+  TTypedDocument german("");
+  german.D.Doc.TypingFormat[csLanguage] = 0x0407;
+  german.Type("er sagt \"ja\" ");
+  EXPECT_EQ(test::Plain(german.D.Doc), "Er sagt \x84ja\x93 ");
+}
+
 TEST(AutoCorrectTyping, AWebAddressBecomesAHyperlinkAfterASpaceOnly) {
   TTyping t("see www.example.com.");
   EXPECT_EQ(t.D.Doc.FieldCount(), 0);  // a full stop is no end of an address
