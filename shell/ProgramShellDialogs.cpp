@@ -45,6 +45,7 @@ TProgramShellDialogs::~TProgramShellDialogs() = default;
 
 bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
   if (!confirmation_) confirmation_ = std::make_unique<TAutoCorrectConfirmation>();
+  if (!confirmation_->Anchor) confirmation_->Anchor = QApplication::activeWindow();
   confirmation_->Blink = [&document](bool undo) {
     if (TOperationManager* operations = OperationManagerOf(document)) undo ? operations->Undo() : operations->Redo();
   };

@@ -80,6 +80,13 @@ TAutoCorrectAnswer TAutoCorrectConfirmation::Ask(const std::string& prompt, cons
   phase_ = 0;
   undone_ = false;
   if (Blink) timer_->start();
+  if (!placed_ && Anchor) {
+    // Centred over the main window, on its bottom edge, where the text stays in view.
+    adjustSize();
+    const QRect frame = Anchor->geometry();
+    move(frame.center().x() - width() / 2, frame.bottom() - height());
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 #include "language/AutoCorrectPass.h"
@@ -28,6 +29,8 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
   // Takes the change on display back (true) or does it again (false): the
   // window makes it blink so that the user sees what it changed.
   std::function<void(bool undo)> Blink;
+  // The window it is placed over the first time it asks (not owned).
+  QPointer<QWidget> Anchor;
 
   QPushButton* Button(TAutoCorrectAnswer answer) const;
   QLabel* Question() const { return question_; }
@@ -51,6 +54,7 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
   QTimer* timer_;
   int phase_ = 0;
   bool undone_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace tavelmir
