@@ -705,8 +705,6 @@ TAutoCorrectReport& AutoCorrectReport() {
 
 void InstallCapsLockKey(TCapsLockKey key) { CapsLock() = std::move(key); }
 
-bool IsAutoCorrectTrigger(uint8_t c) { return c == '\'' || c < 32 || CharacterTables().WordSeparatorChars[c]; }
-
 TAutoCorrectRules TypedCharRules(TDocument& document, uint8_t typed, const TCaretPos& position) {
   TAutoCorrectRules rules = 0x3F1F;
   if (typed != 13 && typed != ' ') rules &= 0xFBFF;

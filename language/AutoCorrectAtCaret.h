@@ -78,8 +78,6 @@ void AutocorrectAtCaret(TDocument& document, TCaretPos& position, TAutoCorrectRu
 
 // The rules a typed character (13 for Enter) sets off at a position after it.
 TAutoCorrectRules TypedCharRules(TDocument& document, uint8_t typed, const TCaretPos& position);
-// A character after which typing runs AutoCorrect: a word separator or an apostrophe.
-bool IsAutoCorrectTrigger(uint8_t c);
 
 // Installs the workers of edit kinds 31 and 32, and the lists as the
 // sentence test's abbreviations and the French accent-folding switch.

@@ -220,7 +220,8 @@ void TDocumentKeys::TypeText(const std::u32string& text) {
     args.Stream = &typed;
     ExecuteEdit(document_, eoTypeText, args);
     GoalX = kNoGoalX;
-    if (IsAutoCorrectTrigger(*byte) && AutoCorrectAsYouType() && document_.Switch(TDocSwitch::EditRecorded)) {
+    // A separator or an apostrophe ends a word: AutoCorrect looks at it.
+    if ((IsWordDelimiter(*byte) || *byte == '\'') && AutoCorrectAsYouType() && document_.Switch(TDocSwitch::EditRecorded)) {
       language.reset();
       AutoCorrectTyped(document_, *byte, document_.Caret);
     }
