@@ -5,6 +5,7 @@
 #include "editing/OperationManager.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "foundation/services/ServiceRegistry.h"
 #include "foundation/text/TextRoutinesLocale.h"
 
 namespace tavelmir {
@@ -70,11 +71,23 @@ TSpacingOptions DefaultSpacingOptions(int32_t language, int32_t userLocale) {
   return o;
 }
 
+namespace {
+// AutoCorrect's per-language sets, where the program has them.
+TServiceValue<TSpacingOptionsSource>& SpacingSourceSlot() {
+  static TServiceValue<TSpacingOptionsSource> slot("spacing-options");
+  return slot;
+}
+[[maybe_unused]] const bool registered = (SpacingSourceSlot(), true);
+}  // namespace
+
+void InstallSpacingOptionsSource(TSpacingOptionsSource source) { SpacingSourceSlot().Install(source); }
+
 TSpacingOptions SpacingOptionsAt(TDocument& d, int32_t paragraph, int32_t offset) {
   const int32_t locale = UserDefaultLangId();
   int32_t language = d.GetLanguageAt(paragraph, offset);
   if (language == kMixed || language <= 0) language = locale;
   TSpacingOptions o = DefaultSpacingOptions(language, locale);
+  if (const TSpacingOptionsSource source = SpacingSourceSlot().Get()) source(language, o);
   o.TimeSeparator = TimeSeparatorOf(locale);
   return o;
 }

@@ -27,9 +27,13 @@ struct TSpacingOptions {
 // unless the user's locale is French (Canada); a Spanish user's general set
 // holds the inverted exclamation and question marks.
 TSpacingOptions DefaultSpacingOptions(int32_t language, int32_t userLocale);
-// The options at a position: its language's defaults, the user's locale and
-// the user's time separator.
+// The options at a position: its language's set (the language tools install
+// where the sets come from; else the defaults), the user's locale and the
+// user's time separator.
 TSpacingOptions SpacingOptionsAt(TDocument& document, int32_t paragraph, int32_t offset);
+// Fills a language's spacing tables and quote style; null: the defaults.
+using TSpacingOptionsSource = void (*)(int32_t language, TSpacingOptions& options);
+void InstallSpacingOptionsSource(TSpacingOptionsSource source);
 
 // Classes of the characters around an insertion point: 0 a space, 1 attaches
 // to the right, 2 attaches to the left, 3 anything else.

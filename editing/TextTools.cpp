@@ -243,6 +243,8 @@ void TRewriteCharactersOperation::Undo(TEditChangeInfo& change) {
     p.Text.Data[c.Offset] = p.Runs.Data[c.StreamIndex];
     if (first < 0 || c.Paragraph < first) first = c.Paragraph;
   }
+  // The change starts where the lines still stand: freed, they name no page.
+  if (first >= 0) TOperationManager::SetChangeStart(document, change, first);
   int32_t touched = -1;
   for (const TChange& c : Changes)
     if (c.Paragraph != touched && c.Paragraph >= 0 && c.Paragraph < document.ParagraphCount()) {
@@ -250,7 +252,6 @@ void TRewriteCharactersOperation::Undo(TEditChangeInfo& change) {
       document.Paragraph(c.Paragraph).FreeLines();
       document.Paragraph(c.Paragraph).SetLaidOut(false);
     }
-  if (first >= 0) TOperationManager::SetChangeStart(document, change, first);
   change.SetCaret(document.Caret, document.Caret.LineHint);
 }
 

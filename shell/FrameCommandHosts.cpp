@@ -15,6 +15,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
+#include "language/AutoCorrectPass.h"
 #include "shell/core/DocumentList.h"
 #include "shell/core/commands/InsertCommands.h"
 #include "shell/core/commands/ValueCommands.h"
@@ -105,6 +106,17 @@ class TFrameInsertHost final : public TNullInsertCommandHost {
   }
 };
 
+// The French date's superscript ordinals, each change linked to the typed date.
+class TLanguageRangeAutoCorrector final : public TRangeAutoCorrector {
+ public:
+  bool AutocorrectRange(TDocument& document, const TDocRange& range, int32_t ruleSet) override {
+    TTextSpan span;
+    span.Start = range.Start;
+    span.Length = range.End.Offset - range.Start.Offset;
+    return tavelmir::AutocorrectRange(document, span, static_cast<TAutoCorrectRules>(ruleSet));
+  }
+};
+
 }  // namespace
 
 TFormattingCommandHosts FrameFormattingCommandHosts() {
@@ -112,7 +124,9 @@ TFormattingCommandHosts FrameFormattingCommandHosts() {
   static TFrameInsertHost insert;
   static TFrameClipLibrarySelection clipPanel;
   static TFrameClipCommandHost clips;
+  static TLanguageRangeAutoCorrector corrector;
   TFormattingCommandHosts hosts;
+  hosts.AutoCorrect = &corrector;
   hosts.Values = &values;
   hosts.Insert = &insert;
   hosts.ClipPanel = &clipPanel;

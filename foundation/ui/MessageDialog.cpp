@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -64,6 +65,12 @@ class TMessageDialogForm : public QDialog {
       if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         // Escape clicks the Escape button; without one it does nothing.
         if (escape_) escape_->click();
+        e->accept();
+        return;
+      }
+      // Ctrl+C copies the caption and the text, as message boxes do.
+      if (e->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(windowTitle() + QStringLiteral("\n") + LabelText(request_.Text));
         e->accept();
         return;
       }

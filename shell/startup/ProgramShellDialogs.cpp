@@ -9,6 +9,10 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/SoundSettingsForm.h"
+#include "editing/OperationManager.h"
+#include "language/AutoCorrectPass.h"
+#include "language/ui/AutoCorrectConfirmation.h"
+#include "language/ui/AutoCorrectOptionsForm.h"
 
 namespace tavelmir {
 
@@ -34,6 +38,25 @@ bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std:
   chosen = name;
   if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
   return true;
+}
+
+TProgramShellDialogs::TProgramShellDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
+TProgramShellDialogs::~TProgramShellDialogs() = default;
+
+bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
+  if (!confirmation_) confirmation_ = std::make_unique<TAutoCorrectConfirmation>();
+  if (!confirmation_->Anchor) confirmation_->Anchor = QApplication::activeWindow();
+  confirmation_->Blink = [&document](bool undo) {
+    if (TOperationManager* operations = OperationManagerOf(document)) undo ? operations->Undo() : operations->Redo();
+  };
+  const TAutoCorrectPassResult result = tavelmir::AutocorrectDocument(document, confirmation_.get());
+  confirmation_->Blink = nullptr;
+  if (!result.Cancelled) ShowInformation(AutoCorrectCompleteMessage(result.Count));
+  return true;
+}
+
+bool TProgramShellDialogs::ShowAutocorrectOptions(int32_t language, const std::string& preset) {
+  return tavelmir::ShowAutoCorrectOptions(language, preset, QApplication::activeWindow());
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "shell/core/DocumentTemplates.h"
@@ -11,9 +12,12 @@
 
 namespace tavelmir {
 
+class TAutoCorrectConfirmation;
+
 class TProgramShellDialogs final : public TShellDialogs {
  public:
-  explicit TProgramShellDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
+  explicit TProgramShellDialogs(std::function<void(const std::string&)> tell);
+  ~TProgramShellDialogs() override;
 
   // Makes sure the templates folder exists and gives it; false when it cannot be made.
   std::function<bool(std::string& folder)> EnterTemplatesFolder;
@@ -36,10 +40,9 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }
   bool RunSpellingCheck(TDocument& document) override { return null_.RunSpellingCheck(document); }
-  bool AutocorrectDocument(TDocument& document) override { return null_.AutocorrectDocument(document); }
-  bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override {
-    return null_.ShowAutocorrectOptions(language, preset);
-  }
+  // The pass from the caret (or over the selection), asking in the confirmation window.
+  bool AutocorrectDocument(TDocument& document) override;
+  bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override {
     return null_.ShowHyphenationOptions(options, language);
   }
@@ -49,6 +52,7 @@ class TProgramShellDialogs final : public TShellDialogs {
 
  private:
   TNullShellDialogs null_;
+  std::unique_ptr<TAutoCorrectConfirmation> confirmation_;
 };
 
 }  // namespace tavelmir

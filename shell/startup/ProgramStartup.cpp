@@ -1,6 +1,9 @@
 #include "editing/formatting/ParagraphFormatRecords.h"
 #include "editing/TextDeletion.h"
 #include "editing/TextInsertion.h"
+#include "language/AutoCorrectAtCaret.h"
+#include "language/AutoCorrectLists.h"
+#include "platform/KeyboardLocks.h"
 #include "shell/startup/ProgramStartup.h"
 
 #include <time.h>
@@ -130,6 +133,11 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+  // Writing all options to a new settings file writes every language set up.
+  void SaveAutoCorrectManager(TSettingsStorage& storage) override {
+    AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
+  }
+  std::function<bool()> Exporting;
 };
 
 // The scheme's default colours follow the desktop's palette.
@@ -226,8 +234,9 @@ class TProgramServices final : public TStartupServices {
         switches.Restored = line.HasSwitch(swRestored);
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
-        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches,
-                                                   std::make_shared<TShellOptionsPeers>());
+        auto peers = std::make_shared<TShellOptionsPeers>();
+        peers->Exporting = [this] { return Options && (Options->Flags & TOptionsHolder::SavingToIniFile) != 0; };
+        Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches, peers);
         Storage = Options->CreateLoadStorage();
         // Links, printing, templates and the editing tools read their options here.
         InstallProgramOptions(&Options->Options);
@@ -272,8 +281,16 @@ class TProgramServices final : public TStartupServices {
         Clipboard = std::make_unique<TClipboardManager>(SystemClipboard());
         InstallClipboardManager(Clipboard.get());
         break;
-      case TStartupObject::SpellCheckSettings:
       case TStartupObject::AutoCorrectOptions:
+        // Each language's lists come from the built-in ones and the user's settings.
+        AutoCorrect = std::make_unique<TAutoCorrectManager>();
+        AutoCorrect->UserLocale = kUserLanguage;
+        AutoCorrect->LoadStorage = [this] {
+          return Options ? Options->CreateLoadStorage() : std::unique_ptr<TSettingsStorage>();
+        };
+        InstallAutoCorrectManager(AutoCorrect.get());
+        break;
+      case TStartupObject::SpellCheckSettings:
       case TStartupObject::ToolbarManager:
         // Not part of this program yet: the start-up log names them.
         Missing.push_back(object);
@@ -303,6 +320,10 @@ class TProgramServices final : public TStartupServices {
         FreeProgramServices();
         SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
+        break;
+      case TStartupObject::AutoCorrectOptions:
+        InstallAutoCorrectManager(nullptr);
+        AutoCorrect.reset();
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboardManager(nullptr);
@@ -472,6 +493,8 @@ class TProgramServices final : public TStartupServices {
     InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
     InstallShellOpener(CreateDesktopShellOpener());
     InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
+    // AutoCorrect mends words typed with Caps Lock on by accident and switches it off.
+    InstallCapsLockKey({DesktopCapsLockOn, SwitchDesktopCapsLockOff});
   }
 
   // Keys run commands through the manager; menus and hints show key texts;
@@ -606,6 +629,7 @@ class TProgramServices final : public TStartupServices {
   TInsertedFilesToHistories InsertedFiles;
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
+  std::unique_ptr<TAutoCorrectManager> AutoCorrect;
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;

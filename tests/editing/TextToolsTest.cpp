@@ -163,6 +163,20 @@ TEST_F(TextTools, CaseModes) {
   EXPECT_EQ(dialog_.Requests.size(), 1u);
 }
 
+TEST_F(TextTools, ChangedCaseIsLaidOutAgainOnItsPage) {
+  TEditDocument d({"one two"});
+  d.Doc.SetLineLayouter(std::make_unique<test::TFixedColumnsLayouter>(40));
+  test::PaginateWhole(d.Doc);
+  ASSERT_TRUE(d.Doc.Paragraph(0).GetLaidOut());
+  Case(d, ccUpper);
+  EXPECT_EQ(Plain(d.Doc), "ONE TWO");
+  // The refresh lays the paragraph out again: its freed lines named no page.
+  EXPECT_TRUE(d.Doc.Paragraph(0).GetLaidOut());
+  EXPECT_GT(d.Doc.Paragraph(0).GetLineCount(), 0);
+  d.Manager().Undo();
+  EXPECT_TRUE(d.Doc.Paragraph(0).GetLaidOut());
+}
+
 TEST_F(TextTools, CaseFollowsTheRunsLanguage) {
   TEditDocument d({"x"});
   TParagraph& p = d.Doc.Paragraph(0);

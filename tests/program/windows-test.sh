@@ -136,7 +136,8 @@ xdo key Escape
 wait_active Tavelmir
 xdo key shift+End ctrl+c
 sleep 0.3
-[ "$(clipboard)" = "one cat two cat" ] || fail "Return in Go To did not move the caret to page 1 (copied '$(clipboard)')"
+# AutoCorrect capitalised the sentence's first word as it was typed.
+[ "$(clipboard)" = "One cat two cat" ] || fail "Return in Go To did not move the caret to page 1 (copied '$(clipboard)')"
 echo "Go To placed, focused, went on Return"
 
 # ---- Cascade and Tile over three windows: the front one fills the frame's

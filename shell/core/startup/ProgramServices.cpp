@@ -21,6 +21,8 @@
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
 #include "foundation/text/CharacterTables.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "document/model/TextUnits.h"
 #include "editing/BlockTools.h"
 #include "editing/fields/CalculationWorkers.h"
 #include "editing/DocumentInsertion.h"
@@ -34,12 +36,15 @@
 #include "editing/formatting/StyleOperations.h"
 #include "editing/formatting/SectionWorkers.h"
 #include "editing/formatting/DocumentFormatRecords.h"
+#include "editing/SmartSpacing.h"
 #include "editing/SpecialInsertions.h"
 #include "editing/TextCopy.h"
 #include "editing/TextDeletion.h"
 #include "editing/fields/TableOfContents.h"
 #include "editing/TextInsertion.h"
 #include "editing/TextTools.h"
+#include "language/AutoCorrectAtCaret.h"
+#include "language/AutoCorrectPass.h"
 
 namespace tavelmir {
 
@@ -87,6 +92,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   InstallWordWriter({});
   THtmlWriteServices html;
   html.Version = "1.0";
+  // Web addresses become links in the page, the document keeps its text.
+  html.Autocorrect = &WebPageAutocorrection();
   InstallHtmlWriter(html);
   // The edit kinds whose workers exist; the others record nothing.
   RegisterTypingWorkers();
@@ -125,6 +132,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   // Page fields, Same As Previous and Document Properties work through editing.
   InstallProgramPageFieldServices();
   RegisterSameAsPreviousWorker();
+  // AutoCorrect while typing and over documents, over the language's lists.
+  RegisterAutoCorrectWorkers();
   Installed() = true;
 }
 

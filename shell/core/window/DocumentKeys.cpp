@@ -7,6 +7,10 @@
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
 #include "foundation/Memory.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "language/AutoCorrectAtCaret.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "platform/CodePages.h"
 #include "platform/KeyboardLayouts.h"
@@ -19,6 +23,17 @@ namespace {
 bool IsNavigationKey(uint8_t key) { return key >= vk::kPrior && key <= vk::kDown; }
 bool IsBackwardKey(uint8_t key) { return key == vk::kPrior || key == vk::kHome || key == vk::kLeft || key == vk::kUp; }
 bool SamePlace(const TCaretPos& a, const TCaretPos& b) { return a.Paragraph == b.Paragraph && a.Offset == b.Offset; }
+
+bool AutoCorrectAsYouType() { return !ProgramOptions() || ProgramOptions()->AutoCorrect.AsYouType; }
+
+// AutoCorrect behind a typed character (13: Enter) at the caret after it.
+void AutoCorrectTyped(TDocument& document, uint8_t typed, const TCaretPos& position) {
+  TEditArgs args;
+  args.Byte1 = typed;
+  args.Start = {position.Paragraph, position.Offset};
+  ExecuteEdit(document, eoAutoCorrectAtCaret, args);
+  if (document.Switch(TDocSwitch::EditRecorded)) NotifyEvent(ProgramEvent::AutoCorrect);
+}
 
 std::string Utf8Of(char32_t c) {
   std::string out;
@@ -53,7 +68,14 @@ bool TDocumentKeys::KeyDown(const TKeyPress& key) {
     hotKeys_.KeypadMark = false;
     return true;
   }
-  if (hotKeys_.ProcessKey(key.Shift, key.Key, key.AltGr)) return true;
+  // Enter corrects the text before the paragraph break it inserts.
+  const bool correctAtEnter = key.Key == vk::kReturn && key.Shift == 0 && CanProcessInput() &&
+                              !document_.HasSelection() && AutoCorrectAsYouType();
+  const TCaretPos before = document_.Caret;
+  if (hotKeys_.ProcessKey(key.Shift, key.Key, key.AltGr)) {
+    if (correctAtEnter && before.Paragraph < document_.ParagraphCount()) AutoCorrectTyped(document_, 13, before);
+    return true;
+  }
   if (!CanProcessInput()) return false;
   return CaretKey(key);
 }
@@ -198,6 +220,11 @@ void TDocumentKeys::TypeText(const std::u32string& text) {
     args.Stream = &typed;
     ExecuteEdit(document_, eoTypeText, args);
     GoalX = kNoGoalX;
+    // A separator or an apostrophe ends a word: AutoCorrect looks at it.
+    if ((IsWordDelimiter(*byte) || *byte == '\'') && AutoCorrectAsYouType() && document_.Switch(TDocSwitch::EditRecorded)) {
+      language.reset();
+      AutoCorrectTyped(document_, *byte, document_.Caret);
+    }
   }
   lastKey_ = 0;
 }

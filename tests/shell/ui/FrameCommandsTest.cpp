@@ -533,7 +533,7 @@ TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnly
   ASSERT_EQ(proposed.size(), 1u);
   std::ifstream saved(file);
   const std::string text(std::istreambuf_iterator<char>(saved), {});
-  EXPECT_NE(text.find("kept"), std::string::npos);
+  EXPECT_NE(text.find("Kept"), std::string::npos);  // AutoCorrect capitalised it as it was typed
   EXPECT_EQ(text.find("words"), std::string::npos);
   EXPECT_EQ(document.FileName.find("part.rtf"), std::string::npos);  // the document keeps its own name
 }
