@@ -43,6 +43,7 @@
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/settings/RegistryEx.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "language/HyphenationData.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
@@ -132,6 +133,10 @@ class TShellOptionsPeers final : public TOptionsPeers {
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+  // The user's hyphenated words, when hyphenation was used this run.
+  void SaveHyphenationManager(TSettingsStorage& storage) override {
+    if (HyphManagerCreated()) GetHyphManager().SaveSettings(storage);
+  }
 };
 
 // The scheme's default colours follow the desktop's palette.
@@ -466,6 +471,13 @@ class TProgramServices final : public TStartupServices {
     TProgramServicesOptions options;
     options.UserLanguage = kUserLanguage;
     options.Surfaces = CreateQtCanvasFactory();
+    options.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    options.HyphenationSettings = [this]() -> std::unique_ptr<TSettingsStorage> {
+      if (!Options) return nullptr;
+      std::unique_ptr<TSettingsStorage> storage = Options->CreateLoadStorage();
+      if (storage) storage->KeyPrefix = kOptionsKeyPrefix;
+      return storage;
+    };
     InstallProgramServices(std::move(options));
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);

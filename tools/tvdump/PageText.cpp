@@ -90,7 +90,9 @@ int DumpPageText(TDocument& document, int32_t page, std::ostream& out, std::ostr
   out << "header: " << header << '\n';
   for (const TParLine* line : p.Lines) {
     if (!line || !line->Paragraph) continue;
-    out << SpanText(document, line->Paragraph->Index, line->FirstChar, line->CharCount, false) << '\n';
+    // A line broken at a hyphenation point shows the hyphen it is drawn with.
+    out << SpanText(document, line->Paragraph->Index, line->FirstChar, line->CharCount, false)
+        << (line->Hyphenated ? "-" : "") << '\n';
   }
   out << "footer: " << footer << '\n';
   return 0;
