@@ -3,8 +3,7 @@
 # words hyphenated by libhyphen with hyphen-en-us and hyphen-fr, made by
 # mkhyph. Hyphenation.txt keeps the sources' copyright notes. Each language
 # takes at most 65,000 words (every n-th of a longer list), which keeps the
-# file and its first load small. libhyphen keeps a few bytes of each
-# dictionary it loads, so the build step runs without leak checks.
+# file and its first load small.
 set(hyph_sources
   9=${CMAKE_SOURCE_DIR}/resources/hyphenation/English.txt,/usr/share/hyphen/hyph_en_US.dic,/usr/share/dict/american-english
   12=${CMAKE_SOURCE_DIR}/resources/hyphenation/French.txt,/usr/share/hyphen/hyph_fr.dic,/usr/share/dict/french)
@@ -21,8 +20,7 @@ foreach(input IN LISTS hyph_inputs hyph_notices)
 endforeach()
 if(TARGET mkhyph AND hyph_present)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Hyphenation.dat ${CMAKE_BINARY_DIR}/Hyphenation.txt
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-      $<TARGET_FILE:mkhyph> ${CMAKE_BINARY_DIR}/Hyphenation.dat ${CMAKE_BINARY_DIR}/Hyphenation.txt 65000 ${hyph_sources}
+    COMMAND mkhyph ${CMAKE_BINARY_DIR}/Hyphenation.dat ${CMAKE_BINARY_DIR}/Hyphenation.txt 65000 ${hyph_sources}
       --notice ${hyph_notices}
     DEPENDS mkhyph ${hyph_inputs}
     VERBATIM)

@@ -18,7 +18,7 @@
 #include "support/TestPaths.h"
 
 #ifdef TAVELMIR_LIBHYPHEN
-#include <hyphen.h>
+#include "tools/mkhyph/LoadHyphenDict.h"
 #endif
 
 namespace tavelmir {
@@ -64,7 +64,7 @@ TEST_F(HyphenationShipped, WordsCarryLibhyphensPoints) {
     const char* Dictionary;
   } languages[] = {{9, "/usr/share/hyphen/hyph_en_US.dic"}, {12, "/usr/share/hyphen/hyph_fr.dic"}};
   for (const auto& language : languages) {
-    HyphenDict* dict = hnj_hyphen_load(language.Dictionary);
+    HyphenDict* dict = LoadHyphenDict(language.Dictionary);
     if (dict == nullptr) GTEST_SKIP() << language.Dictionary << " is not installed";
     const TLanguageHyphData& data = GetHyphManager().GetLanguageData(language.Language);
     ASSERT_TRUE(data.HasData);

@@ -5,7 +5,7 @@
 // with the given pattern dictionary; its correction patterns are the
 // PATTERNS file's lines as they are. NOTICE gets the copyright notes of the
 // sources the data is made from, one after the other.
-#include <hyphen.h>
+#include "LoadHyphenDict.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +92,7 @@ uint32_t HyphenMask(HyphenDict& dict, const std::string& utf8) {
 
 THyphenationBlock MakeBlock(const std::string& patterns, const std::string& dicPath, const std::string& wordList,
                             size_t limit) {
-  std::unique_ptr<HyphenDict, TDictCloser> dict(hnj_hyphen_load(dicPath.c_str()));
+  std::unique_ptr<HyphenDict, TDictCloser> dict(LoadHyphenDict(dicPath.c_str()));
   if (!dict) throw std::runtime_error("cannot load " + dicPath);
   THyphenationBlock block;
   block.Patterns = ReadLines(patterns);
