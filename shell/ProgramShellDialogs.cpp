@@ -9,6 +9,7 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/SoundSettingsForm.h"
+#include "language/ui/HyphenationForms.h"
 
 namespace tavelmir {
 
@@ -34,6 +35,15 @@ bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std:
   chosen = name;
   if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
   return true;
+}
+
+THyphenationAnswer TProgramShellDialogs::ShowHyphenationOptions(THyphenationSettings& options, int32_t language) {
+  switch (tavelmir::ShowHyphenationOptions(options, language)) {
+    case hoOk: return haOk;
+    case hoManual: return haManual;
+    case hoCancel: break;
+  }
+  return haCancel;
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

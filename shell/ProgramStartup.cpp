@@ -43,7 +43,9 @@
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/settings/RegistryEx.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "editing/ManualHyphenation.h"
 #include "language/HyphenationData.h"
+#include "language/ui/HyphenationForms.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
@@ -530,6 +532,13 @@ class TProgramServices final : public TStartupServices {
     };
     ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
     InstallShellDialogs(&ShellDialogsOfProgram);
+    // The manual pass asks at the bottom of the frame, a little above its status bar.
+    SetManualHyphenationPlacement([this](QWidget& form) {
+      if (!Frame) return;
+      Frame->PlaceFormAtBottom(form, true);
+      form.move(form.x(), form.y() - Frame->height() * 15 / 100);
+    });
+    InstallManualHyphenationDialog(&ManualHyphenation);
   }
 
   // The menu editor, the Zadovo Rure, Find / Replace, Go To and the clip library.
@@ -641,6 +650,7 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
+  TQtManualHyphenationDialog ManualHyphenation;
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
