@@ -118,7 +118,9 @@ THyphOptForm::THyphOptForm(const THyphenationSettings& options, int32_t language
   HyphZoneUpDnEdt->SetMin(units.TwipsToUnits(kMinZone));
   HyphZoneUpDnEdt->SetMax(units.TwipsToUnits(kMaxZone));
   HyphZoneUpDnEdt->SetCheckRange(true);
-  HyphZoneUpDnEdt->SetValue(units.TwipsToUnits(std::clamp(options.Zone, kMinZone, kMaxZone)));
+  zoneTwips_ = std::clamp(options.Zone, kMinZone, kMaxZone);
+  zoneShown_ = units.TwipsToUnits(zoneTwips_);
+  HyphZoneUpDnEdt->SetValue(zoneShown_);
   ConsecHyphLimitUpDnEdt->SetNrOfDigitsAfterSeparator(0);
   ConsecHyphLimitUpDnEdt->SetMin(0);
   ConsecHyphLimitUpDnEdt->SetMax(kMaxLimit);
@@ -190,7 +192,10 @@ void THyphOptForm::CustomizeBtnClick() {
 void THyphOptForm::WriteBack(THyphenationSettings& options) const {
   options.Automatic = AutoChkBx->isChecked() ? 1 : 0;
   options.Capitals = CapsChkBx->isChecked() ? 1 : 0;
-  options.Zone = std::clamp(MeasurementsManager().UnitsToTwips(HyphZoneUpDnEdt->Value()), kMinZone, kMaxZone);
+  // A zone left as shown keeps its twips: the unit's rounding would move it.
+  const int32_t shown = HyphZoneUpDnEdt->Value();
+  options.Zone =
+      shown == zoneShown_ ? zoneTwips_ : std::clamp(MeasurementsManager().UnitsToTwips(shown), kMinZone, kMaxZone);
   options.MaxConsecutive = ConsecHyphLimitUpDnEdt->Value();
 }
 

@@ -66,6 +66,8 @@ class THyphOptForm : public TStandardDialogForm {
   void ShowNoLimit();
 
   int32_t language_;
+  int32_t zoneTwips_ = 0;
+  int32_t zoneShown_ = 0;
   bool closeKeeps_ = false;
 };
 
