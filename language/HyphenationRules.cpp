@@ -44,9 +44,26 @@ bool IsHyphenationVowel(uint8_t ch) {
          (ch >= 0xF8 && ch <= 0xFD);
 }
 
+namespace {
+
+// The language's lower-case table, kept for the language asked last: every
+// word the line builder hyphenates passes here, often several times.
+const std::array<uint8_t, 256>& LowerCaseTable(int32_t language) {
+  thread_local int32_t cached = -1;
+  thread_local std::array<uint8_t, 256> table{};
+  if (cached != language) {
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = LowerCaseChar(static_cast<uint8_t>(c), language);
+    cached = language;
+  }
+  return table;
+}
+
+}  // namespace
+
 std::string HyphenationLowerCase(std::string_view word, int32_t language) {
+  const std::array<uint8_t, 256>& table = LowerCaseTable(language);
   std::string lower(word);
-  for (char& ch : lower) ch = static_cast<char>(LowerCaseChar(static_cast<uint8_t>(ch), language));
+  for (char& ch : lower) ch = static_cast<char>(table[static_cast<uint8_t>(ch)]);
   return lower;
 }
 
@@ -78,7 +95,7 @@ std::string Syllabify(std::string_view word, int32_t language) {
   }
   // No hyphen in front of the first vowel: "str-" is no syllable.
   for (size_t i = 0; i + 1 < r.size(); ++i) {
-    if (IsHyphenationVowel(LowerCaseChar(static_cast<uint8_t>(r[i]), language))) break;
+    if (IsHyphenationVowel(LowerCaseTable(language)[static_cast<uint8_t>(r[i])])) break;
     if (r[i + 1] == '-') {
       r.erase(i + 1, 1);
       break;
