@@ -20,6 +20,7 @@
 #include "language/HyphenationData.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/HarnessServices.h"
+#include "support/LayoutFaults.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -225,6 +226,27 @@ TEST_F(HyphenationForms, ManualWindowAnswers) {
   TManualHyphForm none("information", 1033, {}, 0, 0);
   EXPECT_EQ(none.Box->Selection(), -1);
   EXPECT_FALSE(none.YesBtn->isEnabled());
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+// As a person sees them: no control over another and no caption cut short.
+TEST_F(HyphenationForms, FormsShowEveryControlWhole) {
+  THyphenationSettings options;
+  THyphOptForm optionsForm(options, 1033);
+  TCustomizeAutoHyphForm customize({"com-bi-na-tion"}, 1033, "hy-phen");
+  TManualHyphForm manual("information", 1033, {2, 5, 7}, 3, 1);
+  for (QWidget* form : std::initializer_list<QWidget*>{&optionsForm, &customize, &manual}) {
+    form->show();
+    QApplication::processEvents();
+    const std::vector<std::string> faults = test::LayoutFaults(*form);
+    EXPECT_TRUE(faults.empty()) << form->windowTitle().toStdString() << ": " << (faults.empty() ? "" : faults[0]);
+    form->hide();
+  }
 }
 
 }  // namespace
