@@ -166,6 +166,23 @@ TEST_F(HyphenationData, UsersWordsWinAndReadFromSettings) {
   EXPECT_EQ(out->ReadLongString("9", ""), "ab-aci||hy-phen-ation||");
 }
 
+// An export writes every language with words of its own, loaded in the run or not, telling nothing.
+TEST_F(HyphenationData, ExportWritesEveryLanguageWithWordsQuietly) {
+  auto storage = test::MemoryRegistryStorage(tree_);
+  storage->KeyPrefix = std::string(kOptionsKeyPrefix) + "Hyphenation\\";
+  storage->WriteLongString("12", "or-di-na-teur||");
+  storage->WriteLongString("7", "Kin-der||");
+  THyphManager& manager = Open(Write(BuildHyphenationFile({{9, EnglishBlock()}})));
+  manager.GetLanguageData(9).SetUserWords({"ab-aci"});
+  auto out = test::MemoryRegistryStorage(std::make_shared<TRegistryTree>());
+  manager.SaveSettings(*out, true);
+  out->KeyPrefix = std::string(kOptionsKeyPrefix) + "Hyphenation\\";
+  EXPECT_EQ(out->ReadLongString("9", ""), "ab-aci||");
+  EXPECT_EQ(out->ReadLongString("12", ""), "or-di-na-teur||");
+  EXPECT_EQ(out->ReadLongString("7", ""), "Kin-der||");
+  EXPECT_TRUE(Told().empty());
+}
+
 TEST_F(HyphenationData, NormalisesPointsOfEveryOrigin) {
   Points points{0, 5, 2, 2, -1, 9};
   NormalizeHyphenPoints(points, 5);
