@@ -135,6 +135,29 @@ TEST_F(HyphenationForms, ManualWithAutomaticAsksFirst) {
   EXPECT_EQ(options.Automatic, 0);
 }
 
+// Once the user's words were edited, Cancel reads "Close" and keeps the options as well.
+TEST_F(HyphenationForms, CloseAfterCustomizingKeepsTheOptions) {
+  THyphenationSettings options;
+  options.Capitals = 1;
+  std::string cancelCaption;
+  WhenShown<THyphOptForm>([&cancelCaption](THyphOptForm& form) {
+    form.CapsChkBx->setChecked(false);
+    WhenShown<TCustomizeAutoHyphForm>([](TCustomizeAutoHyphForm& customize) {
+      customize.PatternEdt->setText("tea-ching");
+      customize.OKBtn->click();
+    });
+    form.CustomizeBtn->click();
+    cancelCaption = form.DlgButtons()->Button(dbkCancel)->text().toStdString();
+    form.DlgButtons()->Button(dbkCancel)->click();
+  });
+  EXPECT_EQ(ShowHyphenationOptions(options, 1033), hoOk);
+  EXPECT_EQ(cancelCaption, "Close");
+  EXPECT_EQ(options.Capitals, 0);
+  const TLanguageHyphData& english = GetHyphManager().GetLanguageData(1033);
+  EXPECT_TRUE(english.Changed);
+  EXPECT_EQ(english.UserHyphenated, std::vector<std::string>{"tea-ching"});
+}
+
 TEST_F(HyphenationForms, PatternIsNormalisedAndItsWordFoundInTheList) {
   TCustomizeAutoHyphForm form({"com-bin-a-tion", "hy-phen"}, 1033, "");
   form.PatternEdt->setText(" com--bi-na-tion- ");
