@@ -56,6 +56,21 @@ int64_t Fill(TDocument& doc, TFontManager& fonts, int32_t paragraphs) {
   return total;
 }
 
+// Each iteration lays the whole document out afresh and paginates it.
+void TimeLayOutAndPaginate(benchmark::State& state, TDocument& doc) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.Pages.clear();
+    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
+    state.ResumeTiming();
+    doc.Paginate(0, INT_MAX, 0);
+  }
+  const auto paragraphs = static_cast<double>(state.range(0));
+  state.counters["pages"] = doc.PageCount();
+  state.counters["paragraphs"] = paragraphs;
+  state.counters["paragraphs_per_s"] = benchmark::Counter(paragraphs, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_LayOutAndPaginate(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
   bench::TBenchServices services;
@@ -64,20 +79,8 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
   TDocument doc;
   doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, nullptr));
   const int64_t words = Fill(doc, fonts, paragraphs);
-  int32_t pages = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    doc.Pages.clear();
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
-    state.ResumeTiming();
-    doc.Paginate(0, INT_MAX, 0);
-    pages = doc.PageCount();
-  }
-  state.counters["pages"] = pages;
-  state.counters["paragraphs"] = paragraphs;
+  TimeLayOutAndPaginate(state, doc);
   state.counters["words"] = static_cast<double>(words);
-  state.counters["paragraphs_per_s"] =
-      benchmark::Counter(static_cast<double>(paragraphs), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The same with automatic hyphenation over the shipped data (the program's,
@@ -88,7 +91,8 @@ void BM_LayOutAndPaginateHyphenated(benchmark::State& state) {
   const auto paragraphs = static_cast<int32_t>(state.range(0));
   bench::TBenchServices services;
   ConfigureHyphenation({data, nullptr, nullptr});
-  if (!GetHyphManager().FileOpen()) {
+  // The language's data is read once per run, before the timing.
+  if (!GetHyphManager().FileOpen() || !GetHyphManager().GetLanguageData(1033).HasData) {
     state.SkipWithError("the build made no Hyphenation.dat");
     ConfigureHyphenation({});
     return;
@@ -100,20 +104,11 @@ void BM_LayOutAndPaginateHyphenated(benchmark::State& state) {
   doc.Hyphenation.Automatic = 1;
   doc.SetLineLayouter(std::make_unique<TLineBreaker>(&fonts, nullptr, &hyphenator));
   Fill(doc, fonts, paragraphs);
-  for (auto _ : state) {
-    state.PauseTiming();
-    doc.Pages.clear();
-    for (int32_t i = 0; i < doc.ParagraphCount(); ++i) doc.Paragraph(i).ClearLayout();
-    state.ResumeTiming();
-    doc.Paginate(0, INT_MAX, 0);
-  }
+  TimeLayOutAndPaginate(state, doc);
   int64_t hyphenated = 0;
   for (const auto& page : doc.Pages)
     for (const TParLine* line : page->Lines) hyphenated += line && line->Hyphenated ? 1 : 0;
-  state.counters["pages"] = doc.PageCount();
   state.counters["hyphenated_lines"] = static_cast<double>(hyphenated);
-  state.counters["paragraphs_per_s"] =
-      benchmark::Counter(static_cast<double>(paragraphs), benchmark::Counter::kIsIterationInvariantRate);
   ConfigureHyphenation({});
 }
 

@@ -22,22 +22,12 @@
 #include "support/HarnessServices.h"
 #include "support/LayoutFaults.h"
 #include "support/TestPaths.h"
+#include "support/WhenShown.h"
 
 namespace tavelmir {
 namespace {
 
-template <class TForm>
-void WhenShown(std::function<void(TForm&)> drive) {
-  QTimer::singleShot(0, [drive] {
-    auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-    if (!form) {
-      ADD_FAILURE() << "no dialog shown";
-      if (QWidget* other = QApplication::activeModalWidget()) other->close();
-      return;
-    }
-    drive(*form);
-  });
-}
+using test::WhenShown;
 
 class HyphenationForms : public ::testing::Test {
  protected:
