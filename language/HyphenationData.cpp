@@ -1,12 +1,13 @@
 #include "language/HyphenationData.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "language/HyphenationRules.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -95,37 +96,49 @@ void TLanguageHyphData::WriteUserWords(TSettingsStorage& storage) const {
 
 THyphManager::THyphManager(THyphenationSources sources) : sources_(std::move(sources)) { Open(); }
 
+THyphManager::~THyphManager() = default;
+
+namespace {
+
+// count bytes at offset, all of them or an error of the data.
+std::string ReadExactly(TFile& file, int64_t offset, int64_t count) {
+  std::string bytes(static_cast<size_t>(count), '\0');
+  if (count > 0 && file.ReadAt(offset, bytes.data(), static_cast<int32_t>(count)) != count)
+    throw EHyphenationData("the file is cut short");
+  return bytes;
+}
+
+}  // namespace
+
 void THyphManager::Open() {
   const std::string& path = sources_.FileName;
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+  const std::optional<TFileInfo> info = path.empty() ? std::nullopt : FileSystem().Stat(path);
+  if (!info || !info->IsRegular) {
     QueueMessageBox("The Tavelmir hyphenation module is not installed. Please use the setup of Tavelmir to install the "
                     "hyphenation module.",
                     mkInformation, kMsgOK, kNotInstalledMessage);
     return;
   }
-  stream_.open(path, std::ios::binary);
-  char magic[4] = {};
-  if (!stream_ || !stream_.read(magic, 4)) {
+  std::string magic;
+  try {
+    file_ = FileSystem().OpenExisting(path, TFileAccess::Read, TFileShare::ShareRead);
+    magic = ReadExactly(*file_, 0, 4);
+  } catch (const std::exception&) {
+    file_.reset();
     ShowError("Cannot open file \"" + path + "\"");
     return;
   }
   try {
-    if (!std::equal(magic, magic + 4, reinterpret_cast<const char*>(kHyphenationMagic)))
+    if (!std::equal(magic.begin(), magic.end(), reinterpret_cast<const char*>(kHyphenationMagic)))
       throw EHyphenationData("wrong magic number");
-    fileSize_ = static_cast<int64_t>(std::filesystem::file_size(path, error));
-    if (error) throw EHyphenationData("no size");
-    std::string last(4, '\0');
-    stream_.seekg(fileSize_ - 4);
-    if (!stream_.read(last.data(), 4)) throw EHyphenationData("cut short");
-    const int64_t tailSize = HyphenationIndexBytes(last, fileSize_);
-    std::string tail(static_cast<size_t>(tailSize), '\0');
-    stream_.seekg(fileSize_ - tailSize);
-    if (!stream_.read(tail.data(), tailSize)) throw EHyphenationData("cut short");
-    index_ = ParseHyphenationIndex(tail, fileSize_);
+    const int64_t size = file_->Size();
+    const int64_t tailSize = HyphenationIndexBytes(ReadExactly(*file_, size - 4, 4), size);
+    index_ = ParseHyphenationIndex(ReadExactly(*file_, size - tailSize, tailSize), size);
     fileOpen_ = true;
   } catch (const EHyphenationData&) {
     ReportCorrupt();
+  } catch (const EFileError&) {
+    ShowError("Cannot open file \"" + path + "\"");
   }
 }
 
@@ -144,10 +157,12 @@ void THyphManager::ReportUnsupported(int32_t language) {
 
 THyphenationBlock THyphManager::LoadBlock(const THyphenationIndexEntry& entry) {
   if (entry.Size > kMaxHyphenationStream) throw EHyphenationData("the language block is too large");
-  std::string packed(static_cast<size_t>(entry.Size), '\0');
-  stream_.clear();
-  stream_.seekg(entry.Offset);
-  if (!stream_.read(packed.data(), entry.Size)) throw EHyphenationData("the language block is cut short");
+  std::string packed;
+  try {
+    packed = ReadExactly(*file_, entry.Offset, entry.Size);
+  } catch (const EFileError&) {
+    throw EHyphenationData("the language block cannot be read");
+  }
   return DecodeHyphenationBlock(InflateHyphenationStream(packed));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 
 namespace tavelmir {
 
+class TFile;
 class TSettingsStorage;
 
 // One language's data, loaded on its first request and kept for the run.
@@ -55,6 +55,7 @@ struct THyphenationSources {
 class THyphManager {
  public:
   explicit THyphManager(THyphenationSources sources);
+  ~THyphManager();
   THyphManager(const THyphManager&) = delete;
   THyphManager& operator=(const THyphManager&) = delete;
 
@@ -72,8 +73,8 @@ class THyphManager {
   THyphenationBlock LoadBlock(const THyphenationIndexEntry& entry);
 
   THyphenationSources sources_;
-  std::ifstream stream_;
-  int64_t fileSize_ = 0;
+  // Open for the run: others may read the file meanwhile but not change it.
+  std::unique_ptr<TFile> file_;
   std::vector<THyphenationIndexEntry> index_;
   std::vector<std::unique_ptr<TLanguageHyphData>> languages_;
   bool fileOpen_ = false;
