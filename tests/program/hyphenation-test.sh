@@ -3,7 +3,8 @@
 # document of narrow columns opened, Tools > Hyphenation... with
 # "Automatically hyphenate document" checked and OK, then saved as RTF. The
 # saved file switches hyphenation on (\hyphauto1), and its pages, laid out
-# by tvdump, have lines ending in "-" inside words of the text.
+# by tvdump, have lines ending in "-" inside words of the text. Manual...
+# then asks first and brings the manual window, which Cancel closes.
 # Skips (77) without Xvfb, openbox or the corpus.
 #   hyphenation-test.sh PROGRAM TVDUMP CORPUS
 set -euo pipefail
@@ -60,6 +61,25 @@ for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
 [ -s "$saved" ] || fail "nothing was saved"
 sleep 0.3
 grep -q '\\hyphauto1' "$saved" || fail "the saved document does not hyphenate automatically"
+
+# Manual... with automatic hyphenation on asks first; Yes starts the manual
+# pass, whose window asks about the first word; Cancel ends the pass.
+xdo key alt+t
+sleep 0.5
+xdo key h
+[ -n "$(window_named '^Hyphenation: English')" ] || fail "the Hyphenation dialog did not come up again"
+sleep 0.3
+xdo key alt+m
+sleep 0.5
+xdo key Return
+[ -n "$(window_named '^Manual Hyphenation: English')" ] || fail "no \"Manual Hyphenation\" window came up"
+sleep 0.3
+xdo key Escape
+for _ in $(seq 100); do
+  [ -z "$(xdo search --onlyvisible --name '^Manual Hyphenation: ' 2> /dev/null)" ] && break
+  sleep 0.05
+done
+[ -z "$(xdo search --onlyvisible --name '^Manual Hyphenation: ' 2> /dev/null)" ] || fail "Cancel left the manual window open"
 
 # Each hyphenated line: its last piece and the next line's first make a word of the text.
 "$tvdump" "$saved" > "$work/text.txt"
