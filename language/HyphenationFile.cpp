@@ -146,7 +146,9 @@ std::string EncodeHyphenationBlock(const THyphenationBlock& block) {
     size_t common = 0;
     const size_t limit = std::min<size_t>({previous.size(), w.Word.size(), 'Z' - '0' - 1});
     while (common < limit && previous[common] == w.Word[common]) ++common;
-    // A word of its own must not start like a count: ours are lower case.
+    // A word written whole must not start like a count.
+    if (common == 0 && !w.Word.empty() && static_cast<uint8_t>(w.Word[0]) < 'Z')
+      throw EHyphenationData("the word \"" + w.Word + "\" cannot be front-coded");
     if (common > 0)
       words += static_cast<char>('0' + common) + w.Word.substr(common);
     else
