@@ -13,6 +13,7 @@
 #include "language/AutoCorrectPass.h"
 #include "language/ui/AutoCorrectConfirmation.h"
 #include "language/ui/AutoCorrectOptionsForm.h"
+#include "language/ui/HyphenationForms.h"
 
 namespace tavelmir {
 
@@ -57,6 +58,15 @@ bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
 
 bool TProgramShellDialogs::ShowAutocorrectOptions(int32_t language, const std::string& preset) {
   return tavelmir::ShowAutoCorrectOptions(language, preset, QApplication::activeWindow());
+}
+
+THyphenationAnswer TProgramShellDialogs::ShowHyphenationOptions(THyphenationSettings& options, int32_t language) {
+  switch (tavelmir::ShowHyphenationOptions(options, language)) {
+    case hoOk: return haOk;
+    case hoManual: return haManual;
+    case hoCancel: break;
+  }
+  return haCancel;
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

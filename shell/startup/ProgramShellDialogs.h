@@ -1,5 +1,6 @@
 // The shell's dialogs the program has: the template chooser (the file dialog
-// on the templates folder) and the Sounds dialog of the sound manager. The
+// on the templates folder), the Sounds dialog of the sound manager and the
+// hyphenation options. The
 // others are not there yet and say so, as the null dialogs do.
 #pragma once
 
@@ -43,9 +44,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   // The pass from the caret (or over the selection), asking in the confirmation window.
   bool AutocorrectDocument(TDocument& document) override;
   bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
-  THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override {
-    return null_.ShowHyphenationOptions(options, language);
-  }
+  THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override;
   bool ShowTipsDialog() override { return null_.ShowTipsDialog(); }
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
   bool ShowAboutBox() override { return null_.ShowAboutBox(); }

@@ -46,6 +46,9 @@
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/settings/RegistryEx.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "editing/ManualHyphenation.h"
+#include "language/HyphenationData.h"
+#include "language/ui/HyphenationForms.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
@@ -138,6 +141,10 @@ class TShellOptionsPeers final : public TOptionsPeers {
     AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
   }
   std::function<bool()> Exporting;
+  // The user's hyphenated words, when hyphenation was used this run.
+  void SaveHyphenationManager(TSettingsStorage& storage) override {
+    if (HyphManagerCreated()) GetHyphManager().SaveSettings(storage);
+  }
 };
 
 // The scheme's default colours follow the desktop's palette.
@@ -478,6 +485,13 @@ class TProgramServices final : public TStartupServices {
     TProgramServicesOptions options;
     options.UserLanguage = kUserLanguage;
     options.Surfaces = CreateQtCanvasFactory();
+    options.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    options.HyphenationSettings = [this]() -> std::unique_ptr<TSettingsStorage> {
+      if (!Options) return nullptr;
+      std::unique_ptr<TSettingsStorage> storage = Options->CreateLoadStorage();
+      if (storage) storage->KeyPrefix = kOptionsKeyPrefix;
+      return storage;
+    };
     InstallProgramServices(std::move(options));
     InstallMessageBoxes(&Boxes);
     InstallLoadSaveUi(&LoadSaveUi);
@@ -521,6 +535,13 @@ class TProgramServices final : public TStartupServices {
     };
     ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
     InstallShellDialogs(&ShellDialogsOfProgram);
+    // The manual pass asks at the bottom of the frame, a little above its status bar.
+    SetManualHyphenationPlacement([this](QWidget& form) {
+      if (!Frame) return;
+      Frame->PlaceFormAtBottom(form, true);
+      form.move(form.x(), form.y() - Frame->height() * 15 / 100);
+    });
+    InstallManualHyphenationDialog(&ManualHyphenation);
   }
 
   // Every command handler beside the frame's own groups, with the options
@@ -639,6 +660,7 @@ class TProgramServices final : public TStartupServices {
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
+  TQtManualHyphenationDialog ManualHyphenation;
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;

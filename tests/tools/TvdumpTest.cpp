@@ -132,6 +132,25 @@ TEST_F(TvdumpTest, PagesCountTheBuiltPagesOfALongText) {
   EXPECT_EQ(RunTvdump("--pages " + Quote(folder_ + "/long.txt"), folder_).Out, first.Out);
 }
 
+// A line broken at an optional hyphen, or at a hyphenation point of the
+// program's data (automatic hyphenation on), ends with the hyphen it is drawn with.
+TEST_F(TvdumpTest, PageTextShowsTheHyphensOfBrokenWords) {
+  const std::string narrow = "{\\rtf1\\ansi%s\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw2200\\margl500\\margr500\\f0\\fs24 "
+                             "aaa supercali\\-fragilistic words\\par}";
+  char manual[256], automatic[256];
+  std::snprintf(manual, sizeof manual, narrow.c_str(), "");
+  std::snprintf(automatic, sizeof automatic, narrow.c_str(), "\\hyphauto1");
+  Put(folder_ + "/manual.rtf", manual);
+  TRun run = RunTvdump("--page-text 1 " + Quote(folder_ + "/manual.rtf"), folder_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\nsupercali-\nfragilistic"), std::string::npos) << run.Out;
+  // The data file lies beside the program, one folder above tvdump.
+  if (!std::filesystem::exists(std::filesystem::path(Tvdump()).parent_path().parent_path() / "Hyphenation.dat")) return;
+  Put(folder_ + "/automatic.rtf", automatic);
+  run = RunTvdump("--page-text 1 " + Quote(folder_ + "/automatic.rtf"), folder_);
+  EXPECT_NE(run.Out.find("super-\n"), std::string::npos) << run.Out;
+}
+
 // A page's lines with its footer's fields evaluated for that page.
 TEST_F(TvdumpTest, PageTextEvaluatesTheFooterForThePage) {
   Put(folder_ + "/f.rtf",

@@ -90,7 +90,11 @@ int DumpPageText(TDocument& document, int32_t page, std::ostream& out, std::ostr
   out << "header: " << header << '\n';
   for (const TParLine* line : p.Lines) {
     if (!line || !line->Paragraph) continue;
-    out << SpanText(document, line->Paragraph->Index, line->FirstChar, line->CharCount, false) << '\n';
+    // A line broken at a hyphenation point or an optional hyphen shows the hyphen it is drawn with.
+    const int32_t last = line->FirstChar + line->CharCount - 1;
+    const bool atOptional = line->CharCount > 0 && line->Paragraph->TextAt(last) == tcOptionalHyphen;
+    out << SpanText(document, line->Paragraph->Index, line->FirstChar, line->CharCount, false)
+        << (line->Hyphenated || atOptional ? "-" : "") << '\n';
   }
   out << "footer: " << footer << '\n';
   return 0;

@@ -38,6 +38,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@
 #include "EditScript.h"
 #include "PageText.h"
 #include "foundation/text/CharacterTables.h"
+#include "foundation/settings/OptionsEnvironment.h"
+#include "language/HyphenationFile.h"
 #include "Print.h"
 #include "Render.h"
 #include "platform/Files.h"
@@ -423,6 +426,10 @@ int main(int argc, char** argv) {
     // The Qt surfaces: a save converts metafile pictures by drawing them.
     TProgramServicesOptions services;
     services.Surfaces = CreateQtCanvasFactory();
+    // The program's hyphenation data: in the build tree the program lies one folder up.
+    services.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    if (!std::filesystem::exists(services.HyphenationFile))
+      services.HyphenationFile = RunningProgramFolder() + "../" + kHyphenationFileName;
     InstallProgramServices(std::move(services));
     TToolUi ui;
     InstallLoadSaveUi(&ui);

@@ -14,6 +14,9 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
+#include "foundation/settings/SettingsStorage.h"
+#include "foundation/text/Languages.h"
+#include "language/HyphenationData.h"
 #include "platform/CanvasFactory.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
@@ -83,6 +86,15 @@ void InstallProgramServices(TProgramServicesOptions options) {
   InstallDocumentLayouts({[] { return std::unique_ptr<TLineLayouter>(std::make_unique<TLineBreaker>()); },
                           [] { return std::unique_ptr<TViewLayout>(std::make_unique<TPageGridLayout>()); }});
   InstallMessageBoxes(nullptr);
+  if (!options.HyphenationFile.empty()) {
+    // The data is read on the first word asked about, not at start-up.
+    THyphenationSources hyphenation;
+    hyphenation.FileName = options.HyphenationFile;
+    hyphenation.ReadSettings = std::move(options.HyphenationSettings);
+    hyphenation.LanguageName = [](int32_t language) { return GetLanguageManager().GetLanguageName(language | 0x400); };
+    ConfigureHyphenation(std::move(hyphenation));
+    InstallHyphenator(std::make_unique<TDataHyphenator>());
+  }
   CreateSharedManagers(options.ManagerHooks);
   // Saved RTF names its fonts from the list the readers register them in:
   // without fonts of their own, the writers take the shared manager alive

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/CanvasFactory.h"
 
 namespace tavelmir {
 
 class IFontSystem;
+class TSettingsStorage;
 class TSharedManagerHooks;
 
 // What start-up may choose of the services it installs.
@@ -22,6 +25,11 @@ struct TProgramServicesOptions {
   TSharedManagerHooks* ManagerHooks = nullptr;
   // The user's language of the character tables.
   unsigned UserLanguage = 1033;
+  // The hyphenation data file the line builder's hyphenator reads; empty: no
+  // hyphenation data at all (the harnesses, which must lay out alike everywhere).
+  std::string HyphenationFile;
+  // Where the user's own hyphenated words are read from; null: nowhere.
+  std::function<std::unique_ptr<TSettingsStorage>()> HyphenationSettings;
 };
 
 // The one start-up wiring of the core, for the program (the shell hands in

@@ -36,6 +36,7 @@
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/DocumentForm.h"
 #include "shell/core/startup/ProgramServices.h"
+#include "support/WhenShown.h"
 
 namespace tavelmir::test {
 
@@ -119,15 +120,7 @@ class FormatDialogTest : public ::testing::Test {
   // Runs `drive` on the dialog of type TForm once it is shown modally.
   template <class TForm>
   void WhenShown(std::function<void(TForm&)> drive) {
-    QTimer::singleShot(0, [drive] {
-      auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-      if (!form) {
-        ADD_FAILURE() << "no dialog shown";
-        if (QWidget* other = QApplication::activeModalWidget()) other->close();
-        return;
-      }
-      drive(*form);
-    });
+    test::WhenShown<TForm>(std::move(drive));
   }
 
   TFormatDialogHost Host;
