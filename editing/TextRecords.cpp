@@ -29,34 +29,47 @@ int32_t ElementSize(const TMemory& m, int32_t i) { return IsItemAt(m, i) ? kRunR
 bool ElementIsChar(const TMemory& m, int32_t i) { return !IsItemAt(m, i) || IsCharacterKind(ItemKind(m, i)); }
 bool ElementIsMark(const TMemory& m, int32_t i) { return IsItemAt(m, i) && IsFieldKind(ItemKind(m, i)); }
 
-// The index of the character at an offset; the stream's end past the last.
-int32_t IndexOfChar(const TParagraph& p, int32_t offset) {
-  const TMemory& m = p.Runs;
-  if (offset < 0) return m.Size;
-  int32_t i = 0, chars = 0;
-  while (i < m.Size) {
-    if (m.Data[i] != 0) {
-      const int32_t end = PlainStretchEnd(m.Data, i, m.Size);
-      if (offset - chars < end - i) return i + (offset - chars);
-      chars += end - i;
-      i = end;
-      continue;
+// Finds the stream indexes of characters in one paragraph's runs. Asked for
+// offsets in increasing order, it goes on from where the last answer was
+// found instead of from the start, so several look-ups cost one walk. The
+// runs must not change meanwhile.
+class TCharIndexer {
+ public:
+  explicit TCharIndexer(const TParagraph& p) : m_(p.Runs) {}
+  // The index of the character at an offset; the stream's end past the last.
+  int32_t IndexOf(int32_t offset) {
+    if (offset < 0) return m_.Size;
+    if (offset < chars_) i_ = chars_ = 0;
+    while (i_ < m_.Size) {
+      if (m_.Data[i_] != 0) {
+        const int32_t end = PlainStretchEnd(m_.Data, i_, m_.Size);
+        if (offset - chars_ < end - i_) return i_ + (offset - chars_);
+        chars_ += end - i_;
+        i_ = end;
+        continue;
+      }
+      if (ElementIsChar(m_, i_)) {
+        if (chars_ == offset) return i_;
+        ++chars_;
+      }
+      i_ += ElementSize(m_, i_);
     }
-    if (ElementIsChar(m, i)) {
-      if (chars == offset) return i;
-      ++chars;
-    }
-    i += ElementSize(m, i);
+    return m_.Size;
   }
-  return m.Size;
-}
+  // The index just after the character at offset - 1; 0 for offset 0.
+  int32_t IndexAfter(int32_t offset) {
+    if (offset <= 0) return 0;
+    const int32_t at = IndexOf(offset - 1);
+    return at >= m_.Size ? m_.Size : at + ElementSize(m_, at);
+  }
 
-// The index just after the character at offset - 1; 0 for offset 0.
-int32_t IndexAfter(const TParagraph& p, int32_t offset) {
-  if (offset <= 0) return 0;
-  const int32_t at = IndexOfChar(p, offset - 1);
-  return at >= p.Runs.Size ? p.Runs.Size : at + ElementSize(p.Runs, at);
-}
+ private:
+  const TMemory& m_;
+  int32_t i_ = 0, chars_ = 0;  // the walk's place: an element's start and the characters before it
+};
+
+int32_t IndexOfChar(const TParagraph& p, int32_t offset) { return TCharIndexer(p).IndexOf(offset); }
+int32_t IndexAfter(const TParagraph& p, int32_t offset) { return TCharIndexer(p).IndexAfter(offset); }
 
 int32_t SkipMarks(const TMemory& m, int32_t i, int32_t limit, int32_t& count) {
   count = 0;
@@ -377,11 +390,12 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
   TParagraph& p = d.Paragraph(Start.Paragraph);
   const bool wasNormal = p.GetRunsNormalized();
   if (!wasNormal) p.NormalizeRuns();
-  const int32_t spanStart = IndexOfChar(p, Start.Offset);
-  int32_t spanEnd = IndexAfter(p, End.Offset);
+  TCharIndexer indexer(p);
+  const int32_t capture = indexer.IndexAfter(Start.Offset);
+  const int32_t spanStart = indexer.IndexOf(Start.Offset);
+  int32_t spanEnd = indexer.IndexAfter(End.Offset);
   int32_t ignored;
   spanEnd = SkipMarks(p.Runs, spanEnd, 0x7FFFFFFF, ignored);
-  const int32_t capture = IndexAfter(p, Start.Offset);
   Stream.Clear();
   if (Start.Offset == 0) AppendEdgeItems(Stream, true);
   // The zero-width items before the first character travel with the text;
@@ -412,7 +426,19 @@ void TInsertDeleteOperation::DeleteWithin(TEditChangeInfo& change) {
     Flags |= kSingleChar;
     if (p.TextAt(Start.Offset) == ' ') Flags |= kSpace;
   }
-  RebuildText(p);
+  // The span held the deleted characters and items that stand for none.
+  if (Start.Offset >= 0 && Length >= 0 && Start.Offset + Length <= p.Text.Size) {
+    p.Text.DeleteBytes(Start.Offset, Length);
+#ifndef NDEBUG
+    TMemory rebuilt;
+    AppendPlain(p.Runs.Data, p.Runs.Size, rebuilt);
+    if (rebuilt.Size != p.Text.Size ||
+        (rebuilt.Size > 0 && std::memcmp(rebuilt.Data, p.Text.Data, static_cast<size_t>(rebuilt.Size)) != 0))
+      throw EError("The text after a deletion differs from its runs");
+#endif
+  } else {
+    RebuildText(p);
+  }
   const int32_t bytes = -(spanEnd - spanStart) + edge.Size;
   if (!deletedBreak_ && wasNormal && edge.Size == 0 && from == spanStart &&
       FastLineUpdate(Start.Paragraph, Start.Offset, bytes, -Length))

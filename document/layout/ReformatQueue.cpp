@@ -1,6 +1,7 @@
 #include "document/layout/ReformatQueue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "document/model/Clock.h"
 #include "document/model/Document.h"
@@ -37,14 +38,14 @@ bool SameWidthForAllLines(const TParagraph& p) {
   return true;
 }
 
+// Asked of every paragraph an edit touches: a search per code, not a loop per byte.
 bool HasBreakOrNoteCodeFrom(const TParagraph& p, int32_t from) {
-  for (int32_t i = std::max(0, from); i < p.TextLength(); ++i) {
-    const uint8_t c = p.TextAt(i);
-    if (c == tcPageBreak || c == tcLineBreak || c == tcColumnBreak) return true;
-  }
-  for (int32_t i = 0; i < p.TextLength(); ++i)
-    if (p.TextAt(i) == tcNoteNumber) return true;
-  return false;
+  const auto has = [&](uint8_t code, int32_t start) {
+    return start < p.TextLength() &&
+           std::memchr(p.Text.Data + start, code, static_cast<size_t>(p.TextLength() - start)) != nullptr;
+  };
+  const int32_t start = std::max(0, from);
+  return has(tcPageBreak, start) || has(tcLineBreak, start) || has(tcColumnBreak, start) || has(tcNoteNumber, 0);
 }
 
 }  // namespace

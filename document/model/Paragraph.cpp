@@ -276,7 +276,8 @@ namespace {
 // building the item list: at each position field marks before one record per
 // slot in slot order, none repeating the value in force, none trailing, and
 // nothing the full normalisation would rewrite (other kinds, a cut record).
-bool IsInNormalForm(const TMemory& runs) {
+// Checked builds hold the one pass to it.
+[[maybe_unused]] bool IsInNormalForm(const TMemory& runs) {
   TCharFormat current = FormatDefaults().Char;
   uint32_t seen = 0;
   int lastSlot = -1;
@@ -377,6 +378,8 @@ bool NormalizeInOnePass(TMemory& runs) {
   for (int s = 0; touched != 0 && s < kCharSlotCount; ++s)
     if (((touched >> s) & 1u) != 0 && value[s] != inForce[s]) return false;
   const int32_t written = static_cast<int32_t>(at - out.Data);
+  // A stream in normal form comes out as it went in.
+  if (written == size && (size == 0 || std::memcmp(runs.Data, out.Data, static_cast<size_t>(size)) == 0)) return true;
   runs.SetSize(written);
   if (written > 0) std::memcpy(runs.Data, out.Data, static_cast<size_t>(written));
   return true;
@@ -387,21 +390,25 @@ void NormalizeFully(TMemory& runs);
 }  // namespace
 
 void TParagraph::NormalizeRuns() {
-  if (!IsInNormalForm(Runs)) {
+  // The one pass leaves a stream in normal form as it is and refuses only
+  // streams that are not, so it also serves as the test: one walk, not two.
 #ifndef NDEBUG
-    TMemory whole;
-    whole.Assign(Runs);
+  const bool wasNormal = IsInNormalForm(Runs);
+  TMemory whole;
+  whole.Assign(Runs);
 #endif
-    if (NormalizeInOnePass(Runs)) {
+  if (NormalizeInOnePass(Runs)) {
 #ifndef NDEBUG
-      // Checked builds hold the one pass to what the full pass writes.
-      NormalizeFully(whole);
-      if (whole.Size != Runs.Size || (Runs.Size > 0 && std::memcmp(whole.Data, Runs.Data, static_cast<size_t>(Runs.Size)) != 0))
-        throw EError("The one-pass run normalisation differs from the full one");
+    // Checked builds hold the one pass to what the full pass writes.
+    if (!wasNormal) NormalizeFully(whole);
+    if (whole.Size != Runs.Size || (Runs.Size > 0 && std::memcmp(whole.Data, Runs.Data, static_cast<size_t>(Runs.Size)) != 0))
+      throw EError("The one-pass run normalisation differs from the full one");
 #endif
-    } else {
-      NormalizeFully(Runs);
-    }
+  } else {
+#ifndef NDEBUG
+    if (wasNormal) throw EError("The one-pass run normalisation refused a stream in normal form");
+#endif
+    NormalizeFully(Runs);
   }
   runsNormalized_ = true;
 }

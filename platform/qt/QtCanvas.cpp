@@ -184,17 +184,22 @@ void TQtCanvas::Paint(F&& draw) {
 }
 
 const TQtCanvas::TQtFont& TQtCanvas::CurrentFont() {
-  if (!Font_ || !(Font_->Desc == Font())) {
-    TQtFont f{Font(), ToQFont(Font(), *Image_), {}, {}};
-    f.Raw = QRawFont::fromFont(f.Font);
-    f.SymbolFace = IsSymbolFace(f.Raw);
-    const QFontMetricsF metrics(f.Font, Image_);
-    f.Metrics = {RoundHalfAwayToInt32(metrics.ascent()),
-                 RoundHalfAwayToInt32(metrics.descent()),
-                 RoundHalfAwayToInt32(metrics.leading())};
-    Font_ = std::move(f);
+  const TFontDesc& desc = Font();
+  const auto found = std::find_if(Fonts_.begin(), Fonts_.end(), [&](const TQtFont& f) { return f.Desc == desc; });
+  if (found != Fonts_.end()) {
+    std::rotate(Fonts_.begin(), found, found + 1);
+    return Fonts_.front();
   }
-  return *Font_;
+  TQtFont f{desc, ToQFont(desc, *Image_), {}, {}};
+  f.Raw = QRawFont::fromFont(f.Font);
+  f.SymbolFace = IsSymbolFace(f.Raw);
+  const QFontMetricsF metrics(f.Font, Image_);
+  f.Metrics = {RoundHalfAwayToInt32(metrics.ascent()),
+               RoundHalfAwayToInt32(metrics.descent()),
+               RoundHalfAwayToInt32(metrics.leading())};
+  if (Fonts_.size() >= kFontCacheSize) Fonts_.pop_back();
+  Fonts_.insert(Fonts_.begin(), std::move(f));
+  return Fonts_.front();
 }
 
 std::vector<std::int32_t> TQtCanvas::MeasureAdvances(std::u32string_view text) {

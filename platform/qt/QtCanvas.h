@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRawFont>
 #include <optional>
+#include <vector>
 #include <QRect>
 #include <QRegion>
 
@@ -82,7 +83,10 @@ class TQtCanvas : public TCanvas {
   void FillPixels(const std::vector<TPoint>& pixels, TColor color);
   void XorPixel(std::int32_t x, std::int32_t y, TColor color);
   std::size_t BytesPerPixel() const;
-  // The selected font as Qt sees it, looked up once per font change.
+  // The selected font as Qt sees it. Painting a line switches between a few
+  // fonts over and over (measuring restores the previous one), and building
+  // one costs a font database look-up and table reads, so the last few built
+  // are kept, the most recent first.
   struct TQtFont {
     TFontDesc Desc;
     QFont Font;
@@ -92,7 +96,8 @@ class TQtCanvas : public TCanvas {
   };
   const TQtFont& CurrentFont();
 
-  std::optional<TQtFont> Font_;
+  static constexpr std::size_t kFontCacheSize = 16;
+  std::vector<TQtFont> Fonts_;
 
   QImage Owned_;
   QImage Wrapped_;

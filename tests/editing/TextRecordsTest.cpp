@@ -125,6 +125,42 @@ TEST(TextRecords, AJoinedParagraphTakesTheSecondFormatAndUndoRestoresBoth) {
   EXPECT_EQ(d.Doc.Paragraph(1).Format[psAlignment], 2);
 }
 
+// Deletions inside a paragraph whose characters are separated by format
+// records and a field mark: the span is found in one walk, and the text
+// left must be that of the runs, which Undo gives back byte for byte.
+TEST(TextRecords, DeletionsAmongFormatRecordsAndMarksKeepTextAndRunsInStep) {
+  struct TCase {
+    int32_t From, To;
+    const char* After;
+  };
+  for (const TCase& c : {TCase{1, 2, "acdef"}, TCase{1, 3, "adef"}, TCase{2, 4, "abef"}, TCase{3, 5, "abcf"},
+                         TCase{0, 6, ""}, TCase{5, 6, "abcde"}}) {
+    SCOPED_TRACE(std::to_string(c.From) + "-" + std::to_string(c.To));
+    TEditDocument d({""});
+    TField& field = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Bookmark));
+    TParagraph& p = d.Doc.Paragraph(0);
+    p.ClearContent();
+    p.AppendChar('a');
+    p.AppendSlot(csBold, 1);
+    p.AppendChar('b');
+    p.AppendFieldBegin(field);
+    p.AppendText("cd");
+    p.AppendSlot(csBold, 0);
+    p.AppendSlot(csItalic, 1);
+    p.AppendText("ef");
+    p.AppendCode(tcParagraphEnd);
+    p.NormalizeRuns();
+    const std::string runs = RunsOf(d.Doc);
+    d.Record(d.Deletion(0, c.From, 0, c.To));
+    EXPECT_EQ(Plain(d.Doc), c.After);
+    const TParagraph& q = d.Doc.Paragraph(0);
+    EXPECT_EQ(q.TextLength(), static_cast<int32_t>(std::string(c.After).size()) + 1);  // and the paragraph end
+    d.Manager().Undo();
+    EXPECT_EQ(Plain(d.Doc), "abcdef");
+    EXPECT_EQ(RunsOf(d.Doc), runs);
+  }
+}
+
 TEST(TextRecords, AMarkAtTheInsertionPointStaysBeforeTheTextThroughUndoAndRedo) {
   TEditDocument d({""});
   TField& field = d.Doc.AddField(std::make_unique<TField>(TFieldKind::Bookmark));
