@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "shell/DocumentForm.h"
 #include "shell/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
+#include "shell/StatusBar.h"
 #include "editing/ui/InsertIdentifierForm.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
@@ -210,6 +212,24 @@ TEST_F(FrameCommandsTest, ScrollBarAndRulerOptionsPerDisplay) {
   Manager->Execute(cmd::PREVIEW);
   EXPECT_FALSE(Manager->IsCommandChecked(cmd::VERTICALRULER));
   EXPECT_EQ(ShellState().Normal.VerRuler, 0);
+}
+
+TEST_F(FrameCommandsTest, EscapeFromPrintPreviewGivesTheStatusBarItsEditingPanelsBack) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  const std::string editing4 = Frame->Status().PanelText(4), editing6 = Frame->Status().PanelText(6);
+  Manager->Execute(cmd::PREVIEW);
+  Frame->UpdateInterface();
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  EXPECT_NE(Frame->Status().PanelText(4), editing4);  // the preview's icon
+  // Esc reaches the document window, not the menus, which refresh themselves.
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  ASSERT_FALSE(Docs().Active()->IsInPreview());
+  EXPECT_TRUE(Frame->InterfaceUpdateRequested());
+  Frame->UpdateShownInterface();
+  EXPECT_EQ(Frame->Status().PanelText(4), editing4);
+  EXPECT_EQ(Frame->Status().PanelText(6), editing6);
 }
 
 TEST_F(FrameCommandsTest, LeavingFullScreenRestoresTheFramesGeometry) {
@@ -533,6 +553,27 @@ TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnly
   EXPECT_NE(text.find("kept"), std::string::npos);
   EXPECT_EQ(text.find("words"), std::string::npos);
   EXPECT_EQ(document.FileName.find("part.rtf"), std::string::npos);  // the document keeps its own name
+}
+
+// Save As on the frame: the file joins the recent documents, and the undo
+// history stays only when the options keep it after saving.
+TEST_F(FrameCommandsTest, SavingAddsTheFileToTheRecentDocumentsAndKeepsUndoOnlyWhenTheOptionsSay) {
+  TInstalledOptions installed;
+  const std::string dir = test::MakeScratchDir("save-recent");
+  for (bool keepUndo : {false, true}) {
+    installed.Options.Edit.UndoAfterSave = keepUndo;
+    Frame->NewBlankDocument();
+    Docs().Active()->Form().CommitText("saved words");
+    ASSERT_TRUE(Manager->IsCommandEnabled(cmd::UNDO));
+    const std::string file = dir + (keepUndo ? "/kept.rtf" : "/cleared.rtf");
+    Frame->AskSaveName = [file](const std::string&) { return file; };
+    Manager->Execute(cmd::SAVEDOCAS);
+    ASSERT_TRUE(std::filesystem::exists(file)) << keepUndo;
+    EXPECT_EQ(Manager->IsCommandEnabled(cmd::UNDO), keepUndo);
+    const std::vector<std::string>& recent = DocumentHistories().List(THistory::RecentDocs).Items;
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), file);
+  }
 }
 
 TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
