@@ -100,12 +100,12 @@ stop_pid() {
   local state
   for _ in $(seq 50); do
     # Ended: gone, or a child not yet waited for.
-    state=$(awk '{ print $3 }' "/proc/$1/stat" 2> /dev/null)
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2> /dev/null || true)
     [ -z "$state" ] || [ "$state" = Z ] && break
     sleep 0.1
   done
-  kill -9 "$1" 2> /dev/null
-  wait "$1" 2> /dev/null
+  kill -9 "$1" 2> /dev/null || true
+  wait "$1" 2> /dev/null || true
 }
 
 xvfb_stop() {
