@@ -511,12 +511,13 @@ bool TDocumentForm::KeyPress(const QKeyEvent& event) {
   if (stroke.VirtualKey != 0 && keys_->KeyDown(press)) return true;
   if (!CanProcessInput()) return false;
   if (stroke.VirtualKey == vk::kEscape) {
-    // Esc ends a mouse action, else a mouse tool, else the print preview, else full screen.
+    // Esc ends a mouse action, else a mouse tool (print preview starts with
+    // the magnifying glass), else full screen, else the print preview.
     TCommandManager* manager = CommandManager();
     if (IsDocumentViewBusy(document_)) CancelMouseTracking();
     else if (manager && manager->Environment().MouseToolMode() != 0) manager->Execute(cmd::TEXTTOOL);
-    else if (manager && document_.PrintPreview) manager->Execute(cmd::PREVIEW);
     else if (manager && manager->Environment().IsFullScreen()) manager->Execute(cmd::HIDEALL);
+    else if (manager && document_.PrintPreview) manager->Execute(cmd::PREVIEW);
     ShowCaretWhenIdle();
     return true;
   }

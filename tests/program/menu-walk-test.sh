@@ -187,12 +187,34 @@ walk_session() {
     read -r l _ r _ <<< "$box $box"
     if [ "$box" != none ] && [ $((r - l)) -gt 3 ]; then echo "$box"; fi
   }
+  # The status bar's icon panel and spelling book: the print preview's icon
+  # (panel 4's fifth cell) is drawn in the dump IN of the preview and not in
+  # OUT, after it; the book (panel 6) in OUT and not in IN.
+  preview_icons() {
+    local left upper width height bottom icon book
+    read -r left upper width height < <(DISPLAY="$DISPLAY_NAME" xwininfo -id "$frame" |
+      awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+           /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+    bottom=$((upper + height))
+    icon="$((left + 384 + 4 * 15 + 2)) $((bottom - 20)) 11 16"
+    book="$((left + 633 + 4)) $((bottom - 20)) 27 16"
+    # shellcheck disable=SC2086
+    if [ "$(python3 "$top/tools/xwd-check.py" "$1" --dark-box $icon)" = none ] ||
+      [ "$(python3 "$top/tools/xwd-check.py" "$2" --dark-box $icon)" != none ]; then
+      echo "FAIL the status bar's print preview icon does not follow $3"
+    fi
+    # shellcheck disable=SC2086
+    if [ "$(python3 "$top/tools/xwd-check.py" "$1" --dark-box $book)" != none ] ||
+      [ "$(python3 "$top/tools/xwd-check.py" "$2" --dark-box $book)" = none ]; then
+      echo "FAIL the status bar's spelling book does not follow $3"
+    fi
+  }
   # Walks the level of menu LETTER (TITLE) below the submenus of the keys given.
   walk_level() {
     local letter=$1 title=$2
     shift 2
     local -a keys=("$@") level=()
-    local depth=$((${#keys[@]} + 1)) line want number state checked kind path effect mark again said above
+    local depth=$((${#keys[@]} + 1)) line want number state checked kind path effect mark again said escapes
     if ! open_level "$letter" "$title" "${keys[@]}"; then
       echo "FAIL the keys lost their way opening $title ${keys[*]}"
       close_menus "$depth"
@@ -251,7 +273,7 @@ walk_session() {
       if [ -n "$effect" ]; then
         effect="window: $effect"
       else
-        grep -q "^$number	escape	" "$list" && cp "$dir/before.xwd" "$dir/kept.xwd"
+        grep -q "^$number	escape[0-9]*	" "$list" && cp "$dir/before.xwd" "$dir/kept.xwd"
         screen_grab "$dir/after.xwd"
         again=$(changed "$dir/before.xwd" "$dir/after.xwd")
         [ -n "$again" ] && effect="screen: $again"
@@ -266,24 +288,18 @@ walk_session() {
         done
         close_menus "$depth"
       fi
-      # Full screen, print preview: Escape leaves them, and the screen is as before.
-      if [ -n "$effect" ] && grep -q "^$number	escape	" "$list"; then
-        xdo key Escape
+      # Full screen, print preview: Escape leaves them (print preview's
+      # magnifying glass takes one first), and the screen is as before.
+      escapes=$(grep "^$number	escape" "$list" | cut -f2 | sed -n 's/^escape\([0-9]*\)$/\1/p' | head -1 || true)
+      if [ -n "$effect" ] && grep -q "^$number	escape[0-9]*	" "$list"; then
+        cp "$dir/after.xwd" "$dir/in.xwd"
+        # shellcheck disable=SC2046
+        xdo key --delay 300 $(printf 'Escape %.0s' $(seq "${escapes:-1}"))
         sleep 0.5
         screen_grab "$dir/after.xwd"
         again=$(changed "$dir/kept.xwd" "$dir/after.xwd")
-        if [ -n "$again" ]; then
-          # Print preview's icon stays in the status bar after Escape (the
-          # frame asks for the update; the bar does not repaint yet): told,
-          # not failed, while the screen above the bar must be as before.
-          eval "$(xdo getwindowgeometry --shell "$frame")"
-          above=$(changed "$dir/kept.xwd" "$dir/after.xwd" $((Y + HEIGHT - 50)))
-          if [ -z "$above" ]; then
-            echo "known Escape from $path leaves the status bar as it was in it: $again"
-          else
-            echo "FAIL Escape did not leave $path: $above"
-          fi
-        fi
+        [ -n "$again" ] && echo "FAIL ${escapes:-1} Escape did not leave $path: $again"
+        [ "$number" = 290 ] && preview_icons "$dir/in.xwd" "$dir/after.xwd" "$path"
       fi
       if [ -n "$said" ]; then
         echo "standin $number $letter $path | $said"

@@ -219,17 +219,38 @@ TEST_F(FrameCommandsTest, EscapeFromPrintPreviewGivesTheStatusBarItsEditingPanel
   Frame->NewBlankDocument();
   Frame->UpdateInterface();
   const std::string editing4 = Frame->Status().PanelText(4), editing6 = Frame->Status().PanelText(6);
+  // The preview's own tool, as the settings give it: the magnifying glass.
+  ShellState().Preview.MouseMode = 3;
   Manager->Execute(cmd::PREVIEW);
   Frame->UpdateInterface();
   ASSERT_TRUE(Docs().Active()->IsInPreview());
   EXPECT_NE(Frame->Status().PanelText(4), editing4);  // the preview's icon
   // Esc reaches the document window, not the menus, which refresh themselves.
+  // The first puts the text tool back, the second leaves the preview.
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
   QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
   ASSERT_FALSE(Docs().Active()->IsInPreview());
   EXPECT_TRUE(Frame->InterfaceUpdateRequested());
   Frame->UpdateShownInterface();
   EXPECT_EQ(Frame->Status().PanelText(4), editing4);
   EXPECT_EQ(Frame->Status().PanelText(6), editing6);
+}
+
+TEST_F(FrameCommandsTest, EscapeLeavesFullScreenBeforeThePrintPreview) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  ShellState().Preview.MouseMode = 0;
+  Manager->Execute(cmd::HIDEALL);
+  Manager->Execute(cmd::PREVIEW);
+  ASSERT_TRUE(Frame->isFullScreen());
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  EXPECT_FALSE(Frame->isFullScreen());
+  EXPECT_TRUE(Docs().Active()->IsInPreview());
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  EXPECT_FALSE(Docs().Active()->IsInPreview());
 }
 
 TEST_F(FrameCommandsTest, LeavingFullScreenRestoresTheFramesGeometry) {
