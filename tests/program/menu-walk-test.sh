@@ -28,6 +28,7 @@ for tool in xdotool import openbox Xvfb; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
 done
 list="$top/tests/program/menu-walk.txt"
+fixture="$top/tests/fixtures/rtf/menu-walk.rtf"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -46,18 +47,21 @@ walk_session() {
   wm_start "$dir"
   local log="$dir/start.log"
   export ASAN_OPTIONS=detect_leaks=0
-  program_start "$dir" "$log" "$program"
+  # Two windows of a document with something for the items that work on
+  # formats, fields, links and the table of contents; copies, as the items
+  # save them.
+  cp "$fixture" "$dir/first.rtf"
+  cp "$fixture" "$dir/second.rtf"
+  program_start "$dir" "$log" "$program" "$dir/first.rtf" "$dir/second.rtf"
   wait_for_line "$log" '^page ' || { echo "FAIL the program painted no page"; return 1; }
   xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
   local frame
   frame=$(window_named '^Tavelmir')
   xdo windowactivate --sync "$frame" 2> /dev/null || true
-  # Three lines for the items that work on text or a selection.
-  xdo type --delay 5 "Walk over the menus of the frame"
-  xdo key Return
-  xdo type --delay 5 "one item after another with more words"
-  xdo key Return
-  xdo type --delay 5 "and a last line"
+  sleep 1
+  # Typed words for Undo, and a change that Close asks about.
+  xdo key ctrl+End
+  xdo type --delay 5 " and typed words"
   sleep 0.3
   # Any window shown, named or not (a pop-up list has no name).
   windows() { xdo search --onlyvisible --class . 2> /dev/null | sort || true; }
@@ -230,7 +234,8 @@ walk_session() {
         echo "skipped $number $letter $path"
         continue
       fi
-      # Two words of the second line selected, for the items that need a selection.
+      # Two words of the second line selected, for the items that need a
+      # selection: the link's, in a right-aligned, indented and spaced paragraph.
       xdo key ctrl+Home Down ctrl+Right ctrl+shift+Right ctrl+shift+Right
       sleep 0.1
       screen_grab "$dir/before.xwd"

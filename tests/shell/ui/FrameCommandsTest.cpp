@@ -238,18 +238,24 @@ TEST_F(FrameCommandsTest, EscapeFromPrintPreviewGivesTheStatusBarItsEditingPanel
   EXPECT_EQ(Frame->Status().PanelText(6), editing6);
 }
 
-TEST_F(FrameCommandsTest, EscapeLeavesFullScreenBeforeThePrintPreview) {
+// Full screen first, then the mouse tool, then the preview.
+TEST_F(FrameCommandsTest, EscapeLeavesFullScreenBeforeTheMouseToolAndThePrintPreview) {
   Frame->BuildMenus();
   Frame->NewBlankDocument();
-  ShellState().Preview.MouseMode = 0;
+  ShellState().Preview.MouseMode = 3;
   Manager->Execute(cmd::HIDEALL);
   Manager->Execute(cmd::PREVIEW);
   ASSERT_TRUE(Frame->isFullScreen());
   ASSERT_TRUE(Docs().Active()->IsInPreview());
-  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  ASSERT_EQ(ShellState().MouseMode, 3);
+  QWidget& text = Docs().Active()->Form().TextArea();
+  QTest::keyClick(&text, Qt::Key_Escape);
   EXPECT_FALSE(Frame->isFullScreen());
+  EXPECT_EQ(ShellState().MouseMode, 3);
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_EQ(ShellState().MouseMode, 0);
   EXPECT_TRUE(Docs().Active()->IsInPreview());
-  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  QTest::keyClick(&text, Qt::Key_Escape);
   EXPECT_FALSE(Docs().Active()->IsInPreview());
 }
 
