@@ -191,6 +191,18 @@ walk_session() {
     read -r l _ r _ <<< "$box $box"
     if [ "$box" != none ] && [ $((r - l)) -gt 3 ]; then echo "$box"; fi
   }
+  # Runs the item WANT of menu LETTER (TITLE) below the submenus of the
+  # keys given once more.
+  run_again() {
+    local letter=$1 title=$2 want=$3 mark
+    shift 3
+    open_level "$letter" "$title" "$@" || return 1
+    mark=$(lines)
+    highlight "$mark" "$want" || return 1
+    mark=$(lines)
+    xdo key Return
+    run_and_close "$mark" > /dev/null
+  }
   # The status bar's icon panel and spelling book: the print preview's icon
   # (panel 4's fifth cell) is drawn in the dump IN of the preview and not in
   # OUT, after it; the book (panel 6) in OUT and not in IN.
@@ -278,7 +290,7 @@ walk_session() {
       if [ -n "$effect" ]; then
         effect="window: $effect"
       else
-        grep -q "^$number	escape[0-9]*	" "$list" && cp "$dir/before.xwd" "$dir/kept.xwd"
+        grep -qE "^$number	(escape[0-9]*|toggle)	" "$list" && cp "$dir/before.xwd" "$dir/kept.xwd"
         screen_grab "$dir/after.xwd"
         again=$(changed "$dir/before.xwd" "$dir/after.xwd")
         [ -n "$again" ] && effect="screen: $again"
@@ -305,6 +317,15 @@ walk_session() {
         again=$(changed "$dir/kept.xwd" "$dir/after.xwd")
         [ -n "$again" ] && echo "FAIL ${escapes:-1} Escape did not leave $path: $again"
         [ "$number" = 290 ] && preview_icons "$dir/in.xwd" "$dir/after.xwd" "$path"
+      fi
+      # A window of the frame's work area that takes the document's place:
+      # its item again hides it, and the screen is as before.
+      if [ -n "$effect" ] && grep -q "^$number	toggle	" "$list"; then
+        run_again "$letter" "$title" "$want" "${keys[@]}" || echo "FAIL the keys lost their way running $path again"
+        sleep 0.3
+        screen_grab "$dir/after.xwd"
+        again=$(changed "$dir/kept.xwd" "$dir/after.xwd")
+        [ -n "$again" ] && echo "FAIL $path again did not give the screen back: $again"
       fi
       if [ -n "$said" ]; then
         echo "standin $number $letter $path | $said"

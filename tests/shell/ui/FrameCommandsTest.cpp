@@ -311,6 +311,29 @@ TEST_F(FrameCommandsTest, TilingLaysTheWindowsOutAsTheGeometryTableSays) {
   EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
 }
 
+// A window of the work area put away (the Zadovo Rure hidden again) stays
+// hidden, and the documents share the area between them.
+TEST_F(FrameCommandsTest, TilingLeavesHiddenWindowsHidden) {
+  for (int i = 0; i < 2; ++i) Frame->NewBlankDocument();
+  TFrameDocument* active = Docs().Active();
+  ASSERT_NE(active, nullptr);
+  QMdiSubWindow* hidden = Frame->Area().addSubWindow(new QWidget);
+  hidden->show();
+  hidden->hide();
+  Frame->Area().setActiveSubWindow(&active->Form());
+  const QSize area = Frame->Area().viewport()->size();
+  for (int32_t command : {cmd::TILEHOR, cmd::TILEVER}) {
+    ASSERT_TRUE(Manager->IsCommandEnabled(command));
+    Manager->Execute(command);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(Docs().Active(), active);
+    EXPECT_EQ(Docs().At(0).Form().geometry().topLeft(), QPoint(0, 0));
+    const QRect second = Docs().At(1).Form().geometry();
+    EXPECT_EQ(command == cmd::TILEHOR ? second.bottom() : second.right(),
+              (command == cmd::TILEHOR ? area.height() : area.width()) - 1);
+  }
+}
+
 TEST_F(FrameCommandsTest, WithAnotherInstanceInTheTrayMinimizeToTrayOnlyMinimises) {
   Frame->OtherInstanceInTray = [] { return true; };
   Manager->Execute(cmd::MINIMIZETOSYSTEMTRAY);
