@@ -46,6 +46,9 @@ void ImageData(const TDocObjectImage& image, TRtfPictureData& data) {
     data.Kind = TRtfPictureData::Jpeg;
     data.Bytes = bytes(image.JpegData);
   } else if (image.Kind == TDocObjectImage::ikBitmap) {
+    // A bitmap held unpacked (a picture just inserted) has its PNG bytes
+    // once packed; packing changes only the image's cached form.
+    if (image.PackedData.Size == 0 && !image.IsPacked()) const_cast<TDocObjectImage&>(image).SetPacked(true);
     data.Kind = TRtfPictureData::Png;
     data.Bytes = bytes(image.PackedData);
   } else {
@@ -56,11 +59,8 @@ void ImageData(const TDocObjectImage& image, TRtfPictureData& data) {
 
 void DefaultPictureData(const TDocObject& object, TRtfPictureData& data) {
   data.WriteUnlockedAspect = object.LockAspectRatio == 0;
-  if (const auto* picture = dynamic_cast<const TDocPicture*>(&object)) {
-    ImageData(picture->Image, data);
-  } else if (const auto* embedded = dynamic_cast<const TDocEmbeddedObject*>(&object)) {
-    ImageData(embedded->Image, data);
-  }
+  // Every object carries its picture (an inserted one is a plain object).
+  ImageData(object.Image, data);
 }
 
 void DefaultObjectData(const TDocObject& object, TRtfObjectData& data) {
