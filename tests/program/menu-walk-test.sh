@@ -207,10 +207,10 @@ walk_session() {
   # (panel 4's fifth cell) is drawn in the dump IN of the preview and not in
   # OUT, after it; the book (panel 6) in OUT and not in IN.
   preview_icons() {
-    local left upper width height bottom icon book
-    read -r left upper width height < <(DISPLAY="$DISPLAY_NAME" xwininfo -id "$frame" |
+    local left upper height bottom icon book
+    read -r left upper height < <(DISPLAY="$DISPLAY_NAME" xwininfo -id "$frame" |
       awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-           /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+           /Height:/ { h = $NF } END { print x, y, h }')
     bottom=$((upper + height))
     icon="$((left + 384 + 4 * 15 + 2)) $((bottom - 20)) 11 16"
     book="$((left + 633 + 4)) $((bottom - 20)) 27 16"
