@@ -508,15 +508,20 @@ bool TDocumentForm::KeyPress(const QKeyEvent& event) {
   const TKeyStroke stroke = KeyStrokeOf(event);
   if (stroke.VirtualKey == 0 && event.text().isEmpty()) return false;
   TKeyPress press{stroke.ShiftState, stroke.VirtualKey, stroke.AltGr, stroke.NumLock, event.isAutoRepeat()};
+  TCommandManager* manager = CommandManager();
+  // The frame's keys come first: Esc leaves full screen whatever the document holds.
+  if (stroke.VirtualKey == vk::kEscape && manager && manager->Environment().IsFullScreen()) {
+    manager->Execute(cmd::HIDEALL);
+    return true;
+  }
   if (stroke.VirtualKey != 0 && keys_->KeyDown(press)) return true;
   if (!CanProcessInput()) return false;
   if (stroke.VirtualKey == vk::kEscape) {
-    // Esc ends a mouse action, else a mouse tool, else the print preview, else full screen.
-    TCommandManager* manager = CommandManager();
+    // Esc ends a mouse action, else a mouse tool (print preview starts with
+    // the magnifying glass), else the print preview.
     if (IsDocumentViewBusy(document_)) CancelMouseTracking();
     else if (manager && manager->Environment().MouseToolMode() != 0) manager->Execute(cmd::TEXTTOOL);
     else if (manager && document_.PrintPreview) manager->Execute(cmd::PREVIEW);
-    else if (manager && manager->Environment().IsFullScreen()) manager->Execute(cmd::HIDEALL);
     ShowCaretWhenIdle();
     return true;
   }

@@ -214,6 +214,9 @@ void TFrameFileToolCommands::Execute(int32_t command) {
       // Each display has its own tool.
       if (const int mode = ShellState().Bars(document->PrintPreview).MouseMode; mode != ShellState().MouseMode)
         manager_.Execute(cmd::TEXTTOOL + mode);
+      // The status bar's preview icon and spelling book follow; Esc from the
+      // document comes here without the menus' refresh.
+      manager_.Environment().RequestInterfaceUpdate();
       break;
     case cmd::DOCSTATISTICS:
       NotifyEvent(ProgramEvent::Statistics);

@@ -320,8 +320,9 @@ void TFrameWindowHelpCommands::Tile(TMainForm& frame, bool horizontal) {
   ShellState().TileHorizontal = horizontal;
   QMdiArea& area = frame.Area();
   std::vector<QMdiSubWindow*> shown;
+  // A hidden window (the Zadovo Rure put away) stays hidden.
   for (QMdiSubWindow* window : area.subWindowList())
-    if (!window->isMinimized()) shown.push_back(window);
+    if (!window->isMinimized() && !window->isHidden()) shown.push_back(window);
   const std::vector<TRect> rects =
       TileWindows({0, 0, area.viewport()->width(), area.viewport()->height()}, static_cast<int>(shown.size()), horizontal);
   for (size_t i = 0; i < shown.size(); ++i) {

@@ -113,10 +113,25 @@ wait_for_file() {
   return 1
 }
 
+# Ends PID, killing it when it has not ended 5 s after being asked (a
+# program held by a dialog of its own).
+stop_pid() {
+  kill "$1" 2> /dev/null || return 0
+  local state
+  for _ in $(seq 50); do
+    # Ended: gone, or a child not yet waited for.
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2> /dev/null || true)
+    [ -z "$state" ] || [ "$state" = Z ] && break
+    sleep 0.1
+  done
+  kill -9 "$1" 2> /dev/null || true
+  wait "$1" 2> /dev/null || true
+}
+
 xvfb_stop() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2> /dev/null && wait "$APP_PID" 2> /dev/null || true
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null && wait "$WM_PID" 2> /dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2> /dev/null && wait "$XVFB_PID" 2> /dev/null || true
+  [ -n "$APP_PID" ] && stop_pid "$APP_PID"
+  [ -n "$WM_PID" ] && stop_pid "$WM_PID"
+  [ -n "$XVFB_PID" ] && stop_pid "$XVFB_PID"
   APP_PID=""
   WM_PID=""
   XVFB_PID=""

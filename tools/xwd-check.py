@@ -24,7 +24,7 @@ rarer parity of the boundary between them. A picture scaled up two times
 (two-by-two pixel blocks) has edges only at one parity and gives about 0.
 xwd-check.py FILE --changed OTHER prints the smallest box holding the
 pixels where two dumps of one screen differ (LEFT TOP RIGHT BOTTOM,
-inclusive), or "none"."""
+inclusive), or "none"; --changed OTHER ROW only of the rows above ROW."""
 import struct
 import sys
 import zlib
@@ -198,7 +198,7 @@ def sharpness(name, x0, y0, w, h):
     print("%.4f" % (min(edges) / total))
 
 
-def changed(name, other):
+def changed(name, other, below=None):
     """Compares the raw rows: a whole screen in well under a second."""
     dumps = []
     for each in (name, other):
@@ -212,6 +212,7 @@ def changed(name, other):
         raise SystemExit("the dumps are not of one screen")
     width, height, step, line, _, _ = dumps[0]
     (_, _, _, _, a0, a), (_, _, _, _, b0, b) = dumps
+    height = min(height, below) if below is not None else height
     rows = [y for y in range(height) if a[a0 + y * line:a0 + (y + 1) * line] != b[b0 + y * line:b0 + (y + 1) * line]]
     if not rows:
         print("none")
@@ -232,8 +233,8 @@ def changed(name, other):
 
 def main():
     name = sys.argv[1]
-    if len(sys.argv) == 4 and sys.argv[2] == "--changed":
-        changed(name, sys.argv[3])
+    if len(sys.argv) in (4, 5) and sys.argv[2] == "--changed":
+        changed(name, sys.argv[3], int(sys.argv[4]) if len(sys.argv) == 5 else None)
         return
     if len(sys.argv) == 10 and sys.argv[2] == "--compare":
         compare(name, sys.argv[3], *(int(v) for v in sys.argv[4:10]))

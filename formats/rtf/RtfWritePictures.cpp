@@ -46,6 +46,9 @@ void ImageData(const TDocObjectImage& image, TRtfPictureData& data) {
     data.Kind = TRtfPictureData::Jpeg;
     data.Bytes = bytes(image.JpegData);
   } else if (image.Kind == TDocObjectImage::ikBitmap) {
+    // A bitmap held unpacked (a picture just inserted) has its PNG bytes
+    // once packed; packing changes only the image's cached form.
+    if (image.PackedData.Size == 0 && !image.IsPacked()) const_cast<TDocObjectImage&>(image).SetPacked(true);
     data.Kind = TRtfPictureData::Png;
     data.Bytes = bytes(image.PackedData);
   } else {

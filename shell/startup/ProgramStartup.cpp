@@ -71,6 +71,7 @@
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
+#include "shell/MenuStepLog.h"
 #include "shell/startup/StartupPrinting.h"
 #include "shell/StatusBar.h"
 #include "shell/startup/TavelmirApplication.h"
@@ -600,7 +601,7 @@ class TProgramServices final : public TStartupServices {
                                                              : "toolbars")
           << " null\n";
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
-    LogMenuSteps();
+    LogMenuSteps(*Frame->menuBar(), Frame->Status(), Dialog, LogFile);
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
     TDocumentBar& bar = Frame->DocButtonBar();
@@ -619,21 +620,6 @@ class TProgramServices final : public TStartupServices {
           << visible.x() - onScreen.x() << " " << visible.y() - onScreen.y() << "\n";
       out << "zoom " << document.Zoom << "\n";
     }
-  }
-
-  // The item the keyboard or mouse highlights in the menus, and the one run,
-  // so a walk over the menus knows where it stands: "menu-at" and
-  // "menu-ran" lines: NUMBER ENABLED|DISABLED CHECKED|UNCHECKED ITEM|SUBMENU CAPTION.
-  void LogMenuSteps() {
-    auto line = [log = LogFile](const char* what, QAction* action) {
-      if (action == nullptr || action->isSeparator()) return;
-      std::ofstream out(log, std::ios::app);
-      out << what << " " << action->data().toInt() << (action->isEnabled() ? " enabled" : " disabled")
-          << (action->isChecked() ? " checked" : " unchecked") << (action->menu() ? " submenu " : " item ")
-          << action->text().split(u'\t').front().toStdString() << "\n";
-    };
-    QObject::connect(Frame->menuBar(), &QMenuBar::hovered, Frame.get(), [line](QAction* a) { line("menu-at", a); });
-    QObject::connect(Frame->menuBar(), &QMenuBar::triggered, Frame.get(), [line](QAction* a) { line("menu-ran", a); });
   }
 
   TTavelmirApplication& App;

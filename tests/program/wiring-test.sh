@@ -3,7 +3,8 @@
 # with openbox: a typed document saved from the menus as MS Word 97/2000/XP
 # and as MS Word 6.0/95 reopens with its text and bold word and antiword
 # reads it; Save As Web Page writes a page html5lib parses; Insert Picture
-# puts a PNG in and the saved RTF holds it; Insert File inserts a
+# puts a corpus PNG in (one made here when the corpus has none) and the
+# saved RTF holds it as that PNG; Insert File inserts a
 # corpus RTF; the encrypted document asks for its password and opens; Help
 # opens the help window; Find finds "Größe", "€ 5" and, with the Russian
 # input language, "Привет"; Ctrl+click on a web link runs xdg-open with it.
@@ -84,7 +85,14 @@ done
 echo "saved as MS Word 97/2000/XP and 6.0/95: tvdump and antiword read the text and its bold word"
 
 # ---- Insert Picture, Insert File and Save As Web Page into one new RTF document.
-convert -size 40x30 xc:red "$work/red.png" 2> /dev/null || fail "ImageMagick cannot make the test picture"
+# A PNG of the corpus when it has one, else one made here.
+picture=$(find "$corpus" -iname '*.png' -type f 2> /dev/null | sort | head -1 || true)
+if [ -z "$picture" ]; then
+  echo "the corpus has no PNG: Insert Picture takes one made here"
+  # Noise: more colours than a palette holds, so the PNG is kept as it is.
+  picture="$work/noise.png"
+  convert -size 40x30 xc: +noise Random "$picture" 2> /dev/null || fail "ImageMagick cannot make the test picture"
+fi
 inserted="$corpus/rtf/tika_testRTF.rtf"
 xdo key ctrl+n
 sleep 0.5
@@ -95,13 +103,19 @@ menu i f f Return
 answer_dialog "Insert File" "$inserted"
 # "Insert &Picture" is the third item of the Insert menu with P.
 menu i p p p Return
-answer_dialog "Insert Picture" "$work/red.png"
+answer_dialog "Insert Picture" "$picture"
 sleep 0.5
 rtf="$work/inserted.rtf"
 xdo key F12
 answer_dialog "Save Document As" "$rtf"
 waitfile "$rtf" || fail "the document with the picture was not saved"
 grep -q 'pict' "$rtf" || fail "the saved RTF holds no picture"
+# The picture as a PNG of its own size (its header in the hex data), not a stand-in.
+grep -q 'pngblip' "$rtf" || fail "the saved RTF holds the picture, not as a PNG"
+read -r width height < <(identify -format '%w %h\n' "$picture" 2> /dev/null | head -1)
+header=$(tr -d '\r\n ' < "$rtf" | tr 'A-F' 'a-f' | grep -o '49484452[0-9a-f]\{16\}' | head -1 || true)
+[ "$header" = "49484452$(printf '%08x%08x' "$width" "$height")" ] ||
+  fail "the saved picture is not the ${width}x$height PNG: ${header:-no PNG header}"
 first=$(dump "$inserted" | grep -m1 .)
 dump "$rtf" | grep -qF "$first" || fail "Insert File did not insert: $first: $(dump "$rtf" | head -5)"
 echo "Insert Picture and Insert File put the picture and the corpus document into the saved RTF"

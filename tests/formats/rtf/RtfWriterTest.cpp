@@ -9,6 +9,7 @@
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "formats/rtf/RtfReader.h"
+#include "platform/Bitmap.h"
 #include "foundation/text/CharacterTables.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
@@ -319,6 +320,24 @@ TEST_F(RtfWriterTest, AnInsertedBitmapIsWrittenWithItsPngBytes) {
     EXPECT_EQ(digits, hex);
     EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
   }
+}
+
+// A picture just inserted is a plain object holding its bitmap unpacked: it
+// is written as the PNG it packs to, not as an empty picture.
+TEST_F(RtfWriterTest, AnInsertedBitmapIsWrittenAsItsPng) {
+  auto owned = std::make_unique<TDocObject>(&document);
+  owned->Width = 600;
+  owned->Height = 450;
+  owned->Image.AssignBitmap(TBitmap(40, 30, 24));
+  ASSERT_FALSE(owned->Image.IsPacked());
+  TDocObject& picture = document.Objects().AddObject(std::move(owned));
+  TParagraph& p = Fill("");
+  p.AppendPicture(picture);
+  p.AppendText("\x02");
+  // The PNG signature, then the header chunk with 40 x 30.
+  EXPECT_NE(BodyOf(Standard()).find("\\pngblip\\picw1058\\pich794\\picwgoal600\\pichgoal450 89504e470d0a1a0a0000000d49484452000000280000001e"),
+            std::string::npos)
+      << BodyOf(Standard()).substr(0, 300);
 }
 
 TEST_F(RtfWriterTest, SectionsAndTheirBreaks) {

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "shell/DocumentForm.h"
 #include "shell/startup/ProgramShellDialogs.h"
 #include "shell/FrameDocuments.h"
+#include "shell/StatusBar.h"
 #include "editing/ui/InsertIdentifierForm.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
@@ -213,6 +215,51 @@ TEST_F(FrameCommandsTest, ScrollBarAndRulerOptionsPerDisplay) {
   EXPECT_EQ(ShellState().Normal.VerRuler, 0);
 }
 
+TEST_F(FrameCommandsTest, EscapeFromPrintPreviewGivesTheStatusBarItsEditingPanelsBack) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  Frame->UpdateInterface();
+  const std::string editing4 = Frame->Status().PanelText(4), editing6 = Frame->Status().PanelText(6);
+  // The preview's own tool, as the settings give it: the magnifying glass.
+  ShellState().Preview.MouseMode = 3;
+  Manager->Execute(cmd::PREVIEW);
+  Frame->UpdateInterface();
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  EXPECT_NE(Frame->Status().PanelText(4), editing4);  // the preview's icon
+  // Esc reaches the document window, not the menus, which refresh themselves.
+  // The first puts the text tool back, the second leaves the preview.
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  QTest::keyClick(&Docs().Active()->Form().TextArea(), Qt::Key_Escape);
+  ASSERT_FALSE(Docs().Active()->IsInPreview());
+  EXPECT_TRUE(Frame->InterfaceUpdateRequested());
+  Frame->UpdateShownInterface();
+  EXPECT_EQ(Frame->Status().PanelText(4), editing4);
+  EXPECT_EQ(Frame->Status().PanelText(6), editing6);
+}
+
+// Full screen first, then the mouse tool, then the preview.
+TEST_F(FrameCommandsTest, EscapeLeavesFullScreenBeforeTheMouseToolAndThePrintPreview) {
+  Frame->BuildMenus();
+  Frame->NewBlankDocument();
+  ShellState().Preview.MouseMode = 3;
+  Manager->Execute(cmd::HIDEALL);
+  Manager->Execute(cmd::PREVIEW);
+  ASSERT_TRUE(Frame->isFullScreen());
+  ASSERT_TRUE(Docs().Active()->IsInPreview());
+  ASSERT_EQ(ShellState().MouseMode, 3);
+  QWidget& text = Docs().Active()->Form().TextArea();
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_FALSE(Frame->isFullScreen());
+  EXPECT_EQ(ShellState().MouseMode, 3);
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_EQ(ShellState().MouseMode, 0);
+  EXPECT_TRUE(Docs().Active()->IsInPreview());
+  QTest::keyClick(&text, Qt::Key_Escape);
+  EXPECT_FALSE(Docs().Active()->IsInPreview());
+}
+
 TEST_F(FrameCommandsTest, LeavingFullScreenRestoresTheFramesGeometry) {
   Frame->BuildMenus();
   Frame->NewBlankDocument();
@@ -263,6 +310,29 @@ TEST_F(FrameCommandsTest, TilingLaysTheWindowsOutAsTheGeometryTableSays) {
   EXPECT_EQ(windows[1]->geometry().top(), area.height() / 2);
   Manager->Execute(cmd::TILEVER);
   EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+}
+
+// A window of the work area put away (the Zadovo Rure hidden again) stays
+// hidden, and the documents share the area between them.
+TEST_F(FrameCommandsTest, TilingLeavesHiddenWindowsHidden) {
+  for (int i = 0; i < 2; ++i) Frame->NewBlankDocument();
+  TFrameDocument* active = Docs().Active();
+  ASSERT_NE(active, nullptr);
+  QMdiSubWindow* hidden = Frame->Area().addSubWindow(new QWidget);
+  hidden->show();
+  hidden->hide();
+  Frame->Area().setActiveSubWindow(&active->Form());
+  const QSize area = Frame->Area().viewport()->size();
+  for (int32_t command : {cmd::TILEHOR, cmd::TILEVER}) {
+    ASSERT_TRUE(Manager->IsCommandEnabled(command));
+    Manager->Execute(command);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(Docs().Active(), active);
+    EXPECT_EQ(Docs().At(0).Form().geometry().topLeft(), QPoint(0, 0));
+    const QRect second = Docs().At(1).Form().geometry();
+    EXPECT_EQ(command == cmd::TILEHOR ? second.bottom() : second.right(),
+              (command == cmd::TILEHOR ? area.height() : area.width()) - 1);
+  }
 }
 
 TEST_F(FrameCommandsTest, WithAnotherInstanceInTheTrayMinimizeToTrayOnlyMinimises) {
@@ -536,6 +606,27 @@ TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnly
   EXPECT_NE(text.find("Kept"), std::string::npos);  // AutoCorrect capitalised it as it was typed
   EXPECT_EQ(text.find("words"), std::string::npos);
   EXPECT_EQ(document.FileName.find("part.rtf"), std::string::npos);  // the document keeps its own name
+}
+
+// Save As on the frame: the file joins the recent documents, and the undo
+// history stays only when the options keep it after saving.
+TEST_F(FrameCommandsTest, SavingAddsTheFileToTheRecentDocumentsAndKeepsUndoOnlyWhenTheOptionsSay) {
+  TInstalledOptions installed;
+  const std::string dir = test::MakeScratchDir("save-recent");
+  for (bool keepUndo : {false, true}) {
+    installed.Options.Edit.UndoAfterSave = keepUndo;
+    Frame->NewBlankDocument();
+    Docs().Active()->Form().CommitText("saved words");
+    ASSERT_TRUE(Manager->IsCommandEnabled(cmd::UNDO));
+    const std::string file = dir + (keepUndo ? "/kept.rtf" : "/cleared.rtf");
+    Frame->AskSaveName = [file](const std::string&) { return file; };
+    Manager->Execute(cmd::SAVEDOCAS);
+    ASSERT_TRUE(std::filesystem::exists(file)) << keepUndo;
+    EXPECT_EQ(Manager->IsCommandEnabled(cmd::UNDO), keepUndo);
+    const std::vector<std::string>& recent = DocumentHistories().List(THistory::RecentDocs).Items;
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), file);
+  }
 }
 
 TEST_F(FrameCommandsTest, InsertFunctionShowsTheFunctionListJustBelowTheCaret) {
