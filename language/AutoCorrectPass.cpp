@@ -98,9 +98,15 @@ class TDocumentPass {
     }
     d_.MoveCaretTo(first, 0, 0, kCaretCancelSelection);
     manager.BeginAutocorrect(q_ == nullptr);
+    bool marksShown = false;
     if (!q_) {
       manager.RuleAnswers[arHyperlinks] = 1;
     } else {
+      if (!d_.Switch(TDocSwitch::ShowMarks)) {
+        q_->ToggleMarks(d_);
+        marksShown = true;
+      }
+      StartProgress(first, last);
       manager.RuleAnswers = {};
       q_->Begin();
     }
@@ -108,8 +114,14 @@ class TDocumentPass {
     {
       TSwitchGuard busy(d_, TDocSwitch::Busy, TSwitchGuard::TValue::On);
       Paragraphs(first, last);
-      if (q_ && !result_.Cancelled && !hadSelection && text.Start.Paragraph < first)
+      if (q_ && !result_.Cancelled && !hadSelection && text.Start.Paragraph < first) {
+        StartProgress(text.Start.Paragraph, first - 1);
         Paragraphs(text.Start.Paragraph, first - 1);
+      }
+    }
+    if (q_) {
+      d_.Host().EndProgress(result_.Cancelled ? 0 : 1);
+      if (marksShown) q_->ToggleMarks(d_);
     }
     manager.EndAutocorrect();
     if (q_) {
@@ -120,8 +132,14 @@ class TDocumentPass {
   }
 
  private:
+  void StartProgress(int32_t first, int32_t last) {
+    progressFirst_ = first;
+    d_.Host().StartProgress(last - first, "AutoCorrect...");
+  }
+
   void Paragraphs(int32_t first, int32_t last) {
     for (int32_t p = first; p <= last && p < d_.ParagraphCount(); ++p) {
+      if (q_) d_.Host().StepProgress(p - progressFirst_);
       if (!Paragraph(p)) {
         result_.Cancelled = true;
         return;
@@ -193,6 +211,7 @@ class TDocumentPass {
   TDocument& d_;
   TAutoCorrectQuestions* q_;
   bool applyAll_;
+  int32_t progressFirst_ = 0;
   TAutoCorrectPassResult result_;
 };
 
@@ -207,6 +226,10 @@ std::string Fill(std::string format, const std::string& a, const std::string& b 
 }
 
 }  // namespace
+
+void TAutoCorrectQuestions::ToggleMarks(TDocument& document) {
+  document.SetSwitch(TDocSwitch::ShowMarks, !document.Switch(TDocSwitch::ShowMarks));
+}
 
 std::string BuildRulePrompt(int rule, const TAutoCorrectLangOptions& options) {
   const TAutoCorrectReport& report = AutoCorrectReport();

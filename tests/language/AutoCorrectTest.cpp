@@ -218,12 +218,15 @@ class TScriptedQuestions final : public TAutoCorrectQuestions {
   explicit TScriptedQuestions(std::deque<TAutoCorrectAnswer> answers) : answers_(std::move(answers)) {}
   TAutoCorrectAnswer Ask(const std::string& prompt, const std::string&, int32_t) override {
     Prompts.push_back(prompt);
+    if (Document) MarksWhenAsked.push_back(Document->Switch(TDocSwitch::ShowMarks));
     if (answers_.empty()) return acAccept;
     const TAutoCorrectAnswer a = answers_.front();
     answers_.pop_front();
     return a;
   }
   std::vector<std::string> Prompts;
+  TDocument* Document = nullptr;  // when set, whether its marks showed at each question
+  std::vector<bool> MarksWhenAsked;
 
  private:
   std::deque<TAutoCorrectAnswer> answers_;
@@ -264,6 +267,35 @@ TEST(AutoCorrectPass, CancelKeepsTheChangesBeforeAndOneUndoTakesThemBack) {
   EXPECT_EQ(test::Plain(p.D.Doc), "The cat|the dog");
   p.D.Manager().Undo();
   EXPECT_EQ(test::Plain(p.D.Doc), "teh cat|teh dog");
+}
+
+TEST(AutoCorrectPass, ShowsProgressAndTheMarksWhileItAsks) {
+  // From the caret's paragraph to the end, then a new display for the
+  // paragraphs before it; the marks are switched on and back off.
+  TPass p({"ok.", "teh cat", "fine."});
+  p.D.Doc.MoveCaretTo(1, 0, 0, 0);
+  TScriptedQuestions q({});
+  q.Document = &p.D.Doc;
+  AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(p.D.Host.Progress, (std::vector<std::string>{"start 1 AutoCorrect...", "step 0", "step 1",
+                                                         "start 0 AutoCorrect...", "step 0", "end 1"}));
+  ASSERT_FALSE(q.MarksWhenAsked.empty());
+  for (bool shown : q.MarksWhenAsked) EXPECT_TRUE(shown);
+  EXPECT_FALSE(p.D.Doc.Switch(TDocSwitch::ShowMarks));
+
+  // Marks already shown stay shown; a cancelled pass leaves the display unfilled.
+  TPass shown({"teh cat"});
+  shown.D.Doc.SetSwitch(TDocSwitch::ShowMarks, true);
+  TScriptedQuestions cancel({acCancel});
+  AutocorrectDocument(shown.D.Doc, &cancel);
+  EXPECT_TRUE(shown.D.Doc.Switch(TDocSwitch::ShowMarks));
+  EXPECT_EQ(shown.D.Host.Progress, (std::vector<std::string>{"start 0 AutoCorrect...", "step 0", "end 0"}));
+
+  // A silent pass shows nothing.
+  TPass silent({"see www.example.com now"});
+  AutocorrectDocument(silent.D.Doc, nullptr);
+  EXPECT_TRUE(silent.D.Host.Progress.empty());
+  EXPECT_FALSE(silent.D.Doc.Switch(TDocSwitch::ShowMarks));
 }
 
 TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
