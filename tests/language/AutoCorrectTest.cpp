@@ -72,6 +72,31 @@ TEST(AutoCorrectLists, ARemovedEntryStaysRemovedAfterARestart) {
   EXPECT_EQ(again.RplcTxt.Items()[static_cast<size_t>(again.FindReplacementIndex("(c)"))], "(c)\t(C)");
 }
 
+TEST(AutoCorrectLists, OldSettingsLoseTheFaultyFrenchReplacements) {
+  TListsFixture f;
+  TAutoCorrectLangOptions& french = f.Manager->GetOptions(12);
+  french.SetReplacement("- ", "\x96");
+  french.SetReplacement("acceuillaient", "paccueillaient");
+  french.SetReplacement("ca va", "\xE7" "a va");
+  f.Save();
+  f.Restart();
+  f.Manager->MigrateFrenchList();
+  f.Save();
+  f.Restart();
+  const TAutoCorrectLangOptions& mended = f.Manager->GetOptions(12);
+  EXPECT_EQ(mended.FindReplacementIndex("- "), -1);
+  const int32_t typo = mended.FindReplacementIndex("acceuillaient");
+  ASSERT_GE(typo, 0);
+  EXPECT_EQ(mended.RplcTxt.Items()[static_cast<size_t>(typo)], "acceuillaient\taccueillaient");
+  EXPECT_GE(mended.FindReplacementIndex("ca va"), 0);  // the user's own entries stay
+  // A replacement the user changed on purpose is left alone.
+  TAutoCorrectLangOptions& again = f.Manager->GetOptions(12);
+  again.SetReplacement("acceuillaient", "paccueillaient!");
+  f.Manager->MigrateFrenchList();
+  EXPECT_EQ(again.RplcTxt.Items()[static_cast<size_t>(again.FindReplacementIndex("acceuillaient"))],
+            "acceuillaient\tpaccueillaient!");
+}
+
 TEST(AutoCorrectLists, OrdinalEndings) {
   TListsFixture f;
   const struct {
