@@ -178,6 +178,40 @@ TEST(AutoCorrectTyping, RulesWhileTyping) {
   }
 }
 
+TEST(AutoCorrectTyping, EdgesOfTheRules) {
+  TListsFixture f;
+  // The look-back window is 64 characters and takes the typed space too.
+  const std::string longest(63, 'q'), tooLong(65, 'q');
+  f.Manager->GetOptions(9).SetReplacement(longest, "short");
+  f.Manager->GetOptions(9).SetReplacement(tooLong, "short");
+  const struct {
+    int32_t Language;
+    std::string Typed;
+    std::string Result;
+  } cases[] = {
+      {0x0409, "so " + longest + " ", "So short "},
+      {0x0409, "so " + tooLong + " ", "So " + tooLong + " "},
+      {0x0409, "take 3/1/5 now", "Take 3/1/5 now"},            // no fraction inside a longer run
+      {0x0409, "in '90' and", "In \x91" "90\x92 and"},       // quotes, not the year's apostrophe
+  };
+  for (const auto& c : cases) {
+    TTypedDocument t;
+    t.D.Doc.TypingFormat[csLanguage] = c.Language;
+    t.Type(c.Typed);
+    EXPECT_EQ(test::Plain(t.D.Doc), c.Result) << c.Typed;
+  }
+}
+
+TEST(AutoCorrectTyping, CapsLockOnIsMendedAndSwitchedOff) {
+  TListsFixture f;
+  bool on = true;
+  InstallCapsLockKey({[&on] { return on; }, [&on] { on = false; }});
+  TTypedDocument t("so tHE ");
+  InstallCapsLockKey({});
+  EXPECT_EQ(test::Plain(t.D.Doc), "So The ");
+  EXPECT_FALSE(on);
+}
+
 TEST(AutoCorrectTyping, RaisedAndLoweredParts) {
   // The vertical position of the character at an offset (the format at
   // offset + 1 is the character's own).
@@ -334,6 +368,8 @@ TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   EXPECT_EQ(q.Prompts[2], "Replace\r\"tihs\" with\r\"this\"");
   // Rejected for good: typing does not capitalise either until the next pass.
   EXPECT_EQ(AutoCorrectManager().RuleAnswers[arCapitalizeSentence], 2);
+  TTypedDocument typed("it ends. then ");
+  EXPECT_EQ(test::Plain(typed.D.Doc), "it ends. then ");
 }
 
 TEST(AutoCorrectPass, TheSpacesPassMendsSpacesAroundPunctuation) {
