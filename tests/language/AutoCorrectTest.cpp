@@ -372,6 +372,24 @@ TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   EXPECT_EQ(test::Plain(typed.D.Doc), "it ends. then ");
 }
 
+TEST(AutoCorrectPass, AutoCorrectAllKeepsTheRestButNotWhatWasRejectedForGood) {
+  TPass p({"teh cat. tihs dog. teh end."});
+  // "teh" rejected for good, then AutoCorrect All on its capital.
+  TScriptedQuestions q({acRejectAll, acAutoCorrectAll});
+  const TAutoCorrectPassResult r = AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(test::Plain(p.D.Doc), "Teh cat. This dog. Teh end.");
+  EXPECT_EQ(q.Prompts.size(), 2u);
+  EXPECT_EQ(r.Count, 4);  // two capitals, "this" and its capital
+}
+
+TEST(AutoCorrectPass, ASelectionLimitsThePassToItsParagraphs) {
+  TPass p({"teh a", "teh b", "teh c"});
+  p.D.Doc.SetSelection(1, 2, 1, 4);
+  TScriptedQuestions q({});
+  AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(test::Plain(p.D.Doc), "teh a|The b|teh c");
+}
+
 TEST(AutoCorrectPass, TheSpacesPassMendsSpacesAroundPunctuation) {
   const struct {
     const char* Before;
