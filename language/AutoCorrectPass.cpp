@@ -1,6 +1,7 @@
 #include "language/AutoCorrectPass.h"
 
 #include <optional>
+#include <utility>
 
 #include "document/model/DocSwitches.h"
 #include "document/model/Document.h"
@@ -75,6 +76,18 @@ void TakeBackLast(TDocument& d) {
   }
 }
 
+// A web address is one word for the walk, whatever the user's option says.
+class TUrlsAsWords {
+ public:
+  TUrlsAsWords() : saved_(std::exchange(TextUnitOptions().TreatURLsAsWords, true)) {}
+  ~TUrlsAsWords() { TextUnitOptions().TreatURLsAsWords = saved_; }
+  TUrlsAsWords(const TUrlsAsWords&) = delete;
+  TUrlsAsWords& operator=(const TUrlsAsWords&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class TDocumentPass {
  public:
   TDocumentPass(TDocument& d, TAutoCorrectQuestions* q) : d_(d), q_(q), applyAll_(q == nullptr) {}
@@ -113,6 +126,7 @@ class TDocumentPass {
     d_.SetSwitch(TDocSwitch::ChangedByAutocorrect, false);
     {
       TSwitchGuard busy(d_, TDocSwitch::Busy, TSwitchGuard::TValue::On);
+      TUrlsAsWords urls;
       Paragraphs(first, last);
       if (q_ && !result_.Cancelled && !hadSelection && text.Start.Paragraph < first) {
         StartProgress(text.Start.Paragraph, first - 1);

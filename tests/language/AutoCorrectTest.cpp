@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "commandbars/core/HotKeyManager.h"
+#include "document/model/TextUnits.h"
 #include "editing/SmartSpacing.h"
 #include "editing/TextInsertion.h"
 #include "foundation/settings/RegistryEx.h"
@@ -350,9 +351,15 @@ TEST(AutoCorrectPass, ShowsProgressAndTheMarksWhileItAsks) {
   EXPECT_TRUE(shown.D.Doc.Switch(TDocSwitch::ShowMarks));
   EXPECT_EQ(shown.D.Host.Progress, (std::vector<std::string>{"start 0 AutoCorrect...", "step 0", "end 0"}));
 
-  // A silent pass shows nothing.
-  TPass silent({"see www.example.com now"});
+  // A silent pass shows nothing; it links the address also where the user
+  // does not take addresses as words, and gives that option back.
+  TPass silent({"see www.example.com/a-b now"});
+  TextUnitOptions().TreatURLsAsWords = false;
   AutocorrectDocument(silent.D.Doc, nullptr);
+  EXPECT_FALSE(TextUnitOptions().TreatURLsAsWords);
+  TextUnitOptions().TreatURLsAsWords = true;
+  ASSERT_EQ(silent.D.Doc.FieldCount(), 1);
+  EXPECT_NE(silent.D.Doc.Field(0).Code.find("www.example.com/a-b"), std::string::npos);
   EXPECT_TRUE(silent.D.Host.Progress.empty());
   EXPECT_FALSE(silent.D.Doc.Switch(TDocSwitch::ShowMarks));
 }
