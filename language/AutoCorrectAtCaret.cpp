@@ -214,6 +214,7 @@ class TRun {
     const int32_t c = pos_.Offset;
     const std::string window = Text(c - 64, c);
     const int32_t windowStart = std::max(0, c - 64);
+    const int32_t windowEnd = windowStart + static_cast<int32_t>(window.size());
     if (window.empty() || EndsWithEntry(o_.OtherEx, window)) return;
     std::optional<TSeparatorGuard> quotes[4];
     if (Primary() == kFrench || Primary() == kItalian) {
@@ -249,9 +250,9 @@ class TRun {
       if (!MatchEntry(candidate, from)) continue;
       if (p < 0 && !exact && UpperCaseLocale(lang_, repl) == UpperCaseLocale(lang_, from)) continue;
       if (from.size() < bestLength || (from.size() == bestLength && !(exact && !bestExact))) continue;
-      if (from.size() < window.size() - trail && IsAlphaNumericChar(lang_, static_cast<uint8_t>(from[0])) &&
-          !IsSep(static_cast<uint8_t>(window[window.size() - trail - from.size() - 1])))
-        continue;
+      // A word entry matches whole words only, also where the window cut the word.
+      const int32_t before = windowEnd - static_cast<int32_t>(trail + from.size()) - 1;
+      if (before >= 0 && IsAlphaNumericChar(lang_, static_cast<uint8_t>(from[0])) && !IsSep(At(before))) continue;
       if (from.size() == to.size() && candidate == to) continue;
       if (!fraction.empty() && fraction.size() != from.size()) continue;
       found = true;
@@ -261,7 +262,7 @@ class TRun {
       report.From = from;
       report.To = to;
       entryTo = to;
-      end = windowStart + static_cast<int32_t>(window.size() - trail);
+      end = windowEnd - static_cast<int32_t>(trail);
       start = end - static_cast<int32_t>(from.size());
       marker = p;
       if (!exact || p >= 0) {

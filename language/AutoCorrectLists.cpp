@@ -387,6 +387,15 @@ TAutoCorrectLangOptions& TAutoCorrectManager::GetOptions(int32_t languageId) {
   return *sets_.back();
 }
 
+void TAutoCorrectManager::MigrateFrenchList() {
+  TAutoCorrectLangOptions& french = GetOptions(12);
+  french.RplcTxt.Remove("- \t\x96");
+  const int32_t typo = french.FindReplacementIndex("acceuillaient");
+  if (typo >= 0 && french.RplcTxt.Items()[static_cast<size_t>(typo)] == "acceuillaient\tpaccueillaient")
+    french.SetReplacement("acceuillaient", "accueillaient");
+  french.Changed = true;
+}
+
 void TAutoCorrectManager::SaveSettings(TSettingsStorage& storage, bool exportAll) {
   if (exportAll && LoadStorage) {
     if (std::unique_ptr<TSettingsStorage> reader = LoadStorage())

@@ -108,6 +108,8 @@ class TAutoCorrectManager {
   TAutoCorrectLangOptions& GetOptions(int32_t languageId);
   // Writes every changed set (all of them with exportAll).
   void SaveSettings(TSettingsStorage& storage, bool exportAll = false);
+  // Settings of versions before 1.5.1: two faulty French replacements mended.
+  void MigrateFrenchList();
 
   // A document pass: its decisions and whether it asks.
   void BeginAutocorrect(bool silent);

@@ -1,6 +1,7 @@
 #include "language/AutoCorrectPass.h"
 
 #include <optional>
+#include <utility>
 
 #include "document/model/DocSwitches.h"
 #include "document/model/Document.h"
@@ -75,6 +76,18 @@ void TakeBackLast(TDocument& d) {
   }
 }
 
+// A web address is one word for the walk, whatever the user's option says.
+class TUrlsAsWords {
+ public:
+  TUrlsAsWords() : saved_(std::exchange(TextUnitOptions().TreatURLsAsWords, true)) {}
+  ~TUrlsAsWords() { TextUnitOptions().TreatURLsAsWords = saved_; }
+  TUrlsAsWords(const TUrlsAsWords&) = delete;
+  TUrlsAsWords& operator=(const TUrlsAsWords&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class TDocumentPass {
  public:
   TDocumentPass(TDocument& d, TAutoCorrectQuestions* q) : d_(d), q_(q), applyAll_(q == nullptr) {}
@@ -98,18 +111,31 @@ class TDocumentPass {
     }
     d_.MoveCaretTo(first, 0, 0, kCaretCancelSelection);
     manager.BeginAutocorrect(q_ == nullptr);
+    bool marksShown = false;
     if (!q_) {
       manager.RuleAnswers[arHyperlinks] = 1;
     } else {
+      if (!d_.Switch(TDocSwitch::ShowMarks)) {
+        q_->ToggleMarks(d_);
+        marksShown = true;
+      }
+      StartProgress(first, last);
       manager.RuleAnswers = {};
       q_->Begin();
     }
     d_.SetSwitch(TDocSwitch::ChangedByAutocorrect, false);
     {
       TSwitchGuard busy(d_, TDocSwitch::Busy, TSwitchGuard::TValue::On);
+      TUrlsAsWords urls;
       Paragraphs(first, last);
-      if (q_ && !result_.Cancelled && !hadSelection && text.Start.Paragraph < first)
+      if (q_ && !result_.Cancelled && !hadSelection && text.Start.Paragraph < first) {
+        StartProgress(text.Start.Paragraph, first - 1);
         Paragraphs(text.Start.Paragraph, first - 1);
+      }
+    }
+    if (q_) {
+      d_.Host().EndProgress(result_.Cancelled ? 0 : 1);
+      if (marksShown) q_->ToggleMarks(d_);
     }
     manager.EndAutocorrect();
     if (q_) {
@@ -120,8 +146,14 @@ class TDocumentPass {
   }
 
  private:
+  void StartProgress(int32_t first, int32_t last) {
+    progressFirst_ = first;
+    d_.Host().StartProgress(last - first, "AutoCorrect...");
+  }
+
   void Paragraphs(int32_t first, int32_t last) {
     for (int32_t p = first; p <= last && p < d_.ParagraphCount(); ++p) {
+      if (q_) d_.Host().StepProgress(p - progressFirst_);
       if (!Paragraph(p)) {
         result_.Cancelled = true;
         return;
@@ -193,6 +225,7 @@ class TDocumentPass {
   TDocument& d_;
   TAutoCorrectQuestions* q_;
   bool applyAll_;
+  int32_t progressFirst_ = 0;
   TAutoCorrectPassResult result_;
 };
 
@@ -207,6 +240,10 @@ std::string Fill(std::string format, const std::string& a, const std::string& b 
 }
 
 }  // namespace
+
+void TAutoCorrectQuestions::ToggleMarks(TDocument& document) {
+  document.SetSwitch(TDocSwitch::ShowMarks, !document.Switch(TDocSwitch::ShowMarks));
+}
 
 std::string BuildRulePrompt(int rule, const TAutoCorrectLangOptions& options) {
   const TAutoCorrectReport& report = AutoCorrectReport();

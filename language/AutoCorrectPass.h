@@ -38,6 +38,9 @@ class TAutoCorrectQuestions {
   virtual TAutoCorrectAnswer Ask(const std::string& prompt, const std::string& word, int32_t language) = 0;
   // Between questions: acCancel when the user cancelled meanwhile, else acNone.
   virtual TAutoCorrectAnswer Poll() { return acNone; }
+  // Shows or hides the document's formatting marks, so that the user sees
+  // the spaces the pass asks about; the program runs its View command.
+  virtual void ToggleMarks(TDocument& document);
 };
 
 struct TAutoCorrectPassResult {

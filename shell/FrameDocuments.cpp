@@ -367,6 +367,12 @@ bool TFrameDocuments::IsDocumentOpen(const std::string& fileName) const {
 
 void TFrameDocuments::RequestInterfaceUpdate() { frame_.RequestInterfaceUpdate(); }
 
+// Long edits show their progress on the frame's status bar.
+bool TFrameDocuments::IsProgressShown() const { return frame_.HasState(mfsProgressShown); }
+void TFrameDocuments::StartProgress(int32_t total, const std::string& text) { frame_.StartProgress(total, text); }
+void TFrameDocuments::StepProgress(int32_t done) { frame_.StepProgress(done); }
+void TFrameDocuments::EndProgress(int32_t mode) { frame_.EndProgress(mode != 0); }
+
 std::unique_ptr<TDocumentWindow> TFrameDocuments::CreateWindow(TDocument& document) {
   auto form = std::make_unique<TDocumentForm>(document);
   auto* style = new TOwnTitleBarStyle;

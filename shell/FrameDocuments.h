@@ -135,6 +135,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   bool IsTerminating() const override;
   bool IsStartingUp() const override;
   bool OverwriteMode() const override;
+  bool IsProgressShown() const override;
+  void StartProgress(int32_t total, const std::string& text) override;
+  void StepProgress(int32_t done) override;
+  void EndProgress(int32_t mode) override;
 
   // IDocumentListHost
   std::unique_ptr<IListedDocument> LoadDocument(const std::string& path, bool restoring) override;

@@ -115,6 +115,11 @@ TAutoCorrectAnswer TAutoCorrectConfirmation::Poll() {
   return polled;
 }
 
+void TAutoCorrectConfirmation::ToggleMarks(TDocument& document) {
+  if (MarksCommand) MarksCommand(document);
+  else TAutoCorrectQuestions::ToggleMarks(document);
+}
+
 void TAutoCorrectConfirmation::Answer(TAutoCorrectAnswer answer) { answer_ = answer; }
 
 // Every 1.4 s the change vanishes for 200 ms.

@@ -25,10 +25,14 @@ class TAutoCorrectConfirmation final : public QDialog, public TAutoCorrectQuesti
   void End() override;
   TAutoCorrectAnswer Ask(const std::string& prompt, const std::string& word, int32_t language) override;
   TAutoCorrectAnswer Poll() override;
+  void ToggleMarks(TDocument& document) override;
 
   // Takes the change on display back (true) or does it again (false): the
   // window makes it blink so that the user sees what it changed.
   std::function<void(bool undo)> Blink;
+  // The program's command that shows or hides the formatting marks; unset,
+  // the document's switch alone changes.
+  std::function<void(TDocument&)> MarksCommand;
   // The window it is placed over the first time it asks (not owned).
   QPointer<QWidget> Anchor;
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -170,7 +171,11 @@ TAutoCorrectOptionsForm::TAutoCorrectOptionsForm(int32_t language, TOptions* opt
 
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(RplcEdit, &QLineEdit::textChanged, this, [this] { ControlChange(); });
-  connect(WithEdit, &QLineEdit::textChanged, this, [this] { ControlChange(); });
+  connect(WithEdit, &QLineEdit::textChanged, this, [this] {
+    searchByWith_ = RplcEdit->text().isEmpty() && !WithEdit->text().isEmpty();
+    ControlChange();
+    searchByWith_ = false;
+  });
   connect(RplcList, &QListWidget::currentRowChanged, this, [this] { ListClick(); });
   connect(AddBtn, &QPushButton::clicked, this, [this] { AddClick(); });
   connect(RplcBtn, &QPushButton::clicked, this, [this] { ReplaceClick(); });
@@ -258,16 +263,33 @@ void TAutoCorrectOptionsForm::UpdateControls() {
   RplcBtn->setEnabled(index >= 0 && set_.RplcTxt.Items()[static_cast<size_t>(index)] != from + "\t" + to);
   DelBtn->setEnabled(RplcList->currentRow() >= 0);
   MoreOptBtn->setVisible(set_.FlagSetIndex >= 0);
-  // The list shows the entries that begin with the Replace text.
-  if (!fromList_ && !from.empty()) {
-    for (int i = 0; i < RplcList->count(); ++i) {
-      if (ToAnsi(RplcList->item(i)->data(Qt::UserRole).toString()).rfind(from, 0) == 0) {
-        RplcList->scrollToItem(RplcList->item(i), QAbstractItemView::PositionAtTop);
-        break;
+  if (!fromList_) ScrollListToEdit(from, to);
+  ready_ = was;
+}
+
+// The found entry becomes the list's top item; the selection stays.
+void TAutoCorrectOptionsForm::ScrollListToEdit(const std::string& from, const std::string& to) {
+  const std::vector<std::string>& items = set_.RplcTxt.Items();
+  int found = -1;
+  if (searchByWith_) {
+    // The longest replacement that agrees with the With text over the
+    // shorter of the two; on equal lengths the one nearer the start.
+    size_t best = 0;
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+      std::string f, t;
+      SplitReplacement(items[static_cast<size_t>(i)], f, t);
+      const size_t n = std::min(t.size(), to.size());
+      if (t.compare(0, n, to, 0, n) == 0 && t.size() >= best && !t.empty()) {
+        best = t.size();
+        found = i;
       }
     }
+  } else if (!from.empty()) {
+    for (size_t i = 0; i < items.size() && found < 0; ++i)
+      if (items[i].rfind(from, 0) == 0) found = static_cast<int>(i);
   }
-  ready_ = was;
+  if (found >= 0 && found < RplcList->count())
+    RplcList->scrollToItem(RplcList->item(found), QAbstractItemView::PositionAtTop);
 }
 
 void TAutoCorrectOptionsForm::ControlChange() {

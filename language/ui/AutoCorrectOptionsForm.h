@@ -68,6 +68,7 @@ class TAutoCorrectOptionsForm final : public QDialog {
  private:
   void FillList(int select);
   void UpdateControls();
+  void ScrollListToEdit(const std::string& from, const std::string& to);
   void ControlChange();
   void ListClick();
   void AddClick();
@@ -79,6 +80,7 @@ class TAutoCorrectOptionsForm final : public QDialog {
   TOptions* options_;
   bool ready_ = false;
   bool fromList_ = false;
+  bool searchByWith_ = false;  // typing in With alone: its text drives the list's scrolling
 };
 
 // "Smart Space Management": the separators that take a space before them and

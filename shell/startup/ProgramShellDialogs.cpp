@@ -14,6 +14,8 @@
 #include "language/ui/AutoCorrectConfirmation.h"
 #include "language/ui/AutoCorrectOptionsForm.h"
 #include "language/ui/HyphenationForms.h"
+#include "shell/MainForm.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
@@ -49,6 +51,9 @@ bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
   if (!confirmation_->Anchor) confirmation_->Anchor = QApplication::activeWindow();
   confirmation_->Blink = [&document](bool undo) {
     if (TOperationManager* operations = OperationManagerOf(document)) undo ? operations->Undo() : operations->Redo();
+  };
+  confirmation_->MarksCommand = [](TDocument&) {
+    if (TMainForm* frame = MainForm()) frame->ExecuteCommand(cmd::SPECIALSYMBOLS);
   };
   const TAutoCorrectPassResult result = tavelmir::AutocorrectDocument(document, confirmation_.get());
   confirmation_->Blink = nullptr;

@@ -142,6 +142,7 @@ class TShellOptionsPeers final : public TOptionsPeers {
     AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
   }
   std::function<bool()> Exporting;
+  void MigrateFrenchAutoCorrectList() override { AutoCorrectManager().MigrateFrenchList(); }
   // The user's hyphenated words, when hyphenation was used this run.
   void SaveHyphenationManager(TSettingsStorage& storage) override {
     if (HyphManagerCreated()) GetHyphManager().SaveSettings(storage);

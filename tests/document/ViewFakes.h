@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/model/Document.h"
 
@@ -54,8 +56,15 @@ class TWindowHost : public TNullDocumentHost {
     return window;
   }
   void ReleaseWindowLater(std::unique_ptr<TDocumentWindow> window) override { Released = std::move(window); }
+  // The progress display's calls in order: "start 2 text", "step 1", "end 1".
+  void StartProgress(int32_t total, const std::string& text) override {
+    Progress.push_back("start " + std::to_string(total) + " " + text);
+  }
+  void StepProgress(int32_t done) override { Progress.push_back("step " + std::to_string(done)); }
+  void EndProgress(int32_t mode) override { Progress.push_back("end " + std::to_string(mode)); }
   TFakeWindow* Window = nullptr;
   std::unique_ptr<TDocumentWindow> Released;
+  std::vector<std::string> Progress;
 };
 
 // Pages in one column, 15 pixels apart and 10 from the edges, at the zoom.

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "commandbars/core/HotKeyManager.h"
+#include "document/model/TextUnits.h"
 #include "editing/SmartSpacing.h"
 #include "editing/TextInsertion.h"
 #include "foundation/settings/RegistryEx.h"
@@ -70,6 +71,31 @@ TEST(AutoCorrectLists, ARemovedEntryStaysRemovedAfterARestart) {
   for (const std::string& e : again.RplcTxt.Items()) copyrights += e.rfind("(c)\t", 0) == 0;
   EXPECT_EQ(copyrights, 1);
   EXPECT_EQ(again.RplcTxt.Items()[static_cast<size_t>(again.FindReplacementIndex("(c)"))], "(c)\t(C)");
+}
+
+TEST(AutoCorrectLists, OldSettingsLoseTheFaultyFrenchReplacements) {
+  TListsFixture f;
+  TAutoCorrectLangOptions& french = f.Manager->GetOptions(12);
+  french.SetReplacement("- ", "\x96");
+  french.SetReplacement("acceuillaient", "paccueillaient");
+  french.SetReplacement("ca va", "\xE7" "a va");
+  f.Save();
+  f.Restart();
+  f.Manager->MigrateFrenchList();
+  f.Save();
+  f.Restart();
+  const TAutoCorrectLangOptions& mended = f.Manager->GetOptions(12);
+  EXPECT_EQ(mended.FindReplacementIndex("- "), -1);
+  const int32_t typo = mended.FindReplacementIndex("acceuillaient");
+  ASSERT_GE(typo, 0);
+  EXPECT_EQ(mended.RplcTxt.Items()[static_cast<size_t>(typo)], "acceuillaient\taccueillaient");
+  EXPECT_GE(mended.FindReplacementIndex("ca va"), 0);  // the user's own entries stay
+  // A replacement the user changed on purpose is left alone.
+  TAutoCorrectLangOptions& again = f.Manager->GetOptions(12);
+  again.SetReplacement("acceuillaient", "paccueillaient!");
+  f.Manager->MigrateFrenchList();
+  EXPECT_EQ(again.RplcTxt.Items()[static_cast<size_t>(again.FindReplacementIndex("acceuillaient"))],
+            "acceuillaient\tpaccueillaient!");
 }
 
 TEST(AutoCorrectLists, OrdinalEndings) {
@@ -153,6 +179,40 @@ TEST(AutoCorrectTyping, RulesWhileTyping) {
   }
 }
 
+TEST(AutoCorrectTyping, EdgesOfTheRules) {
+  TListsFixture f;
+  // The look-back window is 64 characters and takes the typed space too.
+  const std::string longest(63, 'q'), tooLong(65, 'q');
+  f.Manager->GetOptions(9).SetReplacement(longest, "short");
+  f.Manager->GetOptions(9).SetReplacement(tooLong, "short");
+  const struct {
+    int32_t Language;
+    std::string Typed;
+    std::string Result;
+  } cases[] = {
+      {0x0409, "so " + longest + " ", "So short "},
+      {0x0409, "so " + tooLong + " ", "So " + tooLong + " "},
+      {0x0409, "take 3/1/5 now", "Take 3/1/5 now"},            // no fraction inside a longer run
+      {0x0409, "in '90' and", "In \x91" "90\x92 and"},       // quotes, not the year's apostrophe
+  };
+  for (const auto& c : cases) {
+    TTypedDocument t;
+    t.D.Doc.TypingFormat[csLanguage] = c.Language;
+    t.Type(c.Typed);
+    EXPECT_EQ(test::Plain(t.D.Doc), c.Result) << c.Typed;
+  }
+}
+
+TEST(AutoCorrectTyping, CapsLockOnIsMendedAndSwitchedOff) {
+  TListsFixture f;
+  bool on = true;
+  InstallCapsLockKey({[&on] { return on; }, [&on] { on = false; }});
+  TTypedDocument t("so tHE ");
+  InstallCapsLockKey({});
+  EXPECT_EQ(test::Plain(t.D.Doc), "So The ");
+  EXPECT_FALSE(on);
+}
+
 TEST(AutoCorrectTyping, RaisedAndLoweredParts) {
   // The vertical position of the character at an offset (the format at
   // offset + 1 is the character's own).
@@ -218,12 +278,15 @@ class TScriptedQuestions final : public TAutoCorrectQuestions {
   explicit TScriptedQuestions(std::deque<TAutoCorrectAnswer> answers) : answers_(std::move(answers)) {}
   TAutoCorrectAnswer Ask(const std::string& prompt, const std::string&, int32_t) override {
     Prompts.push_back(prompt);
+    if (Document) MarksWhenAsked.push_back(Document->Switch(TDocSwitch::ShowMarks));
     if (answers_.empty()) return acAccept;
     const TAutoCorrectAnswer a = answers_.front();
     answers_.pop_front();
     return a;
   }
   std::vector<std::string> Prompts;
+  TDocument* Document = nullptr;  // when set, whether its marks showed at each question
+  std::vector<bool> MarksWhenAsked;
 
  private:
   std::deque<TAutoCorrectAnswer> answers_;
@@ -266,6 +329,41 @@ TEST(AutoCorrectPass, CancelKeepsTheChangesBeforeAndOneUndoTakesThemBack) {
   EXPECT_EQ(test::Plain(p.D.Doc), "teh cat|teh dog");
 }
 
+TEST(AutoCorrectPass, ShowsProgressAndTheMarksWhileItAsks) {
+  // From the caret's paragraph to the end, then a new display for the
+  // paragraphs before it; the marks are switched on and back off.
+  TPass p({"ok.", "teh cat", "fine."});
+  p.D.Doc.MoveCaretTo(1, 0, 0, 0);
+  TScriptedQuestions q({});
+  q.Document = &p.D.Doc;
+  AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(p.D.Host.Progress, (std::vector<std::string>{"start 1 AutoCorrect...", "step 0", "step 1",
+                                                         "start 0 AutoCorrect...", "step 0", "end 1"}));
+  ASSERT_FALSE(q.MarksWhenAsked.empty());
+  for (bool shown : q.MarksWhenAsked) EXPECT_TRUE(shown);
+  EXPECT_FALSE(p.D.Doc.Switch(TDocSwitch::ShowMarks));
+
+  // Marks already shown stay shown; a cancelled pass leaves the display unfilled.
+  TPass shown({"teh cat"});
+  shown.D.Doc.SetSwitch(TDocSwitch::ShowMarks, true);
+  TScriptedQuestions cancel({acCancel});
+  AutocorrectDocument(shown.D.Doc, &cancel);
+  EXPECT_TRUE(shown.D.Doc.Switch(TDocSwitch::ShowMarks));
+  EXPECT_EQ(shown.D.Host.Progress, (std::vector<std::string>{"start 0 AutoCorrect...", "step 0", "end 0"}));
+
+  // A silent pass shows nothing; it links the address also where the user
+  // does not take addresses as words, and gives that option back.
+  TPass silent({"see www.example.com/a-b now"});
+  TextUnitOptions().TreatURLsAsWords = false;
+  AutocorrectDocument(silent.D.Doc, nullptr);
+  EXPECT_FALSE(TextUnitOptions().TreatURLsAsWords);
+  TextUnitOptions().TreatURLsAsWords = true;
+  ASSERT_EQ(silent.D.Doc.FieldCount(), 1);
+  EXPECT_NE(silent.D.Doc.Field(0).Code.find("www.example.com/a-b"), std::string::npos);
+  EXPECT_TRUE(silent.D.Host.Progress.empty());
+  EXPECT_FALSE(silent.D.Doc.Switch(TDocSwitch::ShowMarks));
+}
+
 TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   TPass p({"teh a. teh b. tihs c."});
   // Accept All on the first "teh", Reject All on capitals: the second "teh"
@@ -277,6 +375,26 @@ TEST(AutoCorrectPass, AcceptAllAndRejectAllHoldForThePass) {
   EXPECT_EQ(q.Prompts[2], "Replace\r\"tihs\" with\r\"this\"");
   // Rejected for good: typing does not capitalise either until the next pass.
   EXPECT_EQ(AutoCorrectManager().RuleAnswers[arCapitalizeSentence], 2);
+  TTypedDocument typed("it ends. then ");
+  EXPECT_EQ(test::Plain(typed.D.Doc), "it ends. then ");
+}
+
+TEST(AutoCorrectPass, AutoCorrectAllKeepsTheRestButNotWhatWasRejectedForGood) {
+  TPass p({"teh cat. tihs dog. teh end."});
+  // "teh" rejected for good, then AutoCorrect All on its capital.
+  TScriptedQuestions q({acRejectAll, acAutoCorrectAll});
+  const TAutoCorrectPassResult r = AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(test::Plain(p.D.Doc), "Teh cat. This dog. Teh end.");
+  EXPECT_EQ(q.Prompts.size(), 2u);
+  EXPECT_EQ(r.Count, 4);  // two capitals, "this" and its capital
+}
+
+TEST(AutoCorrectPass, ASelectionLimitsThePassToItsParagraphs) {
+  TPass p({"teh a", "teh b", "teh c"});
+  p.D.Doc.SetSelection(1, 2, 1, 4);
+  TScriptedQuestions q({});
+  AutocorrectDocument(p.D.Doc, &q);
+  EXPECT_EQ(test::Plain(p.D.Doc), "teh a|The b|teh c");
 }
 
 TEST(AutoCorrectPass, TheSpacesPassMendsSpacesAroundPunctuation) {

@@ -2,8 +2,8 @@
 # AutoCorrect in the real program under Xvfb, keys from xdotool: "teh "
 # typed into a new document becomes "The " on the screen and in the saved
 # file, and one Ctrl+Z brings "teh " back. Tools > AutoCorrect... on an
-# opened "teh cat" document asks in "AutoCorrect: English (United States)",
-# two Enters accept, the closing message (copied with Ctrl+C) says 2 changes
+# opened "teh cat" document asks in "AutoCorrect: English (United States)"
+# with the formatting marks shown (off again afterwards), two Enters accept, the closing message (copied with Ctrl+C) says 2 changes
 # and the saved file reads "The cat".
 # Skips (77) when Xvfb cannot start.
 #   autocorrect-test.sh PROGRAM TVDUMP
@@ -94,8 +94,13 @@ document="$work/cat.rtf"
 printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\pard\plain\f0\fs24\lang1033 teh cat\par}' > "$document"
 program_start "$work" "$work/second.log" "$program" "$document"
 wait_for_line "$work/second.log" '^page ' || fail "the document was not painted"
+read -r _ px py pw ph _ < <(grep '^page ' "$work/second.log")
 frame=$(window_named Tavelmir)
 xdo windowfocus --sync "$frame"
+grab plain
+read -r _ ink_top ink_right ink_bottom < <(box plain $((px + 5)) $((py + 5)) $((pw - 10)) $((ph - 10)))
+# How far the ink of the text's line reaches: the paragraph mark shows right of "cat".
+line_right() { box "$1" $((px + 5)) "$ink_top" $((pw - 10)) $((ink_bottom - ink_top + 1)) | cut -d' ' -f3; }
 xdo key alt
 sleep 0.3
 xdo key t
@@ -103,6 +108,9 @@ sleep 0.3
 xdo key c Return
 asked=$(window_named '^AutoCorrect: English \(United States\)$')
 [ -n "$asked" ] || fail "no AutoCorrect: English (United States) window came up: $(xdo search --onlyvisible --name . getwindowname %@ 2> /dev/null)"
+grab asking
+# "the" is as wide as "teh": what reaches further is the paragraph mark.
+[ "$(line_right asking)" -gt $((ink_right + 3)) ] || fail "no formatting marks while the pass asks (ink to $(line_right asking), text to $ink_right)"
 xdo windowfocus --sync "$asked" key Return
 sleep 0.5
 asked=$(window_named '^AutoCorrect: English \(United States\)$')
@@ -117,6 +125,12 @@ said=$(DISPLAY="$DISPLAY_NAME" xclip -selection clipboard -o 2> /dev/null || tru
 grep -q '2 change(s) made\.' <<< "$said" || fail "the closing message says: $said"
 xdo windowfocus --sync "$report" key Return
 sleep 0.3
+# The marks went off again: switching them on now shows the paragraph mark.
+grab passed
+xdo windowfocus --sync "$frame" key ctrl+shift+8
+grab marked
+xdo key ctrl+shift+8
+[ "$(line_right marked)" -gt $(($(line_right passed) + 3)) ] || fail "the formatting marks stayed on after the pass"
 xdo windowfocus --sync "$frame" key ctrl+s
 for _ in $(seq 100); do [ "$(dump "$document")" = "The cat" ] && break; sleep 0.05; done
 [ "$(dump "$document")" = "The cat" ] || fail "the saved document reads \"$(dump "$document")\""

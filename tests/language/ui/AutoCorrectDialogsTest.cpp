@@ -106,6 +106,41 @@ TEST(AutoCorrectOptions, ReplaceOnlyWhenTheReplacementDiffersAndAddOnlyForANewTe
   EXPECT_FALSE(options.AutoCorrect.IniCaps);
 }
 
+TEST(AutoCorrectOptions, TypingInWithAloneScrollsToTheBestMatchingReplacement) {
+  TFreshManager m;
+  TAutoCorrectLangOptions& english = m.Manager.GetOptions(9);
+  english.SetReplacement("mzqa", "zzyzxa");
+  english.SetReplacement("mzqb", "zzyzxab");
+  english.SetReplacement("mzqc", "zzy");
+  english.SetReplacement("mzqd", "zzy");
+  TOptions options;
+  TAutoCorrectOptionsForm form(0x0409, &options);
+  form.show();
+  const int selected = form.RplcList->currentRow();
+  const auto top = [&form] { return form.RplcList->indexAt(QPoint(2, 2)).row(); };
+  const struct {
+    const char* With;
+    const char* Expected;  // the from-text of the top item
+  } cases[] = {
+      {"zzyzxabc", "mzqb"},  // the longest replacement agreeing over its length
+      {"zzyzxa", "mzqb"},    // or over the typed text's
+      {"zzyq", "mzqc"},      // equal lengths: the one nearer the start
+  };
+  for (const auto& c : cases) {
+    form.RplcList->scrollToTop();
+    form.WithEdit->setText(c.With);
+    ASSERT_GT(top(), 0) << c.With;
+    EXPECT_EQ(english.RplcTxt.Items()[static_cast<size_t>(top())].substr(0, 4), c.Expected) << c.With;
+    EXPECT_EQ(form.RplcList->currentRow(), selected) << c.With;
+    form.WithEdit->clear();
+  }
+  // With a Replace text the list follows that instead.
+  form.RplcList->scrollToTop();
+  form.RplcEdit->setText("mzq");
+  form.WithEdit->setText("zzy");
+  EXPECT_EQ(top(), english.FindReplacementIndex("mzqa"));
+}
+
 TEST(AutoCorrectOptions, SmartSpaceRulesDeletingASignMakesItAttach) {
   TFreshManager m;
   TAutoCorrectLangOptions& english = m.Manager.GetOptions(9);
