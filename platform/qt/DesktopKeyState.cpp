@@ -1,4 +1,4 @@
-#include "platform/qt/DesktopKeyState.h"
+#include "platform/DesktopKeyState.h"
 
 #include <xcb/xcb.h>
 

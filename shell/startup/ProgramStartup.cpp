@@ -63,7 +63,7 @@
 #include "shell/DocumentBar.h"
 #include "editing/fields/TableOfContents.h"
 #include "formats/files/LoadDocument.h"
-#include "platform/qt/DesktopKeyState.h"
+#include "platform/DesktopKeyState.h"
 #include "shell/DocumentForm.h"
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"

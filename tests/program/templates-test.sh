@@ -53,11 +53,7 @@ sleep 0.5
 xdo type --delay 15 "Templated words"
 document="$work/Templated.rtf"
 xdo key F12
-[ -n "$(window_named "Save Document As")" ] || fail "no Save Document As dialog came up"
-sleep 0.5
-xdo key ctrl+a
-xdo type --delay 10 "$document"
-xdo key Return
+answer_file_dialog "Save Document As" "$document" || fail "no Save Document As dialog came up"
 wait_for_file "$document" || fail "nothing was saved"
 [ "$(dump "$document")" = "Templated words" ] || fail "typed: $(dump "$document")"
 grep -q 'Letter Body;' "$document" || fail "the saved file lacks the template's own style:

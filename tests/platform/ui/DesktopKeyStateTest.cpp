@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/qt/DesktopKeyState.h"
+#include "platform/DesktopKeyState.h"
 
 namespace tavelmir {
 namespace {
