@@ -449,7 +449,7 @@ class TProgramServices final : public TStartupServices {
     if (CommandLine().StartupFileMode() == sfmPrint) PrintStartupDocuments(*Frame, CommandLinePrintRequest(CommandLine()));
     if (list.Count() == 0 && CommandLine().StartupFileMode() != sfmPrint &&
         !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
-      Frame->Documents().NewDocumentOfFormat(Options->Options.General.Templates.DefDocFmt);
+      Frame->NewBlankDocument();
   }
   void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }
   void MinimizeToTray() override { Frame->MinimizeToTray(); }

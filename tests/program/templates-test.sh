@@ -4,8 +4,8 @@
 # folder, so the build's own templates stay as they are): the program
 # writes its built-in templates there at its first start; the
 # Normal template is then replaced by one with its own style and size, and a
-# document typed in the program started again and saved as RTF carries that
-# template's style sheet.
+# new document (Ctrl+N) typed in the program started again and
+# saved as RTF carries that template's style sheet.
 # Skips (77) when Xvfb or xdotool is missing.
 #   templates-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -43,13 +43,15 @@ APP_PID=""
 # 2. The user's own Normal template: 22 points and a style of its own.
 printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Arial;}}{\stylesheet{\s0\f0\fs44 Normal;}{\s1\li1234\fs30 Letter Body;}}\pard\plain\s0\f0\fs44\par}' > "$normal"
 
-# 3. The blank start-up document comes from it; typed and saved as RTF.
+# 3. A new document comes from it; typed and saved as RTF.
 program_start "$work" "$work/second.log" "$program"
 wait_for_line "$work/second.log" '^page ' || fail "the program painted no page the second time"
 frame=$(window_named Tavelmir)
 [ -n "$frame" ] || fail "no frame window came up"
 xdo windowactivate --sync "$frame" 2> /dev/null || xdo windowfocus --sync "$frame" || true
 sleep 0.5
+xdo key ctrl+n
+sleep 1
 xdo type --delay 15 "Templated words"
 document="$work/Templated.rtf"
 xdo key F12

@@ -548,6 +548,7 @@ TEST_F(FrameCommandsTest, NewDocumentsTakeTheTemplateOfTheirFormat) {
   EXPECT_EQ(rtf.Format, dfRtf);
   EXPECT_TRUE(HasStyle(rtf, "Letter Body"));
   EXPECT_EQ(ParagraphTextUtf8(rtf.Paragraph(0), FontManager()), "Dear");
+  EXPECT_EQ(rtf.ParagraphCount(), 1) << "the template's last mark adds no paragraph";
   EXPECT_FALSE(Docs().At(0).IsModified());
   // New Text Document: the text slot's template, Plain.rtf.
   Manager->Execute(1000 + dfAnsiText);
