@@ -32,7 +32,21 @@ std::vector<uint32_t> KeysymsOfVirtualKey(uint8_t key) {
     case 0x6D: return {XKB_KEY_KP_Subtract};
     case 0x6E: return {XKB_KEY_KP_Decimal};
     case 0x6F: return {XKB_KEY_KP_Divide};
-    default: return {XKB_KEY_NoSymbol};
+    case 0x10: return {XKB_KEY_Shift_L, XKB_KEY_Shift_R};
+    case 0x11: return {XKB_KEY_Control_L, XKB_KEY_Control_R};
+    case 0x12: return {XKB_KEY_Alt_L, XKB_KEY_Alt_R, XKB_KEY_ISO_Level3_Shift};
+    case 0x14: return {XKB_KEY_Caps_Lock};
+    case 0x5B: return {XKB_KEY_Super_L};
+    case 0x5C: return {XKB_KEY_Super_R};
+    case 0x90: return {XKB_KEY_Num_Lock};
+    case 0x91: return {XKB_KEY_Scroll_Lock};
+    case 0xA0: return {XKB_KEY_Shift_L};
+    case 0xA1: return {XKB_KEY_Shift_R};
+    case 0xA2: return {XKB_KEY_Control_L};
+    case 0xA3: return {XKB_KEY_Control_R};
+    case 0xA4: return {XKB_KEY_Alt_L};
+    case 0xA5: return {XKB_KEY_Alt_R, XKB_KEY_ISO_Level3_Shift};
+    default: return {};
   }
 }
 
