@@ -126,7 +126,12 @@ int TFrameDocument::Zoom() const { return document_->Zoom; }
 TFrameDocuments::TFrameDocuments(TMainForm& frame, std::string workingFolder)
     : frame_(frame),
       list_(*this, std::move(workingFolder)),
-      fileCommands_(*this, fileOptions_, LoadSaveUi()) {
+      fileCommands_(*this, fileOptions_, LoadSaveUi()),
+      templates_([this] { return TemplatesFolderPath; },
+                 [this](const std::string& name) -> TDocument* {
+                   IListedDocument* open = list_.FindDocument(name);
+                   return open ? &static_cast<TFrameDocument*>(open)->DocumentModel() : nullptr;
+                 }) {
   TemplatesFolderPath = SystemOptionsEnvironment().TemplatesFolder;
   fileOptions_.SafeCopyFolder = tavelmir::UserDataFolder();
   InstallOpenDocuments(&list_);
@@ -212,6 +217,14 @@ TFrameDocument& TFrameDocuments::NewDocument() {
 }
 
 TFrameDocument* TFrameDocuments::NewDocumentFromTemplate(const std::string& templateName) {
+  return FromTemplate(templateName, true, dfRtf);
+}
+
+TFrameDocument* TFrameDocuments::NewDocumentOfFormat(int32_t format) {
+  return FromTemplate(TTemplateLoading::TemplateNameOf(format), false, format);
+}
+
+TFrameDocument* TFrameDocuments::FromTemplate(const std::string& templateName, bool given, int32_t format) {
   if (!list_.CanOpenMoreDocuments()) throw EAbort();
   std::unique_ptr<TDocument> loaded;
   TDocument* source = LoadTemplate(templateName, loaded);
@@ -224,12 +237,13 @@ TFrameDocument* TFrameDocuments::NewDocumentFromTemplate(const std::string& temp
   auto document = std::make_unique<TDocument>(TDocumentKind::Windowed, *this);
   if (!LoadQuietlyFromMemory(*document, rtf.Data, rtf.Size, dfRtf)) return nullptr;
   document->InitNewDocument();
-  document->Format = IsFormatWritable(source->Format) ? source->Format : dfRtf;
+  document->Format = !given ? format : IsFormatWritable(source->Format) ? source->Format : dfRtf;
   std::string name;
   document->MakeNewDocumentName(name);
-  // A template read from its own file lends the new name its extension.
+  // A template given and read from its own file lends the new name its extension.
   const std::string path = TemplatePath(TemplatesFolderPath, templateName.empty() ? kNormalTemplateName : templateName);
-  if (SameFileName(source->FileName, path)) name = RemoveFileExt(name) + std::filesystem::path(path).extension().string();
+  if (given && SameFileName(source->FileName, path))
+    name = RemoveFileExt(name) + std::filesystem::path(path).extension().string();
   document->FileName = name;
   return &static_cast<TFrameDocument&>(list_.Add(Adopt(std::move(document))));
 }
@@ -318,36 +332,7 @@ void TFrameDocuments::RememberSession() {
 }
 
 TDocument* TFrameDocuments::LoadTemplate(const std::string& name, std::unique_ptr<TDocument>& owned) {
-  owned.reset();
-  const std::string path = TemplatePath(TemplatesFolderPath, name.empty() ? kNormalTemplateName : name);
-  IListedDocument* open = list_.FindDocument(name.empty() ? path : name);
-  if (open == nullptr) open = list_.FindDocument(path);
-  if (open != nullptr) return &static_cast<TFrameDocument*>(open)->DocumentModel();
-  const bool builtIn = IsBuiltInTemplate(TemplatesFolderPath, path);
-  if (std::filesystem::exists(path)) {
-    owned = std::make_unique<TDocument>();
-    TDocOpeningOptions options;
-    options.FileName = path;
-    if (!LoadFrom(*owned, options)) owned.reset();
-  } else if (!builtIn) {
-    ShowError("Cannot open file \"" + path + "\"");
-  }
-  if (owned) return owned.get();
-  // The program's own copy: of this template when it is built in, else of Normal.rtf.
-  const TResourceData data = BuiltInTemplateData(builtIn ? path : kNormalTemplateName);
-  if (data.Empty()) return nullptr;
-  owned = std::make_unique<TDocument>();
-  TDocOpeningOptions options;
-  options.Source = TDocOpeningOptions::FromMemory;
-  options.Data = data.Data;
-  options.DataSize = static_cast<int32_t>(data.Size);
-  options.Format = 0;
-  if (!LoadFrom(*owned, options)) {
-    owned.reset();
-    return nullptr;
-  }
-  owned->FileName = builtIn ? path : TemplatePath(TemplatesFolderPath, kNormalTemplateName);
-  return owned.get();
+  return templates_.Load(name, owned);
 }
 
 // ---- TDocumentHost

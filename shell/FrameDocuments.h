@@ -19,6 +19,7 @@
 #include "shell/core/commands/CommandQueries.h"
 #include "shell/core/DocumentSending.h"
 #include "shell/core/DocumentList.h"
+#include "shell/core/DocumentTemplates.h"
 #include "shell/core/startup/FrameExceptions.h"
 #include "shell/core/commands/ModelCommandDocument.h"
 
@@ -88,6 +89,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   // LoadTemplate takes it); null when the template could not be read (the
   // user was told).
   TFrameDocument* NewDocumentFromTemplate(const std::string& templateName);
+  // A new document of a format from that format's template (the New
+  // Document commands and the blank start-up document): its styles, page
+  // and text. Null when the template could not be read (the user was told).
+  TFrameDocument* NewDocumentOfFormat(int32_t format);
   // Opens a file (relative names in the working folder); false when it did
   // not open (the user was told) or was open and kept.
   bool Open(const std::string& fileName);
@@ -120,6 +125,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   // loaded from its file or, for a built-in one, from the program. Null and
   // the user told when neither exists. `owned` holds what the caller frees.
   TDocument* LoadTemplate(const std::string& name, std::unique_ptr<TDocument>& owned);
+  // The templates as the loader and the table of contents take them.
+  TTemplateLoading& Templates() { return templates_; }
 
   // The desktop's recent files; "" leaves them alone (tests).
   std::string RecentlyUsedFile;
@@ -175,12 +182,14 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
  private:
   friend class TFrameDocument;
   std::unique_ptr<TFrameDocument> Adopt(std::unique_ptr<TDocument> document);
+  TFrameDocument* FromTemplate(const std::string& templateName, bool given, int32_t format);
   void ShowWindow(TFrameDocument& document);
 
   TMainForm& frame_;
   TDocumentList list_;
   TFileCommandOptions fileOptions_;
   TFileCommands fileCommands_;
+  TTemplateLoading templates_;
   std::vector<std::string> sessionFiles_;
   std::string sessionActive_;
   QMetaObject::Connection activation_;

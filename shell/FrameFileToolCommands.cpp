@@ -7,6 +7,7 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "document/model/Document.h"
 #include "document/ui/PrintDocument.h"
+#include "formats/files/FormatTable.h"
 #include "editing/EditEntry.h"
 #include "editing/ManualHyphenation.h"
 #include "foundation/Errors.h"
@@ -126,17 +127,15 @@ void TFrameFileToolCommands::Execute(int32_t command) {
     return;
   }
   if (command >= 1000 && command <= 1006) {
-    TFrameDocument& created = documents.NewDocument();
-    created.DocumentModel().Format = command - 1000;
-    NotifyEvent(ProgramEvent::NewDoc);
+    if (documents.NewDocumentOfFormat(command - 1000)) NotifyEvent(ProgramEvent::NewDoc);
     return;
   }
   switch (command) {
     case cmd::NEWDOC:
       // The user may want every new document to start from a template.
       if (const TOptions* options = ProgramOptions(); !options || !options->General.AlwaysShowTemplWnd) {
-        documents.NewDocument();
-        NotifyEvent(ProgramEvent::NewDoc);
+        if (documents.NewDocumentOfFormat(options ? options->General.Templates.DefDocFmt : dfRtf))
+          NotifyEvent(ProgramEvent::NewDoc);
         return;
       }
       [[fallthrough]];

@@ -760,6 +760,18 @@ void TMainForm::SetStatusBarMode(uint8_t mode) { StatusBar->SetMode(mode); }
 void TMainForm::SetStatusText(const std::string& text) { StatusBar->SetSimpleText(text); }
 std::string TMainForm::GetStatusText() const { return StatusBar->SimpleText(); }
 
+void TMainForm::ShowPaginationStatus(const std::string& text) {
+  // A pass's own progress line keeps its bar; the panels give way to the text.
+  if (StatusBar->Mode() == 0) StatusBar->SetMode(2);
+  StatusBar->SetSimpleText(text);
+  StatusBar->repaint();
+  // Outside a status save nothing would put the panels back: the next idle moment does.
+  if (StatusSave.Depth == 0)
+    QTimer::singleShot(0, this, [this, text] {
+      if (StatusBar->Mode() == 2 && StatusBar->SimpleText() == text) StatusBar->SetMode(0);
+    });
+}
+
 void TMainForm::BeginStatusSave() { StatusSave.Begin(StatusBar->Mode(), StatusBar->SimpleText()); }
 
 void TMainForm::EndStatusSave() {

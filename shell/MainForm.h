@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layout/Pagination.h"
 #include "foundation/ResourceMenus.h"
 #include "shell/DocumentBar.h"
 #include "shell/FileDialogs.h"
@@ -117,6 +118,8 @@ class TMainForm : public QMainWindow,
   void EndProgress(bool completed);
   int ProgressPosition() const;
   void ShowTimedStatusMessage();
+  // Pagination's count of pages made ("Creating pages: %d"), painted at once.
+  void ShowPaginationStatus(const std::string& text);
   void UpdateAutoSaveTimer(int32_t minutes);
   const TAutoSaveTimer& AutoSave() const { return AutoSaveState; }
   // The running timers by name ("Timer1" ...).
@@ -348,6 +351,16 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool FormatPaletteShown() const override;
  private:
   bool InPreview() const;
+};
+
+// Where pagination reports the pages it made: the frame's status bar.
+class TFramePaginationProgress final : public TPaginationProgress {
+ public:
+  explicit TFramePaginationProgress(TMainForm& frame) : frame_(frame) {}
+  void ShowStatus(const std::string& text) override { frame_.ShowPaginationStatus(text); }
+
+ private:
+  TMainForm& frame_;
 };
 
 }  // namespace tavelmir

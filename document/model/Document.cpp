@@ -110,7 +110,14 @@ void TDocument::InitNewDocument() {
 
   Paragraph(0).EnsureParagraphMark();
   UpdatePageMetrics();
-  if (TStyleManager* styles = StyleManagerIfCreated()) AdoptStyles(styles->DefaultList());
+  // A blank document starts from the default styles; one filled from a
+  // template keeps the template's and only gains a Normal style it lacks.
+  if (TStyleManager* styles = StyleManagerIfCreated()) {
+    if (styleList_->Count() == 0)
+      AdoptStyles(styles->DefaultList());
+    else
+      styles->ImportDefaultStyle(*styleList_);
+  }
   viewLayout_->LayoutPageGrid(*this);
   Caret = TCaretPos{};
   Selection = TDocRange{};

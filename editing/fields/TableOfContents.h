@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,20 +44,20 @@ std::vector<TTocHeading> CollectTocHeadings(TDocument& document, int32_t firstPa
 std::string TocBookmarkName(const TDocument& document);
 
 // Where the table of contents finds templates: the document list's template
-// loading, once it exists. The null source has none, so only the built-in
-// styles serve.
+// loading. The null source has none, so only the built-in styles serve.
 class TTocTemplateSource {
  public:
   virtual ~TTocTemplateSource() = default;
-  // The style list of a named template, nil when it cannot be loaded.
-  virtual const TStyleList* LoadTemplateStyles(const std::string& name) = 0;
+  // The style list of a named template, nil when it cannot be loaded; it
+  // holds the template loaded for it until the last holder lets go.
+  virtual std::shared_ptr<const TStyleList> LoadTemplateStyles(const std::string& name) = 0;
   // The style list of the default template of a document format.
-  virtual const TStyleList* DefaultTemplateStyles(int32_t format) = 0;
+  virtual std::shared_ptr<const TStyleList> DefaultTemplateStyles(int32_t format) = 0;
 };
 class TNullTocTemplateSource final : public TTocTemplateSource {
  public:
-  const TStyleList* LoadTemplateStyles(const std::string&) override { return nullptr; }
-  const TStyleList* DefaultTemplateStyles(int32_t) override { return nullptr; }
+  std::shared_ptr<const TStyleList> LoadTemplateStyles(const std::string&) override { return nullptr; }
+  std::shared_ptr<const TStyleList> DefaultTemplateStyles(int32_t) override { return nullptr; }
 };
 
 // The caller keeps an installed source alive until it installs another (or null).

@@ -381,7 +381,7 @@ void ImportHeaderFooterStyles(TDocument& document, TEditChangeInfo& change, TOpe
     const int32_t index = work->TabManager->RegisterTable(table);
     for (int32_t added : info.Added) work->Item(added).ParFormat[psTabTable] = index;
   };
-  if (const TStyleList* defaultTemplate = TemplatesSlot().Get().DefaultTemplateStyles(document.Format))
+  if (const std::shared_ptr<const TStyleList> defaultTemplate = TemplatesSlot().Get().DefaultTemplateStyles(document.Format))
     importFrom(*defaultTemplate, false);
   if (TStyleManager* manager = StyleManagerIfCreated()) importFrom(manager->DefaultList(), true);
   if (work->Count() == before) return;
@@ -437,9 +437,10 @@ void InsertTableOfContentsWorker(TDocument& document, const TEditArgs& args, TEd
 
   // Styles first: the entries take their looks from them.
   TTocTemplateSource& templates = TemplatesSlot().Get();
-  ImportTocStyles(document, nullptr, templates.LoadTemplateStyles(options.StyleTemplate),
-                  document.IsTemplate() ? nullptr : templates.DefaultTemplateStyles(document.Format), options, change,
-                  operation);
+  const std::shared_ptr<const TStyleList> named = templates.LoadTemplateStyles(options.StyleTemplate);
+  const std::shared_ptr<const TStyleList> byFormat =
+      document.IsTemplate() ? nullptr : templates.DefaultTemplateStyles(document.Format);
+  ImportTocStyles(document, nullptr, named.get(), byFormat.get(), options, change, operation);
 
   std::vector<std::string> names;
   names.reserve(headings.size());

@@ -12,45 +12,13 @@
 
 #include "platform/GlobalHotKeys.h"
 #include "platform/posix/KeyboardLayoutsXkb.h"
+#include "platform/qt/X11Keysyms.h"
 
 namespace tavelmir {
 namespace {
 
 constexpr uint16_t kShiftMask = 1, kLockMask = 2, kControlMask = 4, kAltMask = 8, kNumLockMask = 0x10;
 constexpr uint16_t kLockStates[] = {0, kLockMask, kNumLockMask, kLockMask | kNumLockMask};
-
-// The keysym of the keys that are not found by position.
-xkb_keysym_t KeysymOf(uint8_t key) {
-  if (key >= 'A' && key <= 'Z') return XKB_KEY_a + (key - 'A');
-  if (key >= '0' && key <= '9') return XKB_KEY_0 + (key - '0');
-  if (key >= 0x70 && key <= 0x87) return XKB_KEY_F1 + (key - 0x70);
-  if (key >= 0x60 && key <= 0x69) return XKB_KEY_KP_0 + (key - 0x60);
-  switch (key) {
-    case 0x08: return XKB_KEY_BackSpace;
-    case 0x09: return XKB_KEY_Tab;
-    case 0x0C: return XKB_KEY_KP_Begin;
-    case 0x0D: return XKB_KEY_Return;
-    case 0x13: return XKB_KEY_Pause;
-    case 0x1B: return XKB_KEY_Escape;
-    case 0x20: return XKB_KEY_space;
-    case 0x21: return XKB_KEY_Prior;
-    case 0x22: return XKB_KEY_Next;
-    case 0x23: return XKB_KEY_End;
-    case 0x24: return XKB_KEY_Home;
-    case 0x25: return XKB_KEY_Left;
-    case 0x26: return XKB_KEY_Up;
-    case 0x27: return XKB_KEY_Right;
-    case 0x28: return XKB_KEY_Down;
-    case 0x2D: return XKB_KEY_Insert;
-    case 0x2E: return XKB_KEY_Delete;
-    case 0x6A: return XKB_KEY_KP_Multiply;
-    case 0x6B: return XKB_KEY_KP_Add;
-    case 0x6D: return XKB_KEY_KP_Subtract;
-    case 0x6E: return XKB_KEY_KP_Decimal;
-    case 0x6F: return XKB_KEY_KP_Divide;
-    default: return XKB_KEY_NoSymbol;
-  }
-}
 
 class TX11GlobalHotKeys final : public IGlobalHotKeys, public QAbstractNativeEventFilter {
  public:
@@ -125,8 +93,9 @@ class TX11GlobalHotKeys final : public IGlobalHotKeys, public QAbstractNativeEve
     if (const uint16_t position = posix::PositionOfVirtualKey(virtualKey);
         position != 0 && !(virtualKey >= 'A' && virtualKey <= 'Z') && !(virtualKey >= '0' && virtualKey <= '9'))
       return static_cast<xcb_keycode_t>(position + posix::kXkbEvdevOffset);
-    const xkb_keysym_t wanted = KeysymOf(virtualKey);
-    if (!keymap_ || wanted == XKB_KEY_NoSymbol) return 0;
+    const std::vector<uint32_t> keysyms = KeysymsOfVirtualKey(virtualKey);
+    if (!keymap_ || keysyms.empty()) return 0;
+    const xkb_keysym_t wanted = keysyms.front();
     for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_); code <= xkb_keymap_max_keycode(keymap_) && code < 256; ++code)
       for (xkb_level_index_t level = 0; level < 2; ++level) {
         const xkb_keysym_t* syms = nullptr;

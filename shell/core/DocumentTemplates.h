@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "editing/fields/TableOfContents.h"
+#include "formats/files/LoadDocument.h"
 #include "foundation/Resources.h"
 
 namespace tavelmir {
@@ -42,6 +47,44 @@ inline constexpr const char* kTemplatesFolderInformation =
 // the chosen name relative to the folder when one was chosen.
 bool ChooseDocumentTemplate(const std::string& templatesFolder, std::string& name, const TAskTemplateFile& ask,
                             const std::function<void(const std::string&)>& inform);
+
+// The document list's templates: each loaded by name as the list loads
+// them, and handed to the loader (the default template of Write and text
+// files) and to the table of contents (the TOC styles of a named template
+// and of the document format's default one).
+class TTemplateLoading final : public TDefaultTemplates, public TTocTemplateSource {
+ public:
+  // The templates folder as it stands; the open document of a name, or nullptr.
+  using TFolder = std::function<std::string()>;
+  using TFindOpen = std::function<TDocument*(const std::string& name)>;
+  TTemplateLoading(TFolder folder, TFindOpen findOpen);
+  ~TTemplateLoading() override;
+
+  // A template by name (as given, or relative to the templates folder; ""
+  // is Normal.rtf): an open document of that name, else a window-less copy
+  // loaded from its file or, for a built-in one, from the program (a name
+  // neither open nor on disk is told and Normal.rtf stands in). Null when
+  // nothing could be read. `owned` holds what the caller frees.
+  TDocument* Load(const std::string& name, std::unique_ptr<TDocument>& owned);
+  // The template name of a document format, from the options' six slots.
+  static std::string TemplateNameOf(int32_t format);
+
+  // TDefaultTemplates: none for a file inside the templates folder.
+  TDocument* Acquire(int32_t format, const std::string& fileName) override;
+  void Release(TDocument* templateDocument) override;
+  // TTocTemplateSource: an empty name is no template.
+  std::shared_ptr<const TStyleList> LoadTemplateStyles(const std::string& name) override;
+  std::shared_ptr<const TStyleList> DefaultTemplateStyles(int32_t format) override;
+
+ private:
+  std::shared_ptr<const TStyleList> StylesOf(const std::string& name);
+
+  TFolder folder_;
+  TFindOpen findOpen_;
+  std::map<TDocument*, std::unique_ptr<TDocument>> acquired_;
+  // A template that is itself a text file outside the folder asks for no template of its own.
+  bool loading_ = false;
+};
 
 // The documents of the last session ("DocsToReload"): the parts between
 // ";", empty parts skipped.

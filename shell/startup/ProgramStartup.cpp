@@ -61,6 +61,9 @@
 #include "platform/SoundPlayer.h"
 #include "shell/startup/InstanceChannel.h"
 #include "shell/DocumentBar.h"
+#include "editing/fields/TableOfContents.h"
+#include "formats/files/LoadDocument.h"
+#include "platform/DesktopKeyState.h"
 #include "shell/DocumentForm.h"
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"
@@ -279,6 +282,12 @@ class TProgramServices final : public TStartupServices {
         RecordDialogs.FormatPageNumbers = [this] { return RunPageNumberingFormat(Commands, Frame->GetActiveDocument()); };
         RecordDialogs.TemplatesFolder = Options->Environment().TemplatesFolder;
         DefaultTemplate = std::make_unique<TFrameDefaultTemplate>(Frame->Documents());
+        // Write and text files, new documents and tables of contents take the document list's templates.
+        InstallDefaultTemplates(&Frame->Documents().Templates());
+        SetTocTemplateSource(&Frame->Documents().Templates());
+        // Long pagination runs count their pages in the status bar.
+        PaginationStatus = std::make_unique<TFramePaginationProgress>(*Frame);
+        SetPaginationProgress(PaginationStatus.get());
         RecordDialogs.DefaultTemplate = DefaultTemplate.get();
         InstallFormatDialogs(&RecordDialogs);
         // Print runs show the frame's picture, rest its timers and disable it while they run.
@@ -341,6 +350,12 @@ class TProgramServices final : public TStartupServices {
         break;
       case TStartupObject::Frame:
         SetEmergencyHandler({});
+        InstallDefaultTemplates(nullptr);
+        SetTocTemplateSource(nullptr);
+        SetPaginationProgress(nullptr);
+        PaginationStatus.reset();
+        InstallKeyStateSource(nullptr);
+        KeyState.reset();
         UninstallQtHelp();
         InstallShellOpener(nullptr);
         InstallPasswordDialogs(nullptr);
@@ -511,6 +526,9 @@ class TProgramServices final : public TStartupServices {
     InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
     // AutoCorrect mends words typed with Caps Lock on by accident and switches it off.
     InstallCapsLockKey({DesktopCapsLockOn, SwitchDesktopCapsLockOff});
+    // The core asks which keys and buttons are down of the display itself.
+    KeyState = CreateDesktopKeyState();
+    InstallKeyStateSource(KeyState.get());
   }
 
   // Keys run commands through the manager; menus and hints show key texts;
@@ -643,6 +661,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TMainForm> Frame;
   std::unique_ptr<TFramePrintFrame> PrintFrame;
   std::unique_ptr<TFrameDefaultTemplate> DefaultTemplate;  // of Frame's documents
+  std::unique_ptr<TFramePaginationProgress> PaginationStatus;  // of Frame
+  std::unique_ptr<TKeyStateSource> KeyState;
   TFrameToolCommands* Tools = nullptr;  // the command manager's
   TProgramHotKeyTarget HotKeyTarget{Commands};
   TFrameEditServices EditServices;

@@ -6,6 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "document/model/Document.h"
+#include "formats/files/FormatTable.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
 
 namespace tavelmir {
@@ -33,6 +39,52 @@ TEST(DocumentTemplates, BuiltInTemplatesAreWrittenOnlyWhereMissing) {
   EXPECT_EQ(list.front(), folder + "Letters/Offer.rtf") << "subfolders first";
   std::filesystem::remove_all(folder);
   EXPECT_EQ(ListTemplates(folder), (std::vector<std::string>{folder + "Normal.rtf", folder + "Plain.rtf"}));
+}
+
+TEST(TemplateLoading, TextFilesTakeTheTextSlotsTemplateExceptAmongTheTemplates) {
+  // The readers for this test only: the suites after it install their own.
+  struct TServices {
+    bool Here = !ProgramServicesInstalled();
+    TServices() { InstallHarnessServices(); }
+    ~TServices() {
+      if (Here) ResetProgramServicesForTests();
+    }
+  } services;
+  const std::string folder = test::MakeScratchDir("template-loading") + "/";
+  std::ofstream(folder + "Plain.rtf") << "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 Plain Body;}}\\par}";
+  TTemplateLoading templates([&] { return folder; }, [](const std::string&) -> TDocument* { return nullptr; });
+  TDocument* plain = templates.Acquire(dfAnsiText, "/elsewhere/notes.txt");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_GE(plain->StyleList().IndexOfName("Plain Body"), 0);
+  templates.Release(plain);
+  EXPECT_EQ(templates.Acquire(dfDosText, folder + "own.txt"), nullptr) << "a file among the templates takes none";
+  // The table of contents: an empty name is no template; the format's default is one.
+  EXPECT_EQ(templates.LoadTemplateStyles(""), nullptr);
+  const std::shared_ptr<const TStyleList> styles = templates.DefaultTemplateStyles(dfAnsiText);
+  ASSERT_NE(styles, nullptr);
+  EXPECT_GE(styles->IndexOfName("Plain Body"), 0);
+
+  // A text file as the text slot's template, outside the folder, takes no template while it loads.
+  const std::string text = test::MakeScratchDir("template-loading-text") + "/plain.txt";
+  std::ofstream(text) << "words\n";
+  TOptions options;
+  options.General.Templates.Template[4] = text;
+  InstallProgramOptions(&options);
+  InstallDefaultTemplates(&templates);
+  TDocument* fromText = templates.Acquire(dfAnsiText, "/elsewhere/notes.txt");
+  ASSERT_NE(fromText, nullptr);
+  EXPECT_LT(fromText->StyleList().IndexOfName("Plain Body"), 0);
+  templates.Release(fromText);
+  InstallDefaultTemplates(nullptr);
+  InstallProgramOptions(nullptr);
+
+  // An open template is lent, not copied.
+  TDocument open;
+  TTemplateLoading lending([&] { return folder; },
+                           [&](const std::string& name) { return name == folder + "Plain.rtf" ? &open : nullptr; });
+  EXPECT_EQ(lending.Acquire(dfAnsiText, "/elsewhere/a.txt"), &open);
+  lending.Release(&open);
+  EXPECT_EQ(lending.DefaultTemplateStyles(dfAnsiText).get(), &open.StyleList());
 }
 
 TEST(DocumentTemplates, NamesAndPlaces) {

@@ -12,12 +12,20 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 
 #include "FrameFixture.h"
+#include "document/model/fields/TocOptions.h"
+#include "editing/EditEntry.h"
+#include "editing/fields/TableOfContents.h"
+#include "formats/files/FormatTable.h"
+#include "formats/files/LoadDocument.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "shell/StatusBar.h"
 #include "foundation/services/ServiceRegistry.h"
 #include "tests/shell/RecordingProgramStarter.h"
 #include "MenuWalk.h"
@@ -582,6 +590,128 @@ TEST_F(FrameCommandsTest, NewDocumentAsksForATemplateOnlyWhileTheOptionSaysSo) {
   Manager->Execute(cmd::NEWDOC);
   EXPECT_EQ(chooser.Asked, 2);
   EXPECT_EQ(Docs().Count(), 2);
+}
+
+// A templates folder whose Normal and Plain templates each bring a style of
+// their own (and Normal a TOC 1 look), so what a document took shows.
+struct TTemplatesFolder {
+  std::string Folder = test::MakeScratchDir("format-templates") + "/";
+  TTemplatesFolder() {
+    std::ofstream(Folder + "Normal.rtf")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs40 Normal;}{\\s5\\li1234\\fs30 Letter Body;}"
+           "{\\s19\\li1234\\fs22 toc 1;}}\\pard\\plain\\s0\\f0\\fs40 Dear\\par}";
+    std::ofstream(Folder + "Plain.rtf")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}{\\stylesheet{\\s0\\f0\\fs18 Normal;}{\\s1 Plain Body;}}"
+           "\\pard\\plain\\s0\\par}";
+  }
+};
+
+bool HasStyle(const TDocument& document, const char* name) { return document.StyleList().IndexOfName(name) >= 0; }
+
+TEST_F(FrameCommandsTest, NewDocumentsTakeTheTemplateOfTheirFormat) {
+  TTemplatesFolder templates;
+  Docs().TemplatesFolderPath = templates.Folder;
+  TInstalledOptions installed;
+  Manager->Execute(cmd::NEWDOC);
+  ASSERT_EQ(Docs().Count(), 1);
+  const TDocument& rtf = Docs().At(0).DocumentModel();
+  EXPECT_EQ(rtf.Format, dfRtf);
+  EXPECT_TRUE(HasStyle(rtf, "Letter Body"));
+  EXPECT_EQ(ParagraphTextUtf8(rtf.Paragraph(0), FontManager()), "Dear");
+  EXPECT_EQ(rtf.ParagraphCount(), 1) << "the template's last mark adds no paragraph";
+  EXPECT_FALSE(Docs().At(0).IsModified());
+  // New Text Document: the text slot's template, Plain.rtf.
+  Manager->Execute(1000 + dfAnsiText);
+  ASSERT_EQ(Docs().Count(), 2);
+  const TDocument& text = Docs().At(1).DocumentModel();
+  EXPECT_EQ(text.Format, dfAnsiText);
+  EXPECT_TRUE(HasStyle(text, "Plain Body"));
+  EXPECT_FALSE(HasStyle(text, "Letter Body"));
+  // The default format's slot names another template.
+  std::ofstream(templates.Folder + "Memo.rtf") << "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s2 Memo Body;}}Memo\\par}";
+  installed.Options.General.Templates.Template[0] = "Memo.rtf";
+  Manager->Execute(cmd::NEWDOC);
+  ASSERT_EQ(Docs().Count(), 3);
+  EXPECT_TRUE(HasStyle(Docs().At(2).DocumentModel(), "Memo Body"));
+  // A slot naming a missing template is told, and the program's own Normal stands in.
+  installed.Options.General.Templates.Template[0] = "Gone.rtf";
+  Manager->Execute(cmd::NEWDOC);
+  ASSERT_EQ(Docs().Count(), 4);
+  EXPECT_FALSE(HasStyle(Docs().At(3).DocumentModel(), "Letter Body"));
+  EXPECT_GE(Docs().At(3).DocumentModel().StyleList().IndexOfBuiltIn(kBuiltInHeading1), 0);
+  ASSERT_FALSE(Dialog.Requests.empty());
+  EXPECT_NE(Dialog.Requests.back().Text.find("Gone.rtf"), std::string::npos);
+}
+
+TEST_F(FrameCommandsTest, OpenedTextFilesTakeTheTextTemplateUnlessTheyLieAmongTheTemplates) {
+  TTemplatesFolder templates;
+  Docs().TemplatesFolderPath = templates.Folder;
+  TInstalledOptions installed;
+  InstallDefaultTemplates(&Docs().Templates());
+  const std::string outside = test::MakeScratchDir("format-templates-open") + "/notes.txt";
+  std::ofstream(outside) << "plain words\n";
+  std::ofstream(templates.Folder + "own.txt") << "a template\n";
+  ASSERT_TRUE(Docs().Open(outside));
+  EXPECT_TRUE(HasStyle(Docs().At(Docs().Count() - 1).DocumentModel(), "Plain Body"));
+  ASSERT_TRUE(Docs().Open(templates.Folder + "own.txt"));
+  EXPECT_FALSE(HasStyle(Docs().At(Docs().Count() - 1).DocumentModel(), "Plain Body"));
+  // An RTF file keeps its own styles.
+  const std::string rtf = test::MakeScratchDir("format-templates-open") + "/own.rtf";
+  std::ofstream(rtf) << "{\\rtf1{\\stylesheet{\\s0 Normal;}}Own\\par}";
+  ASSERT_TRUE(Docs().Open(rtf));
+  EXPECT_FALSE(HasStyle(Docs().At(Docs().Count() - 1).DocumentModel(), "Letter Body"));
+  InstallDefaultTemplates(nullptr);
+}
+
+TEST_F(FrameCommandsTest, TableOfContentsTakesItsStylesFromTheDefaultTemplate) {
+  TTemplatesFolder templates;
+  Docs().TemplatesFolderPath = templates.Folder;
+  TInstalledOptions installed;
+  SetTocTemplateSource(&Docs().Templates());
+  const std::string path = test::MakeScratchDir("contents-templates") + "/book.rtf";
+  std::ofstream(path) << "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}}\\pard\\s1 Chapter\\par\\pard\\s0 Body\\par}";
+  ASSERT_TRUE(Docs().Open(path));
+  TDocument& book = Docs().At(Docs().Count() - 1).DocumentModel();
+  ASSERT_FALSE(HasStyle(book, "toc 1"));
+  book.CancelSelection();
+  book.Caret = {};
+  TTocOptions options;
+  TEditArgs args;
+  args.Record = &options;
+  ExecuteEdit(book, eoInsertTableOfContents, args);
+  const int32_t toc1 = book.StyleList().IndexOfBuiltIn(kBuiltInToc1);
+  ASSERT_GE(toc1, 0);
+  EXPECT_EQ(book.StyleList()[toc1].ParFormat[psLeftIndent], 1234);
+  // The template loaded for it is not left open among the documents.
+  EXPECT_EQ(Docs().List().FindDocument(templates.Folder + "Normal.rtf"), nullptr);
+  SetTocTemplateSource(nullptr);
+}
+
+TEST_F(FrameCommandsTest, LongPaginationCountsItsPagesInTheStatusBarThenGivesThePanelsBack) {
+  TFramePaginationProgress progress(*Frame);
+  SetPaginationProgress(&progress);
+  std::string rtf = "{\\rtf1 ";
+  for (int page = 0; page < 30; ++page) rtf += "page\\page ";
+  rtf += "end\\par}";
+  const std::string path = test::MakeScratchDir("pagination-progress") + "/long.rtf";
+  std::ofstream(path) << rtf;
+  ASSERT_TRUE(Docs().Open(path));
+  TDocument& document = Docs().At(Docs().Count() - 1).DocumentModel();
+  const int32_t before = document.PageCount();
+  document.Paginate(before, INT_MAX, before);
+  EXPECT_GE(document.PageCount(), 31);
+  EXPECT_EQ(Frame->Status().Mode(), 2);
+  EXPECT_EQ(Frame->GetStatusText(), "Creating pages: " + std::to_string(document.PageCount()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame->Status().Mode(), 0);
+  // Inside a pass's status save the save puts things back itself.
+  Frame->BeginStatusSave();
+  progress.ShowStatus("Creating pages: 12");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame->Status().Mode(), 2);
+  Frame->EndStatusSave();
+  EXPECT_EQ(Frame->Status().Mode(), 0);
+  SetPaginationProgress(nullptr);
 }
 
 TEST_F(FrameCommandsTest, SaveSelectionAsWritesOnlyTheSelectionAndWithoutOneOnlyTells) {
