@@ -17,21 +17,22 @@ APP_PID=""
 DISPLAY_NAME=""
 
 xvfb_start() {
-  local work=$1 n
+  local work=$1 n=""
   command -v Xvfb > /dev/null || { echo "Xvfb is not installed" >&2; exit 77; }
-  # A display number nobody uses.
-  for n in $(seq $((100 + RANDOM % 400)) 600); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then DISPLAY_NAME=":$n"; break; fi
-  done
-  [ -n "$DISPLAY_NAME" ] || { echo "no free display" >&2; exit 77; }
-  Xvfb "$DISPLAY_NAME" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # The server picks a free display itself and writes its number once it
+  # listens: sessions started side by side never share one.
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${DISPLAY_NAME#:}" ] && break
+  for _ in $(seq 200); do
+    n=$(sed -n '1{/^[0-9][0-9]*$/p}' "$work/display" 2> /dev/null || true)
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    n=""
     kill -0 "$XVFB_PID" 2> /dev/null || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 77; }
     sleep 0.05
   done
-  [ -e "/tmp/.X11-unix/X${DISPLAY_NAME#:}" ] || { echo "Xvfb did not start" >&2; exit 77; }
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 77; }
+  DISPLAY_NAME=":$n"
   mkdir -p "$work/home" "$work/runtime"
   chmod 700 "$work/runtime"
 }
