@@ -38,17 +38,23 @@ xvfb_start() {
 }
 
 wm_start() {
-  local work=$1
+  local work=$1 attempt
   command -v openbox > /dev/null || { echo "openbox is not installed" >&2; exit 77; }
-  env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-    openbox --sm-disable > "$work/openbox.log" 2>&1 &
-  WM_PID=$!
-  # The manager owns the screen once it has set its check window on the root.
-  for _ in $(seq 100); do
-    DISPLAY="$DISPLAY_NAME" xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
-    sleep 0.05
+  # A manager that could not reach a server busy starting is started again.
+  for attempt in 1 2 3; do
+    env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+      openbox --sm-disable > "$work/openbox.log" 2>&1 &
+    WM_PID=$!
+    # The manager owns the screen once it has set its check window on the root.
+    for _ in $(seq 100); do
+      DISPLAY="$DISPLAY_NAME" xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+      kill -0 "$WM_PID" 2> /dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$WM_PID" 2> /dev/null && break
+    sleep 0.5
   done
-  echo "openbox did not start" >&2
+  echo "openbox did not start (attempt $attempt)" >&2
   cat "$work/openbox.log" >&2
   exit 77
 }
