@@ -12,13 +12,6 @@ namespace tavelmir {
 
 namespace {
 
-TDocPos Pos(int32_t paragraph, int32_t offset) {
-  TDocPos p;
-  p.Paragraph = paragraph;
-  p.Offset = offset;
-  return p;
-}
-
 bool Before(const TDocPos& a, const TDocPos& b) { return CompareDocPos(a, b) < 0; }
 
 }  // namespace
@@ -32,13 +25,13 @@ void TMoveTextOperation::Undo(TEditChangeInfo& change) {
   TDocPos newStart, newEnd, newTarget;
   if (Before(T, S)) {
     newStart = T;
-    newEnd = Pos(T.Paragraph + L, L == 0 ? E.Offset - S.Offset + T.Offset : E.Offset);
+    newEnd = MakeDocPos(T.Paragraph + L, L == 0 ? E.Offset - S.Offset + T.Offset : E.Offset);
     int32_t offset = S.Offset;
     if (S.Paragraph == T.Paragraph) offset = L == 0 ? E.Offset : S.Offset - T.Offset + E.Offset;
-    newTarget = Pos(E.Paragraph, offset);
+    newTarget = MakeDocPos(E.Paragraph, offset);
   } else {
-    newStart = Pos(T.Paragraph - L, T.Paragraph == E.Paragraph ? T.Offset - E.Offset + S.Offset : T.Offset);
-    newEnd = Pos(T.Paragraph, L == 0 ? E.Offset - S.Offset + newStart.Offset : E.Offset);
+    newStart = MakeDocPos(T.Paragraph - L, T.Paragraph == E.Paragraph ? T.Offset - E.Offset + S.Offset : T.Offset);
+    newEnd = MakeDocPos(T.Paragraph, L == 0 ? E.Offset - S.Offset + newStart.Offset : E.Offset);
     newTarget = S;
     if (T.Paragraph == E.Paragraph) T.Offset = L == 0 ? T.Offset - (E.Offset - S.Offset) : T.Offset - E.Offset + S.Offset;
     T.Paragraph -= L;

@@ -25,12 +25,6 @@ namespace tavelmir {
 
 namespace {
 
-TDocPos Pos(int32_t paragraph, int32_t offset) {
-  TDocPos p;
-  MakeDocPos(paragraph, offset, p);
-  return p;
-}
-
 // The first and last paragraph of the text part a paragraph lies in.
 void PartBounds(const TDocument& d, int32_t paragraph, int32_t& first, int32_t& last) {
   const uint8_t part = d.GetTextPart(paragraph);
@@ -120,7 +114,7 @@ void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& bef
         d.GetTextPart(range.Start.Paragraph) != part)
       continue;
     TEditChangeInfo step;
-    DeleteRange(d, Pos(range.Start.Paragraph, 0), Pos(range.End.Paragraph, d.Paragraph(range.End.Paragraph).TextLength()),
+    DeleteRange(d, MakeDocPos(range.Start.Paragraph, 0), MakeDocPos(range.End.Paragraph, d.Paragraph(range.End.Paragraph).TextLength()),
                 step, operation, kRangeNoOrphanCleanup);
     MergeChangeInfo(d, change, step);
   }
@@ -130,7 +124,7 @@ void DeleteOrphanedStories(TDocument& d, const std::vector<const TSection*>& bef
 }  // namespace
 
 TDocPos AdjustRangeEnd(const TDocument& d, const TDocPos& start, TDocPos end, uint8_t flags, bool joinNext) {
-  if (end.Paragraph >= d.ParagraphCount()) end = Pos(d.ParagraphCount() - 1, d.Paragraph(d.ParagraphCount() - 1).TextLength());
+  if (end.Paragraph >= d.ParagraphCount()) end = MakeDocPos(d.ParagraphCount() - 1, d.Paragraph(d.ParagraphCount() - 1).TextLength());
   if (end.Offset < d.Paragraph(end.Paragraph).TextLength()) return end;
   int32_t first, last;
   PartBounds(d, end.Paragraph, first, last);
@@ -140,7 +134,7 @@ TDocPos AdjustRangeEnd(const TDocument& d, const TDocPos& start, TDocPos end, ui
                      (d.SectionCount() > 1 && const_cast<TDocument&>(d).GetSectionOfParagraph(start.Paragraph).FirstParagraph == start.Paragraph))) {
     --end.Offset;  // the final mark stays
   } else if (joinNext && !lastOfText) {
-    end = Pos(end.Paragraph + 1, 0);
+    end = MakeDocPos(end.Paragraph + 1, 0);
   } else if (lastOfText) {
     --end.Offset;
   }
@@ -348,7 +342,7 @@ void AdjustMovedSpacing(TDocument& d, bool forward, const TDocPos& gap, const TD
     return;
   }
   TDocPos anchor = s.At;
-  TDocPos active = Pos(e.At.Paragraph, e.At.Offset - e.Counts.RemovedBefore);
+  TDocPos active = MakeDocPos(e.At.Paragraph, e.At.Offset - e.Counts.RemovedBefore);
   if (s.Adjusted) {
     anchor.Offset = s.At.Offset - s.Counts.RemovedBefore + s.Counts.Inserted;
     if (s.At.Paragraph == e.At.Paragraph) active.Offset += s.Shift();
@@ -359,7 +353,7 @@ void AdjustMovedSpacing(TDocument& d, bool forward, const TDocPos& gap, const TD
     if (g.At.Paragraph == s.At.Paragraph) anchor.Offset += g.Shift();
     if (g.At.Paragraph == e.At.Paragraph) active.Offset += g.Shift();
   } else if (!e.Adjusted) {
-    active = Pos(g.At.Paragraph, g.At.Offset - g.Counts.RemovedBefore);
+    active = MakeDocPos(g.At.Paragraph, g.At.Offset - g.Counts.RemovedBefore);
   }
   if (anchor.Paragraph == active.Paragraph && anchor.Offset > active.Offset) anchor.Offset = active.Offset;
   change.SelStartParagraph = anchor.Paragraph;
@@ -391,8 +385,8 @@ void MoveText(TDocument& d, const TDocPos& start, const TDocPos& endIn, TEditCha
   step = TEditChangeInfo{};
   record->Redo(step);
   MergeChangeInfo(d, change, step);
-  const TDocPos newStart = Pos(step.SelStartParagraph, step.SelStartOffset);
-  const TDocPos newEnd = Pos(step.SelEndParagraph, step.SelEndOffset);
+  const TDocPos newStart = MakeDocPos(step.SelStartParagraph, step.SelStartOffset);
+  const TDocPos newEnd = MakeDocPos(step.SelEndParagraph, step.SelEndOffset);
   const TDocPos gap = record->Target;
   FileRecord(operation, std::move(record));
   step = TEditChangeInfo{};

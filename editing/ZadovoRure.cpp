@@ -18,16 +18,10 @@ namespace tavelmir {
 
 namespace {
 
-TDocPos PosOf(int32_t paragraph, int32_t offset) {
-  TDocPos pos;
-  MakeDocPos(paragraph, offset, pos);
-  return pos;
-}
-
 // Before the final mark of the main text.
 TDocPos MainTextEnd(const TDocument& document) {
   const int32_t last = document.GetPartEnd(tpMain);
-  return PosOf(last, document.Paragraph(last).TextLength() - 1);
+  return MakeDocPos(last, document.Paragraph(last).TextLength() - 1);
 }
 
 // Files a finished operation into the bank's undo list and refreshes its view.
@@ -76,7 +70,7 @@ void TZadovoRure::Clear() {
   TEditChangeInfo change;
   try {
     bank.CancelSelection();
-    DeleteRange(bank, PosOf(0, 0), MainTextEnd(bank), change, operation.get(), 0);
+    DeleteRange(bank, MakeDocPos(0, 0), MainTextEnd(bank), change, operation.get(), 0);
     Record(bank, std::move(operation), change);
   } catch (...) {
     operation.reset();
@@ -160,13 +154,13 @@ void TZadovoRure::InsertInto(TDocument& target, TOperation& operation, TEditChan
   scratch.reset();
   if (content.Stream.Size == 0) return;
 
-  TDocPos at = PosOf(target.Caret.Paragraph, target.Caret.Offset);
+  TDocPos at = MakeDocPos(target.Caret.Paragraph, target.Caret.Offset);
   if (target.HasSelection() && target.Host().ReplaceSelection()) {
     TDocRange range = target.Selection;
     NormalizeRange(range);
     TEditChangeInfo deleted;
-    at = PosOf(range.Start.Paragraph, range.Start.Offset);
-    DeleteRange(target, at, PosOf(range.End.Paragraph, range.End.Offset), deleted, &operation, 0);
+    at = MakeDocPos(range.Start.Paragraph, range.Start.Offset);
+    DeleteRange(target, at, MakeDocPos(range.End.Paragraph, range.End.Offset), deleted, &operation, 0);
     MergeChangeInfo(target, change, deleted);
   }
   target.CancelSelection();

@@ -7,6 +7,8 @@
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
 #   wm_start WORK           starts openbox as the screen's window manager (exit 77 without it)
+#   session_begin [wm]      a scratch folder $work, Xvfb (and openbox), all ended at exit
+#   xdo ARGS...             xdotool on the session's screen
 #   answer_file_dialog TITLE PATH  types PATH into the file dialog of that title and confirms it
 #                           (fails when no such dialog comes up)
 #   wait_for_file FILE      waits up to 10 s for FILE to be there and not empty
@@ -134,6 +136,18 @@ stop_pid() {
   kill -9 "$1" 2> /dev/null || true
   wait "$1" 2> /dev/null || true
 }
+
+# The usual start of a whole-program test: a scratch folder $work, removed
+# with the session at the end, Xvfb, and openbox when asked for ("wm").
+session_begin() {
+  work=$(mktemp -d)
+  trap 'xvfb_stop; rm -rf "$work"' EXIT
+  xvfb_start "$work"
+  if [ "${1:-}" = wm ]; then wm_start "$work"; fi
+}
+
+# xdotool on the session's screen.
+xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 
 xvfb_stop() {
   [ -n "$APP_PID" ] && stop_pid "$APP_PID"

@@ -13,13 +13,9 @@ program=$1
 tvdump=$2
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
 command -v xclip > /dev/null || { echo "xclip is not installed"; exit 77; }
-work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start "$work"
-wm_start "$work"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
+session_begin wm
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }

@@ -15,13 +15,9 @@ source_doc="$3/rtf/tika_testRTFTIKA_2899.rtf"
 [ -f "$source_doc" ] || { echo "the corpus document $source_doc is absent"; exit 77; }
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
 [ -f "$(dirname "$program")/Hyphenation.dat" ] || { echo "the build made no Hyphenation.dat"; exit 77; }
-work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start "$work"
-wm_start "$work"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
+session_begin wm
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 
 document="$work/narrow.rtf"
@@ -52,13 +48,8 @@ done
 
 saved="$work/Hyphenated.rtf"
 xdo key F12
-[ -n "$(window_named "Save Document As")" ] || fail "no Save Document As dialog came up"
-sleep 0.5
-xdo key ctrl+a
-xdo type --delay 10 "$saved"
-xdo key Return
-for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.05; done
-[ -s "$saved" ] || fail "nothing was saved"
+answer_file_dialog "Save Document As" "$saved" || fail "no Save Document As dialog came up"
+wait_for_file "$saved" || fail "nothing was saved"
 sleep 0.3
 grep -q '\\hyphauto1' "$saved" || fail "the saved document does not hyphenate automatically"
 

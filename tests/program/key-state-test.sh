@@ -7,11 +7,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 tests=$1
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
-work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start "$work"
+session_begin
 env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" \
   "$tests" --gtest_filter='DesktopKeyState.OnX11*' > "$work/out.log" 2>&1 ||
   { cat "$work/out.log"; exit 1; }

@@ -24,7 +24,6 @@ source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
 [ "$manager" = openbox ] && wm_start "$work"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 step=0
 grab() { sleep 0.5; step=$((step + 1)); screen_grab "$work/$step.xwd"; }
 fail() {

@@ -24,13 +24,9 @@ tvdump=$2
 for tool in xdotool openbox convert identify giftext tiffinfo tiffcp ppmtogif pnmtotiff ppmtopcx pamtotga python3; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
 done
-work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start "$work"
-wm_start "$work"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
+session_begin wm
 fail() {
   echo "FAILED: $*"
   if [ -n "${PICTURES_SHOTS:-}" ]; then

@@ -33,7 +33,6 @@ xvfb_start "$work"
 env HOME="$work/home" DISPLAY="$DISPLAY_NAME" openbox --sm-disable > "$work/openbox.log" 2>&1 &
 WM_PID=$!
 sleep 0.5
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 grab() { sleep 0.5; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }

@@ -13,15 +13,12 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 program=$1
 tvdump=$2
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
-work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start "$work"
+session_begin
 mkdir "$work/bin"
 ln "$program" "$work/bin/Tavelmir" 2> /dev/null || cp "$program" "$work/bin/Tavelmir"
 program="$work/bin/Tavelmir"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 

@@ -31,7 +31,6 @@ for _ in $(seq 400); do
   DISPLAY="$DISPLAY_NAME" xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
   sleep 0.05
 done
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 fail() { echo "FAIL: $*"; cat "$work/app.log"; exit 1; }
 # A window's client box on the screen: X Y WIDTH HEIGHT (xwininfo: xdotool
 # counts the decoration twice under openbox).

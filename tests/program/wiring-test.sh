@@ -30,7 +30,6 @@ trap '[ -n "$WM_PID" ] && kill "$WM_PID" 2> /dev/null; xvfb_stop; rm -rf "$work"
 xvfb_start "$work"
 DISPLAY="$DISPLAY_NAME" openbox > "$work/openbox.log" 2>&1 &
 WM_PID=$!
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 fail() {
   echo "FAILED: $*"
   [ -n "${WIRING_SHOTS:-}" ] && screen_grab "$WIRING_SHOTS/failed.xwd" && cp "$work/app.log" "$WIRING_SHOTS/app.log"

@@ -19,7 +19,6 @@ work=$(mktemp -d)
 source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
-xdo() { DISPLAY="$DISPLAY_NAME" xdotool "$@"; }
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
