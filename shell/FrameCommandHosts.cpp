@@ -7,6 +7,7 @@
 #include "commandbars/FrameFileDialogs.h"
 #include "document/model/Document.h"
 #include "editing/FileInsertion.h"
+#include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "shell/DocumentForm.h"
@@ -17,6 +18,7 @@
 #include "shell/MainForm.h"
 #include "language/AutoCorrectPass.h"
 #include "shell/core/DocumentList.h"
+#include "shell/core/commands/FormatCommands.h"
 #include "shell/core/commands/InsertCommands.h"
 #include "shell/core/commands/ValueCommands.h"
 
@@ -106,6 +108,27 @@ class TFrameInsertHost final : public TNullInsertCommandHost {
   }
 };
 
+// The frame's toolbars, rulers and language dialogs as the format commands
+// ask for them; what is not built yet says so.
+class TFrameFormatHost final : public TFormatCommandHost {
+ public:
+  // The toolbars' boxes and drop-downs.
+  bool DropDownToolbarItem(int32_t command) override { return missing_.DropDownToolbarItem(command); }
+
+  void RepaintToolbars() override { missing_.RepaintToolbars(); }
+
+  // The columns dialog.
+  void ShowColumnsDialog(TDocument& document) override { missing_.ShowColumnsDialog(document); }
+
+  // The language dialogs.
+  bool ShowChooseLanguageDialog(int32_t& language) override { return missing_.ShowChooseLanguageDialog(language); }
+
+  void ShowDefaultLanguageDialog() override { missing_.ShowDefaultLanguageDialog(); }
+
+ private:
+  TNullFormatCommandHost missing_{[](const std::string& message) { ShowInformation(message); }};
+};
+
 // The French date's superscript ordinals, each change linked to the typed date.
 class TLanguageRangeAutoCorrector final : public TRangeAutoCorrector {
  public:
@@ -125,7 +148,9 @@ TFormattingCommandHosts FrameFormattingCommandHosts() {
   static TFrameClipLibrarySelection clipPanel;
   static TFrameClipCommandHost clips;
   static TLanguageRangeAutoCorrector corrector;
+  static TFrameFormatHost format;
   TFormattingCommandHosts hosts;
+  hosts.Format = &format;
   hosts.AutoCorrect = &corrector;
   hosts.Values = &values;
   hosts.Insert = &insert;
