@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/Errors.h"
 #include "foundation/Rounding.h"
+#include "platform/Files.h"
 
 namespace tavelmir {
 
@@ -88,5 +90,39 @@ std::string ShortenPathForDisplay(const std::string& fileName, bool fullPaths,
   return head + ellipsis + tail;
 }
 std::string FormatFolderSize(const std::string& folder) { return FormatFileSize(GetFolderSizeOnDisk(folder)); }
+
+TFolderTransfer TransferFolderTree(const std::string& oldFolder, const std::string& newFolder, bool move,
+                                   bool overwrite) {
+  TFolderTransfer result;
+  const std::string from = IncludeTrailingSeparator(oldFolder), to = IncludeTrailingSeparator(newFolder);
+  std::vector<std::string> entries;
+  try {
+    ListFolderTree(from, entries);
+    CopyFolderTree(from, to, overwrite);
+  } catch (const EError& e) {
+    result.Error = e.what();
+    return result;
+  }
+  std::vector<std::string> copied;
+  for (const std::string& entry : entries) {
+    if (entry.empty() || entry.back() == '/') continue;
+    if (GetFileSizeByName(to + entry.substr(from.size())) == GetFileSizeByName(entry))
+      copied.push_back(entry);
+    else
+      result.NotCopied.push_back(entry);
+  }
+  if (!move) return result;
+  for (const std::string& file : copied) {
+    try {
+      FileSystem().Remove(file);
+    } catch (const EError&) {
+      // Left in place: the copy is there all the same.
+    }
+  }
+  // Deepest first: a folder is listed before its contents.
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    if (!entry->empty() && entry->back() == '/') RemoveFolderIfEmpty(*entry);
+  return result;
+}
 
 }  // namespace tavelmir

@@ -36,4 +36,17 @@ std::string FormatFolderSize(const std::string& folder);
 std::string ShortenPathForDisplay(const std::string& fileName, bool fullPaths,
                                   const std::function<int(const std::string&)>& textWidth, int maxWidth);
 
+// A folder moved or copied to a new place (the clip library, the backup and
+// address-book folders, personal settings). The copy is checked file by file
+// (there, as large as it was); a move then deletes exactly the files found
+// copied and the folders left empty, so nothing that did not arrive is lost
+// and nothing added meanwhile is deleted.
+struct TFolderTransfer {
+  std::string Error;                  // the copy itself failed; nothing deleted
+  std::vector<std::string> NotCopied; // old files kept because no copy was found
+  bool Complete() const { return Error.empty() && NotCopied.empty(); }
+};
+TFolderTransfer TransferFolderTree(const std::string& oldFolder, const std::string& newFolder, bool move,
+                                   bool overwrite);
+
 }  // namespace tavelmir

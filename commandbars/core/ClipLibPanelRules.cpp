@@ -93,25 +93,14 @@ std::string TransferClipLibrary(const std::string& oldFolder, const std::string&
   if (answer.Choice != TFolderFilesChoice::Copy && answer.Choice != TFolderFilesChoice::Move) return {};
   const std::string from = IncludeTrailingSeparator(oldFolder), to = IncludeTrailingSeparator(newFolder);
   if (!RefuseClipLibraryFolder(from, to).empty()) return RefuseClipLibraryFolder(from, to);
-  std::vector<std::string> files;
-  try {
-    ListFolderTree(from, files);
-    CopyFolderTree(from, to, answer.Overwrite);
-  } catch (const EError& e) {
-    return std::string("The clips could not be copied to \"") + newFolder + "\": " + e.what();
-  }
-  // Every file of the old tree must be there, as large as it was.
-  for (const std::string& file : files) {
-    if (file.empty() || file.back() == '/') continue;
-    const std::string copy = to + file.substr(from.size());
-    if (GetFileSizeByName(copy) != GetFileSizeByName(file))
-      return std::string("Some clips could not be copied to \"") + newFolder +
-             "\"; the old Clip Library folder was kept as it was.";
-  }
-  if (answer.Choice == TFolderFilesChoice::Move) {
-    DeleteFolderTree(from);
-    FileSystem().MakeFolderIfMissing(from, 0700);
-  }
+  const TFolderTransfer transfer =
+      TransferFolderTree(from, to, answer.Choice == TFolderFilesChoice::Move, answer.Overwrite);
+  if (!transfer.Error.empty())
+    return std::string("The clips could not be copied to \"") + newFolder + "\": " + transfer.Error;
+  if (answer.Choice == TFolderFilesChoice::Move) FileSystem().MakeFolderIfMissing(from, 0700);
+  if (!transfer.NotCopied.empty())
+    return std::string("Some clips could not be copied to \"") + newFolder +
+           "\"; they were kept in the old Clip Library folder.";
   return {};
 }
 

@@ -71,10 +71,10 @@ class TNullChangeSystemFolderQuestion final : public IChangeSystemFolderQuestion
   TFolderFilesAnswer Ask(const std::string&, const std::string&) override { return {}; }
 };
 
-// Copies or moves the library's files into the new folder. A move deletes
-// the old tree (and makes the old folder again, empty) only after every
-// file was found copied with its size; otherwise the old tree stays and the
-// message says so. Returns "" when done.
+// Copies or moves the library's files into the new folder (the checked
+// transfer of foundation/FileRoutines.h); a move leaves the old folder, empty
+// unless some files could not be copied, which the message says. Returns ""
+// when done.
 std::string TransferClipLibrary(const std::string& oldFolder, const std::string& newFolder,
                                 const TFolderFilesAnswer& answer);
 

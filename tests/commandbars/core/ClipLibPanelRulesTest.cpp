@@ -113,13 +113,14 @@ TEST_F(ClipLibraryTransfer, MoveDeletesTheOldTreeOnlyAfterACheckedCopy) {
   EXPECT_TRUE(fs::exists(to + "Images/p.png"));
   EXPECT_TRUE(fs::exists(from + "a.rtf"));
 
-  // A different file of the same name in the target, not overwritten: the
-  // copy cannot be confirmed and the old tree stays.
+  // A different file of the same name in the target, not overwritten: that
+  // copy cannot be confirmed and its original stays; the confirmed one moves.
   fs::remove_all(to);
   Put(to + "a.rtf", "a longer different text");
   EXPECT_NE(TransferClipLibrary(from, to, {TFolderFilesChoice::Move, false}), "");
   EXPECT_TRUE(fs::exists(from + "a.rtf"));
-  EXPECT_TRUE(fs::exists(from + "Images/p.png"));
+  EXPECT_FALSE(fs::exists(from + "Images"));
+  EXPECT_TRUE(fs::exists(to + "Images/p.png"));
 
   EXPECT_EQ(TransferClipLibrary(from, to, {TFolderFilesChoice::Move, true}), "");
   EXPECT_TRUE(fs::is_directory(from));
