@@ -5,7 +5,9 @@
 # reads it; Save As Web Page writes a page html5lib parses; Insert Picture
 # puts a corpus PNG in (one made here when the corpus has none) and the
 # saved RTF holds it as that PNG; Insert File inserts a
-# corpus RTF; the encrypted document asks for its password and opens; Help
+# corpus RTF; the encrypted document asks for its password and opens; File >
+# Open previews a corpus document and goes back to its folder by the folder
+# history; Help
 # opens the help window; Find finds "Größe", "€ 5" and, with the Russian
 # input language, "Привет"; Ctrl+click on a web link runs xdg-open with it.
 # Skips (77) when a tool, the corpus or the findings are missing.
@@ -14,13 +16,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 program=$1
 tvdump=$2
-corpus=$3
+corpus=$(cd "$3" 2> /dev/null && pwd -P || echo "$3")
 findings=$4
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
 for tool in openbox antiword xclip convert; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
 done
-[ -f "$corpus/rtf/tika_testRTF.rtf" ] && [ -f "$findings/encrypted-whole.cod" ] ||
+[ -f "$corpus/rtf/tika_testRTF.rtf" ] && [ -f "$corpus/rtf/tika_testComment.rtf" ] && [ -f "$findings/encrypted-whole.cod" ] ||
   { echo "the corpus or the findings are not there"; exit 77; }
 work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb-session.sh
@@ -147,6 +149,46 @@ xdo type --delay 10 "Quartz-Lantern-77"
 xdo key Return
 wait_for_line "$work/start.log" "^open $encrypted" || fail "the encrypted document did not open"
 echo "the encrypted document asked for its password and opened"
+
+# ---- File > Open shows the preview of a corpus document and its folder history.
+# Two documents of two folders make the history; the dialog then starts in the
+# last one, its "Folders:" list goes back to the corpus folder, and a click on
+# a document there shows its text in the preview.
+opened="$corpus/rtf/tika_testComment.rtf"
+cp "$inserted" "$work/copy.rtf"
+xdo key ctrl+o
+answer_dialog "Open Document" "$opened"
+wait_for_line "$work/start.log" "^open $opened" || fail "File > Open did not open $opened"
+xdo key ctrl+o
+answer_dialog "Open Document" "$work/copy.rtf"
+wait_for_line "$work/start.log" "^open $work/copy.rtf" || fail "File > Open did not open copy.rtf"
+xdo key ctrl+o
+opener=$(window_named "Open Document")
+[ -n "$opener" ] || fail "Ctrl+O opened no Open Document dialog"
+sleep 1
+eval "$(xdo getwindowgeometry --shell "$opener" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+# Dark pixels in the preview column's upper half.
+preview_ink() {
+  screen_grab "$work/open.xwd"
+  convert "$work/open.xwd" -crop "$((WIDTH * 40 / 100))x$((HEIGHT * 35 / 100))+$((X + WIDTH * 56 / 100))+$((Y + 30))" \
+    -colorspace Gray -threshold 50% -format '%[fx:round(w*h*(1-mean))]' info:
+}
+empty_ink=$(preview_ink)
+# The "Folders:" list at the bottom left; its second entry is the corpus folder.
+xdo mousemove $((X + 155)) $((Y + HEIGHT - 54)) click 1
+sleep 0.6
+xdo key Down Return
+sleep 0.8
+# The corpus folder's fourth document (the list has no folders there).
+shown=$(find "$corpus/rtf" -maxdepth 1 -name '*.rtf' -printf '%f\n' | LC_ALL=C sort -f | sed -n 4p)
+xdo mousemove $((X + 150)) $((Y + 108)) click 1
+sleep 1.5
+ink=$(preview_ink)
+[ "$ink" -gt $((empty_ink + 40)) ] || fail "the preview shows no document text ($empty_ink, then $ink dark pixels)"
+xdo key Return
+wait_for_line "$work/start.log" "^open $corpus/rtf/$shown" ||
+  fail "the folder history did not lead back to $corpus/rtf ($shown not opened)"
+echo "File > Open showed the preview of $shown and went back to the corpus folder by its history"
 
 # ---- Help opens the help window.
 xdo key F1
