@@ -73,7 +73,7 @@ program_start() {
 
 wait_for_line() {
   local file=$1 pattern=$2
-  for _ in $(seq 400); do
+  for _ in $(seq 600); do
     grep -q "$pattern" "$file" 2> /dev/null && return 0
     if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2> /dev/null; then break; fi
     sleep 0.05

@@ -24,7 +24,10 @@ rarer parity of the boundary between them. A picture scaled up two times
 (two-by-two pixel blocks) has edges only at one parity and gives about 0.
 xwd-check.py FILE --changed OTHER prints the smallest box holding the
 pixels where two dumps of one screen differ (LEFT TOP RIGHT BOTTOM,
-inclusive), or "none"; --changed OTHER ROW only of the rows above ROW."""
+inclusive), or "none"; --changed OTHER ROW only of the rows above ROW.
+xwd-check.py FILE --lines X Y WIDTH HEIGHT prints, one "TOP BOTTOM" a line,
+the bands of rows of the box that hold ink, separated by rows without any:
+the lines of a text, whatever their font and spacing."""
 import struct
 import sys
 import zlib
@@ -165,6 +168,21 @@ def words(name, x0, y0, w, h, count):
         first = i + 1
 
 
+def lines(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    columns = range(max(0, x0), min(width, x0 + w))
+    bands = []
+    for y in range(max(0, y0), min(height, y0 + h)):
+        if any(sum(pixel(x, y)) < 3 * 128 for x in columns):
+            # A row or two of faint antialiasing inside a glyph is no gap between lines.
+            if bands and y - bands[-1][1] <= 3:
+                bands[-1][1] = y
+            else:
+                bands.append([y, y])
+    for band in bands:
+        print(*band)
+
+
 def painted(name, x0, y0, w, h):
     width, height, pixel = read_xwd(name)
     counts = {}
@@ -241,6 +259,9 @@ def main():
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark":
         dark_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--lines":
+        lines(name, *(int(v) for v in sys.argv[3:7]))
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--painted":
         painted(name, *(int(v) for v in sys.argv[3:7]))

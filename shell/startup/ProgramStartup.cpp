@@ -451,7 +451,16 @@ class TProgramServices final : public TStartupServices {
     if (CommandLine().StartupFileMode() == sfmPrint) PrintStartupDocuments(*Frame, CommandLinePrintRequest(CommandLine()));
     if (list.Count() == 0 && CommandLine().StartupFileMode() != sfmPrint &&
         !CommandLine().HasSwitch(swDontCreateNewDoc) && Frame->NewDocAtStartUpOption)
-      Frame->NewBlankDocument();
+      CreateStartupDocument();
+  }
+  // The New Document command's document (the default format's template),
+  // without the template window and without its sound.
+  void CreateStartupDocument() {
+    TSuspendSounds quiet(SoundManager());
+    bool& askTemplate = Options->Options.General.AlwaysShowTemplWnd;
+    const bool asked = std::exchange(askTemplate, false);
+    Frame->Guarded([&] { Commands.Execute(cmd::NEWDOC); });
+    askTemplate = asked;
   }
   void QuitAfterPrinting() override { QTimer::singleShot(0, &App, [] { QApplication::quit(); }); }
   void MinimizeToTray() override { Frame->MinimizeToTray(); }

@@ -85,11 +85,18 @@ grab
 # The lines of the text: the ink's box inside the page, and each line's band.
 read -r left top_ right bottom < <(python3 "$top/tools/xwd-check.py" "$work/$step.xwd" --dark-box \
   $((px + 5)) $((py + 5)) $((pw - 10)) $((ph - 10)))
-pitch=$(((bottom - top_ + 4) / 4))
-[ "$pitch" -gt 8 ] || fail "the text is not on four lines: $left $top_ $right $bottom"
+# Each line's ink, whatever the font and the paragraph spacing.
+mapfile -t inked < <(python3 "$top/tools/xwd-check.py" "$work/$step.xwd" --lines \
+  $((px + 5)) $((py + 5)) $((pw - 10)) $((ph - 10)))
+# (A hint shown near the bottom of the page may add ink below them.)
+[ "${#inked[@]}" -ge 4 ] || fail "the text is not on four lines: ${inked[*]}"
+ink_tops=()
+for band in "${inked[@]}"; do ink_tops+=("${band%% *}"); done
+pitch=$((ink_tops[1] - ink_tops[0]))
+for n in 1 2; do [ $((ink_tops[n + 1] - ink_tops[n])) -lt "$pitch" ] && pitch=$((ink_tops[n + 1] - ink_tops[n])); done
 # From just above a line's ink to just above the next line's: no glyph fills
 # such a column, the inverted selection does.
-band_top() { echo $((top_ + ($1 - 1) * pitch - 1)); }
+band_top() { echo $((ink_tops[$1 - 1] - 1)); }
 band_height=$((pitch - 3))
 width=$((px + pw - 5 - left + 4))
 # The words of line N in the last grab, "FIRST LAST" each.
@@ -104,7 +111,7 @@ words() {
 shown() { runs $((left - 4)) $(($(band_top "$1") - 1)) "$width" 2 0.95 1 | awk '$2 - $1 >= 2'; }
 # Selected exactly words FIRST..LAST of line N (1-based), as the plain grab PLAIN found them.
 selects() {
-  local line=$1 first=$2 last=$3 plain=$4 what=$5
+  local line=$1 first=$2 last=$3 plain=$4 what=$5 slack=${6:-2}
   local -a w s
   mapfile -t w < "$plain"
   mapfile -t s < <(shown "$line")
@@ -113,7 +120,7 @@ selects() {
   read -r a _ <<< "${w[$((first - 1))]}"
   read -r _ b <<< "${w[$((last - 1))]}"
   # The caret may stand at either end, a column or two wide.
-  [ "$s1" -le $((a + 2)) ] && [ "$s2" -ge $((b - 2)) ] || fail "$what: the selection $s1-$s2 does not cover $a-$b"
+  [ "$s1" -le $((a + 2)) ] && [ "$s2" -ge $((b - slack)) ] || fail "$what: the selection $s1-$s2 does not cover $a-$b"
   if [ "$first" -gt 1 ]; then
     read -r _ before <<< "${w[$((first - 2))]}"
     [ "$s1" -gt "$before" ] || fail "$what: the selection $s1-$s2 reaches the word before ($before)"
@@ -268,7 +275,8 @@ sleep 0.5
 xdo key Escape
 grab
 words 3 > "$work/words3"
-selects 3 5 5 "$work/words3" "the found word"
+# The word's ink run holds the full stop after it, which Find does not select.
+selects 3 5 5 "$work/words3" "the found word" 6
 
 # 10. Saved as RTF under a new name, as MS Word 97 where offered, and reopened.
 saved="$work/Saved Letter.rtf"
