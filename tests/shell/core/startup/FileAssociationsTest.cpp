@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/FileRoutines.h"
@@ -45,6 +46,8 @@ class PrivateDesktop {
       else
         ::unsetenv(name.c_str());
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
   }
   // Another program's desktop entry claiming the types.
   void AddApplication(const std::string& id, const std::string& mimeTypes) {
