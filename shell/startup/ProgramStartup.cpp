@@ -226,7 +226,7 @@ class TProgramServices final : public TStartupServices {
         TSoundManagerSetup setup;
         setup.SettingsFileName =
             SoundSettingsFileName(line.GetSwitchArgument(swSoundSettingsFileName), environment.ProgramDataFolder());
-        setup.ProgramFolder = environment.ProgramFolder;
+        setup.ProgramFolder = InstalledDataPath("");
         setup.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
         setup.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
         SoundPlayer = CreateSoundPlayer();
@@ -502,7 +502,7 @@ class TProgramServices final : public TStartupServices {
     TProgramServicesOptions options;
     options.UserLanguage = kUserLanguage;
     options.Surfaces = CreateQtCanvasFactory();
-    options.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    options.HyphenationFile = InstalledDataPath(kHyphenationFileName);
     options.HyphenationSettings = [this]() -> std::unique_ptr<TSettingsStorage> {
       if (!Options) return nullptr;
       std::unique_ptr<TSettingsStorage> storage = Options->CreateLoadStorage();
@@ -521,7 +521,7 @@ class TProgramServices final : public TStartupServices {
   // The help window, links handed to the desktop, and the password
   // questions of encrypted documents.
   void InstallDesktopServices() {
-    InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
+    InstallQtHelp(InstalledDataPath("help/"), &Options->Options);
     InstallShellOpener(CreateDesktopShellOpener());
     InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
     // AutoCorrect mends words typed with Caps Lock on by accident and switches it off.
