@@ -1,4 +1,5 @@
 #include "shell/startup/InstanceChannel.h"
+#include "shell/startup/ProgramStartup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,6 +150,11 @@ std::vector<std::unique_ptr<TInstancePeer>> TSocketInstanceDirectory::Instances(
     peers.push_back(std::make_unique<TSocketPeer>(path, Timeout));
   }
   return peers;
+}
+
+bool TSocketInstanceFinder::AnyInstanceRunning() {
+  TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()), kInstanceTimeoutMs, Own);
+  return !directory.Instances().empty();
 }
 
 }  // namespace tavelmir

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -70,6 +71,11 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
 #include "shell/core/startup/FileAssociations.h"
+#include "shell/core/startup/Uninstall.h"
+#include "platform/DesktopIntegration.h"
+#include "setup/core/InstallPlan.h"
+#include "setup/core/SetupDesktop.h"
+#include "foundation/FileRoutines.h"
 #include "shell/core/InsertDialogs.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
@@ -383,16 +389,45 @@ class TProgramServices final : public TStartupServices {
     for (int s : {swAssociate, swInstallSpellChecker, swUninstall}) {
       if (!CommandLine().HasSwitch(s)) continue;
       ran = true;
+      std::unique_ptr<IRegistry> registry = OpenUserRegistry();
       if (s == swInstallSpellChecker) {
         // The setup program hands over the spell-check system files it installed.
-        std::unique_ptr<IRegistry> registry = OpenUserRegistry();
         InstallSpellCheckSystem(*registry, CommandLine().GetSwitchArgument(s));
-        registry->Commit();
-        continue;
+      } else if (s == swAssociate) {
+        TFileAssociations associations(*registry, UserDesktopIntegration(), RunningProgramFile());
+        associations.AssociateFileTypes(CommandLine().GetSwitchArgument(s));
+      } else {
+        RunUninstall(*registry);
       }
-      std::cerr << "Tavelmir: \"" << SwitchNames(s).Long << "\" is not available in this version.\n";
+      try {
+        registry->Commit();
+      } catch (const EError& e) {
+        std::cerr << "Tavelmir: " << e.what() << "\n";
+      }
     }
     return ran;
+  }
+
+  // The installation the setup program made: the program lies in
+  // PREFIX/lib/tavelmir/, its log beside it; the desktop files it made are
+  // the user's.
+  void RunUninstall(IRegistry& registry) {
+    InstallMessageBoxes(&Boxes);
+    const std::filesystem::path folder = std::filesystem::path(RunningProgramFolder()).lexically_normal();
+    TUninstallSetup setup;
+    setup.ProgramFolder = IncludeTrailingSeparator(folder.parent_path().parent_path().parent_path().string());
+    setup.LogFile = RunningProgramFolder() + kInstallLogName;
+    setup.ProgramFile = RunningProgramFile();
+    setup.ShortcutFolders = SetupShortcutFolders(SetupDesktopOfUser(""));
+    TSocketInstanceFinder instances;
+    TFileAssociations associations(registry, UserDesktopIntegration(), setup.ProgramFile);
+    Uninstall(setup, instances, associations, registry);
+    InstallMessageBoxes(nullptr);
+  }
+
+  static std::string RunningProgramFile() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
   }
 
   bool IsInstanceInTray() override {
