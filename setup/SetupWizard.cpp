@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "foundation/FileRoutines.h"
@@ -547,15 +548,24 @@ void TSetupWizard::SaveInstallation() {
   log_.Save(InstallFolder() + kInstallLogName);
 }
 
+std::unique_ptr<TPayload> OpenSetupPayload(const std::string& setupFile) {
+  std::string problem;
+  std::unique_ptr<TPayload> payload = TPayload::Open(setupFile, &problem);
+  if (!payload) {
+    std::cerr << "tavelsetup: " << problem << "\n";
+    ShowMessageBox(kCorruptSetupMessage, mkError, kMsgOK);
+  }
+  return payload;
+}
+
 int RunSetupProgram(const std::string& setupFile, const std::string& deleteAfterwards) {
   TQtMessageDialog dialog;
   TMessageBoxes boxes(dialog);
   InstallMessageBoxes(&boxes);
   int code = 0;
   {
-    std::unique_ptr<TPayload> payload = TPayload::Open(setupFile);
+    std::unique_ptr<TPayload> payload = OpenSetupPayload(setupFile);
     if (!payload) {
-      ShowMessageBox(kCorruptSetupMessage, mkError, kMsgOK);
       InstallMessageBoxes(nullptr);
       return 1;
     }

@@ -121,6 +121,9 @@ class TSetupWizard : public QDialog {
   QTimer* timer_ = nullptr;
 };
 
+// The payload of a setup file, or nothing after telling the user it is corrupt.
+std::unique_ptr<TPayload> OpenSetupPayload(const std::string& setupFile);
+
 // The setup program: checks its payload, shows the wizard, saves what was
 // installed, and deletes `deleteAfterwards` when given. The exit code.
 int RunSetupProgram(const std::string& setupFile, const std::string& deleteAfterwards);
