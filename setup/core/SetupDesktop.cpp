@@ -65,6 +65,7 @@ TSetupDesktop SetupDesktopOfUser(const std::string& workFolder) {
   const std::string home = UserHomeFolder();
   desktop.DataHome = Folder("XDG_DATA_HOME", home + ".local/share/");
   desktop.ConfigHome = Folder("XDG_CONFIG_HOME", home + ".config/");
+  desktop.LegacyApps = home + ".gnome/apps/";
   std::string folder;
   if (RunProgram({"xdg-user-dir", "DESKTOP"}, &folder) == 0) {
     while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
@@ -113,16 +114,21 @@ std::vector<std::string> InstallProgramGroup(const TSetupDesktop& desktop, const
   if (withHelp) argv.push_back(WriteEntry(desktop, kGroupHelp, HelpEntryText(installFolder)));
   argv.push_back(WriteEntry(desktop, kGroupUninstall, UninstallEntryText(installFolder)));
   Run(desktop, argv);
-  const std::string apps = desktop.DataHome + "applications/";
+  const std::string apps = desktop.DataHome + "applications/", legacy = desktop.LegacyApps;
   return Made({desktop.DataHome + "desktop-directories/" + kGroupDirectory, apps + kGroupProgram, apps + kGroupHelp,
-               apps + kGroupUninstall,
-               desktop.ConfigHome + "menus/applications-merged/user-" + std::string("tavelmir-group") + ".menu"});
+               apps + kGroupUninstall, legacy + kGroupProgram, legacy + kGroupHelp, legacy + kGroupUninstall,
+               desktop.ConfigHome + "menus/applications-merged/user-tavelmir-group.menu"});
 }
 
 std::vector<std::string> InstallMenuEntry(const TSetupDesktop& desktop, const std::string& installFolder) {
+  // An entry outside any submenu makes the tool leave a dummy merge file; it is ours when it was not there before.
+  const std::string dummy = desktop.ConfigHome + "menus/applications-merged/xdg-desktop-menu-dummy.menu";
+  const bool dummyBefore = Exists(dummy);
   Run(desktop, {"xdg-desktop-menu", "install", "--mode", "user",
                 WriteEntry(desktop, kMenuEntryId, ProgramEntryText(installFolder))});
-  return Made({desktop.DataHome + "applications/" + kMenuEntryId});
+  std::vector<std::string> made = Made({desktop.DataHome + "applications/" + kMenuEntryId, desktop.LegacyApps + kMenuEntryId});
+  if (!dummyBefore && Exists(dummy)) made.push_back(dummy);
+  return made;
 }
 
 std::vector<std::string> InstallDesktopShortcut(const TSetupDesktop& desktop, const std::string& installFolder) {
@@ -133,7 +139,8 @@ std::vector<std::string> InstallDesktopShortcut(const TSetupDesktop& desktop, co
 std::vector<std::string> SetupShortcutFolders(const TSetupDesktop& desktop) {
   return {desktop.DataHome + "applications/", desktop.DataHome + "desktop-directories/",
           desktop.ConfigHome + "menus/applications-merged/",
-          desktop.DataHome + "icons/hicolor/" + kIconSize + "x" + kIconSize + "/apps/", desktop.DesktopFolder};
+          desktop.DataHome + "icons/hicolor/" + kIconSize + "x" + kIconSize + "/apps/", desktop.DesktopFolder,
+          desktop.LegacyApps};
 }
 
 }  // namespace tavelmir

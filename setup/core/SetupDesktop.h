@@ -15,6 +15,7 @@ struct TSetupDesktop {
   std::string DataHome;       // $XDG_DATA_HOME or ~/.local/share, ending in "/"
   std::string ConfigHome;     // $XDG_CONFIG_HOME or ~/.config
   std::string DesktopFolder;  // the user's desktop folder
+  std::string LegacyApps;     // ~/.gnome/apps/, where xdg-desktop-menu copies entries too
   std::string WorkFolder;     // where the entries are written before the tools copy them
   // Runs a tool with an argument vector; its exit code. RunProgram by default.
   std::function<int(const std::vector<std::string>&)> Run;

@@ -655,6 +655,10 @@ class TProgramServices final : public TStartupServices {
                                                              : "toolbars")
           << " null\n";
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
+    // The read-only data the program found beside itself.
+    for (const char* name : {"help/", kHyphenationFileName, "SpellCheck/"})
+      out << "data " << name << (QFileInfo::exists(QString::fromStdString(InstalledDataPath(name))) ? " found" : " missing")
+          << "\n";
     LogMenuSteps(*Frame->menuBar(), Frame->Status(), Dialog, LogFile);
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
