@@ -5,24 +5,15 @@
 #include <sstream>
 
 #include "foundation/text/DateTime.h"
+#include "foundation/text/TextRoutines.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& start) {
-  return text.size() >= start.size() && Lower(text.substr(0, start.size())) == Lower(start);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && SameTextAscii(std::string_view(text).substr(text.size() - end.size()), end);
 }
 
 // One row of the plan: payload names (a "/" ending selects the folder),
@@ -36,8 +27,8 @@ struct TPlanRule {
 
 // The user's own dictionary is made empty once and is then the user's.
 bool IsUserDictionary(const std::string& name) {
-  const std::string lower = Lower(name);
-  return EndsWith(lower, ".tlx") || lower.find("/userdic") != std::string::npos;
+  const size_t slash = name.rfind('/');
+  return EndsWithNoCase(name, ".tlx") || StartsWithNoCase(name.substr(slash == std::string::npos ? 0 : slash + 1), "userdic");
 }
 
 const std::vector<TPlanRule>& PlanRules() {
@@ -49,7 +40,7 @@ const std::vector<TPlanRule>& PlanRules() {
     auto named = [folder](std::vector<std::string> names) {
       return [folder, names](const std::string& name) {
         for (const std::string& n : names)
-          if (Lower(name) == Lower(folder + n)) return true;
+          if (SameTextAscii(name, folder + n)) return true;
         return false;
       };
     };
@@ -57,13 +48,13 @@ const std::vector<TPlanRule>& PlanRules() {
     return std::vector<TPlanRule>{
         {0, named({"Tavelmir", "License.txt", "tavelmir.xpm"}), TInstallMode::IfDifferent, true},
         {1, under("help/"), TInstallMode::IfDifferent, true},
-        {2, [spell](const std::string& n) { return StartsWithNoCase(n, spell) && EndsWith(Lower(n), ".qsc"); },
+        {2, [spell](const std::string& n) { return StartsWithNoCase(n, spell) && EndsWithNoCase(n, ".qsc"); },
          TInstallMode::IfMissing, true},
         {2, [spell](const std::string& n) { return StartsWithNoCase(n, spell) && IsUserDictionary(n); },
          TInstallMode::IfMissing, false},
         {2,
          [spell](const std::string& n) {
-           return StartsWithNoCase(n, spell) && !EndsWith(Lower(n), ".qsc") && !IsUserDictionary(n);
+           return StartsWithNoCase(n, spell) && !EndsWithNoCase(n, ".qsc") && !IsUserDictionary(n);
          },
          TInstallMode::IfDifferent, true},
         {3, named({"Hyphenation.dat", "Hyphenation.txt"}), TInstallMode::IfDifferent, true},
@@ -137,7 +128,7 @@ int64_t ComponentSize(const std::vector<TPayloadEntry>& entries, const TSetupCom
       continue;
     }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-      if (Lower(it->Name) == Lower(file)) {
+      if (SameTextAscii(it->Name, file)) {
         total += RoundToClusters(it->Size, cluster);
         break;
       }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/FileRoutines.h"
+#include "foundation/text/Hyperlinks.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -27,17 +28,6 @@ std::string Folder(const char* variable, const std::string& fallback) {
 bool Exists(const std::string& path) {
   const std::optional<TFileInfo> info = FileSystem().Stat(path);
   return info && info->IsRegular;
-}
-
-// The desktop entry format's quoting of one Exec argument.
-std::string ExecArgument(const std::string& argument) {
-  std::string quoted = "\"";
-  for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 std::string WriteEntry(const TSetupDesktop& desktop, const std::string& name, const std::string& text) {
@@ -78,19 +68,19 @@ TSetupDesktop SetupDesktopOfUser(const std::string& workFolder) {
 std::string ProgramEntryText(const std::string& installFolder) {
   return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Tavelmir Marivane\nGenericName=Word Processor\n"
          "Comment=Write and edit documents\nIcon=" +
-         std::string(kIconName) + "\nExec=" + ExecArgument(installFolder + "Tavelmir") +
+         std::string(kIconName) + "\nExec=" + DesktopExecValue(installFolder + "Tavelmir", "") +
          " %F\nTerminal=false\nCategories=Office;WordProcessor;\n";
 }
 
 std::string UninstallEntryText(const std::string& installFolder) {
   return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Uninstall Tavelmir Marivane\nIcon=" +
-         std::string(kIconName) + "\nExec=" + ExecArgument(installFolder + "Tavelmir") +
-         " -ui\nTerminal=false\nCategories=Office;\n";
+         std::string(kIconName) + "\nExec=" + DesktopExecValue(installFolder + "Tavelmir", "-ui") +
+         "\nTerminal=false\nCategories=Office;\n";
 }
 
 std::string HelpEntryText(const std::string& installFolder) {
-  return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Tavelmir Help\nIcon=help-browser\nExec=xdg-open " +
-         ExecArgument(installFolder + "help/contents.html") + "\nTerminal=false\nCategories=Office;\n";
+  return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Tavelmir Help\nIcon=help-browser\nExec=" +
+         DesktopExecValue("xdg-open", "\"" + installFolder + "help/contents.html\"") + "\nTerminal=false\nCategories=Office;\n";
 }
 
 std::string GroupDirectoryText(const std::string& group) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <sstream>
 
 #include "foundation/text/DateTime.h"
+#include "foundation/text/TextRoutines.h"
 #include "platform/Files.h"
 #include "platform/SetupFiles.h"
 
@@ -112,12 +112,6 @@ std::vector<std::string> Segments(const std::string& name) {
   return parts;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
@@ -133,10 +127,10 @@ bool IsSafePayloadName(const std::string& name) {
 
 std::string WritePayload(const std::string& imageFile, const std::vector<TPackedFile>& files,
                          const std::string& outputFile) {
-  std::set<std::string> seen;
-  for (const TPackedFile& file : files) {
-    if (!IsSafePayloadName(file.Name)) return "unsafe name \"" + file.Name + "\"";
-    if (!seen.insert(Lower(file.Name)).second) return "duplicate name \"" + file.Name + "\"";
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!IsSafePayloadName(files[i].Name)) return "unsafe name \"" + files[i].Name + "\"";
+    for (size_t k = 0; k < i; ++k)
+      if (SameTextAscii(files[k].Name, files[i].Name)) return "duplicate name \"" + files[i].Name + "\"";
   }
   namespace fs = std::filesystem;
   std::error_code error;
@@ -351,9 +345,8 @@ TPayload::TPayload(std::unique_ptr<TFile> file) : file_(std::move(file)) {}
 TPayload::~TPayload() = default;
 
 const TPayloadEntry* TPayload::Find(const std::string& name) const {
-  const std::string wanted = Lower(name);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-    if (Lower(it->Name) == wanted) return &*it;
+    if (SameTextAscii(it->Name, name)) return &*it;
   return nullptr;
 }
 

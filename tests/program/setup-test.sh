@@ -119,7 +119,7 @@ grep -q '^File Copy: '"$folder"'/Tavelmir' "$folder/Install.log" || fail "the lo
 # Desktop files: valid, known to the menus and to xdg-mime.
 entries=("$home/.local/share/applications/tavelmir-marivane.desktop" "$home/Desktop/tavelmir-marivane.desktop"
          "$home/.local/share/applications/tavelmir-group-program.desktop"
-         "$home/.local/share/applications/tavelmir-group-uninstall.desktop"
+         "$home/.local/share/applications/tavelmir-group-uninstall.desktop" "$home/.local/share/applications/tavelmir-group-help.desktop"
          "$home/.local/share/applications/tavelmir.desktop" "$home/.local/share/desktop-directories/tavelmir-group.directory")
 for entry in "${entries[@]}"; do
   [ -f "$entry" ] || fail "missing $entry"
