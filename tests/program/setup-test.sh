@@ -136,7 +136,8 @@ rtf=""
 [ -n "$corpus" ] && [ -f "$corpus/rtf/tika_testRTF.rtf" ] && rtf=$(cd "$corpus/rtf" && pwd)/tika_testRTF.rtf
 if [ -n "$rtf" ]; then
   exec_line=$(sed -n 's/^Exec=//p' "$home/.local/share/applications/tavelmir-marivane.desktop" | head -1)
-  program=$(printf '%s' "$exec_line" | sed 's/^"\([^"]*\)".*/\1/')
+  # The program's path: quoted, or up to the first blank.
+  program=$(printf '%s' "$exec_line" | sed -E 's/^"([^"]*)".*/\1/; t; s/^([^ ]*).*/\1/')
   [ "$program" = "$folder/Tavelmir" ] || fail "Exec names $program"
   run_env "$program" "$rtf" >> "$work/app.log" 2>&1 || true
   wait_for_line "$work/start.log" "^open .*$(basename "$rtf")" || fail "the entry did not open $rtf"
