@@ -31,6 +31,7 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/SetupFiles.h"
+#include "setup/SetupBackground.h"
 #include "shell/startup/InstanceChannel.h"
 
 namespace tavelmir {
@@ -589,10 +590,17 @@ int RunSetupProgram(const std::string& setupFile, const std::string& deleteAfter
       QProcess::startDetached(Q(program), list);
     };
     host.UserLanguage = UserLanguageFromLocale();
+    TSetupBackground background;
+    background.showMaximized();
+    // The wizard is a window of its own in front of the background, which takes no input.
     TSetupWizard wizard(std::move(host));
     wizard.show();
+    wizard.raise();
+    wizard.activateWindow();
     code = wizard.exec() == QDialog::Accepted ? 0 : 2;
     wizard.SaveInstallation();
+    background.AllowClosing();
+    background.close();
   }
   if (!deleteAfterwards.empty()) std::remove(deleteAfterwards.c_str());
   InstallMessageBoxes(nullptr);

@@ -78,6 +78,11 @@ run_env "$setup" > "$work/setup.log" 2>&1 &
 setup_pid=$!
 wizard=$(window_named 'Tavelmir Marivane 1.5 - Setup')
 [ -n "$wizard" ] || fail "no wizard"
+# Behind the wizard, the background fills the screen: blue, paling towards its top-left corner.
+pixel() { convert "$work/screen.xwd" -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'; }
+screen_grab "$work/screen.xwd" || fail "no screen picture"
+[ "$(pixel 1000 750)" = "#0000D0" ] || fail "the background is $(pixel 1000 750) at 1000,750"
+[ "$(pixel 2 90)" = "#1010D0" ] || fail "the corner is $(pixel 2 90) at 2,90"
 enter() { xdo windowactivate --sync "$wizard" 2> /dev/null || true; xdo key Return; sleep 0.6; }
 sleep 1
 for _ in 1 2 3 4 5 6; do enter; done  # welcome, licence, submenu, prefix, components, ready

@@ -1,4 +1,5 @@
 #include "setup/SetupWizard.h"
+#include "setup/SetupBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,20 @@ TEST_F(SetupWizardTest, ACorruptPayloadIsToldBeforeTheWizard) {
   EXPECT_EQ(dialog_.Requests[0].Kind, mkError);
   EXPECT_TRUE(OpenSetupPayload(dir_ + "/setup"));
   EXPECT_EQ(dialog_.Requests.size(), 1u);
+}
+
+TEST(SetupBackgroundTest, TheCornerFadesFromWhiteToTheBackgroundsBlue) {
+  EXPECT_EQ(TSetupBackground::GradientPixel(0, 0), QColor(255, 255, 208));
+  EXPECT_EQ(TSetupBackground::GradientPixel(378, 0), QColor(0, 0, 208));
+  EXPECT_EQ(TSetupBackground::GradientPixel(189, 10), QColor(127, 127, 208));  // 255 * 189 / 378 = 127.5, rounded up
+  EXPECT_EQ(TSetupBackground::GradientPixel(10, 48), QColor(127, 127, 208));
+  EXPECT_EQ(TSetupBackground::GradientPixel(1, 1), QColor(252, 252, 208));  // 255 / 96 = 2.66 gives 3
+  TSetupBackground background;
+  background.resize(600, 300);
+  const QImage image = background.grab().toImage();
+  EXPECT_EQ(image.pixelColor(2, 95), TSetupBackground::GradientPixel(2, 95));
+  EXPECT_EQ(image.pixelColor(500, 200), QColor(0, 0, 208));
+  EXPECT_FALSE(background.isEnabled());
 }
 
 }  // namespace
