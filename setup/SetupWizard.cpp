@@ -431,7 +431,7 @@ void TSetupWizard::StartInstall() {
   const unsigned chosen = ChosenComponents();
   settings_.Components = LettersOf(chosen, kComponentCount);
   auto plan = PlanInstall(host_.Payload->Entries(), static_cast<uint8_t>(chosen), TargetDatesIn(prefix));
-  spellInstalled_ = !plan[2].empty();
+  spellSystems_ = PlannedSpellCheckSystems(plan, prefix);
   helpInstalled_ = (chosen & 2) != 0;
   job_ = std::make_unique<TInstallJob>(*host_.Payload, prefix, std::move(plan), log_);
   progress_->setRange(0, 1000);
@@ -516,7 +516,7 @@ void TSetupWizard::HandOver() {
     if (assoc_[i]->isChecked()) types |= 1u << i;
   settings_.Extensions = LettersOf(types, 3);
   const std::vector<std::string> args =
-      HandOverArguments(static_cast<uint8_t>(types), spellInstalled_, InstallFolder(), host_.UserLanguage);
+      HandOverArguments(static_cast<uint8_t>(types), spellSystems_, host_.UserLanguage);
   if (!args.empty() && host_.StartProgram) host_.StartProgram(InstallFolder() + "Tavelmir", args);
   settings_.CreateGroup = groupBox_->isChecked();
   if (settings_.CreateGroup) {

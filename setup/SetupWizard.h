@@ -98,7 +98,7 @@ class TSetupWizard : public QDialog {
   std::vector<int64_t> sizes_;
   bool started_ = false;
   bool closeWithoutAsking_ = false;
-  bool spellInstalled_ = false;
+  std::vector<std::string> spellSystems_;
   bool helpInstalled_ = false;
   int page_ = 0;
   int shownComponent_ = -2;

@@ -189,23 +189,39 @@ TTargetDate TargetDatesIn(const std::string& prefix) {
   };
 }
 
-std::vector<std::string> HandOverArguments(uint8_t associations, bool spellCheckersInstalled,
-                                           const std::string& installFolder, uint32_t userLanguage) {
+std::vector<std::string> HandOverArguments(uint8_t associations, const std::vector<std::string>& systemFiles,
+                                           uint32_t userLanguage) {
   std::vector<std::string> args;
   std::string types;
   if (associations & 1) types += "rtf";
   if (associations & 2) types += "_cod";
   if (associations & 4) types += "_doc";
   if (!types.empty()) args = {"-assoc", types};
-  if (spellCheckersInstalled) {
-    const std::string spell = installFolder + "SpellCheck/";
-    std::string systems = spell + "English (American).qsc;" + spell + "English (British).qsc";
+  std::string systems;
+  for (const std::string& file : systemFiles) {
+    const size_t slash = file.rfind('/');
+    const std::string name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    bool australian = false;
+    for (size_t i = 0; i + 10 <= name.size() && !australian; ++i)
+      australian = SameTextAscii(std::string_view(name).substr(i, 10), "Australian");
     // The whole identifier: Canadian French shares Australian English's sub-language.
-    if (userLanguage == 0x0C09) systems += ";" + spell + "English (Australian).qsc";
+    if (australian && userLanguage != 0x0C09) continue;
+    systems += (systems.empty() ? "" : ";") + file;
+  }
+  if (!systems.empty()) {
     args.push_back("-iscs");
     args.push_back(systems);
   }
   return args;
+}
+
+std::vector<std::string> PlannedSpellCheckSystems(const std::vector<std::vector<TFileToInstall>>& plan,
+                                                  const std::string& prefix) {
+  std::vector<std::string> files;
+  for (const auto& list : plan)
+    for (const TFileToInstall& file : list)
+      if (EndsWithNoCase(file.Target, ".qsc")) files.push_back(prefix + file.Target);
+  return files;
 }
 
 uint32_t UserLanguageFromLocale() {

@@ -77,9 +77,14 @@ TTargetDate TargetDatesIn(const std::string& prefix);
 
 // The arguments the installed program is started with once after the
 // install (associations, spell-check systems); empty: not started.
-// associations: bit 0 RTF, bit 1 encrypted documents, bit 2 Word.
-std::vector<std::string> HandOverArguments(uint8_t associations, bool spellCheckersInstalled,
-                                           const std::string& installFolder, uint32_t userLanguage);
+// associations: bit 0 RTF, bit 1 encrypted documents, bit 2 Word;
+// systemFiles: the spell-check systems installed in this run, of which an
+// Australian one goes only to users of Australian English.
+std::vector<std::string> HandOverArguments(uint8_t associations, const std::vector<std::string>& systemFiles,
+                                           uint32_t userLanguage);
+// The spell-check system files of a plan, as paths below `prefix`.
+std::vector<std::string> PlannedSpellCheckSystems(const std::vector<std::vector<TFileToInstall>>& plan,
+                                                  const std::string& prefix);
 // The user's language identifier from the locale variables (LC_ALL,
 // LC_MESSAGES, LANG): "fr_CA.UTF-8" is 0x0C0C; 0x0409 when none fits.
 uint32_t UserLanguageFromLocale();

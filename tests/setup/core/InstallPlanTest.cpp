@@ -121,8 +121,11 @@ TEST(InstallPlanTest, ThePlanKeepsUserDataOutOfTheLogAndTheProgramAlwaysIn) {
 }
 
 TEST(InstallPlanTest, HandOverArgumentsFollowTheChoices) {
-  const std::string f = "/p/lib/tavelmir/";
-  const std::string two = f + "SpellCheck/English (American).qsc;" + f + "SpellCheck/English (British).qsc";
+  const std::string f = "/p/lib/tavelmir/SpellCheck/";
+  const std::vector<std::string> systems = {f + "English (American).qsc", f + "English (Australian).qsc",
+                                            f + "English (British).qsc"};
+  const std::string two = f + "English (American).qsc;" + f + "English (British).qsc";
+  const std::string three = f + "English (American).qsc;" + f + "English (Australian).qsc;" + f + "English (British).qsc";
   struct TCase {
     uint8_t Types;
     bool Spell;
@@ -134,11 +137,23 @@ TEST(InstallPlanTest, HandOverArgumentsFollowTheChoices) {
       {0b101, false, 0x0409, {"-assoc", "rtf_doc"}},
       {0b111, false, 0x0409, {"-assoc", "rtf_cod_doc"}},
       {0b010, false, 0x0409, {"-assoc", "_cod"}},
-      {0b001, true, 0x0C09, {"-assoc", "rtf", "-iscs", two + ";" + f + "SpellCheck/English (Australian).qsc"}},
+      {0b001, true, 0x0C09, {"-assoc", "rtf", "-iscs", three}},
       // French (Canada) shares the sub-language number, not the language.
       {0, true, 0x0C0C, {"-iscs", two}},
   };
-  for (const TCase& c : cases) EXPECT_EQ(HandOverArguments(c.Types, c.Spell, f, c.Language), c.Args) << int(c.Types);
+  for (const TCase& c : cases)
+    EXPECT_EQ(HandOverArguments(c.Types, c.Spell ? systems : std::vector<std::string>{}, c.Language), c.Args)
+        << int(c.Types) << " " << c.Language;
+  // Only the Australian system installed, for someone else: nothing to hand over.
+  EXPECT_TRUE(HandOverArguments(0, {f + "English (Australian).qsc"}, 0x0409).empty());
+}
+
+TEST(InstallPlanTest, TheSpellCheckSystemsHandedOverAreThoseThePlanInstalls) {
+  const auto entries = Entries();
+  const auto plan = PlanInstall(entries, 0xff, {});
+  EXPECT_EQ(PlannedSpellCheckSystems(plan, "/p/"),
+            std::vector<std::string>{"/p/lib/tavelmir/SpellCheck/English (American).qsc"});
+  EXPECT_TRUE(PlannedSpellCheckSystems(PlanInstall(entries, 0b1011, {}), "/p/").empty());
 }
 
 TEST(InstallPlanTest, TheUserLanguageComesFromTheLocale) {

@@ -151,11 +151,9 @@ TEST_F(SetupWizardTest, EveryPageLeadsToAnInstallationWithLogSettingsAndHandOver
   Next();
   ASSERT_EQ(w.Page(), 8);
   const std::string folder = prefix_ + "/lib/tavelmir/";
-  // Only the American system is in this payload's folder name list; the Australian one joins for en-AU.
+  // The systems this run installed are handed over.
   ASSERT_EQ(started_.size(), 1u);
-  EXPECT_EQ(started_[0], folder + "Tavelmir -assoc rtf_doc -iscs " + folder + "SpellCheck/English (American).qsc;" +
-                             folder + "SpellCheck/English (British).qsc;" + folder +
-                             "SpellCheck/English (Australian).qsc");
+  EXPECT_EQ(started_[0], folder + "Tavelmir -assoc rtf_doc -iscs " + folder + "SpellCheck/English (American).qsc");
   ASSERT_GE(tools_.size(), 2u);
   EXPECT_EQ(tools_[0][0], "xdg-icon-resource");
   EXPECT_EQ(tools_[1][0], "xdg-desktop-menu");
