@@ -73,8 +73,9 @@ for kind in cut-in-streams cut-at-end stream-byte directory-byte footer; do
 done
 rm -f "$work/bad"
 
-# --- Install with Enter on every page.
-run_env "$setup" > "$work/setup.log" 2>&1 &
+# --- Install with Enter on every page, from a copy that deletes itself at the end.
+cp "$setup" "$work/tavelsetup"
+run_env "$work/tavelsetup" -delete > "$work/setup.log" 2>&1 &
 setup_pid=$!
 wizard=$(window_named 'Tavelmir Marivane 1.5 - Setup')
 [ -n "$wizard" ] || fail "no wizard"
@@ -101,6 +102,7 @@ done
 enter  # shortcuts
 enter  # finish, launch checked
 wait_gone "$setup_pid" 10 || fail "the setup did not end at Finish"
+[ -e "$work/tavelsetup" ] && fail "-delete left the setup file"
 wait_for_line "$work/start.log" '^page ' || fail "the installed program painted no page"
 app_pid=$(pgrep -f -x "$folder/Tavelmir" | head -1 || true)
 [ -n "$app_pid" ] || fail "the installed program is not running"
