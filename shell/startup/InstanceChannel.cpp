@@ -152,6 +152,9 @@ std::vector<std::unique_ptr<TInstancePeer>> TSocketInstanceDirectory::Instances(
   return peers;
 }
 
+// The version marker of this program's instances (its setup and uninstaller ask it too).
+const char* InstanceMarker() { return "1.x Marivane"; }
+
 bool TSocketInstanceFinder::AnyInstanceRunning() {
   TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()), kInstanceTimeoutMs, Own);
   return !directory.Instances().empty();

@@ -102,8 +102,6 @@
 
 namespace tavelmir {
 
-const char* InstanceMarker() { return "1.x Marivane"; }
-
 namespace {
 
 // Milliseconds since the process started (the kernel's start time, so that
