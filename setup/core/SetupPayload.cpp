@@ -144,7 +144,7 @@ std::string WritePayload(const std::string& imageFile, const std::vector<TPacked
   std::string problem;
   auto deflateInto = [&](FILE* from, const std::string* text, int64_t& size) -> bool {
     z_stream z{};
-    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) return false;
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     std::vector<char> in(kReadBlock), buffer(kReadBlock);
     size_t textAt = 0;
     int flush = Z_NO_FLUSH;
