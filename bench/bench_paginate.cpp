@@ -87,7 +87,7 @@ void BM_LayOutAndPaginate(benchmark::State& state) {
 // one folder up from the benchmarks): the goal stays half a second for the
 // long document.
 void BM_LayOutAndPaginateHyphenated(benchmark::State& state) {
-  const std::string data = RunningProgramFolder() + "../" + kHyphenationFileName;
+  const std::string data = InstalledDataPath(std::string("../") + kHyphenationFileName);
   const auto paragraphs = static_cast<int32_t>(state.range(0));
   bench::TBenchServices services;
   ConfigureHyphenation({data, nullptr, nullptr});

@@ -44,6 +44,8 @@ std::string RunningProgramFolder() {
   return WithSeparator(program.parent_path().string());
 }
 
+std::string InstalledDataPath(const std::string& name) { return RunningProgramFolder() + name; }
+
 TOptionsEnvironment SystemOptionsEnvironment() {
   TOptionsEnvironment env;
   env.ProgramFolder = RunningProgramFolder();

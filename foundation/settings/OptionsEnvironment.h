@@ -48,6 +48,10 @@ inline constexpr int32_t kProgramVersion = MakeVersionNumber(1, 6, 0, 0);
 std::string UserDataFolder();
 // Folder of the running program file.
 std::string RunningProgramFolder();
+// A read-only file or folder installed with the program (help/, SpellCheck/,
+// Hyphenation.dat, Standard.qsn). They lie beside the program file, in the
+// build tree as in an installation (prefix/lib/tavelmir/); "" gives the folder.
+std::string InstalledDataPath(const std::string& name);
 TOptionsEnvironment SystemOptionsEnvironment();
 
 }  // namespace tavelmir

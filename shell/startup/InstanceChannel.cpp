@@ -1,4 +1,5 @@
 #include "shell/startup/InstanceChannel.h"
+#include "shell/startup/ProgramStartup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,6 +150,14 @@ std::vector<std::unique_ptr<TInstancePeer>> TSocketInstanceDirectory::Instances(
     peers.push_back(std::make_unique<TSocketPeer>(path, Timeout));
   }
   return peers;
+}
+
+// The version marker of this program's instances (its setup and uninstaller ask it too).
+const char* InstanceMarker() { return "1.x Marivane"; }
+
+bool TSocketInstanceFinder::AnyInstanceRunning() {
+  TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()), kInstanceTimeoutMs, Own);
+  return !directory.Instances().empty();
 }
 
 }  // namespace tavelmir

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/core/startup/InstanceProtocol.h"
+#include "shell/core/startup/Uninstall.h"
 
 class QLocalServer;
 class QLocalSocket;
@@ -52,6 +53,18 @@ class TSocketInstanceDirectory final : public TInstanceDirectory {
  private:
   std::string Folder, Own;
   int Timeout;
+};
+
+// Whether an instance of the program answers in this user's and display's
+// instance folder (the uninstaller and the setup ask before they touch
+// the installation). ownSocket: the asking instance itself, left out.
+class TSocketInstanceFinder final : public IInstanceFinder {
+ public:
+  explicit TSocketInstanceFinder(std::string ownSocket = {}) : Own(std::move(ownSocket)) {}
+  bool AnyInstanceRunning() override;
+
+ private:
+  std::string Own;
 };
 
 }  // namespace tavelmir

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -70,6 +71,11 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
 #include "shell/core/startup/FileAssociations.h"
+#include "shell/core/startup/Uninstall.h"
+#include "platform/DesktopIntegration.h"
+#include "setup/core/InstallPlan.h"
+#include "setup/core/SetupDesktop.h"
+#include "foundation/FileRoutines.h"
 #include "shell/core/InsertDialogs.h"
 #include "shell/core/ShellDialogs.h"
 #include "shell/FrameToolCommands.h"
@@ -95,8 +101,6 @@
 #include "shell/core/ZipFileWriter.h"
 
 namespace tavelmir {
-
-const char* InstanceMarker() { return "1.x Marivane"; }
 
 namespace {
 
@@ -226,7 +230,7 @@ class TProgramServices final : public TStartupServices {
         TSoundManagerSetup setup;
         setup.SettingsFileName =
             SoundSettingsFileName(line.GetSwitchArgument(swSoundSettingsFileName), environment.ProgramDataFolder());
-        setup.ProgramFolder = environment.ProgramFolder;
+        setup.ProgramFolder = InstalledDataPath("");
         setup.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
         setup.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
         SoundPlayer = CreateSoundPlayer();
@@ -383,16 +387,45 @@ class TProgramServices final : public TStartupServices {
     for (int s : {swAssociate, swInstallSpellChecker, swUninstall}) {
       if (!CommandLine().HasSwitch(s)) continue;
       ran = true;
+      std::unique_ptr<IRegistry> registry = OpenUserRegistry();
       if (s == swInstallSpellChecker) {
         // The setup program hands over the spell-check system files it installed.
-        std::unique_ptr<IRegistry> registry = OpenUserRegistry();
         InstallSpellCheckSystem(*registry, CommandLine().GetSwitchArgument(s));
-        registry->Commit();
-        continue;
+      } else if (s == swAssociate) {
+        TFileAssociations associations(*registry, UserDesktopIntegration(), RunningProgramFile());
+        associations.AssociateFileTypes(CommandLine().GetSwitchArgument(s));
+      } else {
+        RunUninstall(*registry);
       }
-      std::cerr << "Tavelmir: \"" << SwitchNames(s).Long << "\" is not available in this version.\n";
+      try {
+        registry->Commit();
+      } catch (const EError& e) {
+        std::cerr << "Tavelmir: " << e.what() << "\n";
+      }
     }
     return ran;
+  }
+
+  // The installation the setup program made: the program lies in
+  // PREFIX/lib/tavelmir/, its log beside it; the desktop files it made are
+  // the user's.
+  void RunUninstall(IRegistry& registry) {
+    InstallMessageBoxes(&Boxes);
+    const std::filesystem::path folder = std::filesystem::path(RunningProgramFolder()).lexically_normal();
+    TUninstallSetup setup;
+    setup.ProgramFolder = IncludeTrailingSeparator(folder.parent_path().parent_path().parent_path().string());
+    setup.LogFile = RunningProgramFolder() + kInstallLogName;
+    setup.ProgramFile = RunningProgramFile();
+    setup.ShortcutFolders = SetupShortcutFolders(SetupDesktopOfUser(""));
+    TSocketInstanceFinder instances;
+    TFileAssociations associations(registry, UserDesktopIntegration(), setup.ProgramFile);
+    Uninstall(setup, instances, associations, registry);
+    InstallMessageBoxes(nullptr);
+  }
+
+  static std::string RunningProgramFile() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
   }
 
   bool IsInstanceInTray() override {
@@ -511,7 +544,7 @@ class TProgramServices final : public TStartupServices {
     TProgramServicesOptions options;
     options.UserLanguage = kUserLanguage;
     options.Surfaces = CreateQtCanvasFactory();
-    options.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    options.HyphenationFile = InstalledDataPath(kHyphenationFileName);
     options.HyphenationSettings = [this]() -> std::unique_ptr<TSettingsStorage> {
       if (!Options) return nullptr;
       std::unique_ptr<TSettingsStorage> storage = Options->CreateLoadStorage();
@@ -530,7 +563,7 @@ class TProgramServices final : public TStartupServices {
   // The help window, links handed to the desktop, and the password
   // questions of encrypted documents.
   void InstallDesktopServices() {
-    InstallQtHelp(RunningProgramFolder() + "help/", &Options->Options);
+    InstallQtHelp(InstalledDataPath("help/"), &Options->Options);
     InstallShellOpener(CreateDesktopShellOpener());
     InstallPasswordDialogs(&Options->Options.LoadSave.ReuseEncPass);
     // AutoCorrect mends words typed with Caps Lock on by accident and switches it off.
@@ -629,6 +662,10 @@ class TProgramServices final : public TStartupServices {
                                                              : "toolbars")
           << " null\n";
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
+    // The read-only data the program found beside itself.
+    for (const char* name : {"help/", kHyphenationFileName, "SpellCheck/"})
+      out << "data " << name << (QFileInfo::exists(QString::fromStdString(InstalledDataPath(name))) ? " found" : " missing")
+          << "\n";
     LogMenuSteps(*Frame->menuBar(), Frame->Status(), Dialog, LogFile);
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";

@@ -427,9 +427,9 @@ int main(int argc, char** argv) {
     TProgramServicesOptions services;
     services.Surfaces = CreateQtCanvasFactory();
     // The program's hyphenation data: in the build tree the program lies one folder up.
-    services.HyphenationFile = RunningProgramFolder() + kHyphenationFileName;
+    services.HyphenationFile = InstalledDataPath(kHyphenationFileName);
     if (!std::filesystem::exists(services.HyphenationFile))
-      services.HyphenationFile = RunningProgramFolder() + "../" + kHyphenationFileName;
+      services.HyphenationFile = InstalledDataPath(std::string("../") + kHyphenationFileName);
     InstallProgramServices(std::move(services));
     TToolUi ui;
     InstallLoadSaveUi(&ui);

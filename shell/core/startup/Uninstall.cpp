@@ -78,7 +78,11 @@ bool IsRemovableLogPath(const TLogEntry& entry, const TUninstallSetup& setup) {
   if (entry.Action == TLogAction::None || path.empty() || path[0] != '/' || HasDotDot(path)) return false;
   if (!HasNoLinks(path)) return false;
   if (entry.Action == TLogAction::DeleteShortcut) {
-    if (path.size() < 8 || path.compare(path.size() - 8, 8, ".desktop") != 0) return false;
+    bool desktopFile = false;
+    for (const std::string ending : {".desktop", ".directory", ".menu", ".png", ".xpm"})
+      desktopFile = desktopFile || (path.size() > ending.size() &&
+                                    path.compare(path.size() - ending.size(), ending.size(), ending) == 0);
+    if (!desktopFile) return false;
     for (const std::string& folder : setup.ShortcutFolders)
       if (IsInside(path, folder) && path.find('/', IncludeTrailingSeparator(folder).size()) == std::string::npos)
         return true;
@@ -107,9 +111,11 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
   std::stringstream stream(text);
   std::string line;
   while (std::getline(stream, line)) lines.push_back(line);
+  std::vector<std::string> folders;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     const TLogEntry entry = ParseInstallLogLine(*it);
     if (!IsRemovableLogPath(entry, setup)) continue;
+    if (entry.Action == TLogAction::RemoveFolder) folders.push_back(entry.Path);
     // Single failures are ignored; a folder goes only when it is empty. The
     // running program's own file can be unlinked like any other: it stays
     // in use until the program exits.
@@ -121,6 +127,8 @@ bool Uninstall(const TUninstallSetup& setup, IInstanceFinder& instances, TFileAs
     }
   }
   RemoveFileQuietly(setup.LogFileName());
+  // The folder that held the log can go now too, and the folders above it.
+  for (const std::string& folder : folders) RemoveFolderIfEmpty(folder);
   associations.UnassociateAll();
   associations.RemoveDesktopFiles();
   registry.DeleteKey(kUninstallKey);

@@ -25,14 +25,17 @@ class TNullInstanceFinder final : public IInstanceFinder {
 struct TUninstallSetup {
   std::string ProgramFolder;  // the installation's prefix, ending in "/"
   std::string ProgramFile;    // the running program
-  // Folders where the setup may have put desktop entries (applications, desktop).
+  std::string LogFile;        // "" for Install.log in ProgramFolder
+  // Folders where the setup may have put desktop files: entries, menu
+  // directories and merge files, icons.
   std::vector<std::string> ShortcutFolders;
-  std::string LogFileName() const { return ProgramFolder + "Install.log"; }
+  std::string LogFileName() const { return LogFile.empty() ? ProgramFolder + "Install.log" : LogFile; }
 };
 
 // What one line of the install log asks, and whether it may be done: files
-// and folders only inside the prefix, shortcuts only as desktop entries in
-// the shortcut folders; never a path with "..", never through a link.
+// and folders only inside the prefix, shortcuts only as desktop files
+// (.desktop, .directory, .menu, icons) directly in the shortcut folders;
+// never a path with "..", never through a link.
 enum class TLogAction { None, DeleteFile, RemoveFolder, DeleteShortcut };
 struct TLogEntry {
   TLogAction Action = TLogAction::None;

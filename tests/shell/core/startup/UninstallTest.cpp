@@ -142,6 +142,30 @@ TEST_F(UninstallTest, DecliningOrAMissingLogRemovesNothing) {
   EXPECT_TRUE(Exists("/opt/tavelmir/Tavelmir"));
 }
 
+// The setup's layout: the prefix holds lib/tavelmir/ with the log inside it,
+// and the desktop tools made menu directories, merge files and icons.
+TEST_F(UninstallTest, TheFolderHoldingTheLogGoesAfterItAndDesktopFilesOfEveryKind) {
+  const std::string prefix = root + "/prefix/";
+  for (const char* folder : {"/prefix", "/prefix/lib", "/prefix/lib/tavelmir"}) ::mkdir((root + folder).c_str(), 0755);
+  for (const char* file : {"/prefix/lib/tavelmir/Tavelmir", "/apps/g.directory", "/apps/user-g.menu", "/apps/t.xpm",
+                           "/apps/notes.txt"})
+    Make(root + file);
+  setup.ProgramFolder = prefix;
+  setup.LogFile = prefix + "lib/tavelmir/Install.log";
+  std::ofstream(setup.LogFile, std::ios::binary)
+      << "Made Dir: " + prefix + "lib/\r\nMade Dir: " + prefix + "lib/tavelmir/\r\nFile Copy: " + prefix +
+             "lib/tavelmir/Tavelmir\r\n"
+      << "Shell Link: " + root + "/apps/g.directory\r\nShell Link: " + root + "/apps/user-g.menu\r\n"
+      << "Shell Link: " + root + "/apps/t.xpm\r\nShell Link: " + root + "/apps/notes.txt\r\n";
+  dialog.Click(mbYes);
+  ASSERT_TRUE(Uninstall(setup, instances, associations, registry));
+  for (const char* gone : {"/prefix/lib/tavelmir", "/prefix/lib", "/apps/g.directory", "/apps/user-g.menu", "/apps/t.xpm"})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  EXPECT_TRUE(Exists("/prefix"));
+  EXPECT_TRUE(Exists("/apps/notes.txt"));
+  EXPECT_TRUE(Exists("/opt/tavelmir/Install.log"));  // another installation's log
+}
+
 TEST(InstallLog, LinesAndTheirPrefixes) {
   EXPECT_EQ(ParseInstallLogLine("File Copy: /a/b\r").Path, "/a/b");
   EXPECT_EQ(ParseInstallLogLine("Made Dir: /a").Action, TLogAction::RemoveFolder);
