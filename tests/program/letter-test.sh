@@ -88,12 +88,13 @@ read -r left top_ right bottom < <(python3 "$top/tools/xwd-check.py" "$work/$ste
 # Each line's ink, whatever the font and the paragraph spacing.
 mapfile -t inked < <(python3 "$top/tools/xwd-check.py" "$work/$step.xwd" --lines \
   $((px + 5)) $((py + 5)) $((pw - 10)) $((ph - 10)))
-# (A hint shown near the bottom of the page may add ink below them.)
-[ "${#inked[@]}" -ge 4 ] || fail "the text is not on four lines: ${inked[*]}"
-ink_tops=()
-for band in "${inked[@]}"; do ink_tops+=("${band%% *}"); done
-pitch=$((ink_tops[1] - ink_tops[0]))
-for n in 1 2; do [ $((ink_tops[n + 1] - ink_tops[n])) -lt "$pitch" ] && pitch=$((ink_tops[n + 1] - ink_tops[n])); done
+# (A hint or mark drawn later may touch the lines below: the first two give
+# the pitch of the four, which all have the one paragraph format.)
+[ "${#inked[@]}" -ge 2 ] || fail "the text is not on four lines: ${inked[*]}"
+top0=${inked[0]%% *}
+pitch=$((${inked[1]%% *} - top0))
+[ "$pitch" -gt 8 ] || fail "the text is not on four lines: ${inked[*]}"
+ink_tops=("$top0" $((top0 + pitch)) $((top0 + 2 * pitch)) $((top0 + 3 * pitch)))
 # From just above a line's ink to just above the next line's: no glyph fills
 # such a column, the inverted selection does.
 band_top() { echo $((ink_tops[$1 - 1] - 1)); }
