@@ -89,6 +89,8 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/commands/PendingExitCommand.h"
 #include "shell/core/startup/ProgramServices.h"
+#include "shell/startup/ProgramSpelling.h"
+#include "language/SpellCheckManager.h"
 #include "shell/core/startup/ServiceReport.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/startup/Startup.h"
@@ -123,6 +125,7 @@ long ProcessAgeMs() {
 // the frame closed its windows.
 class TShellOptionsPeers final : public TOptionsPeers {
  public:
+  void SaveSpellCheckManager(TSettingsStorage& storage) override { GetSpellCheckManager().SaveSettings(storage); }
   void GetOpenDocumentFiles(std::vector<std::string>& files, std::string& active) override {
     TMainForm* frame = MainForm();
     if (frame == nullptr) return;
@@ -293,6 +296,8 @@ class TProgramServices final : public TStartupServices {
         // Print runs show the frame's picture, rest its timers and disable it while they run.
         PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
         PrintFrame->Install();
+        // Spelling over the systems the options name.
+        if (Spelling) Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{});
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -309,6 +314,8 @@ class TProgramServices final : public TStartupServices {
         InstallAutoCorrectManager(AutoCorrect.get());
         break;
       case TStartupObject::SpellCheckSettings:
+        Spelling = std::make_unique<TProgramSpelling>();
+        break;
       case TStartupObject::ToolbarManager:
         // Not part of this program yet: the start-up log names them.
         Missing.push_back(object);
@@ -339,6 +346,9 @@ class TProgramServices final : public TStartupServices {
         SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         break;
+      case TStartupObject::SpellCheckSettings:
+        Spelling.reset();  // saves the systems that changed
+        break;
       case TStartupObject::AutoCorrectOptions:
         InstallAutoCorrectManager(nullptr);
         AutoCorrect.reset();
@@ -349,6 +359,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        if (Spelling) Spelling->Uninstall();
         SetEmergencyHandler({});
         InstallDefaultTemplates(nullptr);
         SetTocTemplateSource(nullptr);
@@ -656,6 +667,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TAutoCorrectManager> AutoCorrect;
+  std::unique_ptr<TProgramSpelling> Spelling;
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;
