@@ -31,6 +31,12 @@ bool Exists(const std::string& path) {
   return info && info->IsRegular;
 }
 
+// Every folder of the path that is missing, from the top down.
+void MakeFoldersFor(const std::string& folder) {
+  for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+    FileSystem().MakeFolderIfMissing(folder.substr(0, at + 1), 0700);
+}
+
 bool HasFolder(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
 
 std::string Lower(std::string s) {
@@ -150,7 +156,7 @@ void TSpellCheckSystem::SaveSystemFile() {
   // A shipped system stays as it was shipped; the user's copy takes the change.
   if (!SpellCheckFolders().Shipped.empty() && target.rfind(SpellCheckFolders().Shipped, 0) == 0 &&
       !SpellCheckFolders().User.empty()) {
-    FileSystem().MakeFolderIfMissing(SpellCheckFolders().User, 0700);
+    MakeFoldersFor(SpellCheckFolders().User);
     target = SpellCheckFolders().User + FileNamePart(target);
   }
   TIniFile ini(target, true);
@@ -224,7 +230,7 @@ void TSpellCheckSystem::OpenListedLexicon(std::vector<TLexiconRef>& list, size_t
   int16_t id = OpenLexiconFile(handed);
   if (id < 0 && editable && !Exists(handed)) {
     try {
-      FileSystem().MakeFolderIfMissing(FolderOfPath(handed), 0700);
+      MakeFoldersFor(FolderOfPath(handed));
       ReplaceFileContents(handed, "");
       id = OpenLexiconFile(handed);
       if (id >= 0)
@@ -277,7 +283,7 @@ int16_t TSpellCheckSystem::AddLexicon(const std::string& fileName, TLexiconKind 
       if (Lower(FileNamePart(l.Name)) == part) return -1;
   int16_t id;
   if (kind == TLexiconKind::NewUserDictionary && !Exists(fileName)) {
-    FileSystem().MakeFolderIfMissing(FolderOfPath(fileName), 0700);
+    MakeFoldersFor(FolderOfPath(fileName));
     id = SessionOpen ? SpellEngine().CreateLex(sessionId_, fileName, Language) : spell::kErrNoSession;
   } else {
     id = OpenLexiconFile(fileName);

@@ -105,17 +105,11 @@ xdo key ctrl+z
 sleep 0.3
 saved_as "$work/undone.rtf"
 [ "$(dump "$work/undone.rtf")" = "This is a tesst." ] || fail "after one Ctrl+Z: \"$(dump "$work/undone.rtf")\""
-# "tesst" into the dictionary: Tools, Spelling, Add to Dictionary after a right click on it.
+# "tesst" into the dictionary: a right click on it, and the seventh item from the menu's end.
 read -r wf wl <<< "${words[3]}"
 xdo mousemove $(((wf + wl) / 2 - 3)) $(((line_top + line_bottom) / 2)) click 3
 sleep 0.8
-xdo key Escape
-sleep 0.3
-xdo windowfocus --sync "$frame" key alt
-sleep 0.3
-xdo key t p
-sleep 0.3
-xdo key Down Down Down Down Down Return
+xdo key Up Up Up Up Up Up Up Return
 marks_settle added 0 || fail "the added word is still marked: $(red_runs added | tr '\n' ' ')"
 leave
 ls "$work/home/.local/share/Tavelmir/SpellCheck/" > "$work/user-files" 2> /dev/null || true
