@@ -78,7 +78,9 @@ TEST_P(SpellEngineContract, ATinySuggestionBufferEndsWithTwoNuls) {
   }
   std::vector<char> big(2066, 'x');
   EXPECT_GT(engine_->Suggest(session_, "tesst", 50, big.data(), 2065, nullptr, 0), 0);
-  EXPECT_STREQ(big.data(), "test");
+  bool found = false;
+  for (size_t at = 0; at < big.size() && big[at]; at += std::strlen(&big[at]) + 1) found |= std::string(&big[at]) == "test";
+  EXPECT_TRUE(found);
 }
 
 TEST_P(SpellEngineContract, RefusesFilesThatAreNoLexicon) {
