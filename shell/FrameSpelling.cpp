@@ -9,6 +9,8 @@
 #include "foundation/text/TextRoutinesLocale.h"
 #include "language/SpellCheckManager.h"
 #include "language/SpellCheckSystem.h"
+#include "language/ui/LanguageChoice.h"
+#include "foundation/text/Languages.h"
 #include "platform/CodePages.h"
 #include "shell/MainForm.h"
 
@@ -104,6 +106,17 @@ bool FillSpellingContextMenu(TDocument& document, TMainForm& frame, QMenu& menu)
     }
   }
   return true;
+}
+
+void ShowDocumentDefaultLanguageDialog() {
+  TMainForm* frame = MainForm();
+  TDocument* document = frame ? frame->GetActiveDocument() : nullptr;
+  if (!document) return;
+  int32_t language = document->TypingLanguage;
+  if (!ShowDefaultLanguageDialog(language, GetLanguageManager().DefaultLanguage(), frame)) return;
+  document->TypingLanguage = language;
+  document->UpdateTypingFormat(document->Caret, 1);
+  document->RestartBackgroundSpellCheck();
 }
 
 bool RunDocumentSpellCheck(TDocument& document) {

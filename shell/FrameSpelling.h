@@ -36,5 +36,7 @@ class TFrameSpellChecker final : public TSpellChecker {
 bool FillSpellingContextMenu(TDocument& document, TMainForm& frame, QMenu& menu);
 // The interactive check of the document (F7).
 bool RunDocumentSpellCheck(TDocument& document);
+// "Default Language Coding" for the active document: how its typed text is coded.
+void ShowDocumentDefaultLanguageDialog();
 
 }  // namespace tavelmir
