@@ -101,8 +101,9 @@ sleep 0.3
 xdo windowfocus --sync "$frame"
 saved_as "$work/checked.rtf"
 [ "$(dump "$work/checked.rtf")" = "This is a test." ] || fail "checked and saved: \"$(dump "$work/checked.rtf")\""
-xdo key ctrl+z
-sleep 0.3
+sleep 1
+xdo windowfocus --sync "$frame" key ctrl+z
+sleep 1
 saved_as "$work/undone.rtf"
 [ "$(dump "$work/undone.rtf")" = "This is a tesst." ] || fail "after one Ctrl+Z: \"$(dump "$work/undone.rtf")\""
 # "tesst" into the dictionary: a right click on it, and the seventh item from the menu's end.
