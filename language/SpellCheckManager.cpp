@@ -95,6 +95,21 @@ TSpellCheckManager::~TSpellCheckManager() {
   while (!systems_.empty()) systems_.pop_back();
 }
 
+TSpellCheckManager::TQuietLookups::TQuietLookups(TSpellCheckManager& manager)
+    : manager_(manager), previous_(CurrentMessageBoxes().Suppressed) {
+  ++manager_.quiet_;
+  CurrentMessageBoxes().Suppressed = true;
+}
+
+TSpellCheckManager::TQuietLookups::~TQuietLookups() {
+  CurrentMessageBoxes().Suppressed = previous_;
+  if (--manager_.quiet_ > 0 || previous_) return;
+  for (const std::string& what : std::exchange(manager_.queued_, {}))
+    QueueMessageBox("Error initializing Spellcheck System||\"" + what + "\".||The system stays installed; it is tried "
+                    "again the next time it is needed.",
+                    mkWarning, kMsgOK, 0);
+}
+
 TSpellCheckManager& GetSpellCheckManager() {
   if (InstalledManager()) return *InstalledManager();
   static TSpellCheckManager own;
@@ -141,11 +156,17 @@ bool TSpellCheckManager::HasSystemForLanguage(int32_t language) {
 
 TSpellCheckSystem* TSpellCheckManager::GetSystemForLanguage(int32_t language, bool interactive) {
   auto retain = [&](const std::string& what) {
-    // Without a box to ask in (painting), the system stays for a later attempt.
+    const std::string question = "Error initializing Spellcheck System||\"" + what +
+                                 "\".||||Do you wish to retain this Spellcheck System and make another attempt later?";
+    if (quiet_ > 0) {
+      if (std::find(reported_.begin(), reported_.end(), what) == reported_.end()) {
+        reported_.push_back(what);
+        queued_.push_back(what);
+      }
+      return true;
+    }
     if (CurrentMessageBoxes().Suppressed) return true;
-    return ShowMessageBox("Error initializing Spellcheck System||\"" + what +
-                              "\".||||Do you wish to retain this Spellcheck System and make another attempt later?",
-                          mkWarning, kMsgYesNo) == mrYes;
+    return ShowMessageBox(question, mkWarning, kMsgYesNo) == mrYes;
   };
   TSpellCheckSystem* found = nullptr;
   for (size_t i = systems_.size(); i-- > 0 && !found;) {
@@ -660,6 +681,7 @@ void TSpellCheckManager::CaretMoved(TDocument& d) {
 
 void TSpellCheckManager::BackgroundStep(TDocument& d) {
   if ((Flags() & kSpellCheckAsYouType) == 0 || d.SpellCheckState != 5 || d.PrintPreview || Running()) return;
+  TQuietLookups quiet(*this);
   if (d.WordNoted && Clock() - d.NotedWordTime >= kNotedWordMs) RecheckNotedWord(d);
   const TDocRange text = CurrentText(d);
   if (CompareDocPos(d.SpellResume, text.End) < 0) RunCheck(d, scmBackground);
@@ -686,6 +708,7 @@ void TSpellCheckManager::CheckAfterTyping(TDocument& d, bool endsWord) {
 // ---- The marks' services
 
 TSpellWord TManagerSpellMarkServices::GetWordAt(const TParagraph& paragraph, int32_t position) {
+  TSpellCheckManager::TQuietLookups quiet(manager_);
   TSpellWord out;
   TDocument* d = paragraph.Document();
   if (!d) return out;
@@ -704,12 +727,12 @@ bool TManagerSpellMarkServices::HasSystemForLanguage(int32_t language) { return 
 
 bool TManagerSpellMarkServices::GetSystemForLanguage(int32_t language) {
   // Painting asks no questions: the systems load and open quietly.
-  TSuppressMessageBoxes quiet;
+  TSpellCheckManager::TQuietLookups quiet(manager_);
   return manager_.GetSystemForLanguage(language, true) != nullptr;
 }
 
 bool TManagerSpellMarkServices::IsCachedMisspelling(int32_t language, std::string_view word) {
-  TSuppressMessageBoxes quiet;
+  TSpellCheckManager::TQuietLookups quiet(manager_);
   TSpellCheckSystem* system = manager_.GetSystemForLanguage(language, true);
   if (!system) return false;
   // Painting checks the words the background pass has not reached yet.
@@ -722,7 +745,7 @@ bool TManagerSpellMarkServices::IsDoubledWord(std::string_view previous, std::st
 }
 
 int32_t TManagerSpellMarkServices::EngineCheckWord(int32_t language, std::string_view text) {
-  TSuppressMessageBoxes quiet;
+  TSpellCheckManager::TQuietLookups quiet(manager_);
   TSpellCheckSystem* system = manager_.GetSystemForLanguage(language, true);
   if (!system) return 0;
   TWordStatus status = wsAccepted;

@@ -112,8 +112,26 @@ class TSpellCheckManager {
   // The spelling settings' flags (the options' Flags).
   std::function<uint16_t()> Flags;
 
+  // Painting and background passes ask no question while they run: a
+  // system that fails meanwhile stays for a later attempt, and its question
+  // waits in the message queue until the outermost quiet scope ends.
+  class TQuietLookups {
+   public:
+    explicit TQuietLookups(TSpellCheckManager& manager);
+    ~TQuietLookups();
+    TQuietLookups(const TQuietLookups&) = delete;
+    TQuietLookups& operator=(const TQuietLookups&) = delete;
+
+   private:
+    TSpellCheckManager& manager_;
+    bool previous_;
+  };
+
  private:
   struct TRun;
+  int quiet_ = 0;
+  std::vector<std::string> queued_;
+  std::vector<std::string> reported_;  // each failing system is told of once
   bool FindSpellWord(TDocument& document, const TCaretPos& position, int32_t language, TTextSpan& span);
   bool IsKnownCompound(TSpellCheckSystem& system, int32_t language, const std::string& text);
   void CheckRange(TRun& run, TDocRange range);

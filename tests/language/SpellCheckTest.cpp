@@ -283,3 +283,25 @@ TEST(SpellCheckSystems, DamagedOrOversizedCompressedLexiconsAndMissingFilesAreRe
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(SpellCheckSystems, PaintingAsksNothingAndQueuesTheQuestionOfASystemThatFails) {
+  TSpellFixture f;
+  f.Manager.SetSystemFiles({"Gone.qsc", "English.qsc"});
+  TCheckedDocument d({"word"}, 1031);
+  TFakeMessageDialog boxes;
+  TMessageBoxes messages(boxes);
+  InstallMessageBoxes(&messages);
+  TManagerSpellMarkServices marks(f.Manager);
+  EXPECT_FALSE(marks.GetSystemForLanguage(1031));
+  EXPECT_TRUE(marks.GetWordAt(d.D.Doc.Paragraph(0), 2).Length > 0);
+  EXPECT_TRUE(boxes.Requests.empty());
+  ASSERT_EQ(messages.Queue().size(), 1u);
+  EXPECT_EQ(f.Manager.Systems().size(), 2u);  // kept for a later attempt
+  InstallMessageBoxes(nullptr);
+}
+
+}  // namespace
+}  // namespace tavelmir
