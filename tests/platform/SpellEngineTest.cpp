@@ -149,7 +149,11 @@ TEST_P(SpellEngineCodePages, WordsRoundTripThroughTheLanguagesCodePage) {
 INSTANTIATE_TEST_SUITE_P(Languages, SpellEngineCodePages,
                          ::testing::Values(TLanguageWord{"cs_CZ", 1250, "žluťoučký"}, TLanguageWord{"cs_CZ", 1250, "příliš"},
                                            TLanguageWord{"ru_RU", 1251, "словарь"}, TLanguageWord{"fr_FR", 1252, "école"},
-                                           TLanguageWord{"de_CH", 1252, "Strasse"}));
+                                           TLanguageWord{"de_CH", 1252, "Strasse"}),
+                         [](const auto& info) {
+                           return std::string(info.param.Dictionary) + "_" + std::to_string(info.param.CodePage) + "_" +
+                                  std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace tavelmir
