@@ -214,7 +214,8 @@ bool TSpellCheckManager::IsKnownCompound(TSpellCheckSystem& system, int32_t lang
 }
 
 bool TSpellCheckManager::FindSpellWord(TDocument& d, const TCaretPos& position, int32_t language, TTextSpan& span) {
-  const bool urls = (Flags() & kIgnoreAddresses) != 0;
+  // Addresses were looked for before (GetWordAt skips them): words only here.
+  const bool urls = false;
   const TCharSet& plain = CharacterTables().WordSeparatorChars;
   TSpellCheckSystem* system = language == kNoProofingLanguage ? nullptr : GetSystemForLanguage(language, true);
   if (!system) {
