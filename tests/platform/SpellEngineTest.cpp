@@ -157,3 +157,31 @@ INSTANTIATE_TEST_SUITE_P(Languages, SpellEngineCodePages,
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(SpellEngineFiles, ACzechUserDictionaryIsNeverRewrittenByOpeningOrClosing) {
+  // The words cross in code page 1250; the file keeps its UTF-8 bytes untouched.
+  const std::string dir = test::MakeScratchDir("spell-czech");
+  const std::string path = dir + "/cz.tlx";
+  const std::string text = "žluť\nŠárka\nťava\n";
+  Write(path, text);
+  auto engine = CreateFakeSpellEngine();
+  const int16_t session = engine->OpenSession();
+  engine->SetCodePage(session, 1250);
+  const int16_t id = engine->OpenLex(session, path, 0);
+  ASSERT_GE(id, 0);
+  const std::string word = Utf8ToCodePage("Šárka", 1250);
+  EXPECT_EQ(engine->CheckWord(session, word.c_str(), nullptr, 0), 0);
+  std::vector<TLexiconEntry> entries;
+  ASSERT_EQ(engine->GetLexEntries(session, id, entries), 0);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(CodePageToUtf8(entries[0].Word, 1250), "žluť");
+  EXPECT_EQ(engine->CloseLex(session, id), 0);
+  engine->CloseSession(session);
+  EXPECT_EQ(ReadWholeFile(path), text);
+}
+
+}  // namespace
+}  // namespace tavelmir
