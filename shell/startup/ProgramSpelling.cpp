@@ -7,6 +7,8 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsEnvironment.h"
 #include "foundation/settings/ProgramOptions.h"
+#include "foundation/settings/SettingsStorage.h"
+#include "foundation/text/Languages.h"
 #include "language/SpellCheckManager.h"
 #include "language/SpellCheckSystem.h"
 #include "language/ui/SpellCheckForm.h"
@@ -15,6 +17,29 @@
 #include "shell/MainForm.h"
 
 namespace tavelmir {
+
+namespace {
+
+class TStorageHistory final : public TLanguageHistoryStore {
+ public:
+  explicit TStorageHistory(TSettingsStorage& storage) : storage_(storage) {
+    storage_.OpenSection(TLanguageManager::kHistorySection);
+  }
+  int32_t ReadInteger(const std::string& key, int32_t min, int32_t max, int32_t defaultValue) override {
+    return storage_.ReadInteger(key, min, max, defaultValue);
+  }
+  void WriteInteger(const std::string& key, int32_t value) override { storage_.WriteInteger(key, value); }
+
+ private:
+  TSettingsStorage& storage_;
+};
+
+}  // namespace
+
+void SaveLanguageHistoryTo(TSettingsStorage& storage) {
+  TStorageHistory section(storage);
+  GetLanguageManager().SaveHistory(section);
+}
 
 struct TProgramSpelling::TParts {
   explicit TParts(TSpellCheckManager& manager) : Marks(manager), Checker(manager) {}
@@ -46,8 +71,16 @@ TProgramSpelling::~TProgramSpelling() {
   InstallSpellCheckManager(nullptr);
 }
 
-void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>& systems) {
+void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>& systems, TSettingsStorage* settings) {
   manager_->SetSystemFiles(systems.empty() ? ShippedSpellCheckSystems(SpellCheckFolders().Shipped) : systems);
+  if (settings) {
+    // A history never stored starts with the languages of the systems.
+    std::vector<int32_t> languages;
+    for (const auto& system : manager_->Systems())
+      if (system->Loaded || system->Load(false)) languages.push_back(system->Language);
+    TStorageHistory section(*settings);
+    GetLanguageManager().LoadHistory(section, languages);
+  }
   TFrameDocuments* documents = &frame.Documents();
   manager_->OpenDocuments = [documents] {
     std::vector<TDocument*> out;

@@ -13,6 +13,10 @@ namespace tavelmir {
 class TMainForm;
 class TSpellCheckManager;
 struct TOptions;
+class TSettingsStorage;
+
+// The language history's section of a settings storage.
+void SaveLanguageHistoryTo(TSettingsStorage& storage);
 
 class TProgramSpelling {
  public:
@@ -22,8 +26,9 @@ class TProgramSpelling {
   TProgramSpelling& operator=(const TProgramSpelling&) = delete;
 
   TSpellCheckManager& Manager() { return *manager_; }
-  // With the options loaded and the frame made.
-  void Install(TMainForm& frame, const std::vector<std::string>& systems);
+  // With the options loaded and the frame made; the language history is read
+  // from `settings` (none: it starts from the systems' languages).
+  void Install(TMainForm& frame, const std::vector<std::string>& systems, TSettingsStorage* settings);
   void Uninstall();
 
  private:

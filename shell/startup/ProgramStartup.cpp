@@ -126,6 +126,7 @@ long ProcessAgeMs() {
 class TShellOptionsPeers final : public TOptionsPeers {
  public:
   void SaveSpellCheckManager(TSettingsStorage& storage) override { GetSpellCheckManager().SaveSettings(storage); }
+  void SaveLanguageHistory(TSettingsStorage& storage) override { SaveLanguageHistoryTo(storage); }
   void GetOpenDocumentFiles(std::vector<std::string>& files, std::string& active) override {
     TMainForm* frame = MainForm();
     if (frame == nullptr) return;
@@ -297,7 +298,10 @@ class TProgramServices final : public TStartupServices {
         PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
         PrintFrame->Install();
         // Spelling over the systems the options name.
-        if (Spelling) Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{});
+        if (Spelling) {
+          std::unique_ptr<TSettingsStorage> settings = Options ? Options->CreateLoadStorage() : nullptr;
+          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{}, settings.get());
+        }
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());

@@ -4,7 +4,8 @@
 # words only; a right click on "Thiss" and the first item make it "This";
 # F7 asks in "Spellchecking - English (United States)" and Enter changes
 # "tesst"; the saved file reads "This is a test."; one Ctrl+Z brings "tesst"
-# back; a word added to the dictionary is still known after a restart.
+# back; a word added to the dictionary is still known after a restart, and
+# the language history is kept with the settings.
 # Skips (77) when Xvfb cannot start.
 #   spelling-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -116,6 +117,8 @@ leave
 ls "$work/home/.local/share/Tavelmir/SpellCheck/" > "$work/user-files" 2> /dev/null || true
 grep -q 'My Dictionary 1.tlx' "$work/user-files" || fail "no user dictionary was written: $(cat "$work/user-files")"
 grep -qx 'tesst' "$work/home/.local/share/Tavelmir/SpellCheck/My Dictionary 1.tlx" || fail "the dictionary lacks the word"
+# The language history went with the settings, seeded by the installed systems.
+grep -rqi 'LangHistory' "$work/home/.config/Brevimark" || fail "no language history in the settings"
 
 # A restart: the saved text shows no mark under "tesst", while a new misspelling is marked.
 program_start "$work" "$work/second.log" "$program" "$work/undone.rtf"
