@@ -13,7 +13,7 @@ install(DIRECTORY ${tavelmir_data_folders} DESTINATION ${TAVELMIR_INSTALL_FOLDER
 
 # tavelsetup: the linked image with the payload appended by mkpayload, made
 # again when the program, the image or the data change. Data that this
-# machine does not build (no sox, no word lists, no spelling data yet) is
+# machine does not build (no sox, no word lists) is
 # simply left out.
 set(payload_args)
 set(payload_depends Tavelmir tavelsetup_image mkpayload help_pages $<TARGET_FILE:Tavelmir> $<TARGET_FILE:tavelsetup_image>
@@ -35,8 +35,8 @@ endif()
 if(TARGET hyphenation_data)
   list(APPEND payload_depends hyphenation_data ${CMAKE_BINARY_DIR}/Hyphenation.dat)
 endif()
-if(TARGET spell_check_data)
-  list(APPEND payload_depends spell_check_data)
+if(TARGET spellcheck_systems)
+  list(APPEND payload_depends spellcheck_systems)
 endif()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/setup/tavelsetup
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/setup

@@ -1,5 +1,8 @@
 #include "shell/DocumentForm.h"
 
+#include "language/SpellCheckManager.h"
+#include "shell/FrameSpelling.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
@@ -287,6 +290,7 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
     if (TCommandManager* manager = CommandManager()) manager->Environment().ShowStatusMessage(text);
   };
   keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
+  keys_->SpellingStep = [this](bool endsWord) { GetSpellCheckManager().CheckAfterTyping(document_, endsWord); };
   hits_ = std::make_unique<TDocumentHitTester>(document_);
   mouse_ = std::make_unique<TDocumentMouse>(document_, *hits_, SteadyTickCount,
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
@@ -462,6 +466,11 @@ void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeybo
   TMainForm* frame = MainForm();
   if (!frame) return;
   QMenu menu(this);
+  // On a misspelt word the spelling menu stands alone.
+  if (!fromKeyboard && !at.OnPicture && !at.InSelection && FillSpellingContextMenu(document_, *frame, menu)) {
+    menu.exec(globalPoint);
+    return;
+  }
   for (const std::string& part : ContextMenuLayout(ContextMenuParts(at))) {
     if (part.empty()) {
       menu.addSeparator();

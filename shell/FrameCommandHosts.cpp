@@ -17,6 +17,8 @@
 #include "shell/FrameToolCommands.h"
 #include "shell/MainForm.h"
 #include "language/AutoCorrectPass.h"
+#include "language/ui/LanguageChoice.h"
+#include "shell/FrameSpelling.h"
 #include "shell/core/DocumentList.h"
 #include "shell/core/commands/FormatCommands.h"
 #include "shell/core/commands/InsertCommands.h"
@@ -121,9 +123,11 @@ class TFrameFormatHost final : public TFormatCommandHost {
   void ShowColumnsDialog(TDocument& document) override { missing_.ShowColumnsDialog(document); }
 
   // The language dialogs.
-  bool ShowChooseLanguageDialog(int32_t& language) override { return missing_.ShowChooseLanguageDialog(language); }
+  bool ShowChooseLanguageDialog(int32_t& language) override {
+    return tavelmir::ShowChooseLanguageDialog(language, 1, "Language Coding", 16000, MainForm());
+  }
 
-  void ShowDefaultLanguageDialog() override { missing_.ShowDefaultLanguageDialog(); }
+  void ShowDefaultLanguageDialog() override { ShowDocumentDefaultLanguageDialog(); }
 
  private:
   TNullFormatCommandHost missing_{[](const std::string& message) { ShowInformation(message); }};

@@ -28,6 +28,8 @@ class TFrameEditServices final : public TEditCommandServices {
   bool TypingSounds() const override;
   void ToggleOverwrite() override;
   void UpdateInterface() override;
+  void NoteWordAtCaret(TDocument& document) override;
+  void RecheckAroundCaret(TDocument& document) override;
   void SaveSelectionAs(TDocument& document) override;
   void SavePictureToFile(TDocument& document) override;
   void ShowInsertFunctionList(TDocument& document) override;

@@ -1,5 +1,7 @@
 #include "shell/FrameDocuments.h"
 
+#include "language/SpellCheckManager.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -351,6 +353,12 @@ bool TFrameDocuments::IsDocumentOpen(const std::string& fileName) const {
 }
 
 void TFrameDocuments::RequestInterfaceUpdate() { frame_.RequestInterfaceUpdate(); }
+
+void TFrameDocuments::RestartBackgroundSpellCheck(TDocument& document) {
+  GetSpellCheckManager().RestartBackgroundSpellCheck(document);
+}
+
+void TFrameDocuments::NotedWordLeft(TDocument& document) { GetSpellCheckManager().RecheckNotedWord(document); }
 
 // Long edits show their progress on the frame's status bar.
 bool TFrameDocuments::IsProgressShown() const { return frame_.HasState(mfsProgressShown); }

@@ -137,6 +137,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   bool IsTemplateFile(const std::string& fileName) const override;
   bool IsDocumentOpen(const std::string& fileName) const override;
   void RequestInterfaceUpdate() override;
+  void RestartBackgroundSpellCheck(TDocument& document) override;
+  void NotedWordLeft(TDocument& document) override;
   std::unique_ptr<TDocumentWindow> CreateWindow(TDocument& document) override;
   void ReleaseWindowLater(std::unique_ptr<TDocumentWindow> window) override;
   bool IsTerminating() const override;

@@ -15,6 +15,8 @@
 #include "shell/DocumentForm.h"
 #include "shell/FileDialogs.h"
 #include "shell/FrameCommands.h"
+
+#include "language/SpellCheckManager.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
 #include "shell/core/CommandNumbers.h"
@@ -99,5 +101,11 @@ void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {
 }
 
 QWidget* TFrameEditServices::FunctionList() const { return functionList_.data(); }
+
+void TFrameEditServices::NoteWordAtCaret(TDocument& document) { GetSpellCheckManager().NoteWordAtCaret(document); }
+
+void TFrameEditServices::RecheckAroundCaret(TDocument& document) {
+  GetSpellCheckManager().CheckAfterTyping(document, true);
+}
 
 }  // namespace tavelmir

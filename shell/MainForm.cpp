@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "language/SpellCheckManager.h"
+
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QApplication>
@@ -544,6 +546,18 @@ bool TMainForm::ReformatWaiting() const {
 void TMainForm::ReformatPending() {
   TDocument* document = GetActiveDocument();
   if (document && document->ReformatQueue().HasPending()) document->ReformatQueue().ReformatPending();
+}
+
+void TMainForm::SpellCheckStep() {
+  TDocument* document = GetActiveDocument();
+  if (document && QApplication::activeModalWidget() == nullptr) GetSpellCheckManager().BackgroundStep(*document);
+  SyncWorkTimers();
+}
+
+int TMainForm::SpellingState() const {
+  // Only a pass that is under way keeps the timers running.
+  TDocument* document = GetActiveDocument();
+  return document && document->SpellCheckState == 5 ? 5 : 0;
 }
 
 void TMainForm::SelectDocumentColors() {

@@ -190,6 +190,8 @@ class TMainForm : public QMainWindow,
   bool IsPrinting() const override;
   void SelectDocumentColors() override;
   void AutoSaveAll() override;
+  void SpellCheckStep() override;
+  int SpellingState() const override;
   int32_t WidestPagePixels() const override;
   // Middle-button panning of the active window: the anchor and the pointer on the screen.
   bool IsPanning() const override;

@@ -27,7 +27,10 @@ pixels where two dumps of one screen differ (LEFT TOP RIGHT BOTTOM,
 inclusive), or "none"; --changed OTHER ROW only of the rows above ROW.
 xwd-check.py FILE --lines X Y WIDTH HEIGHT prints, one "TOP BOTTOM" a line,
 the bands of rows of the box that hold ink, separated by rows without any:
-the lines of a text, whatever their font and spacing."""
+the lines of a text, whatever their font and spacing.
+xwd-check.py FILE --red X Y WIDTH HEIGHT prints, one "FIRST LAST" a line,
+the runs of columns of the box holding red pixels (spelling marks), runs
+less than 4 columns apart joined."""
 import struct
 import sys
 import zlib
@@ -216,6 +219,25 @@ def sharpness(name, x0, y0, w, h):
     print("%.4f" % (min(edges) / total))
 
 
+def red_runs(name, x0, y0, w, h):
+    width, height, pixel = read_xwd(name)
+    columns = []
+    for x in range(max(0, x0), min(width, x0 + w)):
+        for y in range(max(0, y0), min(height, y0 + h)):
+            r, g, b = pixel(x, y)
+            if r > 160 and g < 90 and b < 90:
+                columns.append(x)
+                break
+    found = []
+    for x in columns:
+        if found and x - found[-1][1] < 4:
+            found[-1][1] = x
+        else:
+            found.append([x, x])
+    for first, last in found:
+        print(first, last)
+
+
 def changed(name, other, below=None):
     """Compares the raw rows: a whole screen in well under a second."""
     dumps = []
@@ -274,6 +296,9 @@ def main():
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--sharpness":
         sharpness(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 7 and sys.argv[2] == "--red":
+        red_runs(name, *(int(v) for v in sys.argv[3:7]))
         return
     if len(sys.argv) == 7 and sys.argv[2] == "--dark-box":
         dark_box(name, *(int(v) for v in sys.argv[3:7]))

@@ -21,6 +21,7 @@
 #include "document/view/ViewLayout.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/Handles.h"
+#include "foundation/text/CharacterTables.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
 
@@ -377,6 +378,8 @@ class TDocument {
   TCaretPos GetPrevWordStart(const TCaretPos& position);
   TCaretPos GetNextWordStart(const TCaretPos& position);
   TTextSpan GetWordAt(const TCaretPos& position);
+  // The same over another separator table (spell checking joins hyphenated words).
+  TTextSpan GetWordAt(const TCaretPos& position, const TCharSet& separators, bool treatUrls);
   TTextSpan GetWebAddressAt(const TCaretPos& position);
   TTextSpan GetFilePathAt(const TCaretPos& position);
   TTextSpan GetLinkAt(const TCaretPos& position);
@@ -551,6 +554,11 @@ class TDocument {
   int32_t EditWorkValue = kMixed;
   uint8_t PictureWorkByte = 255;
   int32_t SpellCheckState = 1;  // 1 = no marks for this document
+  // Background spelling: where the pass goes on, what it found, when the word was noted.
+  TCaretPos SpellResume;
+  bool SpellMisspellingsFound = false;
+  bool SpellUncheckedFound = false;
+  int64_t NotedWordTime = 0;
   // Format state of the caret and selection (FormatQueries.cpp).
   TParFormat CurrentParFormat;
   TCharFormat ShownFormat;

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "document/model/Document.h"
 #include "foundation/text/DateTime.h"
 
 namespace tavelmir {
@@ -32,5 +33,7 @@ TNullDocumentHost& TNullDocumentHost::Instance() {
   static TNullDocumentHost host;
   return host;
 }
+
+void TDocumentHost::NotedWordLeft(TDocument& document) { document.WordNoted = false; }
 
 }  // namespace tavelmir

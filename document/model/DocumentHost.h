@@ -122,6 +122,9 @@ class TDocumentHost {
   // Toolbar overflow windows close after an edit.
   virtual void CloseOverflowWindows() {}
   virtual void RestartBackgroundSpellCheck(TDocument& /*document*/) {}
+  // The caret left the word noted for checking as you type: the checker
+  // rechecks it; without one it is let go.
+  virtual void NotedWordLeft(TDocument& document);
   // The option that groups consecutive typing for undo.
   virtual bool GroupUndo() const { return true; }
   // The frame window types over the text (the Insert key's mode).

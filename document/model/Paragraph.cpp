@@ -592,6 +592,12 @@ void TParagraph::RefreshSpellGeneration() {
   wordMarks_.clear();
 }
 
+void TParagraph::VoidSpellMarks() {
+  checkedFirst_ = 0;
+  checkedLast_ = 0;
+  wordMarks_.clear();
+}
+
 void TParagraph::AddSpellCheckedRange(int32_t first, int32_t last) {
   RefreshSpellGeneration();
   if (last < first) std::swap(first, last);

@@ -146,6 +146,8 @@ class TParagraph {
   void AddSpellCheckedRange(int32_t first, int32_t last);
   void AddSpellWordMark(int32_t start, int32_t end, int32_t value);
   bool IsSpellChecked(int32_t first, int32_t last);
+  // The text changed: what was checked and marked goes.
+  void VoidSpellMarks();
   int32_t SpellCheckedFirst() const { return checkedFirst_; }
   int32_t SpellCheckedLast() const { return checkedLast_; }
   const std::vector<TWordMark>& WordMarks() const { return wordMarks_; }

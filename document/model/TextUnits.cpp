@@ -254,6 +254,10 @@ TTextSpan TDocument::GetWordAt(const TCaretPos& position) {
   return FindWord(*this, position, {CharacterTables().WordSeparatorChars, TextUnitOptions().TreatURLsAsWords});
 }
 
+TTextSpan TDocument::GetWordAt(const TCaretPos& position, const TCharSet& separators, bool treatUrls) {
+  return FindWord(*this, position, {separators, treatUrls});
+}
+
 TTextSpan TDocument::GetWebAddressAt(const TCaretPos& position) {
   const TCharacterTables& ct = CharacterTables();
   const TParText t = TextOf(*this, position);

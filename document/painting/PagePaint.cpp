@@ -7,6 +7,7 @@
 #include "document/layout/ParLine.h"
 #include "document/model/objects/DocObject.h"
 #include "document/model/Document.h"
+#include "document/model/SpellMarks.h"
 #include "document/painting/LinePaintFonts.h"
 #include "document/painting/LinePainter.h"
 #include "document/painting/PagePaintColors.h"
@@ -14,11 +15,19 @@
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
 #include "foundation/services/SharedManagers.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 
 namespace {
+
+// The spelling settings' flags as the options hold them (their defaults without options).
+uint16_t SpellFlags() {
+  const TOptions* options = ProgramOptions();
+  return options ? options->SpellCheck.Flags : TSC_SpellCheckSystemSettings{}.Flags;
+}
 
 const TPageParams& PageParamsOf(TDocument& document, const TPage& page) {
   return document.GetPageSectionOf(document.GetSectionOfPage(page.PageIndex)).Page;
@@ -156,6 +165,19 @@ void TPagePainter::DrawLine(TPage& page, TParLine& line, int32_t x, int32_t y, b
   request.MarkTypes = options_.MarkTypes;
   request.Inactive = document_.IsParagraphInactive(p.Index);
   if (!request.Offscreen && !neighbour) {
+    TSpellMarkState marks;
+    marks.Flags = SpellFlags();
+    marks.PrintPreview = document_.PrintPreview;
+    marks.SpellingState = document_.SpellCheckState;
+    marks.Typing = document_.Switch(TDocSwitch::TypedTextInserting);
+    marks.Caret = {document_.Caret.Paragraph, document_.Caret.Offset};
+    if (document_.WordNoted) {
+      marks.HasUnmarkedPos = true;
+      marks.UnmarkedPos = {document_.NotedWord.Start.Paragraph, document_.NotedWord.Start.Offset};
+    }
+    if (SpellMarksShown(marks) && line.Paragraph)
+      request.SpellMarks = CollectLineSpellMarks(*line.Paragraph, document_.GetTextPart(p.Index) == tpHeadersFooters,
+                                                 line.FirstChar, line.CharCount, marks, SpellMarkServices());
     request.Selection = SelectedSpan(page, line);
     if (request.Selection) {
       const int32_t count = std::min(std::max(line.CharCount, 0), static_cast<int32_t>(line.Positions.size()));

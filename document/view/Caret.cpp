@@ -206,9 +206,7 @@ void TDocument::SetCaret(const TCaretPos& position, uint8_t flags) {
     const bool left = HasSelection() || Caret.Paragraph != NotedWord.Start.Paragraph ||
                       Caret.Offset < NotedWord.Start.Offset ||
                       Caret.Offset > NotedWord.Start.Offset + NotedWord.Length;
-    // Checking as you type comes with spelling, which rechecks the word;
-    // until then it is let go here.
-    if (left) WordNoted = false;
+    if (left) host_.NotedWordLeft(*this);
   }
   SetSwitch(TDocSwitch::JustOpened, false);
 }

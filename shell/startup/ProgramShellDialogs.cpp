@@ -1,6 +1,8 @@
 #include "shell/startup/ProgramShellDialogs.h"
 
 #include <QApplication>
+
+#include "shell/FrameSpelling.h"
 #include <filesystem>
 
 #include "commandbars/ExOpenDialog.h"
@@ -45,6 +47,8 @@ bool TProgramShellDialogs::ChooseDocumentTemplate(const std::string& title, std:
 
 TProgramShellDialogs::TProgramShellDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
 TProgramShellDialogs::~TProgramShellDialogs() = default;
+
+bool TProgramShellDialogs::RunSpellingCheck(TDocument& document) { return RunDocumentSpellCheck(document); }
 
 bool TProgramShellDialogs::AutocorrectDocument(TDocument& document) {
   if (!confirmation_) confirmation_ = std::make_unique<TAutoCorrectConfirmation>();

@@ -40,7 +40,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }
-  bool RunSpellingCheck(TDocument& document) override { return null_.RunSpellingCheck(document); }
+  bool RunSpellingCheck(TDocument& document) override;
   // The pass from the caret (or over the selection), asking in the confirmation window.
   bool AutocorrectDocument(TDocument& document) override;
   bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;

@@ -95,6 +95,8 @@
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/commands/PendingExitCommand.h"
 #include "shell/core/startup/ProgramServices.h"
+#include "shell/startup/ProgramSpelling.h"
+#include "language/SpellCheckManager.h"
 #include "shell/core/startup/ServiceReport.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/startup/Startup.h"
@@ -127,6 +129,8 @@ long ProcessAgeMs() {
 // the frame closed its windows.
 class TShellOptionsPeers final : public TOptionsPeers {
  public:
+  void SaveSpellCheckManager(TSettingsStorage& storage) override { GetSpellCheckManager().SaveSettings(storage); }
+  void SaveLanguageHistory(TSettingsStorage& storage) override { SaveLanguageHistoryTo(storage); }
   void GetOpenDocumentFiles(std::vector<std::string>& files, std::string& active) override {
     TMainForm* frame = MainForm();
     if (frame == nullptr) return;
@@ -297,6 +301,11 @@ class TProgramServices final : public TStartupServices {
         // Print runs show the frame's picture, rest its timers and disable it while they run.
         PrintFrame = std::make_unique<TFramePrintFrame>(*Frame);
         PrintFrame->Install();
+        // Spelling over the systems the options name.
+        if (Spelling) {
+          std::unique_ptr<TSettingsStorage> settings = Options ? Options->CreateLoadStorage() : nullptr;
+          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{}, settings.get());
+        }
         break;
       case TStartupObject::ClipboardManager:
         InstallClipboard(CreateDesktopClipboard());
@@ -313,6 +322,8 @@ class TProgramServices final : public TStartupServices {
         InstallAutoCorrectManager(AutoCorrect.get());
         break;
       case TStartupObject::SpellCheckSettings:
+        Spelling = std::make_unique<TProgramSpelling>();
+        break;
       case TStartupObject::ToolbarManager:
         // Not part of this program yet: the start-up log names them.
         Missing.push_back(object);
@@ -343,6 +354,9 @@ class TProgramServices final : public TStartupServices {
         SetColorServices(nullptr);
         InstallMessageBoxes(&Boxes);  // the program's boxes until it ends
         break;
+      case TStartupObject::SpellCheckSettings:
+        Spelling.reset();  // saves the systems that changed
+        break;
       case TStartupObject::AutoCorrectOptions:
         InstallAutoCorrectManager(nullptr);
         AutoCorrect.reset();
@@ -353,6 +367,7 @@ class TProgramServices final : public TStartupServices {
         InstallClipboard(nullptr);
         break;
       case TStartupObject::Frame:
+        if (Spelling) Spelling->Uninstall();
         SetEmergencyHandler({});
         InstallDefaultTemplates(nullptr);
         SetTocTemplateSource(nullptr);
@@ -702,6 +717,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TSettingsStorage> Storage;
   std::unique_ptr<TClipboardManager> Clipboard;
   std::unique_ptr<TAutoCorrectManager> AutoCorrect;
+  std::unique_ptr<TProgramSpelling> Spelling;
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TMainForm> Frame;

@@ -20,6 +20,7 @@
 #include "platform/CanvasFactory.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
+#include "platform/SpellEngine.h"
 #include "platform/Fonts.h"
 #include "platform/Registry.h"
 #include "platform/fake/FakeFixedFont.h"
@@ -146,6 +147,8 @@ void InstallProgramServices(TProgramServicesOptions options) {
   RegisterSameAsPreviousWorker();
   // AutoCorrect while typing and over documents, over the language's lists.
   RegisterAutoCorrectWorkers();
+  // Spelling over libhunspell and the dictionaries the systems name.
+  InstallSpellEngine(CreateHunspellSpellEngine());
   Installed() = true;
 }
 

@@ -225,6 +225,7 @@ void TDocumentKeys::TypeText(const std::u32string& text) {
       language.reset();
       AutoCorrectTyped(document_, *byte, document_.Caret);
     }
+    if (SpellingStep && document_.Switch(TDocSwitch::EditRecorded)) SpellingStep(IsWordDelimiter(*byte));
   }
   lastKey_ = 0;
 }

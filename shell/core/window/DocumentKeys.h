@@ -43,6 +43,8 @@ class TDocumentKeys {
   // Commands the keys run (page steps of Ctrl+PgUp/PgDn and the page views).
   std::function<void(int32_t command)> RunCommand;
   std::function<void(const std::string&)> ShowStatus;
+  // Checking as you type after a typed character: around the caret when it ends a word.
+  std::function<void(bool endsWord)> SpellingStep;
   // The code page typed characters are converted to; 0: the active keyboard layout's.
   int32_t InputCodePage = 0;
   // 0 percentage, 3 whole page, 4 two pages: PgUp/PgDn step pages in the page views.

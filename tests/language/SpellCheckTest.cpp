@@ -1,0 +1,307 @@
+// Spell checking over the fake engine: systems and lexicon files, word
+// boundaries, the background pass on a clock of the test's own, the
+// interactive run and the faults the checker must not have.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+#include "document/model/SpellCheckGeneration.h"
+#include "editing/TextDeletion.h"
+#include "editing/EditEntry.h"
+#include "editing/TextInsertion.h"
+#include "editing/formatting/FormatOperations.h"
+#include "foundation/services/MessageBox.h"
+#include "language/AutoCorrectLists.h"
+#include "language/SpellCheckManager.h"
+#include "language/SpellCheckSystem.h"
+#include "language/SpellWordCheck.h"
+#include "platform/Files.h"
+#include "platform/SpellEngine.h"
+#include "platform/fake/FakeMessageDialog.h"
+#include "platform/fake/FakeSpellEngine.h"
+#include "shell/core/startup/ProgramServices.h"
+#include "support/TestPaths.h"
+#include "tests/editing/EditFixture.h"
+
+namespace tavelmir {
+namespace {
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A scratch folder holding an English system over a word list, the engine installed.
+struct TSpellFixture {
+  std::string Dir = test::MakeScratchDir("spellcheck");
+  TAutoCorrectManager AutoCorrect;
+  TSpellCheckManager Manager;
+  std::vector<std::string> Messages;
+  TSpellFixture(const std::string& words = "this\nis\na\ntest\nwell\nknown\nwell-known\nhomme\ncat\n") {
+    InstallHarnessServices();
+    InstallAutoCorrectManager(&AutoCorrect);
+    InstallSpellEngine(CreateFakeSpellEngine());
+    SpellCheckFolders() = {Dir + "/shipped/", Dir + "/user/"};
+    FileSystem().MakeFolderIfMissing(Dir + "/shipped/", 0700);
+    Write(Dir + "/shipped/en.aff", "SET UTF-8\n");
+    Write(Dir + "/shipped/en.dic", "1\n" + words);
+    Write(Dir + "/shipped/fr.aff", "SET UTF-8\n");
+    Write(Dir + "/shipped/fr.dic", "1\nhomme\nchat\n");
+    Write(Dir + "/shipped/English.qsc", System(1033, "en.dic"));
+    Write(Dir + "/shipped/French.qsc", System(1036, "fr.dic"));
+    Manager.SetSystemFiles({"English.qsc", "French.qsc"});
+    Manager.Clock = [this] { return Now; };
+    InstallSpellCheckManager(&Manager);
+  }
+  ~TSpellFixture() {
+    InstallSpellCheckManager(nullptr);
+    InstallAutoCorrectManager(nullptr);
+    InstallSpellEngine(nullptr);
+    SpellCheckFolders() = {};
+  }
+  static std::string System(int language, const std::string& dic, const std::string& editable = "") {
+    return "[General]\nLanguage=" + std::to_string(language) + "\nDescription=test\n[Fixed Lexicons]\nCount=1\nLexicon1=" +
+           dic + "\n[Editable Lexicons]\nCount=" + (editable.empty() ? "0" : "1\nLexicon1=" + editable) + "\n";
+  }
+  int64_t Now = 1000;
+};
+
+// A document whose text is coded in one language.
+struct TCheckedDocument {
+  test::TEditDocument D;
+  TCheckedDocument(std::initializer_list<const char*> texts, int32_t language = 1033) : D(texts) {
+    RegisterTypingWorkers();
+    RegisterDeleteWorkers();
+    RegisterFormatWorkers();
+    TCharFormat f = MixedCharFormat();
+    f[csLanguage] = language;
+    TEditArgs args;
+    args.Range = {{0, 0}, {D.Doc.ParagraphCount() - 1, D.Doc.Paragraph(D.Doc.ParagraphCount() - 1).TextLength()}};
+    args.CharFormat = &f;
+    ExecuteEdit(D.Doc, eoFormatText, args);
+    D.Manager().ClearUndoHistory();
+    D.Doc.TypingFormat[csLanguage] = language;
+  }
+  // The marked words of a paragraph, as text.
+  std::vector<std::string> Marked(int32_t paragraph = 0) {
+    std::vector<std::string> out;
+    const TParagraph& p = D.Doc.Paragraph(paragraph);
+    for (const TWordMark& m : p.WordMarks())
+      if (m.Value == 255) out.push_back(std::string(reinterpret_cast<const char*>(p.Text.Data) + m.Start, static_cast<size_t>(m.End - m.Start)));
+    return out;
+  }
+};
+
+std::string WordAt(TSpellCheckManager& m, TDocument& d, int32_t offset) {
+  TTextSpan span;
+  bool skip = false;
+  int32_t language = 0;
+  if (!m.GetWordAt(d, {0, offset}, span, skip, language)) return "";
+  return d.GetSpanText(span);
+}
+
+TEST(SpellCheckWords, HyphenatedWordsStayWholeWhenKnownAndSplitOtherwise) {
+  TSpellFixture f;
+  TCheckedDocument d({"a well-known test, well-kniwn \"cat\""});
+  EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 3), "well-known");
+  EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 19), "well");   // "well-kniwn" is no known compound
+  EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 26), "kniwn");
+  EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 32), "cat");    // quotes trimmed
+}
+
+TEST(SpellCheckWords, FrenchElisionChecksTheWordAfterTheApostrophe) {
+  TSpellFixture f;
+  TCheckedDocument d({"l'homme"}, 1036);
+  EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 4), "homme");
+}
+
+TEST(SpellCheckWords, NearMissesComeFirstAndADoubledLetterBest) {
+  std::vector<std::string> list = {"Hiss", "Thess", "T hiss", "This", "Thins"};
+  ReorderSuggestions("Thiss", 1033, 1252, list);
+  EXPECT_EQ(list.front(), "This");
+  list = {"tests", "test", "hostess"};
+  ReorderSuggestions("tesst", 1033, 1252, list);
+  EXPECT_EQ(list.front(), "test");
+  EXPECT_EQ(list.back(), "hostess");
+}
+
+TEST(SpellCheckBackground, StatesGoFromOneToFiveToTheirEnd) {
+  struct TCase {
+    const char* Text;
+    int32_t Language;
+    int32_t State;
+  } cases[] = {{"this is a test", 1033, 2}, {"this is a tesst", 1033, 4}, {"ceci", 1031, 3}};
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({c.Text}, c.Language);
+    EXPECT_EQ(d.D.Doc.SpellCheckState, 1) << c.Text;
+    f.Manager.RestartBackgroundSpellCheck(d.D.Doc);
+    EXPECT_EQ(d.D.Doc.SpellCheckState, 5) << c.Text;
+    for (int tick = 0; tick < 20 && d.D.Doc.SpellCheckState == 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+    EXPECT_EQ(d.D.Doc.SpellCheckState, c.State) << c.Text;
+  }
+}
+
+TEST(SpellCheckBackground, TheNotedWordIsLeftAloneUntilTheCaretLeavesOrSevenSecondsPass) {
+  TSpellFixture f;
+  TCheckedDocument d({"this tesst"});
+  d.D.Doc.Caret = {0, 8};
+  f.Manager.NoteWordAtCaret(d.D.Doc);
+  ASSERT_TRUE(d.D.Doc.WordNoted);
+  f.Manager.RestartBackgroundSpellCheck(d.D.Doc);
+  d.D.Doc.WordNoted = true;  // the restart after the noted edit keeps it noted, as typing does
+  f.Now += 6999;
+  for (int tick = 0; tick < 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+  EXPECT_TRUE(d.Marked().empty());
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 5);  // the pass waits for the noted word
+  f.Now += 1;
+  for (int tick = 0; tick < 5 && d.D.Doc.SpellCheckState == 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+  EXPECT_EQ(d.Marked(), std::vector<std::string>{"tesst"});
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 4);
+  // Noted again, then the caret leaves: checked at once.
+  d.D.Doc.Caret = {0, 8};
+  f.Manager.NoteWordAtCaret(d.D.Doc);
+  d.D.Doc.Caret = {0, 2};
+  f.Manager.CaretMoved(d.D.Doc);
+  EXPECT_FALSE(d.D.Doc.WordNoted);
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 5);
+}
+
+TEST(SpellCheckBackground, AWordEndingAtTheStepsStartDoesNotHoldThePass) {
+  // Steps of 32 characters: words ending exactly at a step's start once held it forever.
+  TSpellFixture f;
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += i % 7 ? (i % 2 ? "this " : "test ") : "tesst ";
+  TCheckedDocument d({text.c_str()});
+  f.Manager.RestartBackgroundSpellCheck(d.D.Doc);
+  for (int tick = 0; tick < 200 && d.D.Doc.SpellCheckState == 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 4);
+  EXPECT_EQ(d.Marked(), std::vector<std::string>(6, "tesst"));
+}
+
+// Answers the spelling dialog from a script.
+class TScriptedDialog final : public TSpellCheckDialog {
+ public:
+  TScriptedDialog(TSpellCheckManager& m, std::deque<std::function<TSpellAnswer(TSpellProblem&)>> steps)
+      : manager_(m), steps_(std::move(steps)) {}
+  TSpellAnswer Show(TSpellProblem& problem) override {
+    Shown.push_back(problem.Text);
+    if (steps_.empty()) return saCancel;
+    auto step = steps_.front();
+    steps_.pop_front();
+    return step(problem);
+  }
+  std::vector<std::string> Shown;
+
+ private:
+  TSpellCheckManager& manager_;
+  std::deque<std::function<TSpellAnswer(TSpellProblem&)>> steps_;
+};
+
+TEST(SpellCheckInteractive, AutocorrectAllTakesFirstSuggestionsAndOneUndoTakesAllBack) {
+  TSpellFixture f;
+  TCheckedDocument d({"tesst this qqqq tesst cat"});
+  TFakeMessageDialog boxes;
+  TMessageBoxes messages(boxes);
+  InstallMessageBoxes(&messages);
+  TScriptedDialog dialog(f.Manager, {[&](TSpellProblem&) {
+                           f.Manager.AutoCorrectAll = true;
+                           return saChange;
+                         }});
+  f.Manager.Dialog = &dialog;
+  d.D.Doc.Caret = {0, 0};
+  f.Manager.RunCheck(d.D.Doc, scmInteractive);
+  InstallMessageBoxes(nullptr);
+  // "qqqq" has no suggestion: kept, not deleted.
+  EXPECT_EQ(test::Plain(d.D.Doc), "test this qqqq test cat");
+  EXPECT_EQ(dialog.Shown.size(), 1u);
+  EXPECT_FALSE(f.Manager.AutoCorrectAll);  // it lasts one run
+  d.D.Manager().Undo();
+  EXPECT_EQ(test::Plain(d.D.Doc), "tesst this qqqq tesst cat");
+}
+
+TEST(SpellCheckInteractive, ANestedRunLeavesTheOuterRunsAutocorrectAll) {
+  TSpellFixture f;
+  TCheckedDocument d({"tesst tesst2 tesst"});
+  TFakeMessageDialog boxes;
+  TMessageBoxes messages(boxes);
+  InstallMessageBoxes(&messages);
+  TScriptedDialog dialog(f.Manager, {[&](TSpellProblem& p) {
+                           f.Manager.AutoCorrectAll = true;
+                           // Painting under the dialog runs a range check of its own.
+                           TDocRange r{{0, 0}, {0, 5}};
+                           f.Manager.RunCheck(*p.Document, scmRange, &r);
+                           EXPECT_TRUE(f.Manager.AutoCorrectAll);
+                           EXPECT_TRUE(f.Manager.Running());
+                           return saChange;
+                         }});
+  f.Manager.Dialog = &dialog;
+  f.Manager.RunCheck(d.D.Doc, scmInteractive);
+  InstallMessageBoxes(nullptr);
+  EXPECT_EQ(test::Plain(d.D.Doc), "test tesst2 test");
+  EXPECT_FALSE(f.Manager.Running());
+}
+
+TEST(SpellCheckSystems, AddToDictionaryMakesAUserDictionaryThatANewSessionReads) {
+  std::string user;
+  {
+    TSpellFixture f;
+    TSpellCheckSystem* english = f.Manager.GetSystemForLanguage(1033, true);
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(CheckWordCached(*english, "tesst", 1033, nullptr), wsMisspelled);
+    english->AddWordToLexicon("tesst", -1);
+    EXPECT_EQ(CheckWordCached(*english, "tesst", 1033, nullptr), wsAccepted);
+    user = f.Dir;
+  }
+  // The shipped system stays; the changed one is the user's, naming the new dictionary.
+  EXPECT_EQ(ReadWholeFile(user + "/user/My Dictionary 1.tlx"), "tesst\n");
+  EXPECT_NE(ReadWholeFile(user + "/user/English.qsc").find("My Dictionary 1.tlx"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(user + "/shipped/English.qsc").find("My Dictionary"), std::string::npos);
+}
+
+TEST(SpellCheckSystems, DamagedOrOversizedCompressedLexiconsAndMissingFilesAreReported) {
+  std::string ok;
+  EXPECT_FALSE(InflateCompressedLexicon(std::string(kCompressedLexiconMagic, 4) + "not zlib at all", ok));
+  EXPECT_TRUE(ok.empty());
+  EXPECT_FALSE(InflateCompressedLexicon("plain", ok));
+  TSpellFixture f;
+  TFakeMessageDialog boxes;
+  TMessageBoxes messages(boxes);
+  InstallMessageBoxes(&messages);
+  Write(f.Dir + "/shipped/bad.zlx", std::string(kCompressedLexiconMagic, 4) + "\x78\x9c garbage");
+  Write(f.Dir + "/shipped/Bad.qsc", TSpellFixture::System(1031, "bad.zlx", "gone.tlx"));
+  TSpellCheckSystem bad("Bad.qsc");
+  EXPECT_TRUE(bad.OpenSession());
+  TSpellCheckSystem missing("Missing.qsc");
+  EXPECT_FALSE(missing.Load(true));
+  InstallMessageBoxes(nullptr);
+  std::string all;
+  for (const auto& m : boxes.Requests) all += m.Text + "\n";
+  EXPECT_NE(all.find("Error loading Spellcheck lexicon"), std::string::npos) << all;
+  EXPECT_NE(all.find("Your personal dictionary"), std::string::npos) << all;
+  EXPECT_NE(all.find("Cannot open file"), std::string::npos) << all;
+  EXPECT_TRUE(bad.TempFiles.empty());  // nothing inflated was kept
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST(SpellCheckSystems, PaintingAsksNothingAndQueuesTheQuestionOfASystemThatFails) {
+  TSpellFixture f;
+  f.Manager.SetSystemFiles({"Gone.qsc", "English.qsc"});
+  TCheckedDocument d({"word"}, 1031);
+  TFakeMessageDialog boxes;
+  TMessageBoxes messages(boxes);
+  InstallMessageBoxes(&messages);
+  TManagerSpellMarkServices marks(f.Manager);
+  EXPECT_FALSE(marks.GetSystemForLanguage(1031));
+  EXPECT_TRUE(marks.GetWordAt(d.D.Doc.Paragraph(0), 2).Length > 0);
+  EXPECT_TRUE(boxes.Requests.empty());
+  ASSERT_EQ(messages.Queue().size(), 1u);
+  EXPECT_EQ(f.Manager.Systems().size(), 2u);  // kept for a later attempt
+  InstallMessageBoxes(nullptr);
+}
+
+}  // namespace
+}  // namespace tavelmir
