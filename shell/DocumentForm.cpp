@@ -34,6 +34,7 @@
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
 #include "shell/FramePrintFrame.h"
+#include "shell/RulerWidget.h"
 #include "shell/core/window/DocumentPictures.h"
 #include "shell/core/window/HyperlinkHints.h"
 #include "document/model/objects/DocObject.h"
@@ -45,6 +46,7 @@
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/window/PageHint.h"
+#include "shell/core/ShellState.h"
 
 namespace tavelmir {
 namespace {
@@ -204,6 +206,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     }
     if (form_.CaretVisible()) form_.PaintCaret(painter);
     form_.PaintMouseFeedback(painter);
+    form_.PaintRulerGuide(painter);
     if (form_.OnPainted) form_.OnPainted();
   });
 }
@@ -245,8 +248,13 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   pageUp_->setArrowType(Qt::UpArrow);
   pageDown_->setArrowType(Qt::DownArrow);
   tabs_ = new QTabBar(client_);
-  ruler_ = new QWidget(client_);     // the rulers are blank strips for now
-  verRuler_ = new QWidget(client_);
+  ruler_ = new TRulerWidget(document_, false, client_);
+  verRuler_ = new TRulerWidget(document_, true, client_);
+  for (TRulerWidget* ruler : {ruler_, verRuler_}) {
+    ruler->TextOrigin = [this] { return textArea_->pos(); };
+    ruler->GuideChanged = [this] { textArea_->update(); };
+    ruler->CanProcessInput = [this] { return CanProcessInput(); };
+  }
   Metrics = StyleDocumentWindowMetrics(*this);
   caretTimer_.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
   connect(&caretTimer_, &QTimer::timeout, this, [this] {
@@ -478,6 +486,38 @@ void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeybo
 void TDocumentForm::CancelMouseTracking() {
   autoScrollTimer_.stop();
   if (mouse_) mouse_->CancelMode();
+  if (ruler_) ruler_->CancelDrag();
+  if (verRuler_) verRuler_->CancelDrag();
+}
+
+bool TDocumentForm::IsRulerDragged() const {
+  return (ruler_ && ruler_->Ruler().DragMode() != 0) || (verRuler_ && verRuler_->Ruler().DragMode() != 0);
+}
+
+void TDocumentForm::UpdateRulers() {
+  if (detached_) return;
+  if (ruler_ && layout_.RulerVisible) ruler_->UpdateRuler();
+  if (verRuler_ && layout_.VerRulerVisible) verRuler_->UpdateRuler();
+}
+
+void TDocumentForm::PaintRulerGuide(QPainter& painter) const {
+  const int horizontal = ruler_ ? ruler_->GuideLine() : -1;
+  const int vertical = verRuler_ ? verRuler_->GuideLine() : -1;
+  if (horizontal < 0 && vertical < 0) return;
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  const QPoint origin = textArea_->pos();
+  // Every 8 pixels three dots 2 pixels apart.
+  if (horizontal >= 0) {
+    const int x = horizontal - origin.x();
+    for (int y = 0; y < textArea_->height(); y += 8)
+      for (int d = 0; d < 3; ++d) painter.fillRect(x, y + d * 2, 1, 1, Qt::white);
+  }
+  if (vertical >= 0) {
+    const int y = vertical - origin.y();
+    for (int x = 0; x < textArea_->width(); x += 8)
+      for (int d = 0; d < 3; ++d) painter.fillRect(x + d * 2, y, 1, 1, Qt::white);
+  }
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool TDocumentForm::CanProcessInput() const { return !detached_ && QApplication::activeModalWidget() == nullptr; }
@@ -544,6 +584,10 @@ TDocumentForm::~TDocumentForm() {
 
 void TDocumentForm::ArrangeControls() {
   const QRect r = client_->rect();
+  // The rulers follow the view's choices (each display keeps its own).
+  const TViewBars& bars = ShellState().Bars(document_.PrintPreview);
+  View.Ruler = bars.Ruler;
+  View.VerRuler = bars.VerRuler;
   layout_ = tavelmir::ArrangeControls({0, 0, r.width(), r.height()}, View, Metrics);
   Place(tabs_, layout_.TabsVisible, layout_.Tabs);
   Place(horBar_, layout_.HorBarVisible, layout_.HorBar);
@@ -555,6 +599,7 @@ void TDocumentForm::ArrangeControls() {
   Place(verRuler_, layout_.VerRulerVisible, layout_.VerRuler);
   textArea_->setGeometry(ToQRect(layout_.TextArea));
   EnsureBacking();
+  UpdateRulers();
 }
 
 void TDocumentForm::EnsureBacking() {
@@ -612,6 +657,7 @@ void TDocumentForm::Redraw() {
   TWindowPainter painter(document_, *canvas_, PaintArea());
   painter.Redraw();
   textArea_->update();
+  UpdateRulers();
 }
 
 void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
@@ -686,6 +732,7 @@ void TDocumentForm::BackingPainted(const TRegion& area) {
   // Only what changed goes to the screen: a key at a long document's page
   // would otherwise copy and send the whole image.
   if (!detached_) textArea_->update(ToQRegion(area));
+  UpdateRulers();
 }
 
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }
@@ -710,6 +757,7 @@ void TDocumentForm::MoveCaretOverlay(TPoint clientPoint) {
   caret_.moveTopLeft(QPoint(clientPoint.X - layout_.TextArea.Left, clientPoint.Y - layout_.TextArea.Top));
   caretBlinkOn_ = true;
   textArea_->update(caret_);
+  UpdateRulers();
 }
 
 void TDocumentForm::ShowCaretWhenIdle() {
