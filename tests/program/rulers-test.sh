@@ -73,4 +73,18 @@ doc2="$work/undone.rtf"
 save_as "$doc2"
 ! para "$doc2" | grep -q '\\li1440' || fail "one Ctrl+Z did not take the indent back: $(para "$doc2")"
 
-echo "rulers shown, indent dragged, saved and undone"
+# Format > Columns..., "Two", OK.
+xdo key alt+o
+sleep 0.4
+xdo key c
+[ -n "$(window_named '^Columns$')" ] || fail "no Columns dialog came up"
+sleep 0.4
+xdo key alt+w
+sleep 0.2
+xdo key Return
+sleep 0.5
+doc3="$work/columns.rtf"
+save_as "$doc3"
+grep -q '\\cols2' "$doc3" || fail "two columns were not saved"
+
+echo "rulers shown, indent dragged, saved and undone; two columns set"
