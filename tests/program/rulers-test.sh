@@ -87,4 +87,16 @@ doc3="$work/columns.rtf"
 save_as "$doc3"
 grep -q '\\cols2' "$doc3" || fail "two columns were not saved"
 
-echo "rulers shown, indent dragged, saved and undone; two columns set"
+# Shift+Alt+B, "intro", Add.
+xdo key shift+alt+b
+[ -n "$(window_named '^Bookmarks$')" ] || fail "no Bookmarks dialog came up"
+sleep 0.4
+xdo key ctrl+a
+xdo type --delay 20 "intro"
+xdo key alt+a
+sleep 0.5
+doc4="$work/bookmark.rtf"
+save_as "$doc4"
+grep -q 'bkmkstart intro' "$doc4" || fail "the bookmark was not saved"
+
+echo "rulers shown, indent dragged, saved and undone; two columns set; bookmark added"
