@@ -34,6 +34,8 @@
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
 #include "shell/FramePrintFrame.h"
+#include "shell/FrameToolCommands.h"
+#include "commandbars/ClipNamePopup.h"
 #include "shell/RulerWidget.h"
 #include "shell/core/window/DocumentPictures.h"
 #include "shell/core/window/HyperlinkHints.h"
@@ -229,6 +231,7 @@ void TDocumentTextArea::focusOutEvent(QFocusEvent* event) {
   GuardEntry([&] {
     form_.HideTextCaret();
     form_.CancelMouseTracking();
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
   });
 }
 
@@ -295,6 +298,29 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
     if (TCommandManager* manager = CommandManager()) manager->Environment().ShowStatusMessage(text);
   };
   keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
+  keys_->ClipPopup.Shown = [] {
+    TFrameToolCommands* tools = FrameToolCommands();
+    return tools && tools->ClipNamePopupShown();
+  };
+  keys_->ClipPopup.Enter = [this] {
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->ClipNamePopup().Enter(document_);
+  };
+  keys_->ClipPopup.MoveHighlight = [](uint8_t key) {
+    const int qtKey = key == vk::kPrior ? Qt::Key_PageUp : key == vk::kNext ? Qt::Key_PageDown
+                      : key == vk::kHome ? Qt::Key_Home : key == vk::kEnd ? Qt::Key_End
+                      : key == vk::kUp ? Qt::Key_Up : Qt::Key_Down;
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->ClipNamePopup().MoveHighlight(qtKey);
+  };
+  keys_->ClipPopup.Hide = [] {
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
+  };
+  keys_->ClipPopup.Refresh = [this] {
+    TFrameToolCommands* tools = FrameToolCommands();
+    if (!tools || !tools->ReplaceClipNamesAsYouType()) return;
+    // Just below the caret, on the screen.
+    const QPoint below = textArea_->mapToGlobal(QPoint(caret_.left(), caret_.bottom() + 1));
+    tools->ClipNamePopup().ShowForTyping(document_, below, caret_.height());
+  };
   hits_ = std::make_unique<TDocumentHitTester>(document_);
   mouse_ = std::make_unique<TDocumentMouse>(document_, *hits_, SteadyTickCount,
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
@@ -385,7 +411,10 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
   lastMouse_ = record;
   const bool feedbackBefore = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
   switch (type) {
-    case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
+    case QEvent::MouseButtonPress:
+      if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
+      mouse_->LeftDown(record);
+      break;
     case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
     case QEvent::MouseButtonRelease:
       autoScrollTimer_.stop();

@@ -28,7 +28,11 @@ dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 store="$work/home/.config/Brevimark/registry"
 mkdir -p "$(dirname "$store")"
 key='Software\Brevimark\Tavelmir.1_x'
-printf '%s\n' 'Brevimark registry 1' '[Software]' '[Software\Brevimark]' "[$key]" "[$key\\General]" \
+clips="$work/clips"
+mkdir -p "$clips"
+printf '%s' '{\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 Kind regards\par}' > "$clips/signature.rtf"
+printf '%s\n' 'Brevimark registry 1' '[Software]' '[Software\Brevimark]' "[$key]" "[$key\\ClipLib]" \
+  "s Folder=$clips/" 'i ReplaceAsYouType=1' "[$key\\General]" \
   'i Measurements=1' "[$key\\View]" 'i Ruler=1' 'i VerRuler=1' > "$store"
 
 save_as() {
@@ -99,4 +103,16 @@ doc4="$work/bookmark.rtf"
 save_as "$doc4"
 grep -q 'bkmkstart intro' "$doc4" || fail "the bookmark was not saved"
 
-echo "rulers shown, indent dragged, saved and undone; two columns set; bookmark added"
+# "*sig" beside the clip "signature.rtf": the pop-up, and Enter puts the clip in.
+xdo key ctrl+End Return
+xdo type --delay 30 "*sig"
+sleep 0.5
+xdo key Return
+sleep 0.5
+doc5="$work/clip.rtf"
+save_as "$doc5"
+text=$(dump "$doc5")
+grep -q 'Kind regards' <<< "$text" || fail "Enter did not put the clip in: $text"
+! grep -q '\*sig' <<< "$text" || fail "the star word stayed: $text"
+
+echo "rulers shown, indent dragged, saved and undone; two columns set; bookmark added; clip put in by name"

@@ -59,6 +59,18 @@ bool IsNonLetter(uint8_t c) {
 
 bool TDocumentKeys::KeyDown(const TKeyPress& key) {
   lastKey_ = key.Key;
+  const bool popup = ClipPopup.Shown && ClipPopup.Shown();
+  if (popup && key.Key == vk::kReturn && key.Shift == 0) {
+    if (ClipPopup.Enter) ClipPopup.Enter();
+    return true;
+  }
+  if (popup && key.Shift == 0 && CanProcessInput() &&
+      (key.Key == vk::kPrior || key.Key == vk::kNext || key.Key == vk::kHome || key.Key == vk::kEnd ||
+       key.Key == vk::kUp || key.Key == vk::kDown)) {
+    if (ClipPopup.MoveHighlight) ClipPopup.MoveHighlight(key.Key);
+    return true;
+  }
+  if (popup && (key.Key == vk::kEscape || IsNavigationKey(key.Key)) && ClipPopup.Hide) ClipPopup.Hide();
   // Alt keys (not AltGr) are shortcuts or nothing: they never move the
   // caret nor type. The character a keypad caret key composes with Alt
   // belongs to this press, so the mark ends with it and the next typed
@@ -220,6 +232,7 @@ void TDocumentKeys::TypeText(const std::u32string& text) {
     args.Stream = &typed;
     ExecuteEdit(document_, eoTypeText, args);
     GoalX = kNoGoalX;
+    if (ClipPopup.Refresh) ClipPopup.Refresh();
     // A separator or an apostrophe ends a word: AutoCorrect looks at it.
     if ((IsWordDelimiter(*byte) || *byte == '\'') && AutoCorrectAsYouType() && document_.Switch(TDocSwitch::EditRecorded)) {
       language.reset();
