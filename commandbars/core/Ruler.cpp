@@ -150,7 +150,7 @@ TRulerScale RulerScaleFor(int32_t unit, int32_t zoom, int32_t dpi) {
 int32_t SnapToScale(int32_t raw, int32_t stay, int32_t unit) {
   const TScaleRow& row = RowOf(unit);
   const double step = row.MajorStep * UnitTwips(unit) / 100.0 / row.Subdivisions * 0.5;
-  const auto snapped = static_cast<int32_t>(std::lround(std::round(raw / step) * step));
+  const auto snapped = RoundHalfAwayToInt32(RoundHalfAway(raw / step) * step);
   if (stay != kMixed && std::abs(static_cast<int64_t>(stay) - raw) < std::abs(static_cast<int64_t>(snapped) - raw))
     return stay;
   return snapped;
@@ -296,7 +296,7 @@ void TRuler::Paint(TCanvas& canvas, const TRulerColors& colors) {
     highLimit = g.Box.Bottom;
   }
   const auto at = [&](double hundredths) {
-    return static_cast<int32_t>(std::lround(PxOf(hundredths * hundredth, state_.Zoom, state_.Dpi)));
+    return RoundHalfAwayToInt32(PxOf(hundredths * hundredth, state_.Zoom, state_.Dpi));
   };
   const int32_t across = vertical_ ? (g.Box.Left + g.Box.Right) / 2 : (g.Box.Top + g.Box.Bottom) / 2;
   for (int dir : {1, -1}) {
