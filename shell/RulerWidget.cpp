@@ -1,6 +1,8 @@
 #include "shell/RulerWidget.h"
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 
 #include "document/model/Document.h"
 #include "document/model/PageFormatScope.h"
+#include "document/layout/Page.h"
 #include "document/model/Section.h"
 #include "editing/EditEntry.h"
 #include "editing/formatting/CharacterFormatRecords.h"
@@ -20,6 +23,7 @@
 #include "foundation/settings/MeasurementsManager.h"
 #include "platform/Canvas.h"
 #include "platform/ImageCanvas.h"
+#include "shell/MainForm.h"
 #include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {
@@ -130,9 +134,14 @@ TRulerState TRulerWidget::Snapshot() const {
   s.Columns = document_.GetSectionOfParagraph(document_.Caret.Paragraph).Params;
   s.Zoom = document_.Zoom;
   s.Dpi = document_.ScreenPixelsPerInch;
-  if (document_.HeaderFooterField() != nullptr) {
+  if (const TField* edited = document_.HeaderFooterField()) {
     s.Columns.ColumnCount = 1;
     s.ColumnIndex = -1;
+    // The vertical ruler's white area is the band being edited on this page.
+    if (s.PageIndex < static_cast<int32_t>(document_.Pages.size())) {
+      const TPage& page = *document_.Pages[static_cast<size_t>(s.PageIndex)];
+      s.Band = edited == page.Header() ? TRulerBand::Header : edited == page.Footer() ? TRulerBand::Footer : TRulerBand::None;
+    }
   } else if (s.Columns.ColumnCount >= 2 && s.Columns.ColumnCount <= kMaxColumns) {
     // The caret's column: the one its x falls in.
     const int32_t x = ScaledTwipsToPixels(s.Page.LeftMargin, s.Dpi, s.Zoom);
@@ -291,6 +300,15 @@ void TRulerWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TRulerWidget::contextMenuEvent(QContextMenuEvent* event) {
+  GuardEntry([&] {
+    CancelDrag();
+    if (TMainForm* frame = MainForm())
+      if (QMenu* menu = frame->LoadPopupMenu(ruler_.Vertical() ? "VERRULER" : "RULER")) menu->popup(event->globalPos());
+  });
+  event->accept();
 }
 
 bool TRulerWidget::event(QEvent* event) {

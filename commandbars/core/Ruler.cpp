@@ -234,6 +234,18 @@ TRulerGeometry TRuler::Geometry() const {
   return g;
 }
 
+int32_t TRuler::GapCount() const {
+  const int32_t n = state_.Columns.ColumnCount;
+  return n >= 2 && n <= kMaxColumns ? n - 1 : 0;
+}
+
+TRect TRuler::GapRect(int32_t i, const TRulerGeometry& g) const {
+  TColumnInfo a, b;
+  GetColumnGeometry(state_.Columns, state_.Page, i, a);
+  GetColumnGeometry(state_.Columns, state_.Page, i + 1, b);
+  return {g.Text.Left + Px(a.Start + a.Width), g.Box.Top, g.Text.Left + Px(b.Start), g.Box.Bottom};
+}
+
 const TParFormat& TRuler::IndentFormat(int marker) const {
   const TParFormat& c = state_.Common;
   const bool mixed = marker == 3 ? c[psRightIndent] == kMixed : (c[psFirstIndent] == kMixed || c[psLeftIndent] == kMixed);
@@ -343,12 +355,9 @@ void TRuler::Paint(TCanvas& canvas, const TRulerColors& colors) {
 
   // Column gaps.
   const TSectionParams& cols = state_.Columns;
-  if (cols.ColumnCount >= 2 && cols.ColumnCount <= kMaxColumns) {
-    for (int32_t i = 0; i + 1 < cols.ColumnCount; ++i) {
-      TColumnInfo a, b;
-      GetColumnGeometry(cols, state_.Page, i, a);
-      GetColumnGeometry(cols, state_.Page, i + 1, b);
-      const TRect gap{g.Text.Left + Px(a.Start + a.Width), g.Box.Top, g.Text.Left + Px(b.Start), g.Box.Bottom};
+  {
+    for (int32_t i = 0; i < GapCount(); ++i) {
+      const TRect gap = GapRect(i, g);
       canvas.FillRect(gap, colors.Margin);
       canvas.FillRect({gap.Left, gap.Top, std::min(gap.Right, gap.Left + 2), gap.Bottom}, colors.Background);
       canvas.FillRect({std::max(gap.Left, gap.Right - 2), gap.Top, gap.Right, gap.Bottom}, colors.Background);
@@ -427,12 +436,11 @@ TRulerHit TRuler::HitTest(TPoint p) const {
   else if (p.X >= g.Text.Left - 3 && p.X < g.Text.Left) hit.Area = 3, hit.Offset = p.X - g.Text.Left;
   else if (p.X >= g.Text.Right && p.X < g.Text.Right + 3) hit.Area = 5, hit.Offset = p.X - g.Text.Right;
   const TSectionParams& cols = state_.Columns;
-  if (cols.ColumnCount >= 2 && cols.ColumnCount <= kMaxColumns) {
-    for (int32_t i = 0; i + 1 < cols.ColumnCount; ++i) {
-      TColumnInfo a, b;
-      GetColumnGeometry(cols, state_.Page, i, a);
-      GetColumnGeometry(cols, state_.Page, i + 1, b);
-      const TRect gap{g.Text.Left + Px(a.Start + a.Width) - 2, g.Box.Top, g.Text.Left + Px(b.Start) + 2, g.Box.Bottom};
+  {
+    for (int32_t i = 0; i < GapCount(); ++i) {
+      TRect gap = GapRect(i, g);
+      gap.Left -= 2;
+      gap.Right += 2;
       if (!Inside(gap, p)) continue;
       hit.Column = i;
       const int32_t centre = (gap.Left + gap.Right) / 2;

@@ -143,6 +143,9 @@ class TRuler {
 
  private:
   const TParFormat& IndentFormat(int marker) const;
+  // The gaps between columns; gap i follows column i.
+  int32_t GapCount() const;
+  TRect GapRect(int32_t i, const TRulerGeometry& g) const;
   int32_t IndentMarkerX(int marker, const TRulerGeometry& g) const;
   void ShowGuide(int32_t position, int32_t value);
   void HideGuide() { guideShown_ = false; }

@@ -2,29 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/commandbars/RulerStates.h"
+
 #include <cmath>
 #include <optional>
 
 namespace tavelmir {
 namespace {
 
-// Letter with 1.25-inch side margins at 100 % and 96 dpi; the page's left
-// edge 30 pixels into the ruler, so the text starts at 150.
-TRulerState LetterState() {
-  TRulerState s;
-  s.Page.PageWidth = 12240;
-  s.Page.PageHeight = 15840;
-  s.Page.LeftMargin = s.Page.RightMargin = 1800;
-  s.Page.TopMargin = s.Page.BottomMargin = 1440;
-  s.Page.TextWidth = 8640;
-  s.Page.HeaderDistance = s.Page.FooterDistance = 720;
-  s.PageRect = {0, 0, 816, 1056};
-  s.TextOrigin = {30, 30};
-  s.Unit = ruInch;
-  s.Common[psTabTable] = -1;
-  s.CaretFormat = s.Common;
-  return s;
-}
+// The page's left edge 30 pixels into the ruler, so the text starts at 150.
+TRulerState LetterState() { return test::LetterRulerState({30, 30}); }
 
 struct TEdits {
   std::optional<TParFormat> Indents;

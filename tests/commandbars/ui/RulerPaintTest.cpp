@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/commandbars/RulerStates.h"
+
 #include "commandbars/core/Ruler.h"
 #include "platform/Canvas.h"
 #include "platform/ImageCanvas.h"
@@ -12,20 +14,7 @@
 namespace tavelmir {
 namespace {
 
-TRulerState LetterState() {
-  TRulerState s;
-  s.Page.PageWidth = 12240;
-  s.Page.PageHeight = 15840;
-  s.Page.LeftMargin = s.Page.RightMargin = 1800;
-  s.Page.TopMargin = s.Page.BottomMargin = 1440;
-  s.Page.TextWidth = 8640;
-  s.PageRect = {0, 0, 816, 1056};
-  s.TextOrigin = {30, 0};
-  s.Unit = ruInch;
-  s.Common[psTabTable] = -1;
-  s.CaretFormat = s.Common;
-  return s;
-}
+TRulerState LetterState() { return test::LetterRulerState({30, 0}); }
 
 constexpr TRulerColors kColors{0xC0C0C0, 0x808080, 0xFFFFFF, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
 
