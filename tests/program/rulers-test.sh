@@ -57,6 +57,9 @@ grab shown
 # The ticks and labels: dark pixels along the ruler's box, none where it was hidden.
 shown=$(dark shown $((px + 130)) $((ry + 5)) 400 13)
 python3 -c "import sys; sys.exit(0 if float('$shown') > 0.01 else 1)" || fail "the shown ruler has no ticks ($shown)"
+# Hiding it moved the text up over its strip: the strip's pixels changed.
+read -r _ ctop _ cbottom < <(python3 "$top/tools/xwd-check.py" "$work/hidden.xwd" --changed "$work/shown.xwd")
+[ "$ctop" -le $((ry + 5)) ] && [ "$cbottom" -ge $((ry + 18)) ] || fail "hiding and showing left the ruler's strip as it was"
 # The left indent box under the text's left edge (1.25 inches in): its dark frame.
 marker=$(dark shown $((px + 120 - 4)) $((ry + 18)) 9 6)
 python3 -c "import sys; sys.exit(0 if float('$marker') > 0.3 else 1)" || fail "no left indent box at the margin ($marker)"
