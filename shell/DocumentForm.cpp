@@ -761,7 +761,6 @@ void TDocumentForm::BackingPainted(const TRegion& area) {
   // Only what changed goes to the screen: a key at a long document's page
   // would otherwise copy and send the whole image.
   if (!detached_) textArea_->update(ToQRegion(area));
-  UpdateRulers();
 }
 
 bool TDocumentForm::HasFocus() const { return textArea_->hasFocus(); }
