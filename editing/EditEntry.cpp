@@ -87,14 +87,6 @@ constexpr const char* kNoHeadingsMessage =
     "might need to re-position the cursor to a proper location,||or create \"Heading\" style associations for "
     "this document.";
 
-// A follow-up edit under the outer edit's caption, undone and redone with it.
-void RunLinkedEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& args, uint8_t caption) {
-  document.PendingOperationName = caption;
-  ExecuteEdit(document, kind, args);
-  if (!document.Switch(TDocSwitch::EditRecorded)) return;
-  if (TOperationManager* manager = OperationManagerOf(document))
-    if (TOperation* last = manager->LastOperation()) last->Linked = true;
-}
 
 TDocPos CaretBefore(const TDocument& document) {
   return TDocPos{document.Caret.Paragraph, std::max(document.Caret.Offset - 1, 0)};
@@ -194,6 +186,14 @@ void EndEdit(TDocument& document) {
 }
 
 }  // namespace
+
+void RunLinkedEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& args, uint8_t caption) {
+  document.PendingOperationName = caption;
+  ExecuteEdit(document, kind, args);
+  if (!document.Switch(TDocSwitch::EditRecorded)) return;
+  if (TOperationManager* manager = OperationManagerOf(document))
+    if (TOperation* last = manager->LastOperation()) last->Linked = true;
+}
 
 void RegisterEditWorker(TEditOperationKind kind, TEditWorker worker) {
   if (kind < kEditOperationKindCount) gWorkers[kind] = worker;

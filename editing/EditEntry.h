@@ -31,6 +31,9 @@ TEditWorker EditWorker(TEditOperationKind kind);
 // ends the edit cleanly; other exceptions propagate with the document
 // marked for the emergency save.
 void ExecuteEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& args = {});
+// A follow-up edit under the outer edit's caption, undone and redone with it
+// (joined to the operation before it).
+void RunLinkedEdit(TDocument& document, TEditOperationKind kind, const TEditArgs& args, uint8_t caption);
 
 // A mouse action or a ruler drag holds the view: edits and background layout wait.
 bool IsDocumentViewBusy(const TDocument& document);

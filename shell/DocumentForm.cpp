@@ -37,6 +37,9 @@
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
 #include "shell/FramePrintFrame.h"
+#include "shell/FrameToolCommands.h"
+#include "commandbars/ClipNamePopup.h"
+#include "shell/RulerWidget.h"
 #include "shell/core/window/DocumentPictures.h"
 #include "shell/core/window/HyperlinkHints.h"
 #include "document/model/objects/DocObject.h"
@@ -48,6 +51,7 @@
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/window/PageHint.h"
+#include "shell/core/ShellState.h"
 
 namespace tavelmir {
 namespace {
@@ -207,6 +211,7 @@ void TDocumentTextArea::paintEvent(QPaintEvent* event) {
     }
     if (form_.CaretVisible()) form_.PaintCaret(painter);
     form_.PaintMouseFeedback(painter);
+    form_.PaintRulerGuide(painter);
     if (form_.OnPainted) form_.OnPainted();
   });
 }
@@ -229,6 +234,7 @@ void TDocumentTextArea::focusOutEvent(QFocusEvent* event) {
   GuardEntry([&] {
     form_.HideTextCaret();
     form_.CancelMouseTracking();
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
   });
 }
 
@@ -248,8 +254,13 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   pageUp_->setArrowType(Qt::UpArrow);
   pageDown_->setArrowType(Qt::DownArrow);
   tabs_ = new QTabBar(client_);
-  ruler_ = new QWidget(client_);     // the rulers are blank strips for now
-  verRuler_ = new QWidget(client_);
+  ruler_ = new TRulerWidget(document_, false, client_);
+  verRuler_ = new TRulerWidget(document_, true, client_);
+  for (TRulerWidget* ruler : {ruler_, verRuler_}) {
+    ruler->TextOrigin = [this] { return textArea_->pos(); };
+    ruler->GuideChanged = [this] { textArea_->update(); };
+    ruler->CanProcessInput = [this] { return CanProcessInput(); };
+  }
   Metrics = StyleDocumentWindowMetrics(*this);
   caretTimer_.setInterval(std::max(100, QGuiApplication::styleHints()->cursorFlashTime() / 2));
   connect(&caretTimer_, &QTimer::timeout, this, [this] {
@@ -291,6 +302,29 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   };
   keys_->ZoomFitMode = [this] { return static_cast<int>(document_.FitMode); };
   keys_->SpellingStep = [this](bool endsWord) { GetSpellCheckManager().CheckAfterTyping(document_, endsWord); };
+  keys_->ClipPopup.Shown = [] {
+    TFrameToolCommands* tools = FrameToolCommands();
+    return tools && tools->ClipNamePopupShown();
+  };
+  keys_->ClipPopup.Enter = [this] {
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->ClipNamePopup().Enter(document_);
+  };
+  keys_->ClipPopup.MoveHighlight = [](uint8_t key) {
+    const int qtKey = key == vk::kPrior ? Qt::Key_PageUp : key == vk::kNext ? Qt::Key_PageDown
+                      : key == vk::kHome ? Qt::Key_Home : key == vk::kEnd ? Qt::Key_End
+                      : key == vk::kUp ? Qt::Key_Up : Qt::Key_Down;
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->ClipNamePopup().MoveHighlight(qtKey);
+  };
+  keys_->ClipPopup.Hide = [] {
+    if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
+  };
+  keys_->ClipPopup.Refresh = [this] {
+    TFrameToolCommands* tools = FrameToolCommands();
+    if (!tools || !tools->ReplaceClipNamesAsYouType()) return;
+    // Just below the caret, on the screen.
+    const QPoint below = textArea_->mapToGlobal(QPoint(caret_.left(), caret_.bottom() + 1));
+    tools->ClipNamePopup().ShowForTyping(document_, below, caret_.height());
+  };
   hits_ = std::make_unique<TDocumentHitTester>(document_);
   mouse_ = std::make_unique<TDocumentMouse>(document_, *hits_, SteadyTickCount,
                                             static_cast<uint32_t>(QApplication::doubleClickInterval()));
@@ -381,7 +415,10 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
   lastMouse_ = record;
   const bool feedbackBefore = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
   switch (type) {
-    case QEvent::MouseButtonPress: mouse_->LeftDown(record); break;
+    case QEvent::MouseButtonPress:
+      if (TFrameToolCommands* tools = FrameToolCommands()) tools->HideClipNamePopup();
+      mouse_->LeftDown(record);
+      break;
     case QEvent::MouseButtonDblClick: mouse_->LeftDoubleClick(record); break;
     case QEvent::MouseButtonRelease:
       autoScrollTimer_.stop();
@@ -487,6 +524,38 @@ void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeybo
 void TDocumentForm::CancelMouseTracking() {
   autoScrollTimer_.stop();
   if (mouse_) mouse_->CancelMode();
+  if (ruler_) ruler_->CancelDrag();
+  if (verRuler_) verRuler_->CancelDrag();
+}
+
+bool TDocumentForm::IsRulerDragged() const {
+  return (ruler_ && ruler_->Ruler().DragMode() != 0) || (verRuler_ && verRuler_->Ruler().DragMode() != 0);
+}
+
+void TDocumentForm::UpdateRulers() {
+  if (detached_) return;
+  if (ruler_ && layout_.RulerVisible) ruler_->UpdateRuler();
+  if (verRuler_ && layout_.VerRulerVisible) verRuler_->UpdateRuler();
+}
+
+void TDocumentForm::PaintRulerGuide(QPainter& painter) const {
+  const int horizontal = ruler_ ? ruler_->GuideLine() : -1;
+  const int vertical = verRuler_ ? verRuler_->GuideLine() : -1;
+  if (horizontal < 0 && vertical < 0) return;
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  const QPoint origin = textArea_->pos();
+  // Every 8 pixels three dots 2 pixels apart.
+  if (horizontal >= 0) {
+    const int x = horizontal - origin.x();
+    for (int y = 0; y < textArea_->height(); y += 8)
+      for (int d = 0; d < 3; ++d) painter.fillRect(x, y + d * 2, 1, 1, Qt::white);
+  }
+  if (vertical >= 0) {
+    const int y = vertical - origin.y();
+    for (int x = 0; x < textArea_->width(); x += 8)
+      for (int d = 0; d < 3; ++d) painter.fillRect(x + d * 2, y, 1, 1, Qt::white);
+  }
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool TDocumentForm::CanProcessInput() const { return !detached_ && QApplication::activeModalWidget() == nullptr; }
@@ -553,6 +622,10 @@ TDocumentForm::~TDocumentForm() {
 
 void TDocumentForm::ArrangeControls() {
   const QRect r = client_->rect();
+  // The rulers follow the view's choices (each display keeps its own).
+  const TViewBars& bars = ShellState().Bars(document_.PrintPreview);
+  View.Ruler = bars.Ruler;
+  View.VerRuler = bars.VerRuler;
   layout_ = tavelmir::ArrangeControls({0, 0, r.width(), r.height()}, View, Metrics);
   Place(tabs_, layout_.TabsVisible, layout_.Tabs);
   Place(horBar_, layout_.HorBarVisible, layout_.HorBar);
@@ -564,6 +637,7 @@ void TDocumentForm::ArrangeControls() {
   Place(verRuler_, layout_.VerRulerVisible, layout_.VerRuler);
   textArea_->setGeometry(ToQRect(layout_.TextArea));
   EnsureBacking();
+  UpdateRulers();
 }
 
 void TDocumentForm::EnsureBacking() {
@@ -621,6 +695,7 @@ void TDocumentForm::Redraw() {
   TWindowPainter painter(document_, *canvas_, PaintArea());
   painter.Redraw();
   textArea_->update();
+  UpdateRulers();
 }
 
 void TDocumentForm::Wheel(int delta, Qt::KeyboardModifiers modifiers) {
@@ -719,6 +794,7 @@ void TDocumentForm::MoveCaretOverlay(TPoint clientPoint) {
   caret_.moveTopLeft(QPoint(clientPoint.X - layout_.TextArea.Left, clientPoint.Y - layout_.TextArea.Top));
   caretBlinkOn_ = true;
   textArea_->update(caret_);
+  UpdateRulers();
 }
 
 void TDocumentForm::ShowCaretWhenIdle() {

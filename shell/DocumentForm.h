@@ -41,6 +41,7 @@ namespace tavelmir {
 
 class TDocument;
 class TDocumentForm;
+class TRulerWidget;
 
 // QScrollBar keeps its maximum without the page and its page step as the
 // thumb; the document's range keeps the maximum with the page and the large
@@ -153,6 +154,11 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void HidePageHint();
   const QLabel* PageHint() const { return hint_; }
 
+  // The rulers take the caret's page, paragraphs and scroll position again.
+  void UpdateRulers();
+  TRulerWidget& HorizontalRuler() const { return *ruler_; }
+  TRulerWidget& VerticalRuler() const { return *verRuler_; }
+
   // Wheel turns with their modifiers; lines per notch from the desktop.
   void Wheel(int delta, Qt::KeyboardModifiers modifiers);
   int WheelLines = 3;
@@ -163,6 +169,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   bool IsViewBusy() const override { return IsDocumentViewBusy(document_); }
   uint32_t MouseTrackingState() const override { return mouse_ ? mouse_->Flags() : 0; }
   void CancelMouseTracking() override;
+  bool IsRulerDragged() const override;
+  void InvalidateRulers() override { UpdateRulers(); }
   void SetScrollBars(TPoint position, int32_t extentWidth, int32_t extentHeight) override;
   void ScrollView(int32_t dx, int32_t dy) override;
   void Redraw() override;
@@ -189,6 +197,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   void PaintCaret(QPainter& painter) const;
   // The picture's resize frame and the block being selected, inverted over the image.
   void PaintMouseFeedback(QPainter& painter) const;
+  // A ruler drag's guide line across the text, drawn last by inverting dots.
+  void PaintRulerGuide(QPainter& painter) const;
   void ScrollTo(TPoint position);
   void EnsureBacking();
 
@@ -201,8 +211,8 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   QToolButton* pageUp_ = nullptr;
   QToolButton* pageDown_ = nullptr;
   QTabBar* tabs_ = nullptr;
-  QWidget* ruler_ = nullptr;
-  QWidget* verRuler_ = nullptr;
+  TRulerWidget* ruler_ = nullptr;
+  TRulerWidget* verRuler_ = nullptr;
   QLabel* hint_ = nullptr;
   int hintPage_ = -1;
   TDocumentWindowLayout layout_;

@@ -5,6 +5,7 @@
 
 #include "commandbars/ExOpenDialog.h"
 #include "commandbars/FrameFileDialogs.h"
+#include "dialogs/ColumnsForm.h"
 #include "document/model/Document.h"
 #include "editing/FileInsertion.h"
 #include "foundation/services/MessageBox.h"
@@ -120,7 +121,7 @@ class TFrameFormatHost final : public TFormatCommandHost {
   void RepaintToolbars() override { missing_.RepaintToolbars(); }
 
   // The columns dialog.
-  void ShowColumnsDialog(TDocument& document) override { missing_.ShowColumnsDialog(document); }
+  void ShowColumnsDialog(TDocument& document) override { tavelmir::ShowColumnsDialog(document, MainForm()); }
 
   // The language dialogs.
   bool ShowChooseLanguageDialog(int32_t& language) override {

@@ -33,6 +33,7 @@ class TFrameEditServices final : public TEditCommandServices {
   void SaveSelectionAs(TDocument& document) override;
   void SavePictureToFile(TDocument& document) override;
   void ShowInsertFunctionList(TDocument& document) override;
+  void ShowBookmarks(TDocument& document) override;
 
   // The popup the last Insert Function showed (it closes itself); null when gone.
   QWidget* FunctionList() const;

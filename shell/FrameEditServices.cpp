@@ -1,6 +1,7 @@
 #include <QPoint>
 #include <memory>
 
+#include "commandbars/BookmarkForm.h"
 #include "commandbars/FrameFileDialogs.h"
 #include "commandbars/SelectionSaveDialogs.h"
 #include "document/model/Document.h"
@@ -75,6 +76,11 @@ void TFrameEditServices::SaveSelectionAs(TDocument& document) {
 
 void TFrameEditServices::SavePictureToFile(TDocument& document) {
   if (MainForm()) Saving().SavesIntoLibrary().SavePictureToFile(document);
+}
+
+void TFrameEditServices::ShowBookmarks(TDocument& document) {
+  std::string name;
+  ShowBookmarksDialog(document, false, name, MainForm());
 }
 
 void TFrameEditServices::ShowInsertFunctionList(TDocument& document) {

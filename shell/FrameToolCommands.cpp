@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 
 #include "commandbars/ClipLibPanel.h"
+#include "commandbars/ClipNamePopup.h"
 #include "commandbars/CustomizeMenusForm.h"
 #include "commandbars/FindReplaceForm.h"
 #include "commandbars/GoToForm.h"
@@ -140,6 +141,26 @@ TFrameToolCommands* FrameToolCommands() { return gTools; }
 TFindReplaceForm* TFrameToolCommands::FindWindow() const { return find_; }
 TGoToForm* TFrameToolCommands::GoToWindow() const { return goTo_; }
 TClipLibPanel* TFrameToolCommands::ClipPanel() const { return panel_; }
+
+TClipNamePopup& TFrameToolCommands::ClipNamePopup() {
+  if (!clipNames_) {
+    clipNames_ = new TClipNamePopup(MainForm());
+    clipNames_->LibraryFolder = [this] {
+      const std::string& folder = options_.Options->ClipLib.Folder;
+      return folder.empty() ? options_.DefaultClipFolder : folder;
+    };
+    clipNames_->PanelFolder = [this]() -> const TClipLibFolder* { return panel_ ? panel_->FilledFolder() : nullptr; };
+  }
+  return *clipNames_;
+}
+
+bool TFrameToolCommands::ClipNamePopupShown() const { return clipNames_ && clipNames_->Shown(); }
+
+bool TFrameToolCommands::ReplaceClipNamesAsYouType() const { return options_.Options->ClipLib.ReplaceAsYouType; }
+
+void TFrameToolCommands::HideClipNamePopup() {
+  if (clipNames_) clipNames_->HidePopup();
+}
 QDockWidget* TFrameToolCommands::ClipDock() const { return dock_; }
 
 TFrameToolCommands& InstallFrameToolCommands(TCommandManager& manager, TFrameToolOptions options) {
@@ -485,5 +506,8 @@ bool TFrameEnvironment::CollectorWindowVisible() const { return gTools && gTools
 bool TFrameEnvironment::ClipLibraryShown() const { return gTools && gTools->ClipLibraryShown(); }
 bool TFrameEnvironment::ClipLibraryHasClips() const { return gTools && gTools->ClipLibraryHasClips(); }
 bool TFrameEnvironment::ClipSelected() const { return gTools && gTools->ClipSelected(); }
+void TFrameEnvironment::HideClipNamePopup() {
+  if (gTools) gTools->HideClipNamePopup();
+}
 
 }  // namespace tavelmir

@@ -20,6 +20,7 @@ class QDockWidget;
 namespace tavelmir {
 
 class TClipLibPanel;
+class TClipNamePopup;
 class TDocument;
 class TDocumentForm;
 class TFindReplaceForm;
@@ -71,6 +72,11 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   TGoToForm* GoToWindow() const;
   TClipLibPanel* ClipPanel() const;
   QDockWidget* ClipDock() const;
+  // The clip-name pop-up of typed star words, made on first use.
+  TClipNamePopup& ClipNamePopup();
+  bool ClipNamePopupShown() const;
+  bool ReplaceClipNamesAsYouType() const;
+  void HideClipNamePopup();
   // The Zadovo Rure's window; null while the bank does not exist.
   TDocumentForm* CollectorWindow() const;
   int MenuRebuilds() const { return menuRebuilds_; }
@@ -104,6 +110,7 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   QPointer<TGoToForm> goTo_;
   QPointer<TClipLibPanel> panel_;
   QPointer<QDockWidget> dock_;
+  QPointer<TClipNamePopup> clipNames_;
   int menuRebuilds_ = 0;
 };
 

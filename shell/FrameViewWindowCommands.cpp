@@ -39,7 +39,10 @@ constexpr int32_t kScrollLine = 10;
 bool InRange(int32_t command, int32_t first, int32_t last) { return command >= first && command <= last; }
 
 void RefreshAllDocumentWindows(TFrameDocuments& documents) {
-  for (int i = 0; i < documents.Count(); ++i) documents.At(i).Form().Redraw();
+  for (int i = 0; i < documents.Count(); ++i) {
+    documents.At(i).Form().ArrangeControls();
+    documents.At(i).Form().Redraw();
+  }
 }
 
 int StateOf(const QWidget& window) { return window.isMinimized() ? 1 : window.isMaximized() ? 2 : 0; }

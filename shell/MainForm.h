@@ -314,6 +314,7 @@ class TFrameEnvironment final : public TCommandEnvironment {
   void CancelStatusMessage() override;
   void RequestInterfaceUpdate() override;
   void ShowStatusMessage(const std::string& text) override;
+  void HideClipNamePopup() override;
   std::optional<bool> ClipboardCanPaste() override;
   bool HoldsOwnClipboardData() const override;
   // The mouse tool, view options, toolbars and windows (ShellState).

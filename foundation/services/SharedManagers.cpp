@@ -10,6 +10,8 @@
 #include "foundation/fonts-styles/KerningPairs.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "foundation/settings/MeasurementsManager.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "foundation/Memory.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
@@ -56,6 +58,10 @@ std::unique_ptr<TFontManager> TSharedManagerHooks::CreateFontManager(int32_t def
 }
 std::unique_ptr<TColorManager> TSharedManagerHooks::CreateColorManager() {
   return std::make_unique<TColorManager>();
+}
+int32_t TSharedManagerHooks::MeasurementUnit() {
+  const TOptions* options = ProgramOptions();
+  return options ? options->General.Measurements : 0;
 }
 std::unique_ptr<TMeasurementsManager> TSharedManagerHooks::CreateMeasurementsManager() {
   return std::make_unique<TMeasurementsManager>([this] { return MeasurementUnit(); });

@@ -34,7 +34,8 @@ class TSharedManagerHooks {
   virtual std::unique_ptr<TMeasurementsManager> CreateMeasurementsManager();
   // The measurement unit option (0-4), read on every conversion; the program
   // installs hooks that read its options.
-  virtual int32_t MeasurementUnit() { return 0; }
+  // The options' unit once the program installed its options; else centimetres.
+  virtual int32_t MeasurementUnit();
   // The font of "Normal": the font manager's default sans-serif font (0 without one).
   virtual int32_t DefaultFontIndex(TFontManager* fonts);
   virtual std::unique_ptr<TLayoutManager> CreateLayoutManager();

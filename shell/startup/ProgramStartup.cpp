@@ -66,6 +66,7 @@
 #include "formats/files/LoadDocument.h"
 #include "platform/DesktopKeyState.h"
 #include "shell/DocumentForm.h"
+#include "shell/RulerWidget.h"
 #include "document/model/Document.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
@@ -699,6 +700,10 @@ class TProgramServices final : public TStartupServices {
       out << "page " << visible.x() << " " << visible.y() << " " << visible.width() << " " << visible.height() << " "
           << visible.x() - onScreen.x() << " " << visible.y() - onScreen.y() << "\n";
       out << "zoom " << document.Zoom << "\n";
+      if (const QWidget& ruler = form.HorizontalRuler(); ruler.isVisible()) {
+        const QPoint at = ruler.mapToGlobal(QPoint(0, 0));
+        out << "ruler " << at.x() << " " << at.y() << " " << ruler.width() << " " << ruler.height() << "\n";
+      }
     }
   }
 

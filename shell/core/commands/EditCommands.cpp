@@ -139,6 +139,7 @@ bool TEditCommands::Handles(int32_t command) {
     case cmd::PASTEALLFORMATTING:
     case cmd::SAVESELECTION:
     case cmd::SAVEPICTURE:
+    case cmd::BOOKMARKS:
     case cmd::TOGGLEINSERTOVERWRITE:
     case cmd::SELECTALL:
     case cmd::SELECTCURRENTWORD:
@@ -221,6 +222,7 @@ void TEditCommands::Execute(int32_t command) {
     case cmd::PASTEALLFORMATTING: PasteAllFormatting(document); break;
     case cmd::SAVESELECTION: services_.SaveSelectionAs(document); break;
     case cmd::SAVEPICTURE: services_.SavePictureToFile(document); break;
+    case cmd::BOOKMARKS: services_.ShowBookmarks(document); break;
     case cmd::TOGGLEINSERTOVERWRITE:
       services_.ToggleOverwrite();
       services_.UpdateInterface();

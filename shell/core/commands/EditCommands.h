@@ -29,6 +29,7 @@ class TEditCommandServices {
   virtual void SaveSelectionAs(TDocument&) {}
   virtual void SavePictureToFile(TDocument&) {}
   virtual void ShowInsertFunctionList(TDocument&) {}
+  virtual void ShowBookmarks(TDocument&) {}
   virtual void UpdateInterface() {}
 };
 

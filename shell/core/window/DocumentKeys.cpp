@@ -59,6 +59,18 @@ bool IsNonLetter(uint8_t c) {
 
 bool TDocumentKeys::KeyDown(const TKeyPress& key) {
   lastKey_ = key.Key;
+  const bool popup = ClipPopup.Shown && ClipPopup.Shown();
+  if (popup && key.Key == vk::kReturn && key.Shift == 0) {
+    if (ClipPopup.Enter) ClipPopup.Enter();
+    return true;
+  }
+  if (popup && key.Shift == 0 && CanProcessInput() &&
+      (key.Key == vk::kPrior || key.Key == vk::kNext || key.Key == vk::kHome || key.Key == vk::kEnd ||
+       key.Key == vk::kUp || key.Key == vk::kDown)) {
+    if (ClipPopup.MoveHighlight) ClipPopup.MoveHighlight(key.Key);
+    return true;
+  }
+  if (popup && (key.Key == vk::kEscape || IsNavigationKey(key.Key)) && ClipPopup.Hide) ClipPopup.Hide();
   // Alt keys (not AltGr) are shortcuts or nothing: they never move the
   // caret nor type. The character a keypad caret key composes with Alt
   // belongs to this press, so the mark ends with it and the next typed
@@ -226,6 +238,8 @@ void TDocumentKeys::TypeText(const std::u32string& text) {
       AutoCorrectTyped(document_, *byte, document_.Caret);
     }
     if (SpellingStep && document_.Switch(TDocSwitch::EditRecorded)) SpellingStep(IsWordDelimiter(*byte));
+    // Last, over what AutoCorrect left: the clips matching the word typed.
+    if (ClipPopup.Refresh) ClipPopup.Refresh();
   }
   lastKey_ = 0;
 }

@@ -50,6 +50,17 @@ class TDocumentKeys {
   // 0 percentage, 3 whole page, 4 two pages: PgUp/PgDn step pages in the page views.
   std::function<int()> ZoomFitMode = [] { return 0; };
 
+  // The clip-name pop-up takes Enter and its list keys while it shows; a
+  // typed character refreshes it, caret keys and Esc hide it.
+  struct TClipPopupHooks {
+    std::function<bool()> Shown;
+    std::function<void()> Enter;
+    std::function<void(uint8_t key)> MoveHighlight;
+    std::function<void()> Hide;
+    std::function<void()> Refresh;
+  };
+  TClipPopupHooks ClipPopup;
+
   int32_t GoalX = kNoGoalX;
   bool CapsLockPressed = false;
   bool NumLockPressed = false;

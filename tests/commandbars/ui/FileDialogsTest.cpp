@@ -126,7 +126,8 @@ class FileDialogsTest : public ::testing::Test {
     static bool once = [] {
       InitializeCharacterTables(1033);
       InitFormatDefaults();
-      CreateSharedManagers();
+      // The bookmark and clip-name tests of this binary may have installed the program's already.
+      if (!SharedManagersCreated()) CreateSharedManagers();
       // The interface colours of a fresh installation.
       ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
       ColorManager().UseSchemePalette();
