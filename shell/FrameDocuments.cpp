@@ -1,5 +1,7 @@
 #include "shell/FrameDocuments.h"
 
+#include "commandbars/ToolbarManager.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -556,6 +558,10 @@ void TFrameDocuments::MaximiseWindow(TDocument& document) {
 
 void TFrameDocuments::RaiseWindow(TDocument& document) {
   if (TFrameDocument* listed = DocumentOf(document)) listed->Activate();
+}
+
+void TFrameDocuments::CloseOverflowWindows() {
+  if (TToolbarManager* toolbars = ToolbarManager()) toolbars->CloseOverflowWindows();
 }
 
 }  // namespace tavelmir

@@ -1,0 +1,59 @@
+#include "commandbars/core/ToolbarValues.h"
+
+#include <gtest/gtest.h>
+
+namespace tavelmir {
+namespace {
+
+TEST(ZoomBoxText, PercentagesWithinTenToFiveHundred) {
+  struct Case {
+    const char* Text;
+    TTypedValue Result;
+    int32_t Percent;
+  } cases[] = {
+      {"75 %", TTypedValue::Ok, 75},      {"75%", TTypedValue::Ok, 75},         {"75", TTypedValue::Ok, 75},
+      {"10", TTypedValue::Ok, 10},        {"500%", TTypedValue::Ok, 500},       {"5", TTypedValue::OutOfRange, 0},
+      {"600", TTypedValue::OutOfRange, 0}, {"abc", TTypedValue::Invalid, 0},     {"", TTypedValue::Invalid, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t percent = 0;
+    EXPECT_EQ(ParseZoomText(c.Text, percent), c.Result) << c.Text;
+    if (c.Result == TTypedValue::Ok) {
+      EXPECT_EQ(percent, c.Percent) << c.Text;
+    }
+  }
+  EXPECT_EQ(RangeWarning("10%", "500%"), "The number must be between 10% and 500%");
+}
+
+TEST(FontSizeBoxText, TenthsToHalfPointsRounded) {
+  struct Case {
+    const char* Text;
+    TTypedValue Result;
+    int32_t HalfPoints;
+  } cases[] = {
+      {"10.3", TTypedValue::Ok, 21},        {"10.5", TTypedValue::Ok, 21},        {"12", TTypedValue::Ok, 24},
+      {"1", TTypedValue::Ok, 2},            {"1000", TTypedValue::Ok, 2000},      {"0.4", TTypedValue::OutOfRange, 0},
+      {"1001", TTypedValue::OutOfRange, 0}, {"big", TTypedValue::Invalid, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t halfPoints = 0;
+    EXPECT_EQ(ParseFontSizeText(c.Text, halfPoints), c.Result) << c.Text;
+    if (c.Result == TTypedValue::Ok) {
+      EXPECT_EQ(halfPoints, c.HalfPoints) << c.Text;
+    }
+  }
+  EXPECT_EQ(FontSizeText(24), "12");
+  EXPECT_EQ(FontSizeText(21), "10.5");
+}
+
+TEST(ZoomBoxItems, PercentagesThenTheFourFits) {
+  const auto& items = ZoomBoxItems();
+  ASSERT_EQ(items.size(), 13u);
+  EXPECT_EQ(items[5].Text, "75%");
+  EXPECT_EQ(items[5].Percent, 75);
+  EXPECT_EQ(items[12].Text, "Two Pages");
+  EXPECT_EQ(items[12].FitMode, 4);
+}
+
+}  // namespace
+}  // namespace tavelmir
