@@ -351,11 +351,16 @@ void TCustomizeToolbarsForm::FillPanel(int32_t select, int selectIndex) {
 }
 
 void TCustomizeToolbarsForm::AddCommand() {
+  const int count = static_cast<int>(PanelCommandList().size());
+  AddCommandAt(count == 0 ? 0 : std::clamp(PanelCommands->currentRow(), 0, count));
+}
+
+void TCustomizeToolbarsForm::AddCommandAt(int at) {
   const int availableRow = Available->currentRow();
   if (availableRow < 0) return;
   const int32_t c = CommandOf(Available->currentItem());
   TCommandList& panel = PanelCommandList();
-  const int at = panel.empty() ? 0 : std::clamp(PanelCommands->currentRow(), 0, static_cast<int>(panel.size()));
+  at = std::clamp(at, 0, static_cast<int>(panel.size()));
   panel.insert(panel.begin() + at, c);
   if (availableRow > 0) {
     // The neighbour stays selected: the next entry, or the previous at the end.
@@ -400,21 +405,7 @@ void TCustomizeToolbarsForm::DropOnPanel(bool fromPanel, int sourceIndex, int po
   TCommandList& panel = PanelCommandList();
   if (!fromPanel) {
     Available->setCurrentRow(sourceIndex);
-    const int count = static_cast<int>(panel.size());
-    PanelCommands->setCurrentRow(std::min(position, count));
-    if (position >= count) {
-      // After the last entry: as Add, at the end.
-      const int32_t c = CommandOf(Available->currentItem());
-      panel.push_back(c);
-      if (sourceIndex > 0) {
-        const int neighbour = sourceIndex + 1 < Available->count() ? sourceIndex + 1 : sourceIndex - 1;
-        FillAvailable(CommandOf(Available->item(neighbour)));
-      }
-      FillPanel(c, count);
-      SetChanged();
-      return;
-    }
-    AddCommand();
+    AddCommandAt(position);
     return;
   }
   if (sourceIndex < 0 || sourceIndex >= static_cast<int>(panel.size()) || !PanelDropAllowed(true, sourceIndex, position)) return;

@@ -102,6 +102,8 @@ class TCustomizeToolbarsForm final : public QDialog {
   std::function<std::string(bool save, const std::string& proposed)> AskFileName;
 
  private:
+  // Inserts the selected available command before panel entry `at`.
+  void AddCommandAt(int at);
   void FillAvailable(int32_t select);
   void FillPanel(int32_t select, int selectIndex = -1);
   TCommandList& PanelCommandList();

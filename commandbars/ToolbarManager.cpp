@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "shell/core/CommandNumbers.h"
+
 #include "document/model/Document.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/Styles.h"
@@ -105,6 +107,8 @@ class TToolbarCombo final : public TAdvComboBox {
       return;
     }
     if (event->key() == Qt::Key_Escape) {
+      // Back to the document, unless the box lies in an overflow window just opened.
+      Manager.ComboBoxEscape();
       event->accept();
       return;
     }
@@ -402,20 +406,20 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
                                            "Lightgray"};
     for (int i = 0; i <= 16; ++i) {
       QPixmap swatch(12, 12);
-      swatch.fill(i == 0 ? (command == 704 ? QColor(Qt::white) : QColor(Qt::black)) : TableColour(i));
+      swatch.fill(i == 0 ? (command == cmd::HIGHLIGHT ? QColor(Qt::white) : QColor(Qt::black)) : TableColour(i));
       QAction* action = menu.addAction(QIcon(swatch), i == 0 && none ? QString("(None)") : QString(kNames[i]));
       action->setData(i);
     }
   };
-  if (command == 704 || command == 705 || command == 12150) {
-    addColours(command == 704);
+  if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
+    addColours(command == cmd::HIGHLIGHT);
     connect(&menu, &QMenu::triggered, this, [this, command](QAction* action) {
       Run([&] {
         const int colour = action->data().toInt();
-        if (command == 12150) {
-          Commands_.ExecuteWithArgument(212500, int32_t{colour});
+        if (command == cmd::UNDERLINECOLOR) {
+          Commands_.ExecuteWithArgument(cmd::UNDERLINECOLORVALUE, int32_t{colour});
         } else {
-          Commands_.ExecuteWithArgument(212300, int32_t{colour});
+          Commands_.ExecuteWithArgument(cmd::FONTCOLORVALUE, int32_t{colour});
         }
         RepaintToolbars();
       });
@@ -425,20 +429,20 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   // The command menus of the menu resources.
   const char* resource = nullptr;
   switch (command) {
-    case 100: resource = "NEW"; break;
-    case 120: resource = "OPEN"; break;
-    case 200: resource = "SAVEDOCAS"; break;
-    case 300: resource = "EMAIL"; break;
-    case 1260: resource = "FAVORITES"; break;
-    case 3580: resource = "SYMBOL"; break;
-    case 3600: resource = "INSPIC"; break;
-    case 3620: resource = "INSFILE"; break;
-    case 3645: resource = "FIND"; break;
-    case 3646: resource = "REPLACE"; break;
-    case 4020: resource = "CASE"; break;
-    case 702: resource = "FMTPAL"; break;
-    case 12440:
-    case 12445: resource = "LNGHIST"; break;
+    case cmd::NEWDOC: resource = "NEW"; break;
+    case cmd::OPENDOC: resource = "OPEN"; break;
+    case cmd::SAVEDOCAS: resource = "SAVEDOCAS"; break;
+    case cmd::EMAILDOC: resource = "EMAIL"; break;
+    case cmd::ADDTOFAVORITES: resource = "FAVORITES"; break;
+    case cmd::INSERTSYMBOL: resource = "SYMBOL"; break;
+    case cmd::INSERTPICTURE: resource = "INSPIC"; break;
+    case cmd::INSERTFILE: resource = "INSFILE"; break;
+    case cmd::FINDNEXT: resource = "FIND"; break;
+    case cmd::REPLACENEXT: resource = "REPLACE"; break;
+    case cmd::INVERTCAPITALS: resource = "CASE"; break;
+    case cmd::FORMATBYTEMPLATE: resource = "FMTPAL"; break;
+    case cmd::LANGUAGE:
+    case cmd::DEFAULTLANGUAGE: resource = "LNGHIST"; break;
     default: break;
   }
   QMenu* source = resource && Frame.PopupMenu ? Frame.PopupMenu(resource) : nullptr;
@@ -481,7 +485,7 @@ void TToolbarManager::MoreButtonClick(int toolbar) {
 void TToolbarManager::OverflowCustomizeClick(int toolbar) {
   RememberedCustomizePanel = toolbar;
   Overflow(toolbar).hide();
-  Run([&] { Commands_.Execute(6220); });
+  Run([&] { Commands_.Execute(cmd::CUSTOMIZETOOLBARS); });
 }
 
 void TToolbarManager::CloseOverflowWindows() {
@@ -556,18 +560,18 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
   QString text;
   if (document) {
     switch (command) {
-      case 206100: text = QString("%1%").arg(document->Zoom); break;
-      case 212100: {
+      case cmd::ZOOMVALUE: text = QString("%1%").arg(document->Zoom); break;
+      case cmd::FONTVALUE: {
         const int32_t font = CurrentCharFormat(*document)[csFont];
         if (font != kMixed) text = QString::fromStdString(FontManager().GetFaceName(font));
         break;
       }
-      case 212200: {
+      case cmd::FONTSIZEVALUE: {
         const int32_t size = CurrentCharFormat(*document)[csSize];
         if (size != kMixed && size > 0) text = QString::fromStdString(FontSizeText(size));
         break;
       }
-      case 209050: {
+      case cmd::STYLEVALUE: {
         const auto names = document->StyleList().FillNames();
         if (box.count() != static_cast<int>(names.size())) {
           const QSignalBlocker block(&box);
@@ -592,6 +596,10 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
   }
 }
 
+void TToolbarManager::ComboBoxEscape() {
+  if (!KeepOverflow && Frame.FocusDocument) Frame.FocusDocument();
+}
+
 void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromList) {
   if (!ClicksOn) return;
   auto& box = static_cast<TToolbarCombo&>(widget);
@@ -599,7 +607,7 @@ void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromL
   Run([&] {
     const std::string text = box.currentText().toStdString();
     switch (command) {
-      case 206100: {
+      case cmd::ZOOMVALUE: {
         const auto& items = ZoomBoxItems();
         const int index = box.findText(box.currentText());
         TZoomValue zoom;
@@ -613,20 +621,20 @@ void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromL
           if (result == TTypedValue::OutOfRange) return void(ShowWarning(RangeWarning("10%", "500%")));
           zoom.Percent = static_cast<int16_t>(percent);
         }
-        Commands_.ExecuteWithArgument(206100, zoom);
+        Commands_.ExecuteWithArgument(cmd::ZOOMVALUE, zoom);
         break;
       }
-      case 212200: {
+      case cmd::FONTSIZEVALUE: {
         int32_t halfPoints = 0;
         if (text.empty()) break;
         const TTypedValue result = ParseFontSizeText(text, halfPoints);
         if (result == TTypedValue::Invalid) return void(ShowWarning(kInvalidNumberWarning));
         if (result == TTypedValue::OutOfRange) return void(ShowWarning(RangeWarning("1", "1000")));
-        Commands_.ExecuteWithArgument(212200, halfPoints);
+        Commands_.ExecuteWithArgument(cmd::FONTSIZEVALUE, halfPoints);
         break;
       }
-      case 212100:
-      case 209050: Commands_.ExecuteWithArgument(command, text); break;
+      case cmd::FONTVALUE:
+      case cmd::STYLEVALUE: Commands_.ExecuteWithArgument(command, text); break;
       default: break;
     }
   });

@@ -101,6 +101,7 @@ class TToolbarManager final : public QObject {
   void MoreButtonClick(int toolbar);
   void OverflowCustomizeClick(int toolbar);
   void ComboBoxApply(QWidget& box, int32_t command, bool fromList);
+  void ComboBoxEscape();
   bool ClicksEnabled() const { return ClicksOn; }
   int RememberedCustomizePanel = 0;
 

@@ -97,6 +97,7 @@ bool TFrameViewCommands::Handles(int32_t command) {
     case cmd::ZOOMOUT10:
     case cmd::ZOOMIN10:
     case cmd::CUSTOMIZETOOLBARS:
+    case cmd::OPENZOOMLIST:
     case cmd::FLATTOOLBARBUTTONS:
     case cmd::LARGEBUTTONS:
     case cmd::MAINCOMMANDSET:
@@ -189,6 +190,9 @@ void TFrameViewCommands::Execute(int32_t command) {
         break;
       }
       case cmd::CUSTOMIZETOOLBARS: ShellDialogs().ShowCustomizeToolbarsDialog(); break;
+      case cmd::OPENZOOMLIST:
+        if (TToolbarManager* toolbars = ToolbarManager()) toolbars->DropDownToolbarItem(cmd::ZOOMVALUE);
+        return;
       case cmd::FLATTOOLBARBUTTONS: Toggle(state, state.Toolbars.FlatButtons); break;
       case cmd::LARGEBUTTONS: Toggle(state, state.Toolbars.LargeButtons); break;
       case cmd::DROPDOWNMENUS: Toggle(state, state.Toolbars.DropDownMenus); break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/core/CommandNumbers.h"
+
 namespace tavelmir {
 
 namespace {
@@ -25,12 +27,12 @@ bool IsFormattingToolbarCommand(int32_t command) { return In(kFormattingCommands
 
 int ToolbarComboWidth(int32_t command) {
   switch (command) {
-    case 206100: return 55;
-    case 209050: return 110;
-    case 212100: return 120;
-    case 212200: return 44;
-    case 212300: return 38;
-    case 212400: return 85;
+    case cmd::ZOOMVALUE: return 55;
+    case cmd::STYLEVALUE: return 110;
+    case cmd::FONTVALUE: return 120;
+    case cmd::FONTSIZEVALUE: return 44;
+    case cmd::FONTCOLORVALUE: return 38;
+    case cmd::UNDERLINEVALUE: return 85;
     default: return 0;
   }
 }
@@ -137,7 +139,7 @@ std::vector<TToolbarRowLayout> LayoutToolbarRows(const TCommandList& commands, c
 }
 
 int IndexOfToolbarImage(const std::vector<int32_t>& commands, int32_t command) {
-  if (command == 4900) command = 5000;
+  if (command == cmd::UPDATEFIELD) command = cmd::UPDATEFIELDS;
   const auto it = std::lower_bound(commands.begin(), commands.end(), command);
   return it != commands.end() && *it == command ? static_cast<int>(it - commands.begin()) : -1;
 }

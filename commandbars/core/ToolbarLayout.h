@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "commandbars/core/ToolbarSettings.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
-inline constexpr int32_t kSwitchToolbarsCommand = 6263;
-inline constexpr int32_t kMoreButtonsCommand = 2000000000;
+inline constexpr int32_t kSwitchToolbarsCommand = cmd::SWITCHTOOLBARCOMMANDSET;
+// The more button is no command: a number beyond them.
+inline constexpr int32_t kMoreButtons = 2000000000;
+inline constexpr int32_t kMoreButtonsCommand = kMoreButtons;
 
 // Commands that become split buttons with a menu, and the value commands
 // shown as combo boxes.

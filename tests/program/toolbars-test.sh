@@ -83,39 +83,36 @@ bolds=$(ASAN_OPTIONS=detect_leaks=0 "$tvdump" --bold "$document")
 
 # View > Toolbars > Large Buttons: "Toolbars" is the sixth item of View
 # (the first is highlighted as the menu opens).
-before=$(builds)
-xdo key alt+v
-sleep 0.3
-for _ in 1 2 3 4 5; do xdo key Down; done
-xdo key Right
-sleep 0.3
-xdo key l
-wait_build "$before" || fail "Large Buttons built no toolbars"
+large_buttons() {
+  local before
+  before=$(builds)
+  xdo key alt+v
+  sleep 0.3
+  for _ in 1 2 3 4 5; do xdo key Down; done
+  xdo key Right
+  sleep 0.3
+  xdo key l
+  wait_build "$before"
+}
+large_buttons || fail "Large Buttons built no toolbars"
 read -r _ _ _ h <<< "$(place 0 100)"
 [ "$h" -eq 44 ] || fail "large buttons are $h high"
 read -r _ _ w _ <<< "$(place 0 180)"
 [ "$w" -eq 46 ] || fail "a large button is $w wide"
-before=$(builds)
-xdo key alt+v
-sleep 0.3
-for _ in 1 2 3 4 5; do xdo key Down; done
-xdo key Right
-sleep 0.3
-xdo key l
-wait_build "$before" || fail "Large Buttons off built no toolbars"
+large_buttons || fail "Large Buttons off built no toolbars"
 
 # Ctrl twice: the alternative Standard row (it holds Close All), and back.
-before=$(builds)
-xdo key ctrl
-sleep 0.1
-xdo key ctrl
-wait_build "$before" || fail "Ctrl twice switched nothing"
+ctrl_twice() {
+  local before
+  before=$(builds)
+  xdo key ctrl
+  sleep 0.1
+  xdo key ctrl
+  wait_build "$before"
+}
+ctrl_twice || fail "Ctrl twice switched nothing"
 [ -n "$(place 0 160)" ] || fail "the alternative Standard row does not show"
-before=$(builds)
-xdo key ctrl
-sleep 0.1
-xdo key ctrl
-wait_build "$before" || fail "Ctrl twice did not switch back"
+ctrl_twice || fail "Ctrl twice did not switch back"
 [ -n "$(place 0 206100)" ] || fail "the main Standard row is not back"
 
 # The Zoom box: 50 and then 75%; the page's width goes with them.

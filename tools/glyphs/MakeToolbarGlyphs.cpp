@@ -26,9 +26,12 @@ void Page(QPainter& p, QRectF r = QRectF(2.5, 1.5, 11, 13)) {
 
 void Lines(QPainter& p, const std::vector<std::pair<int, int>>& spans, int top, int step) {
   p.setPen(QPen(kBlue, 1));
+  // Lines through pixel centres.
+  p.save();
+  p.translate(0.5, 0.5);
   for (size_t i = 0; i < spans.size(); ++i)
-    p.drawLine(QPointF(spans[i].first + 0.5, top + step * static_cast<int>(i) + 0.5),
-               QPointF(spans[i].second + 0.5, top + step * static_cast<int>(i) + 0.5));
+    p.drawLine(QPointF(spans[i].first, top + step * static_cast<int>(i)), QPointF(spans[i].second, top + step * static_cast<int>(i)));
+  p.restore();
 }
 
 void Arrow(QPainter& p, QPointF from, QPointF to, QColor colour) {
