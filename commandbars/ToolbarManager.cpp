@@ -417,7 +417,7 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
       Run([&] {
         const int colour = action->data().toInt();
         if (command == cmd::UNDERLINECOLOR) {
-          Commands_.ExecuteWithArgument(cmd::UNDERLINECOLORVALUE, int32_t{colour});
+          ApplyToolbarUnderlineColor(Commands_, Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr, colour);
         } else {
           Commands_.ExecuteWithArgument(cmd::FONTCOLORVALUE, int32_t{colour});
         }

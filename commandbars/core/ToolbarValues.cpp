@@ -1,6 +1,11 @@
 #include "commandbars/core/ToolbarValues.h"
 
+#include "document/model/Document.h"
+#include "editing/OperationManager.h"
 #include "foundation/Rounding.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/commands/FormatCommands.h"
 #include "foundation/services/DialogExchange.h"
 
 namespace tavelmir {
@@ -41,6 +46,17 @@ const std::vector<TZoomItem>& ZoomBoxItems() {
       {"Text Width", 0, 2}, {"Whole Page", 0, 3}, {"Two Pages", 0, 4},
   };
   return items;
+}
+
+void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour) {
+  commands.ExecuteWithArgument(cmd::UNDERLINECOLORVALUE, colour);
+  if (!document) return;
+  const bool recorded = document->Switch(TDocSwitch::EditRecorded);
+  if (!(recorded || !document->HasSelection()) || CurrentCharFormat(*document)[csUnderline] != 0) return;
+  commands.ExecuteWithArgument(cmd::UNDERLINEVALUE, int32_t{1});
+  if (!recorded || !document->Switch(TDocSwitch::EditRecorded)) return;
+  if (TOperationManager* manager = OperationManagerOf(*document))
+    if (TOperation* last = manager->LastOperation()) last->Linked = true;
 }
 
 const std::vector<int32_t>& FontSizeBoxPoints() {

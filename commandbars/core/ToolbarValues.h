@@ -8,6 +8,9 @@
 
 namespace tavelmir {
 
+class TCommandManager;
+class TDocument;
+
 enum class TTypedValue : uint8_t { Ok, Invalid, OutOfRange };
 
 // "75 %", "75%" or "75": 75; the percentage must lie in 10-500.
@@ -29,5 +32,9 @@ struct TZoomItem {
 const std::vector<TZoomItem>& ZoomBoxItems();
 // "6" ... "72".
 const std::vector<int32_t>& FontSizeBoxPoints();
+
+// An underline colour chosen from the toolbar: text without an underline
+// gets a single one with it, and one Undo takes both back.
+void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour);
 
 }  // namespace tavelmir

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/core/commands/ValueCommands.h"
+#include "tests/shell/CommandTestFixture.h"
+
 namespace tavelmir {
 namespace {
 
@@ -57,3 +60,33 @@ TEST(ZoomBoxItems, PercentagesThenTheFourFits) {
 
 }  // namespace
 }  // namespace tavelmir
+
+namespace tavelmir::test {
+namespace {
+
+struct ToolbarUnderlineColor : CommandTest {
+  ToolbarUnderlineColor() { Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager)); }
+};
+
+TEST_F(ToolbarUnderlineColor, PlainTextIsUnderlinedTooAndOneUndoTakesBoth) {
+  Select(0, 0, 0, 3);
+  ApplyToolbarUnderlineColor(Manager, &D.Doc, 6);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 6);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 1);
+  EXPECT_EQ(UndoCount(), 1);
+  D.Manager().Undo();
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 0);
+  EXPECT_NE(SlotValues(D.Doc, 0, csUnderlineColor)[0], 6);
+}
+
+TEST_F(ToolbarUnderlineColor, UnderlinedTextKeepsItsKind) {
+  Select(0, 0, 0, 3);
+  Manager.ExecuteWithArgument(cmd::UNDERLINEVALUE, int32_t{3});
+  ApplyToolbarUnderlineColor(Manager, &D.Doc, 2);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 3);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 2);
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+}  // namespace
+}  // namespace tavelmir::test
