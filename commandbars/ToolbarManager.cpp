@@ -20,7 +20,10 @@
 #include "document/model/Document.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/Styles.h"
+#include "foundation/text/KeyboardLayouts.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "foundation/services/ProgramEventNumbers.h"
 #include "foundation/services/ProgramEvents.h"
 #include "foundation/services/SharedManagers.h"
@@ -384,7 +387,7 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
           }
-          if (c == 704 || c == 705) button->ColourIndex = 0;
+          if (c == cmd::HIGHLIGHT || c == cmd::FONTCOLOR) button->ColourIndex = ButtonColour(c);
           connect(button, &QToolButton::clicked, this, [this, button, c] { Run([&] { ToolButtonClick(*button, c); }); });
         }
         button->show();
@@ -413,17 +416,34 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   };
   if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
     addColours(command == cmd::HIGHLIGHT);
-    connect(&menu, &QMenu::triggered, this, [this, command](QAction* action) {
-      Run([&] {
-        const int colour = action->data().toInt();
-        if (command == cmd::UNDERLINECOLOR) {
-          ApplyToolbarUnderlineColor(Commands_, Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr, colour);
-        } else {
-          Commands_.ExecuteWithArgument(cmd::FONTCOLORVALUE, int32_t{colour});
-        }
-        RepaintToolbars();
+    for (QAction* action : menu.actions()) {
+      const int32_t colour = action->data().toInt();
+      connect(action, &QAction::triggered, this, [this, command, colour] { Run([&] { ChooseColour(command, colour); }); });
+    }
+    return;
+  }
+  if (command == cmd::KEYLAYOUT) {
+    TLayoutManager& layouts = LayoutManager();
+    layouts.Refresh();
+    std::vector<std::string> names;
+    for (const TLayout& layout : layouts.Layouts) names.push_back(layout.Name);
+    for (const TLayoutMenuItem& item : LayoutConversionItems(names, layouts.CurrentIndex)) {
+      if (item.Caption.empty()) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
+      if (item.Default) {
+        QFont bold = action->font();
+        bold.setBold(true);
+        action->setFont(bold);
+      }
+      const int32_t tag = item.Tag;
+      connect(action, &QAction::triggered, this, [this, tag] {
+        Run([&] { Commands_.ExecuteWithArgument(cmd::CONVERTLAYOUTSVALUE, TLayoutConversionValue{2, tag / 256, tag % 256}); });
       });
-    }, Qt::SingleShotConnection);
+    }
+    if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
     return;
   }
   // The command menus of the menu resources.
@@ -451,6 +471,29 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     for (QAction* action : source->actions()) menu.addAction(action);
   }
   if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
+}
+
+int TToolbarManager::ButtonColour(int32_t command) const {
+  const TOptions* options = ProgramOptions();
+  if (!options) return 0;
+  return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
+}
+
+void TToolbarManager::ChooseColour(int32_t command, int32_t colour) {
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  if (command == cmd::UNDERLINECOLOR) {
+    ApplyToolbarUnderlineColor(Commands_, document, colour);
+  } else {
+    // The colour the button keeps; a selection takes it at once, else the
+    // button's tool (highlighter or font colour) is switched on.
+    if (TOptions* options = ProgramOptions())
+      (command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color) = colour;
+    if (document && document->HasSelection())
+      Commands_.Execute(command == cmd::HIGHLIGHT ? cmd::APPLYHIGHLIGHTCOLOR : cmd::APPLYFONTCOLOR);
+    else
+      Commands_.Execute(command);
+  }
+  RepaintToolbars();
 }
 
 void TToolbarManager::ToolButtonClick(QWidget& control, int32_t command) {
@@ -547,7 +590,11 @@ void TToolbarManager::RepaintToolbars() {
   for (const auto& rows : Rows)
     for (const auto& row : rows)
       if (row) {
-        for (QWidget* child : row->findChildren<QWidget*>()) child->update();
+        for (QWidget* child : row->findChildren<QWidget*>()) {
+          if (auto* button = dynamic_cast<TToolbarButton*>(child); button && button->ColourIndex >= 0)
+            button->ColourIndex = ButtonColour(button->Command);
+          child->update();
+        }
         row->update();
       }
 }

@@ -109,6 +109,9 @@ class TToolbarManager final : public QObject {
   void BuildToolbar(int toolbar, int& rowCounter);
   void FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLayout& layout, bool first);
   void FillMenu(QMenu& menu, int32_t command);
+  void ChooseColour(int32_t command, int32_t colour);
+  // The colour index the Highlight or Font Color button shows.
+  int ButtonColour(int32_t command) const;
   void RefreshCombo(QWidget& box, int32_t command);
   void Run(const std::function<void()>& fn);
   TToolbarOverflowWindow& Overflow(int toolbar);

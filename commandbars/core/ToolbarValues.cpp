@@ -48,6 +48,22 @@ const std::vector<TZoomItem>& ZoomBoxItems() {
   return items;
 }
 
+std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string>& names, int current) {
+  std::vector<TLayoutMenuItem> items;
+  const int count = static_cast<int>(names.size());
+  if (count < 2) return items;
+  const int from = current >= 0 && current < count ? current : 0;
+  const int to = from == 0 ? count - 1 : from - 1;
+  for (int i = 0; i < count; ++i) {
+    if (count > 2 && !items.empty()) items.push_back({});
+    for (int j = 0; j < count; ++j)
+      if (j != i)
+        items.push_back({names[static_cast<size_t>(i)] + " >>> " + names[static_cast<size_t>(j)], j + 256 * i,
+                         i == from && j == to});
+  }
+  return items;
+}
+
 void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour) {
   commands.ExecuteWithArgument(cmd::UNDERLINECOLORVALUE, colour);
   if (!document) return;

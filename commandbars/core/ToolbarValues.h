@@ -33,6 +33,18 @@ const std::vector<TZoomItem>& ZoomBoxItems();
 // "6" ... "72".
 const std::vector<int32_t>& FontSizeBoxPoints();
 
+// The items of the keyboard-layout conversion menu: for every source
+// layout i (a separator before its group when there are more than two
+// layouts) one item per target j != i, "%s >>> %s", tag j + 256 i. The
+// default converts from the current layout to the one before it. Fewer
+// than two layouts give no items.
+struct TLayoutMenuItem {
+  std::string Caption;  // empty: a separator
+  int32_t Tag = -1;
+  bool Default = false;
+};
+std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string>& names, int current);
+
 // An underline colour chosen from the toolbar: text without an underline
 // gets a single one with it, and one Undo takes both back.
 void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour);

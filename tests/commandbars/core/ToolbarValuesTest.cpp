@@ -49,6 +49,23 @@ TEST(FontSizeBoxText, TenthsToHalfPointsRounded) {
   EXPECT_EQ(FontSizeText(21), "10.5");
 }
 
+TEST(LayoutConversionMenu, EachLayoutToEveryOther) {
+  const auto two = LayoutConversionItems({"A", "B"}, 0);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].Caption, "A >>> B");
+  EXPECT_EQ(two[0].Tag, 1);
+  EXPECT_EQ(two[1].Caption, "B >>> A");
+  EXPECT_EQ(two[1].Tag, 256);
+  EXPECT_TRUE(two[0].Default);  // from the current layout to the one before it (the last)
+  EXPECT_TRUE(LayoutConversionItems({"A"}, 0).empty());
+  const auto three = LayoutConversionItems({"A", "B", "C"}, 2);
+  ASSERT_EQ(three.size(), 8u);  // three groups of two, two separators between
+  EXPECT_TRUE(three[2].Caption.empty());
+  EXPECT_EQ(three[6].Caption, "C >>> A");
+  EXPECT_EQ(three[6].Tag, 512);
+  EXPECT_TRUE(three[7].Default);  // C >>> B
+}
+
 TEST(ZoomBoxItems, PercentagesThenTheFourFits) {
   const auto& items = ZoomBoxItems();
   ASSERT_EQ(items.size(), 13u);

@@ -1,6 +1,7 @@
 // The toolbar manager's rows and the Customize Toolbars dialog, driven offscreen.
 
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
@@ -98,6 +99,19 @@ TEST_F(ToolbarsTest, DroppingAnItemOfTheInactiveSetSwitchesFirst) {
   EXPECT_TRUE(Set.Alternative);
   EXPECT_NE(Manager->FindControl(1, 212200), nullptr);
   EXPECT_FALSE(Manager->DropDownToolbarItem(4711));
+}
+
+TEST_F(ToolbarsTest, ColourMenusStartWithNoneOrAuto) {
+  Manager->BuildToolbars();
+  for (const auto& [command, first] : {std::pair{704, "(None)"}, std::pair{705, "Auto"}}) {
+    QToolButton* button = Button(1, command);
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_NE(button->menu(), nullptr) << command;
+    emit button->menu()->aboutToShow();
+    ASSERT_EQ(button->menu()->actions().size(), 17) << command;
+    EXPECT_EQ(button->menu()->actions().front()->text(), first) << command;
+    EXPECT_EQ(button->menu()->actions().back()->text(), "Lightgray") << command;
+  }
 }
 
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
