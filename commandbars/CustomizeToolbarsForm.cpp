@@ -277,7 +277,7 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TToolbarManager& manager, QWidget
   resize(640, 440);
 }
 
-TCommandList& TCustomizeToolbarsForm::PanelCommandList() { return Editing.ActiveCommands(Panel); }
+TToolbarCommandList& TCustomizeToolbarsForm::PanelCommandList() { return Editing.ActiveCommands(Panel); }
 
 void TCustomizeToolbarsForm::SetCategory(int category) {
   Category = category;
@@ -300,7 +300,7 @@ void TCustomizeToolbarsForm::FillAvailable(int32_t select) {
   std::vector<TCommandManager::TCategoryItem> items = Commands.ListCategoryCommands(set);
   if (Category == 8)
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.Text < b.Text; });
-  const TCommandList& panel = PanelCommandList();
+  const TToolbarCommandList& panel = PanelCommandList();
   std::erase_if(items, [&](const auto& item) { return std::find(panel.begin(), panel.end(), item.Command) != panel.end(); });
   items.insert(items.begin(), {"Separator", kToolbarSeparator});
   if (Available->count() == static_cast<int>(items.size())) {
@@ -325,7 +325,7 @@ void TCustomizeToolbarsForm::FillPanel(int32_t select, int selectIndex) {
   const bool was = EventsOn;
   EventsOn = false;
   PanelBox->setCurrentIndex(Panel);
-  const TCommandList& panel = PanelCommandList();
+  const TToolbarCommandList& panel = PanelCommandList();
   auto textOf = [this](int32_t command) {
     return QString::fromStdString(command == kToolbarSeparator ? std::string("Separator")
                                                                : Commands.GetCommandHint(command));
@@ -359,7 +359,7 @@ void TCustomizeToolbarsForm::AddCommandAt(int at) {
   const int availableRow = Available->currentRow();
   if (availableRow < 0) return;
   const int32_t c = CommandOf(Available->currentItem());
-  TCommandList& panel = PanelCommandList();
+  TToolbarCommandList& panel = PanelCommandList();
   at = std::clamp(at, 0, static_cast<int>(panel.size()));
   panel.insert(panel.begin() + at, c);
   if (availableRow > 0) {
@@ -373,7 +373,7 @@ void TCustomizeToolbarsForm::AddCommandAt(int at) {
 
 void TCustomizeToolbarsForm::RemoveCommand() {
   const int row = PanelCommands->currentRow();
-  TCommandList& panel = PanelCommandList();
+  TToolbarCommandList& panel = PanelCommandList();
   if (row < 0 || row >= static_cast<int>(panel.size())) return;
   const int32_t c = panel[static_cast<size_t>(row)];
   panel.erase(panel.begin() + row);
@@ -385,7 +385,7 @@ void TCustomizeToolbarsForm::RemoveCommand() {
 
 void TCustomizeToolbarsForm::MoveUp() {
   const int row = PanelCommands->currentRow();
-  TCommandList& panel = PanelCommandList();
+  TToolbarCommandList& panel = PanelCommandList();
   if (row <= 0 || row >= static_cast<int>(panel.size())) return;
   std::swap(panel[static_cast<size_t>(row)], panel[static_cast<size_t>(row - 1)]);
   FillPanel(0, row - 1);
@@ -394,7 +394,7 @@ void TCustomizeToolbarsForm::MoveUp() {
 
 void TCustomizeToolbarsForm::MoveDown() {
   const int row = PanelCommands->currentRow();
-  TCommandList& panel = PanelCommandList();
+  TToolbarCommandList& panel = PanelCommandList();
   if (row < 0 || row + 1 >= static_cast<int>(panel.size())) return;
   std::swap(panel[static_cast<size_t>(row)], panel[static_cast<size_t>(row + 1)]);
   FillPanel(0, row + 1);
@@ -402,7 +402,7 @@ void TCustomizeToolbarsForm::MoveDown() {
 }
 
 void TCustomizeToolbarsForm::DropOnPanel(bool fromPanel, int sourceIndex, int position) {
-  TCommandList& panel = PanelCommandList();
+  TToolbarCommandList& panel = PanelCommandList();
   if (!fromPanel) {
     Available->setCurrentRow(sourceIndex);
     AddCommandAt(position);

@@ -106,7 +106,7 @@ class TCustomizeToolbarsForm final : public QDialog {
   void AddCommandAt(int at);
   void FillAvailable(int32_t select);
   void FillPanel(int32_t select, int selectIndex = -1);
-  TCommandList& PanelCommandList();
+  TToolbarCommandList& PanelCommandList();
   void SaveToFile();
   void LoadFromFile();
   void SetChanged() { PendingChanges = true; }

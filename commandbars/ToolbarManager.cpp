@@ -1,5 +1,7 @@
 #include "commandbars/ToolbarManager.h"
 
+#include "commandbars/CustomizeToolbarsForm.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
@@ -50,6 +52,15 @@ QColor TableColour(int index) {
 }  // namespace
 
 TToolbarManager* ToolbarManager() { return gManager; }
+
+QIcon ToolbarGlyph(int32_t command, const QIcon& otherwise) {
+  if (!gManager || gManager->Images().IndexOfCommand(command) <= 0) return otherwise;
+  return gManager->Images().Icon(command);
+}
+
+void UseCommandListDrawing(QAbstractItemView& list) {
+  if (gManager) list.setItemDelegate(new TCommandListDelegate(gManager->Images(), &list));
+}
 
 // A button of a row: its command, and the mixed state and colour bar we paint.
 class TToolbarButton final : public QToolButton {
@@ -695,7 +706,7 @@ bool TToolbarManager::DropDownToolbarItem(int32_t command) {
     for (int i = kToolbarCount - 1; i >= 0; --i) {
       if (!IsToolbarShown(i) && pass == 0) continue;
       const TSingleToolbarSettings& bar = Settings_.Toolbars[static_cast<size_t>(i)];
-      const TCommandList& list = pass == 0 ? bar.GetActiveCommands(&Set) : (Set.Alternative ? bar.Commands : bar.AlternativeCommands);
+      const TToolbarCommandList& list = pass == 0 ? bar.GetActiveCommands(&Set) : (Set.Alternative ? bar.Commands : bar.AlternativeCommands);
       if (std::find(list.begin(), list.end(), command) == list.end()) continue;
       if (pass == 1) SwitchCommandSet();
       QWidget* control = FindControl(i, command);

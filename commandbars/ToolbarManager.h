@@ -19,6 +19,7 @@
 #include "commandbars/core/ToolbarLayout.h"
 #include "commandbars/core/ToolbarSettings.h"
 
+class QAbstractItemView;
 class QBoxLayout;
 class QMenu;
 class QWidget;
@@ -142,5 +143,13 @@ class TToolbarManager final : public QObject {
 
 // The program's manager while it exists; null before and after.
 TToolbarManager* ToolbarManager();
+// Named glyphs of the glyph list: the folders of the clip library.
+inline constexpr int32_t kFolderGlyph = 1000001000;
+inline constexpr int32_t kOpenFolderGlyph = 1000001010;
+// The command's glyph (a named glyph too) while the toolbars exist, else `otherwise`.
+QIcon ToolbarGlyph(int32_t command, const QIcon& otherwise);
+// Command lists draw their entries (command in Qt::UserRole) as the
+// Toolbars dialog does, with the glyphs, once the toolbars exist.
+void UseCommandListDrawing(QAbstractItemView& list);
 
 }  // namespace tavelmir

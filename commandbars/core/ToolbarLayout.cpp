@@ -41,7 +41,7 @@ bool IsToolbarComboCommand(int32_t command) { return ToolbarComboWidth(command) 
 int ToolbarButtonWidth(bool large) { return large ? 46 : 23; }
 int ToolbarButtonHeight(bool large) { return large ? 44 : 22; }
 
-std::vector<TToolbarRowLayout> LayoutToolbarRows(const TCommandList& commands, const TToolbarLayoutParams& params,
+std::vector<TToolbarRowLayout> LayoutToolbarRows(const TToolbarCommandList& commands, const TToolbarLayoutParams& params,
                                                  const TToolbarMeasure& measure) {
   std::vector<TToolbarRowLayout> rows;
   const int L = params.LargeButtons ? 1 : 0;

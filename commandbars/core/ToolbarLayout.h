@@ -64,7 +64,7 @@ int ToolbarButtonHeight(bool large);
 
 // The rows of one list; empty when the list is. Building always ends: an
 // item wider than an empty overflow row stands alone on one, cut to its width.
-std::vector<TToolbarRowLayout> LayoutToolbarRows(const TCommandList& commands, const TToolbarLayoutParams& params,
+std::vector<TToolbarRowLayout> LayoutToolbarRows(const TToolbarCommandList& commands, const TToolbarLayoutParams& params,
                                                  const TToolbarMeasure& measure);
 
 // The image of a command in the ascending glyph list (4900 shows the glyph

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t S = kToolbarSeparator;
 
 // The built-in rows: main set, then alternative set, one row per toolbar.
-const TCommandList kMain[kToolbarCount] = {
+const TToolbarCommandList kMain[kToolbarCount] = {
     {100, 120, 180, 200, 1260, S, 290, 280, 300, 800, 850, 1200, S, 3840, 3860, 3420, 3340, 3360, 3640, S, 6000,
      206100, S, 100000, 101120, S, 6263},
     {209050, 212100, 212200, 12120, 12140, 12160, 12180, 12200, 704, 705, 15600, S, 9080, 9081, 9082, 9083, 9180,
@@ -21,7 +21,7 @@ const TCommandList kMain[kToolbarCount] = {
     {290, 280, 180, S, 6172, 6173, 6170, 6171, 6174, 206100, 703, 701, S, 6000, 6020, 6060, 6065, S, 4500, 12310, S},
     {3570, 3571, 15700, 3630, S, 3540, 3560, S, 260, 7300, S, 7340, S, 7350, 7400, 7401, S},
 };
-const TCommandList kAlternative[kToolbarCount] = {
+const TToolbarCommandList kAlternative[kToolbarCount] = {
     {100, 120, 140, 160, 220, 202, 205, 230, 260, 320, 305, S, 3880, 3900, 3200, 3380, S, 7000, 90000, 90020, 90040,
      90060, 90080, S, 640, 641, 100070, S, 6263},
     {12161, 12162, 12166, 12168, 12150, 12170, 12171, S, 12320, 12220, 12240, 12340, 12360, 12380, 12400, S, 9260,
@@ -38,12 +38,12 @@ constexpr char kGeneral[] = "General Settings";
 
 }  // namespace
 
-TCommandList DefaultToolbarCommands(int toolbar, bool alternative) {
+TToolbarCommandList DefaultToolbarCommands(int toolbar, bool alternative) {
   if (toolbar < 0 || toolbar >= kToolbarCount) return {};
   return (alternative ? kAlternative : kMain)[toolbar];
 }
 
-std::string CommandListToHex(const TCommandList& list) {
+std::string CommandListToHex(const TToolbarCommandList& list) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(list.size() * 8);
@@ -54,8 +54,8 @@ std::string CommandListToHex(const TCommandList& list) {
   return text;
 }
 
-TCommandList HexToCommandList(const std::string& text, TToolbarSettings* owner) {
-  TCommandList list;
+TToolbarCommandList HexToCommandList(const std::string& text, TToolbarSettings* owner) {
+  TToolbarCommandList list;
   for (size_t group = 0; group + 8 <= text.size(); group += 8) {
     uint32_t value = 0;
     for (size_t i = group; i < group + 8; ++i) {
@@ -107,10 +107,10 @@ void TSingleToolbarSettings::SaveToIni(TSettingsStorage& ini) const {
   ini.WriteString("AlternativeCommands", CommandListToHex(AlternativeCommands));
 }
 
-const TCommandList& TSingleToolbarSettings::GetActiveCommands(const TToolbarSetState* set) const {
+const TToolbarCommandList& TSingleToolbarSettings::GetActiveCommands(const TToolbarSetState* set) const {
   return set && set->Alternative ? AlternativeCommands : Commands;
 }
-TCommandList& TSingleToolbarSettings::GetActiveCommands(const TToolbarSetState* set) {
+TToolbarCommandList& TSingleToolbarSettings::GetActiveCommands(const TToolbarSetState* set) {
   return set && set->Alternative ? AlternativeCommands : Commands;
 }
 

@@ -20,7 +20,7 @@ inline constexpr int32_t kToolbarSeparator = 0x7FFFFFFF;
 // A number that no longer names a command; lists lose it on load.
 inline constexpr int32_t kRetiredToolbarCommand = 6175;
 
-using TCommandList = std::vector<int32_t>;
+using TToolbarCommandList = std::vector<int32_t>;
 
 // What every copy of the settings reads from the toolbar manager: which
 // command set is active and which display mode counts for visibility.
@@ -36,16 +36,16 @@ class TSingleToolbarSettings {
  public:
   bool Visible = false;
   bool Visible_Preview = false;
-  TCommandList Commands;
-  TCommandList AlternativeCommands;
+  TToolbarCommandList Commands;
+  TToolbarCommandList AlternativeCommands;
 
   void SetDefaults(int toolbar);
   void Assign(const TSingleToolbarSettings& other);
   // The four keys in the storage's current section.
   void LoadFromIni(TSettingsStorage& ini, TToolbarSettings& owner);
   void SaveToIni(TSettingsStorage& ini) const;
-  const TCommandList& GetActiveCommands(const TToolbarSetState* set) const;
-  TCommandList& GetActiveCommands(const TToolbarSetState* set);
+  const TToolbarCommandList& GetActiveCommands(const TToolbarSetState* set) const;
+  TToolbarCommandList& GetActiveCommands(const TToolbarSetState* set);
   bool VisibleIn(uint8_t displayMode) const { return displayMode == 1 ? Visible_Preview : Visible; }
 };
 
@@ -88,20 +88,20 @@ class TToolbarSettings {
   void SaveToIni(TSettingsStorage& ini) const;
   // How many of toolbars 0-3 are visible in the current display mode.
   int GetVisibleToolbarCount() const;
-  const TCommandList& ActiveCommands(int toolbar) const { return Toolbars[static_cast<size_t>(toolbar)].GetActiveCommands(Set); }
-  TCommandList& ActiveCommands(int toolbar) { return Toolbars[static_cast<size_t>(toolbar)].GetActiveCommands(Set); }
+  const TToolbarCommandList& ActiveCommands(int toolbar) const { return Toolbars[static_cast<size_t>(toolbar)].GetActiveCommands(Set); }
+  TToolbarCommandList& ActiveCommands(int toolbar) { return Toolbars[static_cast<size_t>(toolbar)].GetActiveCommands(Set); }
 
  private:
   const TToolbarSetState* Set;
 };
 
 // The built-in lists of a toolbar (0-4) for the main or the alternative set.
-TCommandList DefaultToolbarCommands(int toolbar, bool alternative);
+TToolbarCommandList DefaultToolbarCommands(int toolbar, bool alternative);
 // Eight upper-case hex digits per entry, nothing between.
-std::string CommandListToHex(const TCommandList& list);
+std::string CommandListToHex(const TToolbarCommandList& list);
 // Full groups of eight hex digits (either case); the rest is ignored. The
 // retired number is dropped, and each drop marks the owner changed.
-TCommandList HexToCommandList(const std::string& text, TToolbarSettings* owner = nullptr);
+TToolbarCommandList HexToCommandList(const std::string& text, TToolbarSettings* owner = nullptr);
 // The switch's argument or "Tavelmir.qts", in the data folder unless it
 // names a folder.
 std::string ToolbarSettingsFileName(const std::string& switchArgument, const std::string& dataFolder);

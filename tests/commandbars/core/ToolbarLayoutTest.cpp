@@ -46,7 +46,7 @@ TEST(ToolbarRows, EverythingFitsOnOneRowAndTheLastSwitchFillsIt) {
 
 TEST(ToolbarRows, OverflowEndsWithSwitchAndMoreAndOverflowRowsHoldNoSeparators) {
   TFakeMeasure measure;
-  TCommandList list;
+  TToolbarCommandList list;
   for (int i = 0; i < 20; ++i) {
     list.push_back(3000 + i);
     if (i % 3 == 0) list.push_back(kToolbarSeparator);
@@ -76,7 +76,7 @@ TEST(ToolbarRows, OverflowEndsWithSwitchAndMoreAndOverflowRowsHoldNoSeparators) 
 
 TEST(ToolbarRows, LargeButtonsDoubleTheWidths) {
   TFakeMeasure measure;
-  TCommandList list(12, 3000);
+  TToolbarCommandList list(12, 3000);
   for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int32_t>(3000 + i);
   list.push_back(kSwitchToolbarsCommand);
   auto params = Params(300, 200, true);

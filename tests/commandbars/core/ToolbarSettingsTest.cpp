@@ -36,7 +36,7 @@ TEST(CommandListHex, WritesEightUpperCaseDigitsPerEntry) {
 TEST(CommandListHex, ReadsFullGroupsInEitherCase) {
   struct Case {
     const char* Text;
-    TCommandList Expected;
+    TToolbarCommandList Expected;
   } cases[] = {
       {"000000647FFFFFFF00001877", {100, kToolbarSeparator, 6263}},
       {"000000641877", {100}},  // 12 characters: one entry
@@ -49,7 +49,7 @@ TEST(CommandListHex, ReadsFullGroupsInEitherCase) {
 
 TEST(CommandListHex, DropsTheRetiredCommandAndMarksChanged) {
   TToolbarSettings settings;
-  EXPECT_EQ(HexToCommandList("000000640000181F00000078", &settings), (TCommandList{100, 120}));
+  EXPECT_EQ(HexToCommandList("000000640000181F00000078", &settings), (TToolbarCommandList{100, 120}));
   EXPECT_TRUE(settings.Changed);
   TToolbarSettings clean;
   HexToCommandList("00000064", &clean);
@@ -105,7 +105,7 @@ TEST_F(ToolbarSettingsFile, SavesAndLoadsBack) {
   TToolbarSettings loaded;
   loaded.LoadFromFile(name);
   EXPECT_TRUE(loaded.LargeButtons);
-  EXPECT_EQ(loaded.Toolbars[2].Commands, (TCommandList{100, kToolbarSeparator, 6263}));
+  EXPECT_EQ(loaded.Toolbars[2].Commands, (TToolbarCommandList{100, kToolbarSeparator, 6263}));
   EXPECT_EQ(loaded.Toolbars[1].AlternativeCommands.size(), 36u);  // the 36-entry row whole
   EXPECT_FALSE(loaded.Changed);
 }
@@ -115,7 +115,7 @@ TEST_F(ToolbarSettingsFile, MissingSectionsGiveVisibleEmptyToolbarsAndToolbar4It
   settings.LoadFromFile(Write("[General Settings]\r\nFlatButtons=0\r\n[STANDARD]\r\nCommands=0000181f00000064\r\n"));
   EXPECT_FALSE(settings.FlatButtons);
   EXPECT_TRUE(settings.DropDownMenus);
-  EXPECT_EQ(settings.Toolbars[0].Commands, TCommandList{100});
+  EXPECT_EQ(settings.Toolbars[0].Commands, TToolbarCommandList{100});
   EXPECT_TRUE(settings.Changed);  // the retired entry is written back at exit
   EXPECT_TRUE(settings.Toolbars[1].Visible && settings.Toolbars[1].Visible_Preview);
   EXPECT_TRUE(settings.Toolbars[1].Commands.empty() && settings.Toolbars[1].AlternativeCommands.empty());

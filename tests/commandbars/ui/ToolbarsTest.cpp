@@ -158,7 +158,7 @@ TEST_F(ToolbarsTest, OkWithOnlyTheHotKeyBoxChangedMarksTheSettingsChanged) {
 
 TEST_F(ToolbarsTest, CancelAfterApplyRestoresTheToolbars) {
   Manager->BuildToolbars();
-  const TCommandList before = Settings.Toolbars[0].Commands;
+  const TToolbarCommandList before = Settings.Toolbars[0].Commands;
   {
     TCustomizeToolbarsForm form(*Manager, &Window);
     form.PanelList().setCurrentRow(0);
@@ -176,13 +176,13 @@ TEST_F(ToolbarsTest, CancelAfterApplyRestoresTheToolbars) {
 
 TEST_F(ToolbarsTest, DropsWithinThePanelMoveAndRefuseTheirOwnPlace) {
   TCustomizeToolbarsForm form(*Manager, &Window);
-  const TCommandList before = form.Edited().Toolbars[0].Commands;
+  const TToolbarCommandList before = form.Edited().Toolbars[0].Commands;
   form.DropOnPanel(true, 2, 2);
   form.DropOnPanel(true, 2, 3);
   EXPECT_EQ(form.Edited().Toolbars[0].Commands, before);
   EXPECT_FALSE(form.Pending());
   form.DropOnPanel(true, 0, 3);  // the first entry, dropped before the fourth
-  TCommandList moved = before;
+  TToolbarCommandList moved = before;
   std::rotate(moved.begin(), moved.begin() + 1, moved.begin() + 3);
   EXPECT_EQ(form.Edited().Toolbars[0].Commands, moved);
   EXPECT_TRUE(form.Pending());
