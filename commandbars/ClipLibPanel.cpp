@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "commandbars/DocPreviewForm.h"
+#include "commandbars/ToolbarManager.h"
 #include "commandbars/ImagePreviewForm.h"
 #include "document/model/Document.h"
 #include "formats/files/DocPreviewer.h"
@@ -145,7 +146,8 @@ TClipLibPanel::TClipLibPanel(TClipLibraryOptions& options, QWidget* parent) : QW
   });
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { GuardEntry([&] { FolderSelected(); }); });
   auto folderImage = [this](QTreeWidgetItem* item, bool open) {
-    item->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+    item->setIcon(0, open ? ToolbarGlyph(kOpenFolderGlyph, style()->standardIcon(QStyle::SP_DirOpenIcon))
+                              : ToolbarGlyph(kFolderGlyph, style()->standardIcon(QStyle::SP_DirIcon)));
   };
   connect(tree_, &QTreeWidget::itemExpanded, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, true); });
   connect(tree_, &QTreeWidget::itemCollapsed, this, [folderImage](QTreeWidgetItem* item) { folderImage(item, false); });
@@ -216,7 +218,7 @@ void TClipLibPanel::AddFolderNode(TClipLibFolder& folder, QTreeWidgetItem* paren
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
   node->setText(0, QString::fromStdString(folder.Name));
   node->setData(0, kFolderRole, QVariant::fromValue(static_cast<void*>(&folder)));
-  node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+  node->setIcon(0, ToolbarGlyph(kFolderGlyph, style()->standardIcon(QStyle::SP_DirIcon)));
   folder.Node = node;
   for (auto& sub : folder.Subfolders) AddFolderNode(*sub, node);
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "commandbars/MenuItemStyle.h"
+#include "commandbars/ToolbarManager.h"
 #include "commandbars/core/MenuItemMetrics.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/services/MessageBox.h"
@@ -395,6 +396,7 @@ TCustomizeMenusForm::TCustomizeMenusForm(TMenuEditorServices services, QWidget* 
   categories_->setMaxVisibleItems(9);
   label->setBuddy(categories_);
   commands_ = new TCommandList(this);
+  UseCommandListDrawing(*commands_);
   side->addWidget(label);
   side->addWidget(categories_);
   side->addWidget(commands_, 1);

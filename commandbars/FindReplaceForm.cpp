@@ -13,11 +13,13 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "commandbars/ToolbarManager.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "foundation/EntryGuard.h"
 #include "platform/CodePages.h"
 #include "platform/KeyboardLayouts.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
@@ -65,7 +67,7 @@ TFindReplaceForm::TFindReplaceForm(std::function<TDocument*()> activeDocument, Q
   auto symbolButton = [this] {
     auto* button = new QToolButton(this);
     button->setToolTip("Add special symbol");
-    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    button->setIcon(ToolbarGlyph(cmd::SPECIALSYMBOLS, style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     button->setText("^");
     return button;
   };

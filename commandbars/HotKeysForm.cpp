@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "commandbars/ToolbarManager.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/services/MessageBox.h"
 #include "platform/GlobalHotKeys.h"
@@ -48,6 +49,7 @@ THotKeysForm::THotKeysForm(THotKeyManager& keys, TCommandManager& commands) : ke
   CmdLstBx = new QListWidget(this);
   CmdLstBx->setObjectName(QStringLiteral("CmdLstBx"));
   CmdLstBx->setGeometry(166, 26, 220, 200);
+  UseCommandListDrawing(*CmdLstBx);
   cmdLbl->setBuddy(CmdLstBx);
   auto* keyLbl = new QLabel(QStringLiteral("Hot &Key:"), this);
   keyLbl->setGeometry(8, 236, 100, 16);

@@ -38,6 +38,12 @@ std::string IncludeTrailingSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
+
+std::string SettingsFileIn(const std::string& name, const std::string& defaultName, const std::string& folder) {
+  const std::string chosen = name.empty() ? defaultName : name;
+  if (chosen.find('/') != std::string::npos) return chosen;
+  return IncludeTrailingSeparator(folder) + chosen;
+}
 int64_t GetFileSizeOnDisk(const std::string& fileName) {
   const int64_t size = GetFileSizeByName(fileName);
   if (size < 0) return -1;

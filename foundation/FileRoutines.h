@@ -22,6 +22,9 @@ bool SameFileName(const std::string& a, const std::string& b);
 std::string RemoveFileExt(const std::string& fileName);
 // Adds "/" unless the name ends with one already.
 std::string IncludeTrailingSeparator(std::string folder);
+// A settings file's name: `name` (or `defaultName` when empty) in the folder,
+// unless it names a folder of its own.
+std::string SettingsFileIn(const std::string& name, const std::string& defaultName, const std::string& folder);
 
 // Rounded up to whole clusters of its folder; -1 when it cannot be queried.
 int64_t GetFileSizeOnDisk(const std::string& fileName);

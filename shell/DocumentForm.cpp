@@ -36,6 +36,7 @@
 #include "foundation/EntryGuard.h"
 #include "platform/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
+#include "commandbars/ToolbarManager.h"
 #include "shell/FramePrintFrame.h"
 #include "shell/FrameToolCommands.h"
 #include "commandbars/ClipNamePopup.h"
@@ -253,6 +254,13 @@ TDocumentForm::TDocumentForm(TDocument& document, QWidget* parent)
   pageDown_ = new QToolButton(pagePanel_);
   pageUp_->setArrowType(Qt::UpArrow);
   pageDown_->setArrowType(Qt::DownArrow);
+  // With the toolbars there, the page buttons take the glyphs of Go To Previous and Next Page.
+  if (TToolbarManager* toolbars = ToolbarManager()) {
+    pageUp_->setArrowType(Qt::NoArrow);
+    pageDown_->setArrowType(Qt::NoArrow);
+    pageUp_->setIcon(toolbars->Images().Icon(cmd::SCROLLPAGEUP));
+    pageDown_->setIcon(toolbars->Images().Icon(cmd::SCROLLPAGEDOWN));
+  }
   tabs_ = new QTabBar(client_);
   ruler_ = new TRulerWidget(document_, false, client_);
   verRuler_ = new TRulerWidget(document_, true, client_);

@@ -6,6 +6,7 @@
 #include "commandbars/ExOpenDialog.h"
 #include "commandbars/FrameFileDialogs.h"
 #include "dialogs/ColumnsForm.h"
+#include "commandbars/ToolbarManager.h"
 #include "document/model/Document.h"
 #include "editing/FileInsertion.h"
 #include "foundation/services/MessageBox.h"
@@ -116,9 +117,14 @@ class TFrameInsertHost final : public TNullInsertCommandHost {
 class TFrameFormatHost final : public TFormatCommandHost {
  public:
   // The toolbars' boxes and drop-downs.
-  bool DropDownToolbarItem(int32_t command) override { return missing_.DropDownToolbarItem(command); }
+  bool DropDownToolbarItem(int32_t command) override {
+    TToolbarManager* toolbars = ToolbarManager();
+    return toolbars ? toolbars->DropDownToolbarItem(command) : missing_.DropDownToolbarItem(command);
+  }
 
-  void RepaintToolbars() override { missing_.RepaintToolbars(); }
+  void RepaintToolbars() override {
+    if (TToolbarManager* toolbars = ToolbarManager()) toolbars->RepaintToolbars();
+  }
 
   // The columns dialog.
   void ShowColumnsDialog(TDocument& document) override { tavelmir::ShowColumnsDialog(document, MainForm()); }

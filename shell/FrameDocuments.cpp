@@ -1,6 +1,7 @@
 #include "shell/FrameDocuments.h"
 
 #include "language/SpellCheckManager.h"
+#include "commandbars/ToolbarManager.h"
 
 #include <algorithm>
 
@@ -564,6 +565,10 @@ void TFrameDocuments::MaximiseWindow(TDocument& document) {
 
 void TFrameDocuments::RaiseWindow(TDocument& document) {
   if (TFrameDocument* listed = DocumentOf(document)) listed->Activate();
+}
+
+void TFrameDocuments::CloseOverflowWindows() {
+  if (TToolbarManager* toolbars = ToolbarManager()) toolbars->CloseOverflowWindows();
 }
 
 }  // namespace tavelmir

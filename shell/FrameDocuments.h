@@ -74,6 +74,8 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   ~TFrameDocuments() override;
 
   TDocumentList& List() { return list_; }
+  // An edit ends the keep-open time of a toolbar's overflow window.
+  void CloseOverflowWindows() override;
   // The commands over the program's load and save options as they stand.
   TFileCommands& FileCommands();
   TFileCommandOptions& FileCommandOptions() { return fileOptions_; }

@@ -25,6 +25,7 @@
 #include "dialogs/core/WebExportPictures.h"
 #include "shell/DocumentForm.h"
 #include "shell/FileDialogs.h"
+#include "shell/FrameCommandHosts.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameDocuments.h"
 #include "shell/MainForm.h"
@@ -338,8 +339,7 @@ void TFrameFileToolCommands::MouseTool(int32_t command) {
     case TMouseToolAction::EmptyBrushColor: {
       charBrush.Format[csColor] = kMixed;
       frame.UpdateInterface();
-      TNullFormatCommandHost noToolbars;
-      ClearBrushStyleName(noToolbars);
+      ClearBrushStyleName(*FrameFormattingCommandHosts().Format);
       return;
     }
     case TMouseToolAction::ArmBrush:

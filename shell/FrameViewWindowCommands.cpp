@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <climits>
 
+#include "commandbars/ToolbarManager.h"
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "editing/EditEntry.h"
@@ -45,6 +46,24 @@ void RefreshAllDocumentWindows(TFrameDocuments& documents) {
   }
 }
 
+// The toolbars show what the settings now say; the file is written at exit.
+void ToolbarsChanged(TShellState& state) {
+  state.Toolbars.Changed = true;
+  if (TToolbarManager* toolbars = ToolbarManager()) toolbars->BuildToolbars();
+}
+
+void Toggle(TShellState& state, bool& option) {
+  option = !option;
+  ToolbarsChanged(state);
+}
+
+void SwitchToolbarCommandSet(TShellState& state) {
+  if (TToolbarManager* toolbars = ToolbarManager())
+    toolbars->SwitchCommandSet();
+  else
+    state.ToolbarSet.Alternative = !state.ToolbarSet.Alternative;
+}
+
 int StateOf(const QWidget& window) { return window.isMinimized() ? 1 : window.isMaximized() ? 2 : 0; }
 
 void SetState(QWidget& window, int state) {
@@ -81,6 +100,7 @@ bool TFrameViewCommands::Handles(int32_t command) {
     case cmd::ZOOMOUT10:
     case cmd::ZOOMIN10:
     case cmd::CUSTOMIZETOOLBARS:
+    case cmd::OPENZOOMLIST:
     case cmd::FLATTOOLBARBUTTONS:
     case cmd::LARGEBUTTONS:
     case cmd::MAINCOMMANDSET:
@@ -109,9 +129,10 @@ void TFrameViewCommands::Execute(int32_t command) {
   TShellState& state = ShellState();
   const bool preview = document && document->PrintPreview;
   if (InRange(command, cmd::STANDARDTOOLBAR, cmd::PREVIEWTOOLBAR)) {
-    bool& visible = state.Toolbars[static_cast<size_t>(command - cmd::STANDARDTOOLBAR)][preview ? 1 : 0];
+    TSingleToolbarSettings& toolbar = state.Toolbars.Toolbars[static_cast<size_t>(command - cmd::STANDARDTOOLBAR)];
+    bool& visible = preview ? toolbar.Visible_Preview : toolbar.Visible;
     visible = !visible;
-    state.ToolbarSettingsChanged = true;
+    ToolbarsChanged(state);
   } else if (InRange(command, cmd::DOCUMENTBARATTOP, cmd::DOCUMENTBARATRIGHT)) {
     state.DocBtnBarAlign = static_cast<uint8_t>(command - cmd::DOCUMENTBARATTOP + 1);
   } else if (InRange(command, cmd::ZOOMPAGEWIDTH, cmd::ZOOM100)) {
@@ -172,17 +193,26 @@ void TFrameViewCommands::Execute(int32_t command) {
         break;
       }
       case cmd::CUSTOMIZETOOLBARS: ShellDialogs().ShowCustomizeToolbarsDialog(); break;
-      case cmd::FLATTOOLBARBUTTONS: state.FlatButtons = !state.FlatButtons, state.ToolbarSettingsChanged = true; break;
-      case cmd::LARGEBUTTONS: state.LargeButtons = !state.LargeButtons, state.ToolbarSettingsChanged = true; break;
-      case cmd::DROPDOWNMENUS: state.DropDownMenus = !state.DropDownMenus, state.ToolbarSettingsChanged = true; break;
-      case cmd::COMBOBOXHINTS: state.ComboBoxHints = !state.ComboBoxHints, state.ToolbarSettingsChanged = true; break;
-      case cmd::MAINCOMMANDSET: state.AlternativeSet = false; return;
-      case cmd::ALTERNATIVE: state.AlternativeSet = true; return;
-      case cmd::SWITCHTOOLBARCOMMANDSET: state.AlternativeSet = !state.AlternativeSet; return;
+      case cmd::OPENZOOMLIST:
+        if (TToolbarManager* toolbars = ToolbarManager()) toolbars->DropDownToolbarItem(cmd::ZOOMVALUE);
+        return;
+      case cmd::FLATTOOLBARBUTTONS: Toggle(state, state.Toolbars.FlatButtons); break;
+      case cmd::LARGEBUTTONS: Toggle(state, state.Toolbars.LargeButtons); break;
+      case cmd::DROPDOWNMENUS: Toggle(state, state.Toolbars.DropDownMenus); break;
+      case cmd::COMBOBOXHINTS: Toggle(state, state.Toolbars.ComboBoxHints); break;
+      case cmd::MAINCOMMANDSET:
+      case cmd::ALTERNATIVE:
+      case cmd::SWITCHTOOLBARCOMMANDSET:
+        if (command == cmd::SWITCHTOOLBARCOMMANDSET || state.ToolbarSet.Alternative != (command == cmd::ALTERNATIVE))
+          SwitchToolbarCommandSet(state);
+        return;
       case cmd::HIDEALLTOOLBARS:
       case cmd::SHOWALLTOOLBARS:
-        for (auto& toolbar : state.Toolbars) toolbar[preview ? 1 : 0] = command == cmd::SHOWALLTOOLBARS;
-        state.ToolbarSettingsChanged = true;
+        for (int i = 0; i < 4; ++i) {
+          TSingleToolbarSettings& toolbar = state.Toolbars.Toolbars[static_cast<size_t>(i)];
+          (preview ? toolbar.Visible_Preview : toolbar.Visible) = command == cmd::SHOWALLTOOLBARS;
+        }
+        ToolbarsChanged(state);
         break;
       case cmd::HIDEALL: FullScreen(*frame); break;
       case cmd::SHOWHIDEDOCUMENTTEXT:

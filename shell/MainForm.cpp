@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 
 #include "dialogs/FormatPaletteCommands.h"
 #include "commandbars/KeyEvents.h"
+#include "commandbars/ToolbarManager.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "formats/encryption/EncryptionManager.h"
@@ -251,14 +253,20 @@ int TFrameEnvironment::DocumentBarPosition() const { return ShellState().DocBtnB
 bool TFrameEnvironment::SpellAsYouType() const { return ShellState().SpellAsYouType(); }
 bool TFrameEnvironment::UnderlineMistakes() const { return ShellState().UnderlineMistakes(); }
 bool TFrameEnvironment::ToolbarVisible(int toolbar) const {
-  return toolbar >= 0 && toolbar < 4 && ShellState().Toolbars[static_cast<size_t>(toolbar)][InPreview() ? 1 : 0];
+  return toolbar >= 0 && toolbar < 4 && ShellState().Toolbars.Toolbars[static_cast<size_t>(toolbar)].VisibleIn(InPreview() ? 1 : 0);
 }
-int TFrameEnvironment::VisibleToolbarCount() const { return ShellState().VisibleToolbarCount(InPreview()); }
-bool TFrameEnvironment::FlatButtons() const { return ShellState().FlatButtons; }
-bool TFrameEnvironment::LargeButtons() const { return ShellState().LargeButtons; }
-bool TFrameEnvironment::DropDownMenus() const { return ShellState().DropDownMenus; }
-bool TFrameEnvironment::ComboBoxHints() const { return ShellState().ComboBoxHints; }
-bool TFrameEnvironment::AlternativeCommandSet() const { return ShellState().AlternativeSet; }
+int TFrameEnvironment::VisibleToolbarCount() const {
+  ShellState().ToolbarSet.DisplayMode = InPreview() ? 1 : 0;
+  return ShellState().Toolbars.GetVisibleToolbarCount();
+}
+bool TFrameEnvironment::FlatButtons() const { return ShellState().Toolbars.FlatButtons; }
+bool TFrameEnvironment::LargeButtons() const { return ShellState().Toolbars.LargeButtons; }
+bool TFrameEnvironment::DropDownMenus() const { return ShellState().Toolbars.DropDownMenus; }
+bool TFrameEnvironment::ComboBoxHints() const { return ShellState().Toolbars.ComboBoxHints; }
+bool TFrameEnvironment::AlternativeCommandSet() const { return ShellState().ToolbarSet.Alternative; }
+void TFrameEnvironment::CloseOverflowWindows() {
+  if (TToolbarManager* toolbars = ToolbarManager()) toolbars->CloseOverflowWindows();
+}
 bool TFrameEnvironment::FloatingFormatPalette() const {
   const TFormatPaletteCommands* palette = FormatPaletteCommands();
   return palette && palette->FloatingEnabled();
@@ -284,6 +292,7 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
       Mirror(std::make_unique<TQtMenuMirror>([this](const TMenuItem& item) { Guarded([&] { Binder->ItemClicked(item); }); },
                                              [this](const std::string& message) { HandleException(message); }, this)),
       Mdi(new QMdiArea(this)),
+      ToolbarRows(nullptr),
       DocBar(new TDocumentBar(this)),
       StatusBar(new TFrameStatusBar(this)),
       CornerButton(new QToolButton(this)),
@@ -307,6 +316,10 @@ TMainForm::TMainForm(TCommandManager& manager, TTickClock clock)
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  ToolbarRows = new QVBoxLayout;
+  ToolbarRows->setContentsMargins(0, 0, 0, 0);
+  ToolbarRows->setSpacing(0);
+  column->addLayout(ToolbarRows);
   column->addWidget(Mdi, 1);
   column->addWidget(DocBar);
   column->addWidget(StatusBar);
@@ -396,6 +409,7 @@ void TMainForm::OnIdle() {
   // aboutToBlock also comes from nested loops (a modal box): the pass guards itself.
   Guarded([&] { FrameTimers->RunIdlePass(); });
   Guarded([&] { SyncWorkTimers(); });
+  if (OnIdlePass && !Terminating) Guarded(OnIdlePass);
   if ((State & mfsClipboardChanged) && !Terminating && !EmergencyInProgress() &&
       QApplication::activeModalWidget() == nullptr) {
     State &= ~mfsClipboardChanged;
@@ -699,6 +713,7 @@ void TMainForm::UpdateInterface() {
   RefreshMenuBar();
   UpdateStatusPanels();
   UpdateDocumentBar();
+  if (OnToolbarsRefresh) OnToolbarsRefresh();
 }
 
 void TMainForm::UpdateShownInterface() {
@@ -709,7 +724,10 @@ void TMainForm::UpdateShownInterface() {
   MenusStale = true;
   UpdateStatusPanels();
   UpdateDocumentBar();
+  if (OnToolbarsRefresh) OnToolbarsRefresh();
 }
+
+void TMainForm::SetMenuGlyphs(std::function<QIcon(int32_t command)> glyphs) { Mirror->SetMenuImages(std::move(glyphs)); }
 
 void TMainForm::RefreshMenuBar() {
   MenusStale = false;
@@ -994,6 +1012,11 @@ void TMainForm::changeEvent(QEvent* event) {
     RequestInterfaceUpdate();
   }
   QMainWindow::changeEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (OnFrameResized && !Terminating && event->size().width() != event->oldSize().width()) Guarded(OnFrameResized);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

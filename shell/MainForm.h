@@ -27,6 +27,7 @@
 #include "shell/core/commands/MenuBinding.h"
 #include "shell/core/status/StatusProgress.h"
 
+class QIcon;
 class QMdiArea;
 class QMimeData;
 class QMenu;
@@ -34,6 +35,7 @@ class QMdiSubWindow;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tavelmir {
 
@@ -104,6 +106,8 @@ class TMainForm : public QMainWindow,
   void UpdateShownInterface() override;
   // The main menu's states, recent documents and window list, into the menu bar.
   void RefreshMenuBar();
+  // The command glyphs of the menus (the toolbar images).
+  void SetMenuGlyphs(std::function<QIcon(int32_t command)> glyphs);
   bool HasState(uint32_t flag) const { return (State & flag) != 0; }
   uint32_t StateFlags() const { return State; }
 
@@ -163,6 +167,13 @@ class TMainForm : public QMainWindow,
   std::function<std::vector<std::string>()> AskOpenNames;
   // The Hot Keys dialog (start-up provides it with the key managers).
   std::function<void()> ShowHotKeys;
+  // The toolbars: rows docked at the top of the frame go into this layout;
+  // their states follow every interface update, their rows the frame's width,
+  // and the idle pass ends the keep-open time of an overflow window.
+  QVBoxLayout& ToolbarDock() { return *ToolbarRows; }
+  std::function<void()> OnToolbarsRefresh;
+  std::function<void()> OnFrameResized;
+  std::function<void()> OnIdlePass;
   // The idle step after the clipboard changed (the clip history and the Zadovo Rure).
   std::function<void()> OnClipboardChangedIdle;
   // The options the frame reads, until the options holder is wired in.
@@ -238,6 +249,7 @@ class TMainForm : public QMainWindow,
   // the frame): Esc leaves full screen, the rest run their hot keys.
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -276,6 +288,7 @@ class TMainForm : public QMainWindow,
   };
   std::map<std::string, TPopup> Popups;
   QMdiArea* Mdi;
+  QVBoxLayout* ToolbarRows;
   TDocumentBar* DocBar;
   std::vector<TDocumentBarEntry> DocBarEntries;
   TFrameStatusBar* StatusBar;
@@ -336,6 +349,7 @@ class TFrameEnvironment final : public TCommandEnvironment {
   bool DropDownMenus() const override;
   bool ComboBoxHints() const override;
   bool AlternativeCommandSet() const override;
+  void CloseOverflowWindows() override;
 
   // The format brush is the format clipboards.
   int32_t BrushCharFormatSlot(int slot) const override;

@@ -30,7 +30,11 @@ the bands of rows of the box that hold ink, separated by rows without any:
 the lines of a text, whatever their font and spacing.
 xwd-check.py FILE --red X Y WIDTH HEIGHT prints, one "FIRST LAST" a line,
 the runs of columns of the box holding red pixels (spelling marks), runs
-less than 4 columns apart joined."""
+less than 4 columns apart joined.
+xwd-check.py FILE --colour X Y WIDTH HEIGHT prints the share of coloured
+pixels of the box (channels more than 60 apart): glyphs, not grey faces.
+xwd-check.py FILE --white-run X Y WIDTH prints the longest run of white
+pixels in row Y from X on, as "FIRST LENGTH": a page's width on the screen."""
 import struct
 import sys
 import zlib
@@ -271,8 +275,34 @@ def changed(name, other, below=None):
     print(left, rows[0], right, rows[-1])
 
 
+def colour_share(name, x0, y0, w, h):
+    _, _, pixel = read_xwd(name)
+    coloured = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if max(pixel(x, y)) - min(pixel(x, y)) > 60)
+    print("%.3f" % (coloured / max(w * h, 1)))
+
+
+def white_run(name, x0, y, w):
+    _, _, pixel = read_xwd(name)
+    best, best_start, start = 0, x0, None
+    for x in range(x0, x0 + w + 1):
+        white = x < x0 + w and pixel(x, y) == (255, 255, 255)
+        if white and start is None:
+            start = x
+        elif not white and start is not None:
+            if x - start > best:
+                best, best_start = x - start, start
+            start = None
+    print(best_start, best)
+
+
 def main():
     name = sys.argv[1]
+    if len(sys.argv) == 7 and sys.argv[2] == "--colour":
+        colour_share(name, *(int(v) for v in sys.argv[3:7]))
+        return
+    if len(sys.argv) == 6 and sys.argv[2] == "--white-run":
+        white_run(name, *(int(v) for v in sys.argv[3:6]))
+        return
     if len(sys.argv) in (4, 5) and sys.argv[2] == "--changed":
         changed(name, sys.argv[3], int(sys.argv[4]) if len(sys.argv) == 5 else None)
         return

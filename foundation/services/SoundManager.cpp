@@ -25,9 +25,7 @@ bool SystemSoundOf(int32_t event, TSystemSound& sound) {
 }  // namespace
 
 std::string SoundSettingsFileName(const std::string& switchArgument, const std::string& dataFolder) {
-  const std::string name = switchArgument.empty() ? "Tavelmir.qsd" : switchArgument;
-  if (name.find('/') != std::string::npos) return name;
-  return IncludeTrailingSeparator(dataFolder) + name;
+  return SettingsFileIn(switchArgument, "Tavelmir.qsd", dataFolder);
 }
 
 TSoundManager* SoundManager() { return gSoundManager; }

@@ -39,12 +39,6 @@ void TShellState::ToggleViewOption(int32_t command, bool preview) {
   value = value ? 0 : 1;
 }
 
-int TShellState::VisibleToolbarCount(bool preview) const {
-  int count = 0;
-  for (const auto& toolbar : Toolbars) count += toolbar[preview ? 1 : 0] ? 1 : 0;
-  return count;
-}
-
 void LoadViewState(TShellState& state, const TOptionsHolder& holder) {
   const TViewOptions& view = holder.Options.View;
   state.Normal = holder.DocViewBars;

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "commandbars/core/ToolbarSettings.h"
 #include "foundation/settings/Options.h"
 
 namespace tavelmir {
@@ -30,6 +31,7 @@ enum TViewByte : uint8_t {
 int ViewByteOfCommand(int32_t command);
 
 struct TShellState {
+  TShellState() { Toolbars.SetDefaults(); }
   TViewBars Normal, Preview;  // each display keeps its own choices
   uint8_t DocBtnBarAlign = 2;
   bool FlatDocBtnBar = true;
@@ -37,10 +39,10 @@ struct TShellState {
   bool FullScreen = false;
   uint16_t SpellFlags = 0x0D34;  // bit 10 as you type, bit 11 underline mistakes
   // The format brush: formats picked up, and its text colour.
-  // Toolbars (0 Standard, 1 Formatting, 2 Extended, 3 Preview): visible in the normal view, in preview.
-  std::array<std::array<bool, 2>, 4> Toolbars{{{true, false}, {true, false}, {false, false}, {false, true}}};
-  bool FlatButtons = true, LargeButtons = false, DropDownMenus = true, ComboBoxHints = true, AlternativeSet = false;
-  bool ToolbarSettingsChanged = false;
+  // The toolbars: which command set is active and the display mode that
+  // counts, and what each toolbar shows (the toolbar manager loads and saves it).
+  TToolbarSetState ToolbarSet;
+  TToolbarSettings Toolbars{&ToolbarSet};
   bool TileHorizontal = true;
   // Special symbols (per document, its switch 7): what a new document starts
   // with, and the choice of print preview.
@@ -57,7 +59,6 @@ struct TShellState {
   void ToggleViewOption(int32_t command, bool preview);
   bool SpellAsYouType() const { return (SpellFlags & 0x400) != 0; }
   bool UnderlineMistakes() const { return (SpellFlags & 0x800) != 0; }
-  int VisibleToolbarCount(bool preview) const;
 };
 
 // The program's state (one for the run).

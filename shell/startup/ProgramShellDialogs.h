@@ -39,7 +39,9 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
   bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
-  bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }
+  // The toolbar manager's dialog, once start-up gives it.
+  std::function<bool()> CustomizeToolbars;
+  bool ShowCustomizeToolbarsDialog() override { return CustomizeToolbars ? CustomizeToolbars() : null_.ShowCustomizeToolbarsDialog(); }
   bool RunSpellingCheck(TDocument& document) override;
   // The pass from the caret (or over the selection), asking in the confirmation window.
   bool AutocorrectDocument(TDocument& document) override;

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
@@ -25,7 +26,9 @@
 #include <memory>
 
 #include "commandbars/HotKeysForm.h"
+#include "commandbars/CustomizeToolbarsForm.h"
 #include "commandbars/MenuItemStyle.h"
+#include "commandbars/ToolbarManager.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
@@ -282,6 +285,7 @@ class TProgramServices final : public TStartupServices {
         // What escapes a guarded entry goes to the frame's emergency save.
         SetEmergencyHandler([this](const std::string& message) { Frame->HandleException(message); });
         InstallDesktopServices();
+        InstallToolbars();
         InstallHotKeys();
         InstallCommands();
         StartInstanceServer();
@@ -322,12 +326,18 @@ class TProgramServices final : public TStartupServices {
         };
         InstallAutoCorrectManager(AutoCorrect.get());
         break;
+      case TStartupObject::ToolbarManager: {
+        const TCommandLine& line = CommandLine();
+        TToolbarManager::TSetup setup;
+        setup.FileName = ToolbarSettingsFileName(line.GetSwitchArgument(swToolbarSettingsFileName),
+                                                 SystemOptionsEnvironment().ProgramDataFolder());
+        setup.DontLoadSettings = line.HasSwitch(swDontLoadSettings);
+        setup.DontSaveSettings = line.HasSwitch(swDontSaveSettings);
+        Toolbars = std::make_unique<TToolbarManager>(Commands, ShellState().Toolbars, ShellState().ToolbarSet, std::move(setup));
+        break;
+      }
       case TStartupObject::SpellCheckSettings:
         Spelling = std::make_unique<TProgramSpelling>();
-        break;
-      case TStartupObject::ToolbarManager:
-        // Not part of this program yet: the start-up log names them.
-        Missing.push_back(object);
         break;
       default:
         // Find and replace comes with the tool commands, the document list
@@ -338,6 +348,9 @@ class TProgramServices final : public TStartupServices {
 
   void Free(TStartupObject object) override {
     switch (object) {
+      case TStartupObject::ToolbarManager:
+        Toolbars.reset();  // writes changed toolbar settings
+        break;
       case TStartupObject::SoundManager:
         Sounds.reset();  // writes changed sound settings
         SoundPlayer.reset();
@@ -477,6 +490,9 @@ class TProgramServices final : public TStartupServices {
     Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
     Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
   }
+  void BuildToolbars() override {
+    if (Toolbars) Toolbars->BuildToolbars();
+  }
   void UpdateInterface() override { Frame->UpdateInterface(); }
   void ShowFrame() override {
     Frame->resize(800, 600);
@@ -589,6 +605,29 @@ class TProgramServices final : public TStartupServices {
     InstallKeyStateSource(KeyState.get());
   }
 
+  // The toolbars dock in the frame and follow its updates; the menus take their glyphs.
+  void InstallToolbars() {
+    if (!Toolbars) return;
+    TToolbarManager::TFrame frame;
+    frame.Window = Frame.get();
+    frame.Dock = &Frame->ToolbarDock();
+    frame.FocusDocument = [this] {
+      if (TFrameDocument* active = Frame->ActiveWindow()) active->Form().TextArea().setFocus();
+    };
+    frame.UpdateInterface = [this] { Frame->UpdateInterface(); };
+    frame.Guarded = [this](const std::function<void()>& fn) { Frame->Guarded(fn); };
+    frame.PopupMenu = [this](const std::string& name) { return Frame->LoadPopupMenu(name); };
+    frame.InPreview = [this] { return Frame->GetActiveDocument() && Frame->GetActiveDocument()->PrintPreview; };
+    frame.FullScreen = [] { return ShellState().FullScreen; };
+    frame.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+    Toolbars->SetFrame(std::move(frame));
+    Frame->OnToolbarsRefresh = [this] { Toolbars->UpdateAllToolbars(); };
+    Frame->OnFrameResized = [this] { Toolbars->BuildToolbars(); };
+    Frame->OnIdlePass = [this] { Toolbars->ClearKeepOverflow(); };
+    Frame->SetMenuGlyphs([this](int32_t command) { return Toolbars->Images().MenuIcon(command); });
+    ShellDialogsOfProgram.CustomizeToolbars = [this] { return ShowCustomizeToolbarsDialog(*Toolbars, Frame.get()); };
+  }
+
   // Keys run commands through the manager; menus and hints show key texts;
   // system-wide keys where the display has them.
   void InstallHotKeys() {
@@ -664,6 +703,13 @@ class TProgramServices final : public TStartupServices {
     };
   }
 
+  // Each control of the toolbars: toolbar, row, command and its rectangle on the screen.
+  void LogToolbars(std::ostream& out) {
+    for (const TToolbarManager::TControlPlace& place : Toolbars->ControlPlaces())
+      out << "toolbar " << place.Toolbar << " " << place.Row << " " << place.Command << " " << place.Screen.x() << " "
+          << place.Screen.y() << " " << place.Screen.width() << " " << place.Screen.height() << "\n";
+  }
+
   void FirstPaint() {
     if (LogFile.empty()) return;
     std::ofstream out(LogFile, std::ios::app);
@@ -671,12 +717,16 @@ class TProgramServices final : public TStartupServices {
     // What stands installed: the real part, or still its stand-in.
     for (const TServiceState& service : InstalledServiceStates())
       out << "service " << service.Name << (service.Real ? " real" : " null") << "\n";
-    for (TStartupObject object : Missing)
-      out << "service "
-          << (object == TStartupObject::SpellCheckSettings   ? "spell-check-settings"
-              : object == TStartupObject::AutoCorrectOptions ? "autocorrect-options"
-                                                             : "toolbars")
-          << " null\n";
+    if (Toolbars) {
+      out << "service toolbars real\n";
+      LogToolbars(out);
+      // Later builds are logged too, each after a "toolbars-built" line.
+      Toolbars->OnBuilt = [this] {
+        std::ofstream later(LogFile, std::ios::app);
+        later << "toolbars-built\n";
+        LogToolbars(later);
+      };
+    }
     for (QAction* menu : Frame->menuBar()->actions()) out << "menu " << menu->text().toStdString() << "\n";
     // The read-only data the program found beside itself.
     for (const char* name : {"help/", kHyphenationFileName, "SpellCheck/"})
@@ -725,6 +775,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TProgramSpelling> Spelling;
   TProgramFormatDialogs RecordDialogs;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
+  std::unique_ptr<TToolbarManager> Toolbars;  // made before the frame, freed after it
   std::unique_ptr<TMainForm> Frame;
   std::unique_ptr<TFramePrintFrame> PrintFrame;
   std::unique_ptr<TFrameDefaultTemplate> DefaultTemplate;  // of Frame's documents
@@ -739,7 +790,6 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
-  std::vector<TStartupObject> Missing;  // start-up objects this program does not have yet
   TQtColorServices Colors;
 };
 

@@ -1,0 +1,779 @@
+#include "commandbars/ToolbarManager.h"
+
+#include "commandbars/CustomizeToolbarsForm.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
+
+#include "shell/core/CommandNumbers.h"
+
+#include "document/model/Document.h"
+#include "foundation/fonts-styles/FontManager.h"
+#include "foundation/fonts-styles/Styles.h"
+#include "foundation/text/KeyboardLayouts.h"
+#include "foundation/services/MessageBox.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "foundation/services/ProgramEventNumbers.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/services/SharedManagers.h"
+#include "foundation/ui/StringListEditForm.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/commands/FormatCommands.h"
+#include "commandbars/core/ToolbarValues.h"
+
+namespace tavelmir {
+
+namespace {
+
+TToolbarManager* gManager = nullptr;
+
+constexpr int32_t kAlignAndSpacing[] = {9080, 9082, 9081, 9083, 9180, 9200, 9220};
+
+// The 16 colours of the program's table, 1-16.
+QColor TableColour(int index) {
+  static const QRgb kTable[16] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,
+                                  0x000080, 0x008080, 0x008000, 0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0};
+  return index >= 1 && index <= 16 ? QColor(kTable[index - 1]) : QColor();
+}
+
+}  // namespace
+
+TToolbarManager* ToolbarManager() { return gManager; }
+
+QIcon ToolbarGlyph(int32_t command, const QIcon& otherwise) {
+  if (!gManager || gManager->Images().IndexOfCommand(command) <= 0) return otherwise;
+  return gManager->Images().Icon(command);
+}
+
+void UseCommandListDrawing(QAbstractItemView& list) {
+  if (gManager) list.setItemDelegate(new TCommandListDelegate(gManager->Images(), &list));
+}
+
+// A button of a row: its command, and the mixed state and colour bar we paint.
+class TToolbarButton final : public QToolButton {
+ public:
+  TToolbarButton(QWidget* parent, int32_t command) : QToolButton(parent), Command(command) {
+    setFocusPolicy(Qt::NoFocus);
+    setProperty("tavelmirCommand", command);
+  }
+  int32_t Command;
+  bool Mixed = false;
+  int ColourIndex = -1;  // the colour bar of Highlight and Font Color
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QToolButton::paintEvent(event);
+    QPainter painter(this);
+    QRect r = rect();
+    if (isDown() || isChecked()) r.translate(1, 1);
+    if (Mixed) {
+      // Neither on nor off: the face dithered, as a mixed check box.
+      painter.fillRect(rect().adjusted(1, 1, -1, -1), QBrush(palette().color(QPalette::Light), Qt::Dense4Pattern));
+    }
+    if (ColourIndex >= 0) {
+      const int h = r.height();
+      const QRect bar(QPoint(r.left() + h / 7, r.top() + 2 * h / 3),
+                      QPoint(r.left() + h - h / 7 - 1, r.top() + 2 * h / 3 + h / 5 - 1));
+      QColor colour = TableColour(ColourIndex);
+      if (!colour.isValid()) colour = Command == 704 ? QColor(Qt::white) : QColor(Qt::black);
+      painter.fillRect(bar, colour);
+    }
+  }
+};
+
+// A value box of a row.
+class TToolbarCombo final : public TAdvComboBox {
+ public:
+  TToolbarCombo(QWidget* parent, TToolbarManager& manager, int32_t command)
+      : TAdvComboBox(parent), Manager(manager), Command(command) {
+    setProperty("tavelmirCommand", command);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: "50" is not completed to "500%".
+    setCompleter(nullptr);
+    setMaxVisibleItems(25);
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &TAdvComboBox::CloseUp, this, [this](int index) {
+      if (index >= 0 && Manager.ClicksEnabled()) Manager.ComboBoxApply(*this, Command, true);
+    });
+  }
+  TToolbarManager& Manager;
+  int32_t Command;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      Manager.ComboBoxApply(*this, Command, false);
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      // Back to the document, unless the box lies in an overflow window just opened.
+      Manager.ComboBoxEscape();
+      event->accept();
+      return;
+    }
+    TAdvComboBox::keyPressEvent(event);
+  }
+};
+
+// A row of one toolbar: docked in the frame (row 0) or in the overflow window.
+class TToolbarRow final : public QWidget {
+ public:
+  TToolbarRow(QWidget* parent, TToolbarManager& manager, int toolbar, int index)
+      : QWidget(parent), Manager(manager), Toolbar(toolbar), Index(index) {
+    setObjectName(QString("Toolbar%1Row%2").arg(toolbar).arg(index));
+    setAutoFillBackground(true);
+  }
+  void Clear() {
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+  }
+  TToolbarManager& Manager;
+  int Toolbar;
+  int Index;
+  std::function<void(QPoint)> ContextMenu;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (ContextMenu) ContextMenu(event->globalPos());
+  }
+};
+
+// What does not fit the docked row: further rows in a window that drops
+// from the more button and closes on a click elsewhere or Esc.
+class TToolbarOverflowWindow final : public QFrame {
+ public:
+  TToolbarOverflowWindow(QWidget* parent, int toolbar) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), Toolbar(toolbar) {
+    setObjectName(QString("ToolbarOverflow%1").arg(toolbar));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Customize = new QPushButton(this);
+    Customize->setFlat(true);
+    Customize->setFocusPolicy(Qt::NoFocus);
+  }
+  int Toolbar;
+  QPushButton* Customize;
+  QPointer<QToolButton> More;
+
+ protected:
+  void hideEvent(QHideEvent* event) override {
+    if (More) More->setChecked(false);
+    More = nullptr;
+    QFrame::hideEvent(event);
+  }
+};
+
+// Widths of the frame's font and the glyph list.
+class TQtToolbarMeasure final : public TToolbarMeasure {
+ public:
+  TQtToolbarMeasure(TToolbarManager& manager, const QFontMetrics& metrics) : Manager(manager), Metrics(metrics) {}
+  bool HasGlyph(int32_t command) const override { return command != 0 && Manager.Images().IndexOfCommand(command) > 0; }
+  int CaptionWidth(int32_t command) const override {
+    const std::string caption = Manager.Commands().GetCommandCaption(command);
+    if (caption.empty() || Manager.Commands().GetCommandHint(command, false, false, true).empty()) return -1;
+    return Metrics.horizontalAdvance(QString::fromStdString(caption));
+  }
+
+ private:
+  TToolbarManager& Manager;
+  const QFontMetrics& Metrics;
+};
+
+TToolbarManager::TToolbarManager(TCommandManager& commands, TToolbarSettings& settings, TToolbarSetState& set, TSetup setup)
+    : Commands_(commands), Settings_(settings), Set(set), Setup(std::move(setup)) {
+  Settings_.SetSetState(&Set);
+  bool loaded = false;
+  if (!Setup.DontLoadSettings && !Setup.FileName.empty()) {
+    try {
+      if (FILE* probe = std::fopen(Setup.FileName.c_str(), "rb")) {
+        std::fclose(probe);
+        Settings_.LoadFromFile(Setup.FileName);
+        loaded = true;
+      }
+    } catch (const std::exception&) {
+      loaded = false;  // an unreadable file: the built-in toolbars
+    }
+  }
+  if (!loaded) Settings_.SetDefaults();
+  Clock.start();
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  ClicksOn = true;
+  if (!gManager) gManager = this;
+}
+
+TToolbarManager::~TToolbarManager() {
+  if (gManager == this) gManager = nullptr;
+  for (auto& rows : Rows)
+    for (auto& row : rows) delete row.data();
+  for (auto& window : Overflows) delete window.data();
+  if (Settings_.Changed && !Setup.DontSaveSettings && !Setup.FileName.empty()) {
+    try {
+      Settings_.SaveToFile(Setup.FileName);
+      Settings_.Changed = false;
+    } catch (const std::exception&) {
+      // At exit there is no one left to tell; the old file is kept.
+    }
+  }
+}
+
+void TToolbarManager::SetFrame(TFrame frame) { Frame = std::move(frame); }
+
+const TToolbarButtonImages& TToolbarManager::Images() {
+  if (!ImageStore) ImageStore = std::make_unique<TToolbarButtonImages>();
+  return *ImageStore;
+}
+
+void TToolbarManager::Run(const std::function<void()>& fn) {
+  if (Frame.Guarded) Frame.Guarded(fn);
+  else fn();
+}
+
+bool TToolbarManager::IsToolbarShown(int toolbar) const { return tavelmir::IsToolbarShown(Settings_, toolbar); }
+
+int TToolbarManager::GetToolbarsHeight() const {
+  int height = 0;
+  for (const auto& rows : Rows)
+    if (!rows.empty() && rows[0]) height += rows[0]->height();
+  return height;
+}
+
+TToolbarOverflowWindow& TToolbarManager::Overflow(int toolbar) {
+  QPointer<TToolbarOverflowWindow>& window = Overflows[static_cast<size_t>(toolbar)];
+  if (!window) {
+    window = new TToolbarOverflowWindow(Frame.Window, toolbar);
+    window->Customize->setText(QString::fromStdString(Commands_.GetCommandHint(6220, false, false, true)));
+    connect(window->Customize, &QPushButton::clicked, this, [this, toolbar] { OverflowCustomizeClick(toolbar); });
+  }
+  return *window;
+}
+
+void TToolbarManager::BuildToolbars() {
+  if (!Frame.Window || !Frame.Dock || Building) return;
+  Building = true;
+  Set.DisplayMode = Frame.InPreview && Frame.InPreview() ? 1 : 0;
+  Set.FullScreen = Frame.FullScreen && Frame.FullScreen();
+  if (Frame.FocusDocument) Frame.FocusDocument();
+  Frame.Window->setUpdatesEnabled(false);
+  int counter = 0;
+  for (int i = 0; i < kToolbarCount; ++i) BuildToolbar(i, counter);
+  // The docked rows in the order of the toolbars.
+  for (const auto& rows : Rows)
+    if (!rows.empty() && rows[0]) Frame.Dock->removeWidget(rows[0]);
+  for (const auto& rows : Rows)
+    if (!rows.empty() && rows[0]) {
+      Frame.Dock->addWidget(rows[0]);
+      rows[0]->show();
+    }
+  Frame.Window->setUpdatesEnabled(true);
+  Building = false;
+  UpdateAllToolbars();
+  if (OnBuilt) OnBuilt();
+}
+
+void TToolbarManager::BuildToolbar(int toolbar, int& rowCounter) {
+  auto& rows = Rows[static_cast<size_t>(toolbar)];
+  if (!IsToolbarShown(toolbar)) {
+    for (auto& row : rows) delete row.data();
+    rows.clear();
+    return;
+  }
+  const bool large = Settings_.LargeButtons;
+  const QFontMetrics metrics(Frame.Window->font());
+  TQtToolbarMeasure measure(*this, metrics);
+  TToolbarLayoutParams params;
+  params.FirstRowWidth = Frame.Window->width() - 12;
+  const QScreen* screen = Frame.Window->screen() ? Frame.Window->screen() : QGuiApplication::primaryScreen();
+  params.OverflowRowWidth = screen ? screen->geometry().width() / 4 : 256;
+  params.LargeButtons = large;
+  params.DropDownMenus = Settings_.DropDownMenus;
+  const std::vector<TToolbarRowLayout> layout = LayoutToolbarRows(Settings_.ActiveCommands(toolbar), params, measure);
+  const int height = ToolbarButtonHeight(large);
+  while (rows.size() > layout.size()) {
+    delete rows.back().data();
+    rows.pop_back();
+  }
+  int top = 2;
+  for (size_t q = 0; q < layout.size(); ++q) {
+    const bool first = q == 0;
+    if (q >= rows.size() || !rows[q]) {
+      QWidget* parent = first ? Frame.Window : static_cast<QWidget*>(&Overflow(toolbar));
+      auto* row = new TToolbarRow(parent, *this, toolbar, static_cast<int>(q));
+      row->ContextMenu = [this](QPoint at) {
+        if (QMenu* menu = Frame.PopupMenu ? Frame.PopupMenu("TLBAR") : nullptr) menu->popup(at);
+      };
+      if (q < rows.size()) rows[q] = row;
+      else rows.push_back(row);
+    }
+    TToolbarRow& row = *rows[q];
+    row.Clear();
+    row.setFixedHeight(height);
+    if (!first) {
+      row.setGeometry(2, top, params.OverflowRowWidth, height);
+      top += height;
+    }
+    FillRow(row, toolbar, layout[q], first);
+    ++rowCounter;
+  }
+  if (layout.size() > 1) {
+    TToolbarOverflowWindow& window = Overflow(toolbar);
+    window.Customize->setGeometry(2, top + 4, params.OverflowRowWidth, 17);
+    window.resize(params.OverflowRowWidth + 6, top + 25);
+    for (size_t q = 1; q < rows.size(); ++q) rows[q]->show();
+  }
+}
+
+void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLayout& layout, bool first) {
+  const bool large = Settings_.LargeButtons;
+  const int height = ToolbarButtonHeight(large);
+  const QSize glyph = large ? QSize(32, 32) : QSize(16, 16);
+  for (const TToolbarItem& item : layout.Items) {
+    const int32_t c = item.Command;
+    const QString hint = QString::fromStdString(
+        c == kMoreButtonsCommand ? std::string("More buttons") : Commands_.GetCommandHint(c, Settings_.ShowHotKeys));
+    switch (item.Kind) {
+      case TToolbarItemKind::Separator: {
+        auto* line = new QFrame(&row);
+        line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+        line->setGeometry(item.Left + 2, 2, 2, height - 4);
+        line->setProperty("tavelmirCommand", c);
+        line->show();
+        break;
+      }
+      case TToolbarItemKind::ComboBox: {
+        auto* panel = new QWidget(&row);
+        panel->setProperty("tavelmirCommand", c);
+        panel->setGeometry(item.Left, 0, item.Width, height);
+        auto* box = new TToolbarCombo(panel, *this, c);
+        box->setObjectName(QString("ToolbarCombo%1").arg(c));
+        box->setToolTip(hint);
+        const int boxHeight = std::min(height, box->sizeHint().height());
+        box->setGeometry(5, (height - boxHeight) / 2, ToolbarComboWidth(c), boxHeight);
+        if (c == 206100) {
+          for (const TZoomItem& zoom : ZoomBoxItems()) box->addItem(QString::fromStdString(zoom.Text));
+        } else if (c == 212200) {
+          for (int32_t points : FontSizeBoxPoints()) box->addItem(QString::number(points), points * 2);
+        } else if (c == 212100) {
+          for (const TFontNameItem& font : FontManager().FillFontNames(TFontListScope::FavoritesFirstThenAll))
+            box->addItem(QString::fromStdString(font.Name));
+        }
+        panel->show();
+        break;
+      }
+      default: {
+        auto* button = new TToolbarButton(&row, c);
+        button->setObjectName(QString("ToolbarButton%1").arg(c));
+        button->setToolTip(hint);
+        button->setAutoRaise(Settings_.FlatButtons);
+        button->setIconSize(glyph);
+        const bool hosted = item.Kind == TToolbarItemKind::Switch || item.Kind == TToolbarItemKind::More;
+        const int width = hosted ? item.ButtonWidth : item.Width;
+        button->setGeometry(hosted ? item.Right() - width : item.Left, 0, width, height);
+        if (item.Kind == TToolbarItemKind::More) {
+          button->setArrowType(Qt::NoArrow);
+          button->setText(QString::fromUtf8("\u00BB"));
+          button->setCheckable(true);
+          connect(button, &QToolButton::clicked, this, [this, toolbar] { Run([&] { MoreButtonClick(toolbar); }); });
+        } else {
+          if (item.Kind == TToolbarItemKind::TextButton) {
+            button->setText(QString::fromStdString(Commands_.GetCommandCaption(c)));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+          } else {
+            button->setIcon(Images().Icon(c, large));
+          }
+          if (item.Kind == TToolbarItemKind::DropDown || (c == 12150 && !Settings_.DropDownMenus)) {
+            auto* menu = new QMenu(button);
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, c] { Run([&] { FillMenu(*menu, c); }); });
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+          }
+          if (c == cmd::HIGHLIGHT || c == cmd::FONTCOLOR) button->ColourIndex = ButtonColour(c);
+          connect(button, &QToolButton::clicked, this, [this, button, c] { Run([&] { ToolButtonClick(*button, c); }); });
+        }
+        button->show();
+        break;
+      }
+    }
+  }
+  if (first) {
+    row.setMinimumWidth(0);
+  }
+}
+
+void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
+  NotifyEvent(ProgramEvent::ToolbarDropDownMenuDrop);
+  menu.clear();
+  auto addColours = [&](bool none) {
+    static const char* const kNames[17] = {"Auto", "Black", "Blue",   "Aqua",   "Lime",   "Fuchsia", "Red",  "Yellow",
+                                           "White", "Navy", "Teal",   "Green",  "Purple", "Maroon",  "Olive", "Gray",
+                                           "Lightgray"};
+    for (int i = 0; i <= 16; ++i) {
+      QPixmap swatch(12, 12);
+      swatch.fill(i == 0 ? (command == cmd::HIGHLIGHT ? QColor(Qt::white) : QColor(Qt::black)) : TableColour(i));
+      QAction* action = menu.addAction(QIcon(swatch), i == 0 && none ? QString("(None)") : QString(kNames[i]));
+      action->setData(i);
+    }
+  };
+  if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
+    addColours(command == cmd::HIGHLIGHT);
+    for (QAction* action : menu.actions()) {
+      const int32_t colour = action->data().toInt();
+      connect(action, &QAction::triggered, this, [this, command, colour] { Run([&] { ChooseColour(command, colour); }); });
+    }
+    return;
+  }
+  if (command == cmd::KEYLAYOUT) {
+    TLayoutManager& layouts = LayoutManager();
+    layouts.Refresh();
+    std::vector<std::string> names;
+    for (const TLayout& layout : layouts.Layouts) names.push_back(layout.Name);
+    for (const TLayoutMenuItem& item : LayoutConversionItems(names, layouts.CurrentIndex)) {
+      if (item.Caption.empty()) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
+      if (item.Default) {
+        QFont bold = action->font();
+        bold.setBold(true);
+        action->setFont(bold);
+      }
+      const int32_t tag = item.Tag;
+      connect(action, &QAction::triggered, this, [this, tag] {
+        Run([&] { Commands_.ExecuteWithArgument(cmd::CONVERTLAYOUTSVALUE, TLayoutConversionValue{2, tag / 256, tag % 256}); });
+      });
+    }
+    if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
+    return;
+  }
+  // The command menus of the menu resources.
+  const char* resource = nullptr;
+  switch (command) {
+    case cmd::NEWDOC: resource = "NEW"; break;
+    case cmd::OPENDOC: resource = "OPEN"; break;
+    case cmd::SAVEDOCAS: resource = "SAVEDOCAS"; break;
+    case cmd::EMAILDOC: resource = "EMAIL"; break;
+    case cmd::ADDTOFAVORITES: resource = "FAVORITES"; break;
+    case cmd::INSERTSYMBOL: resource = "SYMBOL"; break;
+    case cmd::INSERTPICTURE: resource = "INSPIC"; break;
+    case cmd::INSERTFILE: resource = "INSFILE"; break;
+    case cmd::FINDNEXT: resource = "FIND"; break;
+    case cmd::REPLACENEXT: resource = "REPLACE"; break;
+    case cmd::INVERTCAPITALS: resource = "CASE"; break;
+    case cmd::FORMATBYTEMPLATE: resource = "FMTPAL"; break;
+    case cmd::LANGUAGE:
+    case cmd::DEFAULTLANGUAGE: resource = "LNGHIST"; break;
+    default: break;
+  }
+  QMenu* source = resource && Frame.PopupMenu ? Frame.PopupMenu(resource) : nullptr;
+  if (source) {
+    emit source->aboutToShow();  // its states brought up to date
+    for (QAction* action : source->actions()) menu.addAction(action);
+  }
+  if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
+}
+
+int TToolbarManager::ButtonColour(int32_t command) const {
+  const TOptions* options = ProgramOptions();
+  if (!options) return 0;
+  return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
+}
+
+void TToolbarManager::ChooseColour(int32_t command, int32_t colour) {
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  if (command == cmd::UNDERLINECOLOR) {
+    ApplyToolbarUnderlineColor(Commands_, document, colour);
+  } else {
+    // The colour the button keeps; a selection takes it at once, else the
+    // button's tool (highlighter or font colour) is switched on.
+    if (TOptions* options = ProgramOptions())
+      (command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color) = colour;
+    if (document && document->HasSelection())
+      Commands_.Execute(command == cmd::HIGHLIGHT ? cmd::APPLYHIGHLIGHTCOLOR : cmd::APPLYFONTCOLOR);
+    else
+      Commands_.Execute(command);
+  }
+  RepaintToolbars();
+}
+
+void TToolbarManager::ToolButtonClick(QWidget& control, int32_t command) {
+  if (!ClicksOn) return;
+  auto* button = qobject_cast<QToolButton*>(&control);
+  if (button && std::find(std::begin(kAlignAndSpacing), std::end(kAlignAndSpacing), command) != std::end(kAlignAndSpacing) &&
+      !button->isChecked()) {
+    ClicksOn = false;
+    button->setCheckable(true);
+    button->setChecked(true);
+    ClicksOn = true;
+  }
+  if (Frame.FocusDocument) Frame.FocusDocument();
+  Commands_.Execute(command);
+}
+
+void TToolbarManager::MoreButtonClick(int toolbar) {
+  auto& rows = Rows[static_cast<size_t>(toolbar)];
+  if (rows.empty() || !rows[0]) return;
+  QToolButton* more = rows[0]->findChild<QToolButton*>(QString("ToolbarButton%1").arg(kMoreButtonsCommand));
+  TToolbarOverflowWindow& window = Overflow(toolbar);
+  window.More = more;
+  if (more) {
+    more->setChecked(true);
+    const QPoint corner = more->mapToGlobal(QPoint(more->width(), more->height() + 2));
+    window.move(corner.x() - window.width(), corner.y());
+  }
+  KeepOverflow = true;
+  window.show();
+}
+
+void TToolbarManager::OverflowCustomizeClick(int toolbar) {
+  RememberedCustomizePanel = toolbar;
+  Overflow(toolbar).hide();
+  Run([&] { Commands_.Execute(cmd::CUSTOMIZETOOLBARS); });
+}
+
+void TToolbarManager::CloseOverflowWindows() {
+  if (KeepOverflow) return;
+  for (auto& window : Overflows)
+    if (window && window->isVisible()) window->hide();
+}
+
+void TToolbarManager::SwitchCommandSet() {
+  Set.Alternative = !Set.Alternative;
+  CtrlTwice.Reset();
+  NotifyEvent(ProgramEvent::SwitchToolbarCmdSet);
+  BuildToolbars();
+  if (Frame.UpdateInterface) Frame.UpdateInterface();
+}
+
+void TToolbarManager::SetNeutral(bool neutral) {
+  NeutralFlag = neutral;
+  UpdateAllToolbars();
+}
+
+void TToolbarManager::UpdateAllToolbars() {
+  if (Building) return;
+  for (int i = 0; i < kToolbarCount; ++i)
+    if (!Rows[static_cast<size_t>(i)].empty()) UpdateToolbarButtons(i);
+}
+
+void TToolbarManager::UpdateToolbarButtons(int toolbar) {
+  const bool wasOn = ClicksOn;
+  ClicksOn = false;
+  for (const auto& row : Rows[static_cast<size_t>(toolbar)]) {
+    if (!row) continue;
+    for (QWidget* control : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const int32_t c = control->property("tavelmirCommand").toInt();
+      if (c <= 0 || c == kSwitchToolbarsCommand || c == kToolbarSeparator || c == kMoreButtonsCommand) continue;
+      if (c < 200000) {
+        if (auto* button = dynamic_cast<TToolbarButton*>(control)) {
+          const TCheckState state = Commands_.GetCheckState(c);
+          const bool down = state == csChecked && !NeutralFlag;
+          if (down && !button->isCheckable()) button->setCheckable(true);
+          if (button->isCheckable() && button->isChecked() != down) button->setChecked(down);
+          const bool mixed = !down && state == csMixed && !NeutralFlag;
+          if (mixed != button->Mixed) {
+            button->Mixed = mixed;
+            button->update();
+          }
+        }
+      } else if (c < 300000) {
+        if (auto* box = control->findChild<TToolbarCombo*>()) RefreshCombo(*box, c);
+      }
+      const bool enabled = NeutralFlag || Commands_.IsCommandEnabled(c);
+      if (control->isEnabled() != enabled) control->setEnabled(enabled);
+    }
+  }
+  ClicksOn = wasOn;
+}
+
+void TToolbarManager::RepaintToolbars() {
+  for (const auto& rows : Rows)
+    for (const auto& row : rows)
+      if (row) {
+        for (QWidget* child : row->findChildren<QWidget*>()) {
+          if (auto* button = dynamic_cast<TToolbarButton*>(child); button && button->ColourIndex >= 0)
+            button->ColourIndex = ButtonColour(button->Command);
+          child->update();
+        }
+        row->update();
+      }
+}
+
+void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
+  auto& box = static_cast<TToolbarCombo&>(widget);
+  // The user's typing and an open list are left alone.
+  if (box.hasFocus() || (box.lineEdit() && box.lineEdit()->hasFocus()) || box.DroppedDown()) return;
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  QString text;
+  if (document) {
+    switch (command) {
+      case cmd::ZOOMVALUE: text = QString("%1%").arg(document->Zoom); break;
+      case cmd::FONTVALUE: {
+        const int32_t font = CurrentCharFormat(*document)[csFont];
+        if (font != kMixed) text = QString::fromStdString(FontManager().GetFaceName(font));
+        break;
+      }
+      case cmd::FONTSIZEVALUE: {
+        const int32_t size = CurrentCharFormat(*document)[csSize];
+        if (size != kMixed && size > 0) text = QString::fromStdString(FontSizeText(size));
+        break;
+      }
+      case cmd::STYLEVALUE: {
+        const auto names = document->StyleList().FillNames();
+        if (box.count() != static_cast<int>(names.size())) {
+          const QSignalBlocker block(&box);
+          box.clear();
+          std::vector<std::string> sorted;
+          for (const auto& name : names) sorted.push_back(name.first);
+          std::sort(sorted.begin(), sorted.end());
+          for (const std::string& name : sorted) box.addItem(QString::fromStdString(name));
+        }
+        const int32_t style = CurrentParFormat(*document)[psStyle];
+        for (const auto& name : names)
+          if (name.second == style) text = QString::fromStdString(name.first);
+        break;
+      }
+      default: break;
+    }
+  }
+  if (box.currentText() != text) {
+    const QSignalBlocker block(&box);
+    box.setCurrentIndex(box.findText(text));
+    box.setEditText(text);
+  }
+}
+
+void TToolbarManager::ComboBoxEscape() {
+  if (!KeepOverflow && Frame.FocusDocument) Frame.FocusDocument();
+}
+
+void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromList) {
+  if (!ClicksOn) return;
+  auto& box = static_cast<TToolbarCombo&>(widget);
+  ClicksOn = false;
+  Run([&] {
+    const std::string text = box.currentText().toStdString();
+    switch (command) {
+      case cmd::ZOOMVALUE: {
+        const auto& items = ZoomBoxItems();
+        const int index = box.findText(box.currentText());
+        TZoomValue zoom;
+        int32_t percent = 0;
+        if (fromList && index >= 0 && index < static_cast<int>(items.size())) {
+          zoom.Percent = items[static_cast<size_t>(index)].Percent;
+          zoom.FitMode = items[static_cast<size_t>(index)].FitMode;
+        } else {
+          const TTypedValue result = ParseZoomText(text, percent);
+          if (result == TTypedValue::Invalid) return void(ShowWarning(kInvalidNumberWarning));
+          if (result == TTypedValue::OutOfRange) return void(ShowWarning(RangeWarning("10%", "500%")));
+          zoom.Percent = static_cast<int16_t>(percent);
+        }
+        Commands_.ExecuteWithArgument(cmd::ZOOMVALUE, zoom);
+        break;
+      }
+      case cmd::FONTSIZEVALUE: {
+        int32_t halfPoints = 0;
+        if (text.empty()) break;
+        const TTypedValue result = ParseFontSizeText(text, halfPoints);
+        if (result == TTypedValue::Invalid) return void(ShowWarning(kInvalidNumberWarning));
+        if (result == TTypedValue::OutOfRange) return void(ShowWarning(RangeWarning("1", "1000")));
+        Commands_.ExecuteWithArgument(cmd::FONTSIZEVALUE, halfPoints);
+        break;
+      }
+      case cmd::FONTVALUE:
+      case cmd::STYLEVALUE: Commands_.ExecuteWithArgument(command, text); break;
+      default: break;
+    }
+  });
+  ClicksOn = true;
+  if (Frame.FocusDocument) Frame.FocusDocument();
+  if (Frame.UpdateInterface) Frame.UpdateInterface();
+}
+
+bool TToolbarManager::DropDownToolbarItem(int32_t command) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = kToolbarCount - 1; i >= 0; --i) {
+      if (!IsToolbarShown(i) && pass == 0) continue;
+      const TSingleToolbarSettings& bar = Settings_.Toolbars[static_cast<size_t>(i)];
+      const TToolbarCommandList& list = pass == 0 ? bar.GetActiveCommands(&Set) : (Set.Alternative ? bar.Commands : bar.AlternativeCommands);
+      if (std::find(list.begin(), list.end(), command) == list.end()) continue;
+      if (pass == 1) SwitchCommandSet();
+      QWidget* control = FindControl(i, command);
+      if (!control) break;
+      auto* row = static_cast<TToolbarRow*>(control->parentWidget());
+      if (auto* box = control->findChild<TToolbarCombo*>()) {
+        if (row->Index > 0) MoreButtonClick(i);
+        box->setFocus();
+        QMetaObject::invokeMethod(box, [box] { box->showPopup(); }, Qt::QueuedConnection);
+        return true;
+      }
+      auto* button = qobject_cast<QToolButton*>(control);
+      if (button && button->menu()) {
+        if (row->Index > 0) MoreButtonClick(i);
+        button->showMenu();
+        return true;
+      }
+      break;
+    }
+  }
+  return false;
+}
+
+QWidget* TToolbarManager::FindControl(int toolbar, int32_t command) const {
+  for (const auto& row : Rows[static_cast<size_t>(toolbar)]) {
+    if (!row) continue;
+    for (QWidget* control : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (control->property("tavelmirCommand").toInt() == command) return control;
+  }
+  return nullptr;
+}
+
+std::vector<TToolbarManager::TControlPlace> TToolbarManager::ControlPlaces() const {
+  std::vector<TControlPlace> places;
+  for (int i = 0; i < kToolbarCount; ++i) {
+    const auto& rows = Rows[static_cast<size_t>(i)];
+    for (size_t q = 0; q < rows.size(); ++q) {
+      if (!rows[q]) continue;
+      for (QWidget* control : rows[q]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int32_t c = control->property("tavelmirCommand").toInt();
+        if (c == 0 || c == kToolbarSeparator) continue;
+        places.push_back({i, static_cast<int>(q), c, QRect(control->mapToGlobal(QPoint(0, 0)), control->size())});
+      }
+    }
+  }
+  return places;
+}
+
+bool TToolbarManager::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const TSeenKey seen{event, static_cast<int>(type), key->key(), key->timestamp()};
+    if (seen == LastKey) return QObject::eventFilter(watched, event);
+    LastKey = seen;
+    if (!key->isAutoRepeat()) {
+      const bool isCtrl = key->key() == Qt::Key_Control;
+      const Qt::KeyboardModifiers others = Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+      if (type == QEvent::KeyPress) {
+        CtrlTwice.KeyDown(isCtrl, isCtrl && !(key->modifiers() & others), Set.FullScreen);
+      } else if (CtrlTwice.KeyUp(isCtrl, !(key->modifiers() & others), static_cast<uint32_t>(Clock.elapsed()),
+                                 static_cast<uint32_t>(QApplication::doubleClickInterval()))) {
+        Run([&] { SwitchCommandSet(); });
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tavelmir

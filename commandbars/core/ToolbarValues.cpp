@@ -1,0 +1,83 @@
+#include "commandbars/core/ToolbarValues.h"
+
+#include "document/model/Document.h"
+#include "editing/OperationManager.h"
+#include "foundation/Rounding.h"
+#include "shell/core/CommandNumbers.h"
+#include "shell/core/commands/CommandManager.h"
+#include "shell/core/commands/FormatCommands.h"
+#include "foundation/services/DialogExchange.h"
+
+namespace tavelmir {
+
+TTypedValue ParseZoomText(const std::string& text, int32_t& percent) {
+  std::string digits = text;
+  while (!digits.empty() && (digits.back() == ' ' || digits.back() == '%')) digits.pop_back();
+  size_t start = 0;
+  while (start < digits.size() && digits[start] == ' ') ++start;
+  int32_t value = 0;
+  if (!ParseDecimalInteger(digits.substr(start), value)) return TTypedValue::Invalid;
+  if (value < 10 || value > 500) return TTypedValue::OutOfRange;
+  percent = value;
+  return TTypedValue::Ok;
+}
+
+TTypedValue ParseFontSizeText(const std::string& text, int32_t& halfPoints) {
+  int32_t tenths = 0;
+  if (!ParseDecimalInteger(ScaleDecimalText(text, 1), tenths)) return TTypedValue::Invalid;
+  const int32_t value = MulDiv(tenths, 1, 5);
+  if (value < 2 || value > 2000) return TTypedValue::OutOfRange;
+  halfPoints = value;
+  return TTypedValue::Ok;
+}
+
+std::string FontSizeText(int32_t halfPoints) {
+  return std::to_string(halfPoints / 2) + (halfPoints % 2 ? ".5" : "");
+}
+
+std::string RangeWarning(const std::string& low, const std::string& high) {
+  return "The number must be between " + low + " and " + high;
+}
+
+const std::vector<TZoomItem>& ZoomBoxItems() {
+  static const std::vector<TZoomItem> items = {
+      {"500%", 500, 0}, {"250%", 250, 0}, {"200%", 200, 0}, {"150%", 150, 0},          {"100%", 100, 0},
+      {"75%", 75, 0},   {"50%", 50, 0},   {"25%", 25, 0},   {"10%", 10, 0},            {"Page Width", 0, 1},
+      {"Text Width", 0, 2}, {"Whole Page", 0, 3}, {"Two Pages", 0, 4},
+  };
+  return items;
+}
+
+std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string>& names, int current) {
+  std::vector<TLayoutMenuItem> items;
+  const int count = static_cast<int>(names.size());
+  if (count < 2) return items;
+  const int from = current >= 0 && current < count ? current : 0;
+  const int to = from == 0 ? count - 1 : from - 1;
+  for (int i = 0; i < count; ++i) {
+    if (count > 2 && !items.empty()) items.push_back({});
+    for (int j = 0; j < count; ++j)
+      if (j != i)
+        items.push_back({names[static_cast<size_t>(i)] + " >>> " + names[static_cast<size_t>(j)], j + 256 * i,
+                         i == from && j == to});
+  }
+  return items;
+}
+
+void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour) {
+  commands.ExecuteWithArgument(cmd::UNDERLINECOLORVALUE, colour);
+  if (!document) return;
+  const bool recorded = document->Switch(TDocSwitch::EditRecorded);
+  if (!(recorded || !document->HasSelection()) || CurrentCharFormat(*document)[csUnderline] != 0) return;
+  commands.ExecuteWithArgument(cmd::UNDERLINEVALUE, int32_t{1});
+  if (!recorded || !document->Switch(TDocSwitch::EditRecorded)) return;
+  if (TOperationManager* manager = OperationManagerOf(*document))
+    if (TOperation* last = manager->LastOperation()) last->Linked = true;
+}
+
+const std::vector<int32_t>& FontSizeBoxPoints() {
+  static const std::vector<int32_t> points = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+  return points;
+}
+
+}  // namespace tavelmir

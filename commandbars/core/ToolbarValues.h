@@ -1,0 +1,52 @@
+// What the toolbar's Zoom and Font size boxes make of typed text, and the
+// fixed items of the value boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavelmir {
+
+class TCommandManager;
+class TDocument;
+
+enum class TTypedValue : uint8_t { Ok, Invalid, OutOfRange };
+
+// "75 %", "75%" or "75": 75; the percentage must lie in 10-500.
+TTypedValue ParseZoomText(const std::string& text, int32_t& percent);
+// Points with one decimal, in half-points (tenths x 1/5, rounded); 2-2000.
+TTypedValue ParseFontSizeText(const std::string& text, int32_t& halfPoints);
+// The size shown in the box: half-points / 2 without trailing zeros.
+std::string FontSizeText(int32_t halfPoints);
+
+// The warning of a value outside its range, with the limits filled in.
+std::string RangeWarning(const std::string& low, const std::string& high);
+inline constexpr char kInvalidNumberWarning[] = "The specified number is invalid";
+
+struct TZoomItem {
+  std::string Text;
+  int16_t Percent;
+  uint8_t FitMode;
+};
+const std::vector<TZoomItem>& ZoomBoxItems();
+// "6" ... "72".
+const std::vector<int32_t>& FontSizeBoxPoints();
+
+// The items of the keyboard-layout conversion menu: for every source
+// layout i (a separator before its group when there are more than two
+// layouts) one item per target j != i, "%s >>> %s", tag j + 256 i. The
+// default converts from the current layout to the one before it. Fewer
+// than two layouts give no items.
+struct TLayoutMenuItem {
+  std::string Caption;  // empty: a separator
+  int32_t Tag = -1;
+  bool Default = false;
+};
+std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string>& names, int current);
+
+// An underline colour chosen from the toolbar: text without an underline
+// gets a single one with it, and one Undo takes both back.
+void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour);
+
+}  // namespace tavelmir

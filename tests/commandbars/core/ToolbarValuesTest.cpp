@@ -1,0 +1,109 @@
+#include "commandbars/core/ToolbarValues.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/core/commands/ValueCommands.h"
+#include "tests/shell/CommandTestFixture.h"
+
+namespace tavelmir {
+namespace {
+
+TEST(ZoomBoxText, PercentagesWithinTenToFiveHundred) {
+  struct Case {
+    const char* Text;
+    TTypedValue Result;
+    int32_t Percent;
+  } cases[] = {
+      {"75 %", TTypedValue::Ok, 75},      {"75%", TTypedValue::Ok, 75},         {"75", TTypedValue::Ok, 75},
+      {"10", TTypedValue::Ok, 10},        {"500%", TTypedValue::Ok, 500},       {"5", TTypedValue::OutOfRange, 0},
+      {"600", TTypedValue::OutOfRange, 0}, {"abc", TTypedValue::Invalid, 0},     {"", TTypedValue::Invalid, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t percent = 0;
+    EXPECT_EQ(ParseZoomText(c.Text, percent), c.Result) << c.Text;
+    if (c.Result == TTypedValue::Ok) {
+      EXPECT_EQ(percent, c.Percent) << c.Text;
+    }
+  }
+  EXPECT_EQ(RangeWarning("10%", "500%"), "The number must be between 10% and 500%");
+}
+
+TEST(FontSizeBoxText, TenthsToHalfPointsRounded) {
+  struct Case {
+    const char* Text;
+    TTypedValue Result;
+    int32_t HalfPoints;
+  } cases[] = {
+      {"10.3", TTypedValue::Ok, 21},        {"10.5", TTypedValue::Ok, 21},        {"12", TTypedValue::Ok, 24},
+      {"1", TTypedValue::Ok, 2},            {"1000", TTypedValue::Ok, 2000},      {"0.4", TTypedValue::OutOfRange, 0},
+      {"1001", TTypedValue::OutOfRange, 0}, {"big", TTypedValue::Invalid, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t halfPoints = 0;
+    EXPECT_EQ(ParseFontSizeText(c.Text, halfPoints), c.Result) << c.Text;
+    if (c.Result == TTypedValue::Ok) {
+      EXPECT_EQ(halfPoints, c.HalfPoints) << c.Text;
+    }
+  }
+  EXPECT_EQ(FontSizeText(24), "12");
+  EXPECT_EQ(FontSizeText(21), "10.5");
+}
+
+TEST(LayoutConversionMenu, EachLayoutToEveryOther) {
+  const auto two = LayoutConversionItems({"A", "B"}, 0);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].Caption, "A >>> B");
+  EXPECT_EQ(two[0].Tag, 1);
+  EXPECT_EQ(two[1].Caption, "B >>> A");
+  EXPECT_EQ(two[1].Tag, 256);
+  EXPECT_TRUE(two[0].Default);  // from the current layout to the one before it (the last)
+  EXPECT_TRUE(LayoutConversionItems({"A"}, 0).empty());
+  const auto three = LayoutConversionItems({"A", "B", "C"}, 2);
+  ASSERT_EQ(three.size(), 8u);  // three groups of two, two separators between
+  EXPECT_TRUE(three[2].Caption.empty());
+  EXPECT_EQ(three[6].Caption, "C >>> A");
+  EXPECT_EQ(three[6].Tag, 512);
+  EXPECT_TRUE(three[7].Default);  // C >>> B
+}
+
+TEST(ZoomBoxItems, PercentagesThenTheFourFits) {
+  const auto& items = ZoomBoxItems();
+  ASSERT_EQ(items.size(), 13u);
+  EXPECT_EQ(items[5].Text, "75%");
+  EXPECT_EQ(items[5].Percent, 75);
+  EXPECT_EQ(items[12].Text, "Two Pages");
+  EXPECT_EQ(items[12].FitMode, 4);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir::test {
+namespace {
+
+struct ToolbarUnderlineColor : CommandTest {
+  ToolbarUnderlineColor() { Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager)); }
+};
+
+TEST_F(ToolbarUnderlineColor, PlainTextIsUnderlinedTooAndOneUndoTakesBoth) {
+  Select(0, 0, 0, 3);
+  ApplyToolbarUnderlineColor(Manager, &D.Doc, 6);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 6);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 1);
+  EXPECT_EQ(UndoCount(), 1);
+  D.Manager().Undo();
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 0);
+  EXPECT_NE(SlotValues(D.Doc, 0, csUnderlineColor)[0], 6);
+}
+
+TEST_F(ToolbarUnderlineColor, UnderlinedTextKeepsItsKind) {
+  Select(0, 0, 0, 3);
+  Manager.ExecuteWithArgument(cmd::UNDERLINEVALUE, int32_t{3});
+  ApplyToolbarUnderlineColor(Manager, &D.Doc, 2);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 3);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 2);
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+}  // namespace
+}  // namespace tavelmir::test

@@ -1,0 +1,194 @@
+// The toolbar manager's rows and the Customize Toolbars dialog, driven offscreen.
+
+#include <QApplication>
+#include <QMenu>
+#include <QCheckBox>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "commandbars/CustomizeToolbarsForm.h"
+#include "commandbars/ToolbarButtonImages.h"
+#include "commandbars/ToolbarManager.h"
+#include "shell/core/commands/CommandManager.h"
+#include "foundation/services/SharedManagers.h"
+#include "support/HarnessServices.h"
+
+namespace tavelmir {
+namespace {
+
+// Flat Buttons (6240) is checked as the environment says.
+class TToolbarEnvironment final : public TCommandEnvironment {
+ public:
+  bool Flat = false;
+  bool FlatButtons() const override { return Flat; }
+};
+
+class ToolbarsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The font box needs the font manager; an earlier suite may have left one.
+    if (!SharedManagersCreated()) test::UseHarnessServices();
+    Window.resize(800, 400);
+    auto* column = new QVBoxLayout(&Window);
+    Dock = new QVBoxLayout;
+    column->addLayout(Dock);
+    column->addStretch();
+    Manager = std::make_unique<TToolbarManager>(Commands, Settings, Set, TToolbarManager::TSetup{});
+    TToolbarManager::TFrame frame;
+    frame.Window = &Window;
+    frame.Dock = Dock;
+    Manager->SetFrame(std::move(frame));
+    Window.show();
+  }
+  QToolButton* Button(int toolbar, int32_t command) {
+    return qobject_cast<QToolButton*>(Manager->FindControl(toolbar, command));
+  }
+
+  TToolbarEnvironment Environment;
+  TCommandManager Commands{Environment};
+  TToolbarSetState Set;
+  TToolbarSettings Settings{&Set};
+  QWidget Window;
+  QVBoxLayout* Dock = nullptr;
+  std::unique_ptr<TToolbarManager> Manager;
+};
+
+TEST_F(ToolbarsTest, RowsOfButtonsSizedByTheOption) {
+  Manager->BuildToolbars();
+  ASSERT_NE(Button(0, 100), nullptr);
+  EXPECT_EQ(Button(0, 180)->size(), QSize(23, 22));
+  EXPECT_EQ(Button(0, 180)->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Button(0, 100)->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_EQ(Manager->FindControl(3, 290), nullptr);  // Preview shows in print preview only
+  Settings.LargeButtons = true;
+  Manager->BuildToolbars();
+  EXPECT_EQ(Button(0, 180)->size(), QSize(46, 44));
+  EXPECT_EQ(Manager->GetToolbarsHeight(), 3 * 44);
+  // The Standard row overflows 800 pixels at this size: the switch and the more button end it.
+  ASSERT_NE(Button(0, kMoreButtonsCommand), nullptr);
+  EXPECT_EQ(Button(0, kMoreButtonsCommand)->width(), 24);
+  EXPECT_EQ(Button(0, kSwitchToolbarsCommand)->width(), 46);
+}
+
+TEST_F(ToolbarsTest, ButtonsFollowCheckStatesAndAreNeutralWhileCustomizing) {
+  Settings.Toolbars[0].Commands = {6240};
+  Manager->BuildToolbars();
+  QToolButton* flat = Button(0, 6240);
+  ASSERT_NE(flat, nullptr);
+  EXPECT_FALSE(flat->isChecked());
+  Environment.Flat = true;
+  Manager->UpdateAllToolbars();
+  EXPECT_TRUE(flat->isChecked());
+  Manager->SetNeutral(true);
+  EXPECT_FALSE(flat->isChecked());
+  EXPECT_TRUE(flat->isEnabled());
+  Manager->SetNeutral(false);
+  EXPECT_TRUE(flat->isChecked());
+}
+
+TEST_F(ToolbarsTest, DroppingAnItemOfTheInactiveSetSwitchesFirst) {
+  for (auto& bar : Settings.Toolbars) bar.Commands = bar.AlternativeCommands = {};
+  Settings.Toolbars[1].Commands = {12120};
+  Settings.Toolbars[1].AlternativeCommands = {212200};
+  Manager->BuildToolbars();
+  EXPECT_TRUE(Manager->DropDownToolbarItem(212200));
+  EXPECT_TRUE(Set.Alternative);
+  EXPECT_NE(Manager->FindControl(1, 212200), nullptr);
+  EXPECT_FALSE(Manager->DropDownToolbarItem(4711));
+}
+
+TEST_F(ToolbarsTest, ColourMenusStartWithNoneOrAuto) {
+  Manager->BuildToolbars();
+  for (const auto& [command, first] : {std::pair{704, "(None)"}, std::pair{705, "Auto"}}) {
+    QToolButton* button = Button(1, command);
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_NE(button->menu(), nullptr) << command;
+    emit button->menu()->aboutToShow();
+    ASSERT_EQ(button->menu()->actions().size(), 17) << command;
+    EXPECT_EQ(button->menu()->actions().front()->text(), first) << command;
+    EXPECT_EQ(button->menu()->actions().back()->text(), "Lightgray") << command;
+  }
+}
+
+TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
+  const TToolbarButtonImages& images = Manager->Images();
+  ASSERT_GT(images.Count(), 100);
+  EXPECT_EQ(images.IndexOfCommand(4900), images.IndexOfCommand(5000));
+  for (int i = 0; i < images.Count(); ++i) {
+    const QImage small = images.Image(i), large = images.Image(i, true);
+    ASSERT_EQ(large.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(large.pixel(x, y), small.pixel(x / 2, y / 2)) << i << " " << x << " " << y;
+  }
+}
+
+TEST_F(ToolbarsTest, CustomizeKeepsTheSeparatorFirstAndAppliesOnOk) {
+  Manager->BuildToolbars();
+  TCustomizeToolbarsForm form(*Manager, &Window);
+  TCommandListBox& available = form.AvailableList();
+  ASSERT_GT(available.count(), 1);
+  available.setCurrentRow(0);
+  form.AddCommand();
+  form.AddCommand();
+  EXPECT_EQ(available.item(0)->data(Qt::UserRole).toInt(), kToolbarSeparator);
+  EXPECT_EQ(form.Edited().Toolbars[0].Commands.size(), DefaultToolbarCommands(0, false).size() + 2);
+  EXPECT_EQ(Settings.Toolbars[0].Commands, DefaultToolbarCommands(0, false));  // not applied yet
+  const int32_t offered = available.item(1)->data(Qt::UserRole).toInt();
+  available.setCurrentRow(1);
+  form.AddCommand();
+  for (int i = 0; i < available.count(); ++i) EXPECT_NE(available.item(i)->data(Qt::UserRole).toInt(), offered);
+  form.AcceptChanges();
+  EXPECT_EQ(Settings.Toolbars[0].Commands.front(), offered);
+  EXPECT_TRUE(Settings.Changed);
+  EXPECT_NE(Manager->FindControl(0, offered), nullptr);
+}
+
+TEST_F(ToolbarsTest, OkWithOnlyTheHotKeyBoxChangedMarksTheSettingsChanged) {
+  TCustomizeToolbarsForm form(*Manager, &Window);
+  form.HotKeysBox().setChecked(!Settings.ShowHotKeys);
+  const bool wanted = form.HotKeysBox().isChecked();
+  form.AcceptChanges();
+  EXPECT_EQ(Settings.ShowHotKeys, wanted);
+  EXPECT_TRUE(Settings.Changed);
+}
+
+TEST_F(ToolbarsTest, CancelAfterApplyRestoresTheToolbars) {
+  Manager->BuildToolbars();
+  const TToolbarCommandList before = Settings.Toolbars[0].Commands;
+  {
+    TCustomizeToolbarsForm form(*Manager, &Window);
+    form.PanelList().setCurrentRow(0);
+    form.RemoveCommand();
+    form.Apply();
+    EXPECT_EQ(Manager->FindControl(0, before.front()), nullptr);
+    form.CancelChanges();
+  }
+  EXPECT_EQ(Settings.Toolbars[0].Commands, before);
+  EXPECT_NE(Manager->FindControl(0, before.front()), nullptr);
+  TCustomizeToolbarsForm untouched(*Manager, &Window);
+  untouched.CancelChanges();
+  EXPECT_EQ(Settings.Toolbars[0].Commands, before);
+}
+
+TEST_F(ToolbarsTest, DropsWithinThePanelMoveAndRefuseTheirOwnPlace) {
+  TCustomizeToolbarsForm form(*Manager, &Window);
+  const TToolbarCommandList before = form.Edited().Toolbars[0].Commands;
+  form.DropOnPanel(true, 2, 2);
+  form.DropOnPanel(true, 2, 3);
+  EXPECT_EQ(form.Edited().Toolbars[0].Commands, before);
+  EXPECT_FALSE(form.Pending());
+  form.DropOnPanel(true, 0, 3);  // the first entry, dropped before the fourth
+  TToolbarCommandList moved = before;
+  std::rotate(moved.begin(), moved.begin() + 1, moved.begin() + 3);
+  EXPECT_EQ(form.Edited().Toolbars[0].Commands, moved);
+  EXPECT_TRUE(form.Pending());
+  EXPECT_EQ(form.PanelList().DropPosition(5 * 24 + 11), 5);
+  EXPECT_EQ(form.PanelList().DropPosition(5 * 24 + 12), 6);
+}
+
+}  // namespace
+}  // namespace tavelmir
