@@ -379,6 +379,21 @@ bool TFrameDocuments::IsTerminating() const { return frame_.IsTerminating(); }
 bool TFrameDocuments::IsStartingUp() const { return frame_.StartingUp(); }
 bool TFrameDocuments::OverwriteMode() const { return frame_.IsOverwriteMode(); }
 
+bool TFrameDocuments::GroupUndo() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.GroupUndo : TNullDocumentHost::GroupUndo();
+}
+
+bool TFrameDocuments::ReplaceSelection() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.ReplaceSel : TNullDocumentHost::ReplaceSelection();
+}
+
+bool TFrameDocuments::FormatWithoutSelection() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.FmtWithoutSel : TNullDocumentHost::FormatWithoutSelection();
+}
+
 // ---- IDocumentListHost
 
 std::unique_ptr<IListedDocument> TFrameDocuments::LoadDocument(const std::string& path, bool) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "commandbars/ExOpenDialog.h"
+#include "dialogs/AboutForm.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "formats/files/FormatTable.h"
 
 #include "foundation/services/MessageBox.h"
@@ -72,6 +74,16 @@ THyphenationAnswer TProgramShellDialogs::ShowHyphenationOptions(THyphenationSett
     case hoCancel: break;
   }
   return haCancel;
+}
+
+bool TProgramShellDialogs::ShowOptionsDialog(int32_t page) {
+  if (!Holder) return null_.ShowOptionsDialog(page);
+  return tavelmir::ShowOptionsDialog(*Holder, OptionsServices, page);
+}
+
+bool TProgramShellDialogs::ShowAboutBox() {
+  tavelmir::ShowAboutBox(kProgramVersionText, Holder && Holder->Options.LoadSave.CipherStrength, QApplication::activeWindow());
+  return true;
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

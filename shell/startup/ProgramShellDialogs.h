@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/OptionsEditorForm.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ShellDialogs.h"
 
 namespace tavelmir {
 
 class TAutoCorrectConfirmation;
+class TOptionsHolder;
 
 class TProgramShellDialogs final : public TShellDialogs {
  public:
@@ -27,12 +29,15 @@ class TProgramShellDialogs final : public TShellDialogs {
   std::string* LastUsedDocTemplate = nullptr;
   // The file dialog; none: Qt's open dialog.
   TAskTemplateFile AskTemplateFile;
+  // The options the Options dialog edits and About shows (not owned; null: those dialogs are missing).
+  TOptionsHolder* Holder = nullptr;
+  TOptionsDialogServices OptionsServices;
 
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
 
   bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
-  bool ShowOptionsDialog(int32_t page) override { return null_.ShowOptionsDialog(page); }
+  bool ShowOptionsDialog(int32_t page) override;
   bool ShowBackupFilesDialog() override { return null_.ShowBackupFilesDialog(); }
   bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
   bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
@@ -47,7 +52,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override;
   bool ShowTipsDialog() override { return null_.ShowTipsDialog(); }
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
-  bool ShowAboutBox() override { return null_.ShowAboutBox(); }
+  bool ShowAboutBox() override;
 
  private:
   TNullShellDialogs null_;

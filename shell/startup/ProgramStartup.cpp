@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/ProgramFormatDialogs.h"
 #include "dialogs/core/FormatPalette.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "formats/files/LoadSaveUiMessageBox.h"
 #include "foundation/fonts-styles/ColorManager.h"
@@ -96,7 +99,8 @@
 
 namespace tavelmir {
 
-const char* InstanceMarker() { return "1.x Marivane"; }
+// Instances of one major version hand over to each other.
+const char* InstanceMarker() { return TAVELMIR_MAJOR_TEXT ".x Marivane"; }
 
 namespace {
 
@@ -139,7 +143,16 @@ class TShellOptionsPeers final : public TOptionsPeers {
   uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
-  void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+  void OptionsApplied(const TOptions& options) override {
+    DocumentHistories().TruncateToLimit(options.General.DocsToKeep);
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return;
+    frame->NewDocAtStartUpOption = options.General.NewDocAtStartUp;
+    frame->UpdateAutoSaveTimer(options.LoadSave.AutoSave);
+    if (RedrawWindows) RedrawWindows();
+    frame->UpdateInterface();
+  }
+  std::function<void()> RedrawWindows;
   // Writing all options to a new settings file writes every language set up.
   void SaveAutoCorrectManager(TSettingsStorage& storage) override {
     AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
@@ -247,6 +260,7 @@ class TProgramServices final : public TStartupServices {
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
         auto peers = std::make_shared<TShellOptionsPeers>();
+        peers->RedrawWindows = [this] { RedrawDocumentWindows(); };
         peers->Exporting = [this] { return Options && (Options->Flags & TOptionsHolder::SavingToIniFile) != 0; };
         Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches, peers);
         Storage = Options->CreateLoadStorage();
@@ -547,13 +561,45 @@ class TProgramServices final : public TStartupServices {
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
 
-  // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
+  // The palette's colours on every document window.
+  void RedrawDocumentWindows() {
+    if (!Frame) return;
+    Frame->SelectDocumentColors();
+    for (int i = 0; i < Frame->Documents().Count(); ++i) Frame->Documents().At(i).Form().Redraw();
+  }
+
+  // The shell's dialogs: templates, sounds, options, about and the rest of the settings.
   void InstallProgramShellDialogs() {
     ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
       folder = Frame->Documents().TemplatesFolder();
       return Frame->Documents().EnterTemplatesFolder();
     };
     ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
+    ShellDialogsOfProgram.Holder = Options.get();
+    TOptionsDialogServices& options = ShellDialogsOfProgram.OptionsServices;
+    options.FullScreen = [] { return ShellState().FullScreen; };
+    options.InPrintPreview = [this] {
+      TCommandDocument* document = Frame->ActiveDocument();
+      return document && document->IsInPreview();
+    };
+    options.RefreshWindows = [this] { RedrawDocumentWindows(); };
+    options.FavoriteFonts = &FontManager().FavoriteFonts;
+    // Every installed face, whatever "favourite fonts only" says.
+    options.AllFontNames = [this] {
+      const bool favoritesOnly = Options->Options.General.FavFonts;
+      Options->Options.General.FavFonts = false;
+      std::vector<std::string> names;
+      for (const TFontNameItem& item : FontManager().FillFontNames(TFontListScope::FavoritesFirstThenAll))
+        names.push_back(item.Name);
+      Options->Options.General.FavFonts = favoritesOnly;
+      std::sort(names.begin(), names.end());
+      names.erase(std::unique(names.begin(), names.end()), names.end());
+      return names;
+    };
+    // The toolbars and the symbol window join here when they come.
+    options.OnToolbarOptionsApplied = [this] {
+      if (OnToolbarOptionsApplied) OnToolbarOptionsApplied();
+    };
     InstallShellDialogs(&ShellDialogsOfProgram);
     // The manual pass asks at the bottom of the frame, a little above its status bar.
     SetManualHyphenationPlacement([this](QWidget& form) {
@@ -672,6 +718,8 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;
+  // The toolbars' part of the Options dialog's OK; empty until the program has toolbars.
+  std::function<void()> OnToolbarOptionsApplied;
   std::vector<TStartupObject> Missing;  // start-up objects this program does not have yet
   TQtColorServices Colors;
 };
