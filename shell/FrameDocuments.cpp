@@ -157,6 +157,12 @@ TFileCommands& TFrameDocuments::FileCommands() {
     fileOptions_.GetFileNameFromDoc = options->LoadSave.GetFileNameFromDoc;
     fileOptions_.UseDocFolder = options->LoadSave.UseDocFolder;
     fileOptions_.DocFolder = options->LoadSave.DocFolder;
+    TBackupOptions& backup = fileOptions_.Backup;
+    backup.CreateBackup = options->LoadSave.CreateBackup;
+    backup.MaxFiles = options->LoadSave.Backup_MaxFiles;
+    backup.MinDiff = options->LoadSave.Backup_MinDiff;
+    backup.MaxAmount = options->LoadSave.Backup_MaxAmount;
+    backup.SepFolders = options->LoadSave.Backup_SepFolders;
   }
   return fileCommands_;
 }

@@ -81,6 +81,12 @@ bool TProgramShellDialogs::ShowOptionsDialog(int32_t page) {
   return tavelmir::ShowOptionsDialog(*Holder, OptionsServices, page);
 }
 
+bool TProgramShellDialogs::ShowBackupFilesDialog() {
+  if (!Holder) return null_.ShowBackupFilesDialog();
+  return tavelmir::ShowBackupFilesDialog(Holder->Options.LoadSave, Holder->BackupFolder, BackupServices,
+                                         QApplication::activeWindow());
+}
+
 bool TProgramShellDialogs::ShowAboutBox() {
   tavelmir::ShowAboutBox(kProgramVersionText, Holder && Holder->Options.LoadSave.CipherStrength, QApplication::activeWindow());
   return true;

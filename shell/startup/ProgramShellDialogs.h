@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/BackupFilesForm.h"
 #include "dialogs/OptionsEditorForm.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ShellDialogs.h"
@@ -32,13 +33,14 @@ class TProgramShellDialogs final : public TShellDialogs {
   // The options the Options dialog edits and About shows (not owned; null: those dialogs are missing).
   TOptionsHolder* Holder = nullptr;
   TOptionsDialogServices OptionsServices;
+  TBackupDialogServices BackupServices;
 
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
 
   bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
   bool ShowOptionsDialog(int32_t page) override;
-  bool ShowBackupFilesDialog() override { return null_.ShowBackupFilesDialog(); }
+  bool ShowBackupFilesDialog() override;
   bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
   bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
   bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -441,6 +442,7 @@ class TProgramServices final : public TStartupServices {
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
     Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
     Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
+    Frame->Documents().FileCommandOptions().Backup.Folder = Options->BackupFolder;
   }
   void UpdateInterface() override { Frame->UpdateInterface(); }
   void ShowFrame() override {
@@ -596,6 +598,20 @@ class TProgramServices final : public TStartupServices {
       names.erase(std::unique(names.begin(), names.end()), names.end());
       return names;
     };
+    const auto browse = [](QWidget* parent, const std::string& start) {
+      const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(start),
+                                                               QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+      return chosen.toStdString();
+    };
+    options.BrowseFolder = browse;
+    TBackupDialogServices& backups = ShellDialogsOfProgram.BackupServices;
+    backups.BrowseFolder = browse;
+    backups.OpenFolder = [this](const std::string&) { Commands.Execute(cmd::VIEWBACKUPS); };
+    backups.FolderQuestion = &FolderQuestion;
+    backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
+    options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
+      tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
+    };
     // The toolbars and the symbol window join here when they come.
     options.OnToolbarOptionsApplied = [this] {
       if (OnToolbarOptionsApplied) OnToolbarOptionsApplied();
@@ -714,6 +730,7 @@ class TProgramServices final : public TStartupServices {
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TQtManualHyphenationDialog ManualHyphenation;
+  TQtChangeSystemFolderQuestion FolderQuestion;
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;

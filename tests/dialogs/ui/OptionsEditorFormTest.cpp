@@ -15,18 +15,22 @@
 namespace tavelmir {
 namespace {
 
-class OptionsEditorFormTest : public test::OptionsFixture {
+// The options over stores in memory; the other suites of this program keep
+// their services, so only what this one made is taken down.
+class OptionsEditorFormTest : public testing::Test {
  protected:
   void SetUp() override {
-    OptionsFixture::SetUp();
     InstallMessageBoxes(&Boxes);
-    CreateSharedManagers();
+    ownManagers_ = !SharedManagersCreated();
+    if (ownManagers_) CreateSharedManagers();
     Holder = MakeHolder();
   }
   void TearDown() override {
     InstallMessageBoxes(nullptr);
-    ResetSharedManagersForTests();
-    OptionsFixture::TearDown();
+    if (ownManagers_) ResetSharedManagersForTests();
+  }
+  std::unique_ptr<TOptionsHolder> MakeHolder() {
+    return std::make_unique<TOptionsHolder>(test::TestEnvironment(), TOptionsCommandLine{}, Peers, Storages);
   }
   // Runs the dialog; `drive` acts on it while it is shown and closes it.
   bool Run(int32_t page, const std::function<void(TOptionsEditorForm&)>& drive) {
@@ -38,6 +42,11 @@ class OptionsEditorFormTest : public test::OptionsFixture {
   TMessageBoxes Boxes{Messages};
   std::unique_ptr<TOptionsHolder> Holder;
   TOptionsDialogServices Services;
+  std::shared_ptr<test::TMemoryStorageFactory> Storages = std::make_shared<test::TMemoryStorageFactory>();
+  std::shared_ptr<test::TRecordingPeers> Peers = std::make_shared<test::TRecordingPeers>();
+
+ private:
+  bool ownManagers_ = false;
 };
 
 TEST_F(OptionsEditorFormTest, OpensOnTheSpellingPageAndReopensWhereItClosed) {
