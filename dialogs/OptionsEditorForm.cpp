@@ -753,6 +753,7 @@ void TOptionsEditorForm::DlgButtonClick(QObject* sender) {
 
 bool ShowOptionsDialog(TOptionsHolder& holder, TOptionsDialogServices& services, int32_t page,
                        const std::function<void(TOptionsEditorForm&)>& onShown) {
+  if (services.CurrentOptionalMessages) holder.Options.Internal.OptionalMsgs = services.CurrentOptionalMessages();
   const TSettingsBlock answers = holder.Options.Internal.OptionalMsgs;
   auto form = std::make_unique<TOptionsEditorForm>(holder, services, page);
   if (onShown) QMetaObject::invokeMethod(form.get(), [&] { onShown(*form); }, Qt::QueuedConnection);
@@ -777,6 +778,7 @@ bool ShowOptionsDialog(TOptionsHolder& holder, TOptionsDialogServices& services,
     if (services.RefreshSymbolLists) services.RefreshSymbolLists();
   } else {
     holder.Options.Internal.OptionalMsgs = answers;
+    if (services.OptionalMessagesRestored) services.OptionalMessagesRestored(answers);
     if (form->ColorsApplied()) {
       ColorManager().SchemePalette.ApplyScheme(holder.Options.ColorScheme);
       if (services.RefreshWindows) services.RefreshWindows();

@@ -45,6 +45,10 @@ struct TOptionsDialogServices {
   std::function<std::vector<std::string>()> AllFontNames;
   // The dialogs the pages open, each parented to the options dialog.
   std::function<void(QWidget*)> EditOptionalMessages;
+  // The answers the message boxes use now (the options take them at opening),
+  // and the answers Cancel put back, for the message boxes.
+  std::function<TSettingsBlock()> CurrentOptionalMessages;
+  std::function<void(const TSettingsBlock&)> OptionalMessagesRestored;
   std::function<void(QWidget*, TDefaultDocTemplates&)> EditDocumentFormats;
   std::function<void(QWidget*, TLoadSaveOptions&)> EditBackups;
   std::function<void(QWidget*)> EditAddressBooks;

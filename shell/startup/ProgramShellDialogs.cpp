@@ -5,6 +5,10 @@
 
 #include "commandbars/ExOpenDialog.h"
 #include "dialogs/AboutForm.h"
+#include "dialogs/SettingsForms.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/Registry.h"
+#include "shell/core/startup/FileAssociations.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "formats/files/FormatTable.h"
 
@@ -85,6 +89,29 @@ bool TProgramShellDialogs::ShowBackupFilesDialog() {
   if (!Holder) return null_.ShowBackupFilesDialog();
   return tavelmir::ShowBackupFilesDialog(Holder->Options.LoadSave, Holder->BackupFolder, BackupServices,
                                          QApplication::activeWindow());
+}
+
+bool TProgramShellDialogs::ChooseTemplateName(std::string& name) {
+  if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
+  std::string chosen = name;
+  if (!ChooseDocumentTemplate("Choose Document Template", chosen)) return false;
+  name = chosen;
+  return true;
+}
+
+bool TProgramShellDialogs::ShowDocFormatsDialog() {
+  if (!Holder) return null_.ShowDocFormatsDialog();
+  return tavelmir::ShowDocFormatsDialog(Holder->Options.General.Templates, TemplatesFolder,
+                                        [this](std::string& name) { return ChooseTemplateName(name); },
+                                        QApplication::activeWindow());
+}
+
+bool TProgramShellDialogs::ShowFileAssociationsDialog() {
+  std::unique_ptr<IRegistry> registry = OpenUserRegistry();
+  TFileAssociations associations(*registry, UserDesktopIntegration(), QCoreApplication::applicationFilePath().toStdString());
+  TAssociateForm form(associations, [&registry] { registry->Commit(); }, QApplication::activeWindow());
+  form.exec();
+  return form.ModalResult() == kModalOK;
 }
 
 bool TProgramShellDialogs::ShowAboutBox() {

@@ -34,6 +34,10 @@ class TProgramShellDialogs final : public TShellDialogs {
   TOptionsHolder* Holder = nullptr;
   TOptionsDialogServices OptionsServices;
   TBackupDialogServices BackupServices;
+  // The templates folder the formats dialog shows its templates from.
+  std::string TemplatesFolder;
+  // The template chooser over a name relative to the templates folder.
+  bool ChooseTemplateName(std::string& name);
 
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
@@ -41,8 +45,8 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
   bool ShowOptionsDialog(int32_t page) override;
   bool ShowBackupFilesDialog() override;
-  bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
-  bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
+  bool ShowDocFormatsDialog() override;
+  bool ShowFileAssociationsDialog() override;
   bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
   bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }

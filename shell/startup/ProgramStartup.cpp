@@ -32,6 +32,8 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/SettingsForms.h"
+#include "foundation/FileRoutines.h"
 #include "dialogs/core/FormatPalette.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/FormatRecords.h"
@@ -46,6 +48,7 @@
 #include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/OptionalMessages.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/settings/RegistryEx.h"
@@ -611,6 +614,28 @@ class TProgramServices final : public TStartupServices {
     backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
     options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
       tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
+    };
+    ShellDialogsOfProgram.TemplatesFolder = IncludeTrailingSeparator(Frame->Documents().TemplatesFolder());
+    // The message boxes ask their own table; the options keep it for the settings.
+    options.OptionalMessagesRestored = [this](const TSettingsBlock& answers) {
+      for (int i = 0; i < kOptionalMessageCount; ++i)
+        Boxes.Answers().SetAnswer(i, i < static_cast<int>(answers.size()) ? answers[i] : 0);
+    };
+    options.CurrentOptionalMessages = [this] {
+      TSettingsBlock answers(kOptionalMessageCount);
+      for (int i = 0; i < kOptionalMessageCount; ++i) answers[i] = Boxes.Answers().Answer(i);
+      return answers;
+    };
+    options.EditOptionalMessages = [this](QWidget* parent) {
+      TSettingsBlock answers = ShellDialogsOfProgram.OptionsServices.CurrentOptionalMessages();
+      if (!ShowOptionalMessagesDialog(answers, parent)) return;
+      Options->Options.Internal.OptionalMsgs = answers;
+      ShellDialogsOfProgram.OptionsServices.OptionalMessagesRestored(answers);
+    };
+    options.EditDocumentFormats = [this](QWidget* parent, TDefaultDocTemplates& templates) {
+      tavelmir::ShowDocFormatsDialog(templates, ShellDialogsOfProgram.TemplatesFolder,
+                                     [this](std::string& name) { return ShellDialogsOfProgram.ChooseTemplateName(name); },
+                                     parent);
     };
     // The toolbars and the symbol window join here when they come.
     options.OnToolbarOptionsApplied = [this] {
