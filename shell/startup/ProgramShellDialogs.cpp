@@ -114,6 +114,12 @@ bool TProgramShellDialogs::ShowFileAssociationsDialog() {
   return form.ModalResult() == kModalOK;
 }
 
+bool TProgramShellDialogs::CreatePersonalSettings() {
+  if (!tavelmir::CreatePersonalSettings(PersonalSettings, QApplication::activeWindow())) return false;
+  if (MinimizeProgram) MinimizeProgram();
+  return true;
+}
+
 bool TProgramShellDialogs::ShowAboutBox() {
   tavelmir::ShowAboutBox(kProgramVersionText, Holder && Holder->Options.LoadSave.CipherStrength, QApplication::activeWindow());
   return true;

@@ -10,6 +10,7 @@
 
 #include "dialogs/BackupFilesForm.h"
 #include "dialogs/OptionsEditorForm.h"
+#include "dialogs/PersonalSettingsForm.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ShellDialogs.h"
 
@@ -34,6 +35,9 @@ class TProgramShellDialogs final : public TShellDialogs {
   TOptionsHolder* Holder = nullptr;
   TOptionsDialogServices OptionsServices;
   TBackupDialogServices BackupServices;
+  TPersonalSettingsWriters PersonalSettings;
+  // After the personal settings are written: the launcher shows on the desktop.
+  std::function<void()> MinimizeProgram;
   // The templates folder the formats dialog shows its templates from.
   std::string TemplatesFolder;
   // The template chooser over a name relative to the templates folder.
@@ -47,7 +51,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowBackupFilesDialog() override;
   bool ShowDocFormatsDialog() override;
   bool ShowFileAssociationsDialog() override;
-  bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
+  bool CreatePersonalSettings() override;
   bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }

@@ -31,6 +31,7 @@
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
+#include "dialogs/core/FormatPalette.h"
 #include "dialogs/ProgramFormatDialogs.h"
 #include "dialogs/SettingsForms.h"
 #include "foundation/FileRoutines.h"
@@ -637,6 +638,21 @@ class TProgramServices final : public TStartupServices {
                                      [this](std::string& name) { return ShellDialogsOfProgram.ChooseTemplateName(name); },
                                      parent);
     };
+    TPersonalSettingsWriters& personal = ShellDialogsOfProgram.PersonalSettings;
+    personal.DataFolder = IncludeTrailingSeparator(Options->Environment().ProgramDataFolder());
+    personal.DesktopFolder = IncludeTrailingSeparator(Options->Environment().DesktopFolder);
+    personal.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    personal.SaveOptions = [this](const std::string& file) { Options->SaveToIniFile(Options->Options, file); };
+    personal.SaveToolbars = [this](const std::string& file) {
+      if (SaveToolbarSettingsTo) SaveToolbarSettingsTo(file);
+    };
+    personal.SaveSounds = [this](const std::string& file) {
+      if (Sounds) Sounds->Settings.SaveToFile(file);
+    };
+    personal.SavePalette = [this](const std::string& file) {
+      if (PaletteCommands) PaletteCommands->Palette().SaveToFile(file);
+    };
+    ShellDialogsOfProgram.MinimizeProgram = [this] { Frame->showMinimized(); };
     // The toolbars and the symbol window join here when they come.
     options.OnToolbarOptionsApplied = [this] {
       if (OnToolbarOptionsApplied) OnToolbarOptionsApplied();
@@ -762,6 +778,8 @@ class TProgramServices final : public TStartupServices {
   std::string LogFile;
   // The toolbars' part of the Options dialog's OK; empty until the program has toolbars.
   std::function<void()> OnToolbarOptionsApplied;
+  // The toolbar settings into a file of personal settings; empty until the program has toolbars.
+  std::function<void(const std::string&)> SaveToolbarSettingsTo;
   std::vector<TStartupObject> Missing;  // start-up objects this program does not have yet
   TQtColorServices Colors;
 };

@@ -1,9 +1,13 @@
 #include "dialogs/SettingsForms.h"
 
+#include "dialogs/PersonalSettingsForm.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/OptionalMessages.h"
@@ -132,6 +136,40 @@ TEST_F(SettingsFormsTest, TheFormatsNeverOfferWriteAndAMissingTemplateIsTold) {
   EXPECT_EQ(form.TemplateEdit->text(), "Plain.rtf");
   ASSERT_EQ(Messages.Requests.size(), 1u);
   EXPECT_EQ(Messages.Requests[0].Text, "Cannot open file \"/nonexistent/templates/Plain.rtf\"");
+}
+
+TEST_F(SettingsFormsTest, PersonalSettingsWriteFourFilesAndALauncherEndingWithTheName) {
+  const std::string folder = test::MakeScratchDir("personal") + "/";
+  TPersonalSettingsWriters writers;
+  writers.DataFolder = folder + "data/";
+  writers.DesktopFolder = folder + "desktop/";
+  std::filesystem::create_directories(writers.DataFolder);
+  std::filesystem::create_directories(writers.DesktopFolder);
+  writers.ProgramFile = "/opt/tavelmir/Tavelmir";
+  const auto writer = [](const std::string& file) { std::ofstream(file) << "settings"; };
+  writers.SaveOptions = writers.SaveToolbars = writers.SaveSounds = writers.SavePalette = writer;
+  const std::string launcher = WritePersonalSettings("Anna", writers);
+  for (const char* ext : {".ini", ".qts", ".qsd", ".fpl"})
+    EXPECT_TRUE(std::filesystem::exists(writers.DataFolder + "Tavelmir (Anna)" + ext)) << ext;
+  EXPECT_EQ(launcher, writers.DesktopFolder + "Tavelmir (Anna).desktop");
+  std::ifstream in(launcher);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t exec = text.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos);
+  const std::string line = text.substr(exec + 1, text.find('\n', exec + 1) - exec - 1);
+  EXPECT_EQ(line.substr(line.size() - 9), " -sn Anna");
+}
+
+TEST_F(SettingsFormsTest, ANameWithAColonAndAQuestionMarkIsRefusedTwiceAndTheDialogStays) {
+  TPersonalSettingsForm form;
+  form.show();
+  form.ShortcutNameEdit->setText("a:b?");
+  form.DlgButtons()->Button(dbkOK)->click();
+  ASSERT_EQ(Messages.Requests.size(), 2u);
+  EXPECT_EQ(Messages.Requests[0].Text, "The shortcut name contains invalid character: \":\"");
+  EXPECT_EQ(Messages.Requests[1].Text, "The shortcut name contains invalid character: \"?\"");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.ShortcutNameEdit->maxLength(), 100);
 }
 
 }  // namespace
