@@ -96,6 +96,7 @@
 #include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/commands/PendingExitCommand.h"
+#include "shell/core/UpdateSignature.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "shell/core/startup/ServiceReport.h"
 #include "shell/core/ShellState.h"
@@ -509,7 +510,8 @@ class TProgramServices final : public TStartupServices {
   }
   void ShowStartupError(const std::string& message) override { ShowSystemErrorBox(message); }
   void StartPendingExitCommand() override {
-    TNullSignatureVerifier verifier;
+    // The installer starts only when its signature verifies against the built-in key.
+    TEd25519SignatureVerifier verifier;
     RunPendingExitCommand(PendingExitCommand(), verifier, {SpawnDetached, [](const std::string& m) { ShowSystemErrorBox(m); }});
   }
 
