@@ -6,6 +6,8 @@
 #include "commandbars/ExOpenDialog.h"
 #include "dialogs/AboutForm.h"
 #include "dialogs/SettingsForms.h"
+#include "dialogs/TipsForm.h"
+#include "foundation/services/AdviseManager.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Registry.h"
 #include "shell/core/startup/FileAssociations.h"
@@ -117,6 +119,13 @@ bool TProgramShellDialogs::ShowFileAssociationsDialog() {
 bool TProgramShellDialogs::CreatePersonalSettings() {
   if (!tavelmir::CreatePersonalSettings(PersonalSettings, QApplication::activeWindow())) return false;
   if (MinimizeProgram) MinimizeProgram();
+  return true;
+}
+
+bool TProgramShellDialogs::ShowTipsDialog() {
+  if (!Holder) return null_.ShowTipsDialog();
+  TInternalOptions& internal = Holder->Options.Internal;
+  tavelmir::ShowTipsDialog(GetAdviseManager(internal.RunCount), internal.AdviseAtStartUp, QApplication::activeWindow());
   return true;
 }
 

@@ -60,7 +60,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool AutocorrectDocument(TDocument& document) override;
   bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override;
-  bool ShowTipsDialog() override { return null_.ShowTipsDialog(); }
+  bool ShowTipsDialog() override;
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
   bool ShowAboutBox() override;
 
