@@ -11,7 +11,7 @@
 #include <string>
 
 #include "commandbars/core/ClipLibPanelRules.h"
-#include "dialogs/BackupFilesForm.h"
+#include "dialogs/settings/BackupFilesForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "shell/core/commands/CommandManager.h"

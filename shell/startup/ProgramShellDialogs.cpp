@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "commandbars/ExOpenDialog.h"
-#include "dialogs/AboutForm.h"
-#include "dialogs/SettingsForms.h"
-#include "dialogs/TipsForm.h"
+#include "dialogs/settings/AboutForm.h"
+#include "dialogs/settings/SettingsForms.h"
+#include "dialogs/settings/TipsForm.h"
 #include "foundation/services/AdviseManager.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/Registry.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/BackupFilesForm.h"
-#include "dialogs/OptionsEditorForm.h"
-#include "dialogs/PersonalSettingsForm.h"
+#include "dialogs/settings/BackupFilesForm.h"
+#include "dialogs/settings/OptionsEditorForm.h"
+#include "dialogs/settings/PersonalSettingsForm.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ShellDialogs.h"
 

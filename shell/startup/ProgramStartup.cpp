@@ -33,7 +33,7 @@
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/core/FormatPalette.h"
 #include "dialogs/ProgramFormatDialogs.h"
-#include "dialogs/SettingsForms.h"
+#include "dialogs/settings/SettingsForms.h"
 #include "foundation/FileRoutines.h"
 #include "dialogs/core/FormatPalette.h"
 #include "foundation/fonts-styles/FontManager.h"

@@ -1,4 +1,4 @@
-#include "dialogs/BackupFilesForm.h"
+#include "dialogs/settings/BackupFilesForm.h"
 
 #include <gtest/gtest.h>
 

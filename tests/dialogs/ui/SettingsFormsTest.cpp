@@ -1,6 +1,6 @@
-#include "dialogs/SettingsForms.h"
+#include "dialogs/settings/SettingsForms.h"
 
-#include "dialogs/PersonalSettingsForm.h"
+#include "dialogs/settings/PersonalSettingsForm.h"
 
 #include <gtest/gtest.h>
 

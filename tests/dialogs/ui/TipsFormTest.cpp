@@ -1,4 +1,4 @@
-#include "dialogs/TipsForm.h"
+#include "dialogs/settings/TipsForm.h"
 
 #include <gtest/gtest.h>
 

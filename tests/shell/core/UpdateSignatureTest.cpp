@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TKeyPair {
-  TUpdatePublicKey Public{};
+  TSignatureKey Public{};
   std::array<unsigned char, crypto_sign_SECRETKEYBYTES> Secret{};
   TKeyPair() { crypto_sign_keypair(Public.data(), Secret.data()); }
 };
@@ -53,7 +53,7 @@ class UpdateSignatureTest : public testing::Test {
 
 TEST_F(UpdateSignatureTest, AGoodSignatureMakesTheInstallerRunByArgumentVector) {
   Sign(Ours);
-  EXPECT_EQ(CheckUpdateSignature(Installer, Ours.Public), "");
+  EXPECT_EQ(CheckDetachedSignature(Installer, Ours.Public), "");
   TEd25519SignatureVerifier verifier(Ours.Public);
   std::vector<std::vector<std::string>> spawned;
   std::vector<std::string> told;
@@ -70,24 +70,24 @@ TEST_F(UpdateSignatureTest, AGoodSignatureMakesTheInstallerRunByArgumentVector) 
 TEST_F(UpdateSignatureTest, BadMissingForeignOrTruncatedNeverVerify) {
   Sign(Ours);
   // Another key.
-  EXPECT_NE(CheckUpdateSignature(Installer, Others.Public), "");
+  EXPECT_NE(CheckDetachedSignature(Installer, Others.Public), "");
   // The file cut short after signing.
   fs::resize_file(Installer, fs::file_size(Installer) - 10);
-  EXPECT_NE(CheckUpdateSignature(Installer, Ours.Public), "");
+  EXPECT_NE(CheckDetachedSignature(Installer, Ours.Public), "");
   // A signature of other bytes.
   Sign(Others);
-  EXPECT_NE(CheckUpdateSignature(Installer, Ours.Public), "");
+  EXPECT_NE(CheckDetachedSignature(Installer, Ours.Public), "");
   // A damaged signature, then none, then one cut short.
   Sign(Ours);
   std::fstream damage(Installer + ".sig", std::ios::in | std::ios::out | std::ios::binary);
   damage.seekp(5);
   damage.put('\x55');
   damage.close();
-  EXPECT_NE(CheckUpdateSignature(Installer, Ours.Public), "");
+  EXPECT_NE(CheckDetachedSignature(Installer, Ours.Public), "");
   fs::remove(Installer + ".sig");
-  EXPECT_EQ(CheckUpdateSignature(Installer, Ours.Public), "The update installer has no signature.");
+  EXPECT_EQ(CheckDetachedSignature(Installer, Ours.Public), "The update installer has no signature.");
   Write(Installer + ".sig", std::string(63, 's'));
-  EXPECT_EQ(CheckUpdateSignature(Installer, Ours.Public), "The update installer has no signature.");
+  EXPECT_EQ(CheckDetachedSignature(Installer, Ours.Public), "The update installer has no signature.");
   // Refused at the exit step too: told, not started.
   TEd25519SignatureVerifier verifier(Ours.Public);
   int spawned = 0;
@@ -102,19 +102,19 @@ TEST_F(UpdateSignatureTest, BadMissingForeignOrTruncatedNeverVerify) {
 TEST_F(UpdateSignatureTest, OnlyAPlainFileInAPrivateFolderIsChecked) {
   Sign(Ours);
   ::chmod(Folder.c_str(), 0755);
-  EXPECT_EQ(CheckUpdateSignature(Installer, Ours.Public), "The update was not downloaded into a private folder.");
+  EXPECT_EQ(CheckDetachedSignature(Installer, Ours.Public), "The update was not downloaded into a private folder.");
   ::chmod(Folder.c_str(), 0700);
   const std::string link = Folder + "/link.run";
   fs::create_symlink(Installer, link);
   fs::copy_file(Installer + ".sig", link + ".sig");
-  EXPECT_EQ(CheckUpdateSignature(link, Ours.Public), "The update installer is missing or is no plain file.");
+  EXPECT_EQ(CheckDetachedSignature(link, Ours.Public), "The update installer is missing or is no plain file.");
 }
 
 TEST(UpdatePublicKeyTest, TheBuiltInKeyIsAKey) {
-  TUpdatePublicKey key{};
-  EXPECT_TRUE(ParseUpdatePublicKey(kUpdatePublicKeyHex, key));
-  EXPECT_FALSE(ParseUpdatePublicKey("ba80", key));
-  EXPECT_FALSE(ParseUpdatePublicKey(std::string(64, 'g'), key));
+  TSignatureKey key{};
+  EXPECT_TRUE(ParseSignatureKey(kUpdatePublicKeyHex, key));
+  EXPECT_FALSE(ParseSignatureKey("ba80", key));
+  EXPECT_FALSE(ParseSignatureKey(std::string(64, 'g'), key));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "dialogs/AboutForm.h"
+#include "dialogs/settings/AboutForm.h"
 
 #include <QApplication>
 #include <QClipboard>

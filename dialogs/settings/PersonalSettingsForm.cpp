@@ -1,4 +1,4 @@
-#include "dialogs/PersonalSettingsForm.h"
+#include "dialogs/settings/PersonalSettingsForm.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/core/UpdateSignature.h"
+#include "platform/DetachedSignature.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -28,14 +28,14 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool ParseUpdatePublicKey(const std::string& hex, TUpdatePublicKey& key) {
+bool ParseSignatureKey(const std::string& hex, TSignatureKey& key) {
   if (hex.size() != key.size() * 2) return false;
   size_t length = 0;
   return sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &length, nullptr) == 0 &&
          length == key.size();
 }
 
-std::string CheckUpdateSignature(const std::string& installer, const TUpdatePublicKey& key) {
+std::string CheckDetachedSignature(const std::string& installer, const TSignatureKey& key) {
   if (sodium_init() < 0) return "The signature library could not start.";
   struct stat folder;
   if (::stat(FolderOf(installer).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::getuid() ||
@@ -70,7 +70,5 @@ std::string CheckUpdateSignature(const std::string& installer, const TUpdatePubl
     return "The update installer's signature does not verify: it is not an installer of Tavelmir.";
   return {};
 }
-
-TEd25519SignatureVerifier::TEd25519SignatureVerifier() { ParseUpdatePublicKey(kUpdatePublicKeyHex, key_); }
 
 }  // namespace tavelmir

@@ -1,4 +1,4 @@
-#include "dialogs/OptionsEditorForm.h"
+#include "dialogs/settings/OptionsEditorForm.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "dialogs/SettingsForms.h"
+#include "dialogs/settings/SettingsForms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

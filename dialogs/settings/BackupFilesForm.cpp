@@ -1,4 +1,4 @@
-#include "dialogs/BackupFilesForm.h"
+#include "dialogs/settings/BackupFilesForm.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,11 +6,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
+#include <climits>
 
 #include "formats/files/BackupCopies.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/Rounding.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/ui/ValidationEdit.h"
 #include "platform/Drives.h"
@@ -110,7 +111,7 @@ TBackupFilesForm::TBackupFilesForm(const TLoadSaveOptions& options, std::string&
 
 void TBackupFilesForm::SetDiskRange() {
   const int64_t megabytes = DriveInfo().CapacityBytes(folder_) / 1048576;
-  const int maximum = std::max(1, static_cast<int>(std::llround(static_cast<double>(megabytes) * 0.2)));
+  const int maximum = static_cast<int>(std::clamp<int64_t>(DelphiRound(static_cast<double>(megabytes) * 0.2), 1, INT32_MAX));
   const bool wasActive = active_;
   active_ = false;
   TrackBar->setRange(1, maximum);
