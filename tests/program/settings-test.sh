@@ -65,8 +65,12 @@ wait_for_file "$work/typed.rtf" || fail "nothing was saved"
 # Help > About: the box tells the build's version.
 sleep 0.5
 menu h a
-sleep 0.8
-about=$(xdo getactivewindow)
+about=$frame
+for _ in $(seq 100); do
+  about=$(xdo getactivewindow 2> /dev/null || echo "$frame")
+  [ "$about" != "$frame" ] && break
+  sleep 0.05
+done
 [ "$about" != "$frame" ] || fail "Help > About showed no box"
 xdo key ctrl+c
 sleep 0.3
@@ -76,7 +80,7 @@ case "$said" in
   *) fail "the About box says \"$said\", not version $version" ;;
 esac
 xdo key Escape
-sleep 0.5
+for _ in $(seq 100); do [ "$(xdo getactivewindow 2> /dev/null)" = "$frame" ] && break; sleep 0.05; done
 [ "$(xdo getactivewindow)" = "$frame" ] || fail "Escape did not close the About box"
 
 # File > Exit: the settings are committed with the option.
