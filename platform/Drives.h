@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@ class IDriveInfo {
   // True when the file or folder lies on removable media (a USB stick, a
   // memory card, an optical disc). False when it cannot be told.
   virtual bool IsOnRemovableDrive(const std::string& path) const = 0;
+  // True when the folder is where a file system is mounted ("/" too).
+  virtual bool IsMountPoint(const std::string& /*folder*/) const { return false; }
+  // Bytes the file system holding the path has in all; 0 when it cannot be told.
+  virtual int64_t CapacityBytes(const std::string& /*path*/) const { return 0; }
 };
 
 // The installed drive information; by default the one of the running system.

@@ -2,6 +2,8 @@
 
 #include "language/SpellCheckManager.h"
 #include "shell/FrameSpelling.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -421,6 +423,11 @@ void TDocumentForm::MouseEvent(QEvent::Type type, const TMouseRecord& record) {
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.X));
   GetEncryptionManager().AddEntropy(static_cast<uint8_t>(record.Y));
   lastMouse_ = record;
+  // The Edit options as the Options dialog left them.
+  if (const TOptions* options = ProgramOptions()) {
+    mouse_->DragAndDrop = options->Edit.DragDrop;
+    mouse_->WiseCutPaste = options->Edit.WiseCutPaste;
+  }
   const bool feedbackBefore = mouse_->Flags() & (mouseflag::kResizing | mouseflag::kBlock);
   switch (type) {
     case QEvent::MouseButtonPress:

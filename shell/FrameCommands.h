@@ -26,6 +26,7 @@ class TFrameEditServices final : public TEditCommandServices {
   TFrameEditServices();
   ~TFrameEditServices() override;
   bool TypingSounds() const override;
+  bool SmartCutAndPaste() const override;  // the Edit option, as it stands now
   void ToggleOverwrite() override;
   void UpdateInterface() override;
   void NoteWordAtCaret(TDocument& document) override;

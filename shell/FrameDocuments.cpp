@@ -160,6 +160,12 @@ TFileCommands& TFrameDocuments::FileCommands() {
     fileOptions_.GetFileNameFromDoc = options->LoadSave.GetFileNameFromDoc;
     fileOptions_.UseDocFolder = options->LoadSave.UseDocFolder;
     fileOptions_.DocFolder = options->LoadSave.DocFolder;
+    TBackupOptions& backup = fileOptions_.Backup;
+    backup.CreateBackup = options->LoadSave.CreateBackup;
+    backup.MaxFiles = options->LoadSave.Backup_MaxFiles;
+    backup.MinDiff = options->LoadSave.Backup_MinDiff;
+    backup.MaxAmount = options->LoadSave.Backup_MaxAmount;
+    backup.SepFolders = options->LoadSave.Backup_SepFolders;
   }
   return fileCommands_;
 }
@@ -387,6 +393,21 @@ void TFrameDocuments::ReleaseWindowLater(std::unique_ptr<TDocumentWindow> window
 bool TFrameDocuments::IsTerminating() const { return frame_.IsTerminating(); }
 bool TFrameDocuments::IsStartingUp() const { return frame_.StartingUp(); }
 bool TFrameDocuments::OverwriteMode() const { return frame_.IsOverwriteMode(); }
+
+bool TFrameDocuments::GroupUndo() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.GroupUndo : TNullDocumentHost::GroupUndo();
+}
+
+bool TFrameDocuments::ReplaceSelection() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.ReplaceSel : TNullDocumentHost::ReplaceSelection();
+}
+
+bool TFrameDocuments::FormatWithoutSelection() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.FmtWithoutSel : TNullDocumentHost::FormatWithoutSelection();
+}
 
 // ---- IDocumentListHost
 

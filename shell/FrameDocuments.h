@@ -146,6 +146,10 @@ class TFrameDocuments final : public TNullDocumentHost, public IDocumentListHost
   bool IsTerminating() const override;
   bool IsStartingUp() const override;
   bool OverwriteMode() const override;
+  // The Edit options of the Options dialog, as they stand now.
+  bool GroupUndo() const override;
+  bool ReplaceSelection() const override;
+  bool FormatWithoutSelection() const override;
   bool IsProgressShown() const override;
   void StartProgress(int32_t total, const std::string& text) override;
   void StepProgress(int32_t done) override;

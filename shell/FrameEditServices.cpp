@@ -51,6 +51,11 @@ struct TFrameEditServices::TSaving {
 TFrameEditServices::TFrameEditServices() = default;
 TFrameEditServices::~TFrameEditServices() = default;
 
+bool TFrameEditServices::SmartCutAndPaste() const {
+  const TOptions* options = ProgramOptions();
+  return options ? options->Edit.WiseCutPaste : TEditCommandServices::SmartCutAndPaste();
+}
+
 bool TFrameEditServices::TypingSounds() const {
   const TSoundManager* sounds = SoundManager();
   return sounds && sounds->IsTypingSoundEnabled();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "commandbars/core/ClipLibPanelRules.h"
+#include "dialogs/settings/BackupFilesForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "shell/core/commands/CommandManager.h"
@@ -103,7 +104,7 @@ class TFrameToolCommands final : public TCommandGroupHandler {
   TFrameToolOptions options_;
   TOptions ownOptions_;
   TFindReplaceHistory ownHistory_;
-  TNullChangeSystemFolderQuestion folderQuestion_;
+  TQtChangeSystemFolderQuestion folderQuestion_;
   class TBankHost;
   std::unique_ptr<TBankHost> bankHost_;
   QPointer<TFindReplaceForm> find_;

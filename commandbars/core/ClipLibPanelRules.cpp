@@ -88,20 +88,30 @@ std::string RefuseClipLibraryFolder(const std::string& current, const std::strin
   return {};
 }
 
+std::string TransferSystemFolder(const std::string& oldFolder, const std::string& newFolder,
+                                 const TFolderFilesAnswer& answer, const std::string& files,
+                                 const std::string& folderName) {
+  if (answer.Choice != TFolderFilesChoice::Copy && answer.Choice != TFolderFilesChoice::Move) return {};
+  const std::string from = IncludeTrailingSeparator(oldFolder), to = IncludeTrailingSeparator(newFolder);
+  // A folder inside the old one would be copied into itself.
+  if (to != from && to.compare(0, from.size(), from) == 0)
+    return "The " + files + " cannot be copied into a folder inside the " + folderName + " folder.";
+  const TFolderTransfer transfer =
+      TransferFolderTree(from, to, answer.Choice == TFolderFilesChoice::Move, answer.Overwrite);
+  if (!transfer.Error.empty()) return "The " + files + " could not be copied to \"" + newFolder + "\": " + transfer.Error;
+  if (answer.Choice == TFolderFilesChoice::Move) FileSystem().MakeFolderIfMissing(from, 0700);
+  if (!transfer.NotCopied.empty())
+    return "Some " + files + " could not be copied to \"" + newFolder + "\"; they were kept in the old " + folderName +
+           " folder.";
+  return {};
+}
+
 std::string TransferClipLibrary(const std::string& oldFolder, const std::string& newFolder,
                                 const TFolderFilesAnswer& answer) {
   if (answer.Choice != TFolderFilesChoice::Copy && answer.Choice != TFolderFilesChoice::Move) return {};
-  const std::string from = IncludeTrailingSeparator(oldFolder), to = IncludeTrailingSeparator(newFolder);
-  if (!RefuseClipLibraryFolder(from, to).empty()) return RefuseClipLibraryFolder(from, to);
-  const TFolderTransfer transfer =
-      TransferFolderTree(from, to, answer.Choice == TFolderFilesChoice::Move, answer.Overwrite);
-  if (!transfer.Error.empty())
-    return std::string("The clips could not be copied to \"") + newFolder + "\": " + transfer.Error;
-  if (answer.Choice == TFolderFilesChoice::Move) FileSystem().MakeFolderIfMissing(from, 0700);
-  if (!transfer.NotCopied.empty())
-    return std::string("Some clips could not be copied to \"") + newFolder +
-           "\"; they were kept in the old Clip Library folder.";
-  return {};
+  const std::string refusal = RefuseClipLibraryFolder(IncludeTrailingSeparator(oldFolder), IncludeTrailingSeparator(newFolder));
+  if (!refusal.empty()) return refusal;
+  return TransferSystemFolder(oldFolder, newFolder, answer, "clips", "Clip Library");
 }
 
 }  // namespace tavelmir

@@ -65,12 +65,20 @@ class IChangeSystemFolderQuestion {
   virtual ~IChangeSystemFolderQuestion() = default;
   virtual TFolderFilesAnswer Ask(const std::string& oldFolder, const std::string& newFolder) = 0;
 };
-// Until the backup dialogs provide the question: the files stay where they are.
+// Where no one can be asked (tests, tools): the files stay where they are.
 class TNullChangeSystemFolderQuestion final : public IChangeSystemFolderQuestion {
  public:
   TFolderFilesAnswer Ask(const std::string&, const std::string&) override { return {}; }
 };
 
+// Copies or moves a system folder's files into its new folder (the checked
+// transfer of foundation/FileRoutines.h): the clip library, the backup,
+// address-book and favourites folders. A move leaves the old folder, empty
+// unless some files could not be copied, which the message says; `files`
+// and `folderName` name them there. Returns "" when done.
+std::string TransferSystemFolder(const std::string& oldFolder, const std::string& newFolder,
+                                 const TFolderFilesAnswer& answer, const std::string& files,
+                                 const std::string& folderName);
 // Copies or moves the library's files into the new folder (the checked
 // transfer of foundation/FileRoutines.h); a move leaves the old folder, empty
 // unless some files could not be copied, which the message says. Returns ""

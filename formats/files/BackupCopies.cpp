@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "formats/files/LoadSaveUi.h"
 #include "foundation/FileRoutines.h"
+#include "platform/Drives.h"
 #include "platform/Files.h"
 
 namespace tavelmir {
@@ -108,7 +110,78 @@ std::vector<TBackupEntry> ListBackups(const std::string& folder) {
   return entries;
 }
 
+// Deletes the entries' files, then the folders left empty between them and `root`.
+int DeleteEntries(const std::string& root, const std::vector<const TBackupEntry*>& doomed) {
+  const std::string top = IncludeTrailingSeparator(root);
+  std::set<std::string> folders;
+  int deleted = 0;
+  for (const TBackupEntry* entry : doomed) {
+    try {
+      FileSystem().Remove(entry->Path);
+      ++deleted;
+      folders.insert(FolderOfPath(entry->Path));
+    } catch (const EFileError&) {
+      // A backup that will not go stays; the others still go.
+    }
+  }
+  // Deepest first, so that a parent emptied by its children goes too.
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    for (std::string folder = *it; folder.size() > top.size() && folder.compare(0, top.size(), top) == 0;) {
+      if (!FileSystem().RemoveEmptyFolder(folder)) break;
+      folder = FolderOfPath(folder.substr(0, folder.size() - 1));
+    }
+  return deleted;
+}
+
 }  // namespace
+
+int TrimBackupsToLimit(const std::string& folder, int32_t limit) {
+  const std::vector<TBackupEntry> entries = ListBackups(folder);
+  std::vector<const TBackupEntry*> doomed;
+  for (size_t start = 0, end = 0; start < entries.size(); start = end) {
+    end = start;
+    while (end < entries.size() && entries[end].Document == entries[start].Document) ++end;
+    // Oldest first within a document: the first ones beyond the limit go.
+    const size_t keep = static_cast<size_t>(std::max(limit, 0));
+    for (size_t i = start; end - start > keep && i < end - keep; ++i) doomed.push_back(&entries[i]);
+  }
+  return DeleteEntries(folder, doomed);
+}
+
+std::vector<std::string> BackupDocuments(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const TBackupEntry& entry : ListBackups(folder))
+    if (names.empty() || names.back() != entry.Document) names.push_back(entry.Document);
+  return names;
+}
+
+int DeleteBackupsOf(const std::string& folder, const std::vector<std::string>* documents) {
+  const std::vector<TBackupEntry> entries = ListBackups(folder);
+  std::vector<const TBackupEntry*> doomed;
+  for (const TBackupEntry& entry : entries)
+    if (!documents || std::find(documents->begin(), documents->end(), entry.Document) != documents->end())
+      doomed.push_back(&entry);
+  return DeleteEntries(folder, doomed);
+}
+
+std::string RefuseBackupFolderClearing(const std::string& folder) {
+  std::string resolved = IncludeTrailingSeparator(folder);
+  try {
+    resolved = IncludeTrailingSeparator(FileSystem().ResolveLinks(folder));
+  } catch (const EFileError&) {
+  }
+  const char* home = std::getenv("HOME");
+  const bool isHome = home && *home && resolved == IncludeTrailingSeparator(home);
+  if (resolved == "/" || isHome || DriveInfo().IsMountPoint(resolved))
+    return "\"" + folder + "\" is not a folder of backups only: Tavelmir does not remove files from it.";
+  return {};
+}
+
+bool FolderHoldsFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  FindFilesInTree(folder, "*", files);
+  return !files.empty();
+}
 
 int32_t BackupCountLimit(int32_t index) { return kCountLimits[std::clamp(index, 0, 9)]; }
 int32_t BackupMinimumMinutes(int32_t index) { return kMinimumMinutes[std::clamp(index, 0, 16)]; }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Dated backup copies of document files, kept in one backup folder and
 // limited by a least age between two backups of a document, a count per
@@ -43,6 +44,24 @@ std::string StripBackupDateStamp(const std::string& backupPath);
 bool HasBackupDateStamp(const std::string& fileName);
 // The stamp as a sortable text with four-digit years (yy below 70 is 20yy).
 std::string BackupStampSortKey(const std::string& fileName);
+
+// Deletes the oldest stamped backups of each document beyond `limit` (a
+// count, not an index), grouped by the document they belong to wherever
+// their names sort; the folders this leaves empty below `folder` go too.
+// Answers how many files were deleted.
+int TrimBackupsToLimit(const std::string& folder, int32_t limit);
+// The documents that have stamped backups below the folder, sorted, each once.
+std::vector<std::string> BackupDocuments(const std::string& folder);
+// Deletes the stamped backups of the named documents (of every document when
+// `documents` is null) and the folders this leaves empty, never `folder`
+// itself nor a file without a stamp. Answers how many files were deleted.
+int DeleteBackupsOf(const std::string& folder, const std::vector<std::string>* documents);
+// Why backups may not be cleared out of the folder ("/", the home folder, a
+// mount point: folders a mistaken choice would make into backup folders);
+// "" when they may.
+std::string RefuseBackupFolderClearing(const std::string& folder);
+// Whether anything lies below the folder.
+bool FolderHoldsFiles(const std::string& folder);
 
 // Creates a folder and the folders above it that are missing (private to
 // the user); false when it is not there afterwards.

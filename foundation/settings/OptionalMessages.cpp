@@ -177,4 +177,13 @@ void TOptionalMessageAnswers::SaveTo(TSettingsStorage& storage) const {
   storage.WriteString("OptionalMsgs", hex);
 }
 
+uint8_t HiddenOptionalMessageAnswer(uint8_t byte, uint16_t buttons) {
+  int answer = byte & 0x7F;
+  if (answer >= 16 || (buttons & (1u << answer)) == 0) {
+    answer = 0;
+    while (answer < 15 && (buttons & (1u << answer)) == 0) ++answer;
+  }
+  return static_cast<uint8_t>(answer | TOptionalMessageAnswers::kRemembered);
+}
+
 }  // namespace tavelmir

@@ -47,4 +47,9 @@ class TOptionalMessageAnswers {
   TMemory buffer_;
 };
 
+// The byte of a message the user stops seeing: the remembered answer (the
+// low 7 bits of `byte`) when that button is one of `buttons`, else the
+// lowest button of the set; with kRemembered set.
+uint8_t HiddenOptionalMessageAnswer(uint8_t byte, uint16_t buttons);
+
 }  // namespace tavelmir

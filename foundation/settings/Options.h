@@ -105,6 +105,8 @@ struct TInternalOptions {
   TEnvelopeOptions Envelopes;
   TSettingsBlock MainMenu;
   bool ShowHotKeys = true;
+  // The page the Options dialog closed on; not stored.
+  int32_t OptionsPage = 0;
   bool operator==(const TInternalOptions&) const = default;
 };
 

@@ -30,6 +30,27 @@ bool TOptionsEnvironment::Exists(const std::string& fileName) const {
   return GetFileSizeByName(fileName) >= 0;  // a regular file
 }
 
+int32_t VersionToNumber(const std::string& text) {
+  int64_t sum = 0;
+  int64_t weight = 10000000;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t dot = text.find('.', at);
+    if (dot == std::string::npos) dot = text.size();
+    int64_t value = 0;
+    bool number = dot > at;
+    for (size_t i = at; i < dot && number; ++i) {
+      if (text[i] < '0' || text[i] > '9' || value > INT32_MAX) number = false;
+      else value = value * 10 + (text[i] - '0');
+    }
+    if (number) sum += value * weight;
+    at = dot + 1;
+    weight = weight <= 1000 ? 1 : weight / 100;
+  }
+  // Texts beyond the 32-bit range (majors above 214) are no versions of ours.
+  return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
+
 std::string UserDataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
   // The XDG base folders ignore a relative path in the variable.

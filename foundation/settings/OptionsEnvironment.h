@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/ProgramVersion.inc"
+
 namespace tavelmir {
 
 // What the options take from the machine and the running program. Folder
@@ -42,7 +44,14 @@ constexpr int32_t MakeVersionNumber(int32_t major, int32_t minor, int32_t releas
   return major * 10000000 + minor * 100000 + release * 1000 + build;
 }
 
-inline constexpr int32_t kProgramVersion = MakeVersionNumber(1, 6, 0, 0);
+inline constexpr int32_t kProgramVersion = MakeVersionNumber(TAVELMIR_VERSION_MAJOR, TAVELMIR_VERSION_MINOR,
+                                                             TAVELMIR_VERSION_PATCH, TAVELMIR_VERSION_TWEAK);
+// A dotted version text as a number: major × 10^7 + minor × 10^5 + release
+// × 10^3 + every further part; a part that is no number counts 0.
+int32_t VersionToNumber(const std::string& text);
+
+// "1.6.0.0": the build's version as the About box and the update check show it.
+inline constexpr const char* kProgramVersionText = TAVELMIR_VERSION_TEXT;
 
 // The per-user data folder of DESIGN: $XDG_DATA_HOME/Tavelmir/ or ~/.local/share/Tavelmir/.
 std::string UserDataFolder();

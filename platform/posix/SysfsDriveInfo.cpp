@@ -1,6 +1,7 @@
 #include "platform/posix/SysfsDriveInfo.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 #include <filesystem>
@@ -36,6 +37,21 @@ bool TSysfsDriveInfo::IsOnRemovableDrive(const std::string& path) const {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return false;
   return IsRemovableDevice(major(info.st_dev), minor(info.st_dev));
+}
+
+bool TSysfsDriveInfo::IsMountPoint(const std::string& folder) const {
+  struct stat here, above;
+  if (::stat(folder.c_str(), &here) != 0 || !S_ISDIR(here.st_mode)) return false;
+  const std::string parent = (folder.empty() || folder.back() != '/' ? folder + "/" : folder) + "..";
+  if (::stat(parent.c_str(), &above) != 0) return false;
+  // Another device above, or the root, whose ".." is itself.
+  return here.st_dev != above.st_dev || here.st_ino == above.st_ino;
+}
+
+int64_t TSysfsDriveInfo::CapacityBytes(const std::string& path) const {
+  struct statvfs info;
+  if (::statvfs(path.c_str(), &info) != 0) return 0;
+  return static_cast<int64_t>(info.f_blocks) * static_cast<int64_t>(info.f_frsize);
 }
 
 std::shared_ptr<IDriveInfo> CreateSystemDriveInfo() { return std::make_shared<TSysfsDriveInfo>(); }

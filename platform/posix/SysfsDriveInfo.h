@@ -15,6 +15,8 @@ class TSysfsDriveInfo : public IDriveInfo {
   // The root of sysfs; tests point it at a fixture tree.
   explicit TSysfsDriveInfo(std::string sysRoot = "/sys");
   bool IsOnRemovableDrive(const std::string& path) const override;
+  bool IsMountPoint(const std::string& folder) const override;
+  int64_t CapacityBytes(const std::string& path) const override;
   // The flag of the block device MAJOR:MINOR.
   bool IsRemovableDevice(unsigned major, unsigned minor) const;
 

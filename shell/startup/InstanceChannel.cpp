@@ -1,6 +1,8 @@
 #include "shell/startup/InstanceChannel.h"
 #include "shell/startup/ProgramStartup.h"
 
+#include "foundation/ProgramVersion.inc"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,7 +155,8 @@ std::vector<std::unique_ptr<TInstancePeer>> TSocketInstanceDirectory::Instances(
 }
 
 // The version marker of this program's instances (its setup and uninstaller ask it too).
-const char* InstanceMarker() { return "1.x Marivane"; }
+// Instances of one major version hand over to each other.
+const char* InstanceMarker() { return TAVELMIR_MAJOR_TEXT ".x Marivane"; }
 
 bool TSocketInstanceFinder::AnyInstanceRunning() {
   TSocketInstanceDirectory directory(DefaultInstanceFolder(InstanceMarker()), kInstanceTimeoutMs, Own);

@@ -6,6 +6,14 @@
 #include <filesystem>
 
 #include "commandbars/ExOpenDialog.h"
+#include "dialogs/settings/AboutForm.h"
+#include "dialogs/settings/SettingsForms.h"
+#include "dialogs/settings/TipsForm.h"
+#include "foundation/services/AdviseManager.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/Registry.h"
+#include "shell/core/startup/FileAssociations.h"
+#include "foundation/settings/OptionsHolder.h"
 #include "formats/files/FormatTable.h"
 
 #include "foundation/services/MessageBox.h"
@@ -76,6 +84,58 @@ THyphenationAnswer TProgramShellDialogs::ShowHyphenationOptions(THyphenationSett
     case hoCancel: break;
   }
   return haCancel;
+}
+
+bool TProgramShellDialogs::ShowOptionsDialog(int32_t page) {
+  if (!Holder) return null_.ShowOptionsDialog(page);
+  return tavelmir::ShowOptionsDialog(*Holder, OptionsServices, page);
+}
+
+bool TProgramShellDialogs::ShowBackupFilesDialog() {
+  if (!Holder) return null_.ShowBackupFilesDialog();
+  return tavelmir::ShowBackupFilesDialog(Holder->Options.LoadSave, Holder->BackupFolder, BackupServices,
+                                         QApplication::activeWindow());
+}
+
+bool TProgramShellDialogs::ChooseTemplateName(std::string& name) {
+  if (LastUsedDocTemplate) *LastUsedDocTemplate = name;
+  std::string chosen = name;
+  if (!ChooseDocumentTemplate("Choose Document Template", chosen)) return false;
+  name = chosen;
+  return true;
+}
+
+bool TProgramShellDialogs::ShowDocFormatsDialog() {
+  if (!Holder) return null_.ShowDocFormatsDialog();
+  return tavelmir::ShowDocFormatsDialog(Holder->Options.General.Templates, TemplatesFolder,
+                                        [this](std::string& name) { return ChooseTemplateName(name); },
+                                        QApplication::activeWindow());
+}
+
+bool TProgramShellDialogs::ShowFileAssociationsDialog() {
+  std::unique_ptr<IRegistry> registry = OpenUserRegistry();
+  TFileAssociations associations(*registry, UserDesktopIntegration(), QCoreApplication::applicationFilePath().toStdString());
+  TAssociateForm form(associations, [&registry] { registry->Commit(); }, QApplication::activeWindow());
+  form.exec();
+  return form.ModalResult() == kModalOK;
+}
+
+bool TProgramShellDialogs::CreatePersonalSettings() {
+  if (!tavelmir::CreatePersonalSettings(PersonalSettings, QApplication::activeWindow())) return false;
+  if (MinimizeProgram) MinimizeProgram();
+  return true;
+}
+
+bool TProgramShellDialogs::ShowTipsDialog() {
+  if (!Holder) return null_.ShowTipsDialog();
+  TInternalOptions& internal = Holder->Options.Internal;
+  tavelmir::ShowTipsDialog(GetAdviseManager(internal.RunCount), internal.AdviseAtStartUp, QApplication::activeWindow());
+  return true;
+}
+
+bool TProgramShellDialogs::ShowAboutBox() {
+  tavelmir::ShowAboutBox(kProgramVersionText, Holder && Holder->Options.LoadSave.CipherStrength, QApplication::activeWindow());
+  return true;
 }
 
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {

@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/settings/BackupFilesForm.h"
+#include "dialogs/settings/OptionsEditorForm.h"
+#include "dialogs/settings/PersonalSettingsForm.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/ShellDialogs.h"
 
 namespace tavelmir {
 
 class TAutoCorrectConfirmation;
+class TOptionsHolder;
 
 class TProgramShellDialogs final : public TShellDialogs {
  public:
@@ -27,16 +31,27 @@ class TProgramShellDialogs final : public TShellDialogs {
   std::string* LastUsedDocTemplate = nullptr;
   // The file dialog; none: Qt's open dialog.
   TAskTemplateFile AskTemplateFile;
+  // The options the Options dialog edits and About shows (not owned; null: those dialogs are missing).
+  TOptionsHolder* Holder = nullptr;
+  TOptionsDialogServices OptionsServices;
+  TBackupDialogServices BackupServices;
+  TPersonalSettingsWriters PersonalSettings;
+  // After the personal settings are written: the launcher shows on the desktop.
+  std::function<void()> MinimizeProgram;
+  // The templates folder the formats dialog shows its templates from.
+  std::string TemplatesFolder;
+  // The template chooser over a name relative to the templates folder.
+  bool ChooseTemplateName(std::string& name);
 
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
 
   bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
-  bool ShowOptionsDialog(int32_t page) override { return null_.ShowOptionsDialog(page); }
-  bool ShowBackupFilesDialog() override { return null_.ShowBackupFilesDialog(); }
-  bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
-  bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
-  bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
+  bool ShowOptionsDialog(int32_t page) override;
+  bool ShowBackupFilesDialog() override;
+  bool ShowDocFormatsDialog() override;
+  bool ShowFileAssociationsDialog() override;
+  bool CreatePersonalSettings() override;
   bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   // The toolbar manager's dialog, once start-up gives it.
@@ -47,9 +62,9 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool AutocorrectDocument(TDocument& document) override;
   bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override;
-  bool ShowTipsDialog() override { return null_.ShowTipsDialog(); }
+  bool ShowTipsDialog() override;
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
-  bool ShowAboutBox() override { return null_.ShowAboutBox(); }
+  bool ShowAboutBox() override;
 
  private:
   TNullShellDialogs null_;

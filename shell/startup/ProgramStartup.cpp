@@ -9,16 +9,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPalette>
-#include <QVBoxLayout>
 #include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +37,12 @@
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
-#include "dialogs/ProgramFormatDialogs.h"
 #include "dialogs/core/FormatPalette.h"
+#include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/settings/SettingsForms.h"
+#include "foundation/FileRoutines.h"
+#include "dialogs/core/FormatPalette.h"
+#include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "formats/files/LoadSaveUiMessageBox.h"
 #include "foundation/fonts-styles/ColorManager.h"
@@ -46,6 +55,7 @@
 #include "platform/ShellOpener.h"
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/OptionalMessages.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/settings/RegistryEx.h"
@@ -92,12 +102,14 @@
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
 #include "shell/core/commands/FormatCommands.h"
+#include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
 #include "shell/startup/ProgramShellDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
 #include "shell/core/commands/PendingExitCommand.h"
+#include "shell/core/UpdateSignature.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "shell/startup/ProgramSpelling.h"
 #include "language/SpellCheckManager.h"
@@ -151,7 +163,16 @@ class TShellOptionsPeers final : public TOptionsPeers {
   uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
-  void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
+  void OptionsApplied(const TOptions& options) override {
+    DocumentHistories().TruncateToLimit(options.General.DocsToKeep);
+    TMainForm* frame = MainForm();
+    if (frame == nullptr) return;
+    frame->NewDocAtStartUpOption = options.General.NewDocAtStartUp;
+    frame->UpdateAutoSaveTimer(options.LoadSave.AutoSave);
+    if (RedrawWindows) RedrawWindows();
+    frame->UpdateInterface();
+  }
+  std::function<void()> RedrawWindows;
   // Writing all options to a new settings file writes every language set up.
   void SaveAutoCorrectManager(TSettingsStorage& storage) override {
     AutoCorrectManager().SaveSettings(storage, Exporting && Exporting());
@@ -259,6 +280,7 @@ class TProgramServices final : public TStartupServices {
         switches.Maximized = line.HasSwitch(swMaximized);
         switches.PrintMode = line.StartupFileMode() == sfmPrint;
         auto peers = std::make_shared<TShellOptionsPeers>();
+        peers->RedrawWindows = [this] { RedrawDocumentWindows(); };
         peers->Exporting = [this] { return Options && (Options->Flags & TOptionsHolder::SavingToIniFile) != 0; };
         Options = std::make_unique<TOptionsHolder>(SystemOptionsEnvironment(), switches, peers);
         Storage = Options->CreateLoadStorage();
@@ -489,6 +511,7 @@ class TProgramServices final : public TStartupServices {
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
     Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
     Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
+    Frame->Documents().FileCommandOptions().Backup.Folder = Options->BackupFolder;
   }
   void BuildToolbars() override {
     if (Toolbars) Toolbars->BuildToolbars();
@@ -563,7 +586,8 @@ class TProgramServices final : public TStartupServices {
   }
   void ShowStartupError(const std::string& message) override { ShowSystemErrorBox(message); }
   void StartPendingExitCommand() override {
-    TNullSignatureVerifier verifier;
+    // The installer starts only when its signature verifies against the built-in key.
+    TEd25519SignatureVerifier verifier;
     RunPendingExitCommand(PendingExitCommand(), verifier, {SpawnDetached, [](const std::string& m) { ShowSystemErrorBox(m); }});
   }
 
@@ -644,13 +668,108 @@ class TProgramServices final : public TStartupServices {
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
 
-  // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
+  // The palette's colours on every document window.
+  void RedrawDocumentWindows() {
+    if (!Frame) return;
+    Frame->SelectDocumentColors();
+    for (int i = 0; i < Frame->Documents().Count(); ++i) Frame->Documents().At(i).Form().Redraw();
+  }
+
+  // The shell's dialogs: templates, sounds, options, about and the rest of the settings.
   void InstallProgramShellDialogs() {
     ShellDialogsOfProgram.EnterTemplatesFolder = [this](std::string& folder) {
       folder = Frame->Documents().TemplatesFolder();
       return Frame->Documents().EnterTemplatesFolder();
     };
     ShellDialogsOfProgram.LastUsedDocTemplate = &Options->Options.Internal.LastUsedDocTemplate;
+    ShellDialogsOfProgram.Holder = Options.get();
+    TOptionsDialogServices& options = ShellDialogsOfProgram.OptionsServices;
+    options.FullScreen = [] { return ShellState().FullScreen; };
+    options.InPrintPreview = [this] {
+      TCommandDocument* document = Frame->ActiveDocument();
+      return document && document->IsInPreview();
+    };
+    options.RefreshWindows = [this] { RedrawDocumentWindows(); };
+    options.FavoriteFonts = &FontManager().FavoriteFonts;
+    // Every installed face, whatever "favourite fonts only" says.
+    options.AllFontNames = [this] {
+      const bool favoritesOnly = Options->Options.General.FavFonts;
+      Options->Options.General.FavFonts = false;
+      std::vector<std::string> names;
+      for (const TFontNameItem& item : FontManager().FillFontNames(TFontListScope::FavoritesFirstThenAll))
+        names.push_back(item.Name);
+      Options->Options.General.FavFonts = favoritesOnly;
+      std::sort(names.begin(), names.end());
+      names.erase(std::unique(names.begin(), names.end()), names.end());
+      return names;
+    };
+    const auto browse = [](QWidget* parent, const std::string& start) {
+      const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), QString::fromStdString(start),
+                                                               QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+      return chosen.toStdString();
+    };
+    options.BrowseFolder = browse;
+    TBackupDialogServices& backups = ShellDialogsOfProgram.BackupServices;
+    backups.BrowseFolder = browse;
+    backups.OpenFolder = [this](const std::string&) { Commands.Execute(cmd::VIEWBACKUPS); };
+    backups.FolderQuestion = &FolderQuestion;
+    backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
+    options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
+      tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
+    };
+    ShellDialogsOfProgram.TemplatesFolder = IncludeTrailingSeparator(Frame->Documents().TemplatesFolder());
+    // The message boxes ask their own table; the options keep it for the settings.
+    options.OptionalMessagesRestored = [this](const TSettingsBlock& answers) {
+      for (int i = 0; i < kOptionalMessageCount; ++i)
+        Boxes.Answers().SetAnswer(i, i < static_cast<int>(answers.size()) ? answers[i] : 0);
+    };
+    options.CurrentOptionalMessages = [this] {
+      TSettingsBlock answers(kOptionalMessageCount);
+      for (int i = 0; i < kOptionalMessageCount; ++i) answers[i] = Boxes.Answers().Answer(i);
+      return answers;
+    };
+    options.EditOptionalMessages = [this](QWidget* parent) {
+      TSettingsBlock answers = ShellDialogsOfProgram.OptionsServices.CurrentOptionalMessages();
+      if (!ShowOptionalMessagesDialog(answers, parent)) return;
+      Options->Options.Internal.OptionalMsgs = answers;
+      ShellDialogsOfProgram.OptionsServices.OptionalMessagesRestored(answers);
+    };
+    options.EditDocumentFormats = [this](QWidget* parent, TDefaultDocTemplates& templates) {
+      tavelmir::ShowDocFormatsDialog(templates, ShellDialogsOfProgram.TemplatesFolder,
+                                     [this](std::string& name) { return ShellDialogsOfProgram.ChooseTemplateName(name); },
+                                     parent);
+    };
+    TPersonalSettingsWriters& personal = ShellDialogsOfProgram.PersonalSettings;
+    personal.DataFolder = IncludeTrailingSeparator(Options->Environment().ProgramDataFolder());
+    personal.DesktopFolder = IncludeTrailingSeparator(Options->Environment().DesktopFolder);
+    personal.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    personal.SaveOptions = [this](const std::string& file) { Options->SaveToIniFile(Options->Options, file); };
+    personal.SaveToolbars = [this](const std::string& file) {
+      if (Toolbars) Toolbars->SaveToFile(file);
+    };
+    personal.SaveSounds = [this](const std::string& file) {
+      if (Sounds) Sounds->Settings.SaveToFile(file);
+    };
+    personal.SavePalette = [this](const std::string& file) {
+      if (PaletteCommands) PaletteCommands->Palette().SaveToFile(file);
+    };
+    ShellDialogsOfProgram.MinimizeProgram = [this] { Frame->showMinimized(); };
+    options.OnToolbarOptionsApplied = [this] {
+      if (Toolbars) Toolbars->BuildToolbars();
+    };
+    // The systems page acts on the live systems at once; closing it rechecks the documents.
+    options.EditSpellCheckSystems = [](QWidget* parent) {
+      QDialog window(parent);
+      window.setWindowTitle("Spellcheck Systems & Dictionaries");
+      auto* layout = new QVBoxLayout(&window);
+      QWidget* page = CreateSpellCheckSystemsPage(&window);
+      layout->addWidget(page);
+      auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &window);
+      QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+      layout->addWidget(buttons);
+      window.exec();
+      ApplySpellCheckSystemsPage(page);
+    };
     InstallShellDialogs(&ShellDialogsOfProgram);
     // The manual pass asks at the bottom of the frame, a little above its status bar.
     SetManualHyphenationPlacement([this](QWidget& form) {
@@ -786,6 +905,7 @@ class TProgramServices final : public TStartupServices {
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TQtManualHyphenationDialog ManualHyphenation;
+  TQtChangeSystemFolderQuestion FolderQuestion;
   TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;

@@ -17,7 +17,7 @@ class TSignatureVerifier {
   virtual bool Verify(const std::string& file) = 0;
 };
 
-// No public key is built into the program yet: nothing verifies.
+// Where no key is given (tools, tests): nothing verifies.
 class TNullSignatureVerifier final : public TSignatureVerifier {
  public:
   bool Verify(const std::string&) override { return false; }

@@ -245,4 +245,18 @@ void InstallSpellCheckSystem(IRegistry& registry, const std::string& systemFile)
 
 std::string TFileAssociations::RememberedExtensions() const { return ReadString(registry_, kInternalKey, kFileAssoc); }
 
+std::vector<std::string> TFileAssociations::StillOursExtensions() const {
+  std::vector<std::string> ours;
+  std::istringstream words(RememberedExtensions());
+  for (std::string word; words >> word;) {
+    const std::string ext = NormalizeExtension(word);
+    if (ext.empty()) continue;
+    const std::string type = ReadString(registry_, KeyOf(ext), kMime);
+    if (!type.empty() && desktop_.QueryDefault(type) == kDesktopId) ours.push_back(ext.substr(1));
+  }
+  std::sort(ours.begin(), ours.end());
+  ours.erase(std::unique(ours.begin(), ours.end()), ours.end());
+  return ours;
+}
+
 }  // namespace tavelmir

@@ -61,6 +61,9 @@ class TFileAssociations {
   void RemoveDesktopFiles();
 
   std::string RememberedExtensions() const;
+  // The remembered extensions (without dots, sorted) whose type the desktop
+  // still opens with our desktop entry.
+  std::vector<std::string> StillOursExtensions() const;
 
  private:
   std::string MimeTypeFor(const std::string& extension);

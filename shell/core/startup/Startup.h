@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ProgramVersion.inc"
+
 namespace tavelmir {
 
 class TCommandLine;
@@ -73,8 +75,8 @@ class TStartupServices {
   virtual void RemoveProgramTempFiles() {}
 };
 
-inline constexpr const char* kApplicationTitle = "Tavelmir 1.5";
-// "Tavelmir 1.5", or "%s - <%s>" with the session name.
+inline constexpr const char* kApplicationTitle = "Tavelmir " TAVELMIR_TITLE_VERSION;
+// "Tavelmir 1.6", or "%s - <%s>" with the session name.
 std::string ApplicationTitle(const std::string& sessionName);
 
 class TStartup {

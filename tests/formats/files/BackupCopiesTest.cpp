@@ -242,5 +242,57 @@ TEST_F(BackupCopiesTest, BackupKeepsTheSourcesContentAndWriteTime) {
   EXPECT_EQ(fs::last_write_time(copy), fs::last_write_time(document_));
 }
 
+// Ten backups of "Report.rtf" and ten of "Report 1.rtf" in one folder: by
+// full path the "Report 1" names sort between the "Report" ones, and each
+// document still keeps exactly its three newest.
+TEST(BackupTrimming, LowerLimitKeepsEachDocumentsNewestWhereverTheirNamesSort) {
+  const std::string folder = test::MakeScratchDir("backup-trim") + "/";
+  std::vector<std::string> report, reportOne;
+  for (int i = 0; i < 10; ++i) {
+    // Stamps of 2004 for the first five, of 1994 (older) for the others.
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, " %02d-03-%02d 0905", i < 5 ? 4 : 94, 1 + i);
+    report.push_back(folder + "Report" + stamp + ".rtf");
+    reportOne.push_back(folder + "Report 1" + stamp + ".rtf");
+    MakeFile(report.back(), 10, LocalTime(2004, 3, 1 + i, 9, 5));
+    MakeFile(reportOne.back(), 10, LocalTime(2004, 3, 1 + i, 9, 5));
+  }
+  MakeFile(folder + "letter.rtf", 10, LocalTime(2004, 3, 1, 9, 5));  // no backup
+  EXPECT_EQ(TrimBackupsToLimit(folder, BackupCountLimit(2)), 14);
+  // 94-... are the oldest (1994); the three newest are 04-03-03 .. 04-03-05.
+  for (const auto* names : {&report, &reportOne})
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(fs::exists((*names)[i]), i >= 2 && i < 5) << (*names)[i];
+  EXPECT_TRUE(fs::exists(folder + "letter.rtf"));
+  EXPECT_EQ(TrimBackupsToLimit(folder, BackupCountLimit(5)), 0);  // raising deletes nothing
+  EXPECT_EQ(BackupDocuments(folder), (std::vector<std::string>{"Report 1.rtf", "Report.rtf"}));
+}
+
+TEST(BackupTrimming, ClearingSeparateFoldersRemovesBackupsOnlyAndTheirEmptiedFolders) {
+  const std::string folder = test::MakeScratchDir("backup-clear") + "/";
+  MakeFile(folder + "Report.rtf/Report 04-03-07 0905.rtf", 10, LocalTime(2004, 3, 7, 9, 5));
+  MakeFile(folder + "Report.rtf/Report 04-03-08 0905.rtf", 10, LocalTime(2004, 3, 8, 9, 5));
+  MakeFile(folder + "Notes/Notes 04-03-07 0905", 10, LocalTime(2004, 3, 7, 9, 5));
+  MakeFile(folder + "Notes/my own notes.txt", 10, LocalTime(2004, 3, 7, 9, 5));
+  fs::create_directories(folder + "Empty before");
+  const std::vector<std::string> notes = {"Notes"};
+  EXPECT_EQ(DeleteBackupsOf(folder, &notes), 1);
+  EXPECT_TRUE(fs::exists(folder + "Report.rtf/Report 04-03-07 0905.rtf"));
+  EXPECT_EQ(DeleteBackupsOf(folder, nullptr), 2);
+  EXPECT_FALSE(fs::exists(folder + "Report.rtf"));       // emptied by the deletion
+  EXPECT_TRUE(fs::exists(folder + "Notes/my own notes.txt"));  // a foreign file survives
+  EXPECT_TRUE(fs::exists(folder + "Empty before"));      // not emptied by us
+  EXPECT_TRUE(fs::exists(folder));
+  EXPECT_TRUE(FolderHoldsFiles(folder));
+}
+
+TEST(BackupTrimming, TheRootTheHomeFolderAndMountPointsAreNeverCleared) {
+  EXPECT_NE(RefuseBackupFolderClearing("/"), "");
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_NE(RefuseBackupFolderClearing(std::string(home) + "/"), "");
+  }
+  EXPECT_NE(RefuseBackupFolderClearing("/proc/"), "");  // a file system of its own
+  EXPECT_EQ(RefuseBackupFolderClearing(test::MakeScratchDir("backup-ok") + "/"), "");
+}
+
 }  // namespace
 }  // namespace tavelmir

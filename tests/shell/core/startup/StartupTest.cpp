@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/settings/OptionsEnvironment.h"
 #include "foundation/Errors.h"
 #include "shell/core/startup/CommandLine.h"
 #include "shell/core/startup/FrameExceptions.h"
@@ -113,8 +114,11 @@ TEST(StartupTest, AnExceptionDuringStartUpFreesWhatWasMadeInReverse) {
 }
 
 TEST(StartupTest, ApplicationTitleCarriesTheSession) {
-  EXPECT_EQ(ApplicationTitle(""), "Tavelmir 1.5");
-  EXPECT_EQ(ApplicationTitle("work"), "Tavelmir 1.5 - <work>");
+  EXPECT_EQ(ApplicationTitle(""), "Tavelmir " TAVELMIR_TITLE_VERSION);
+  EXPECT_EQ(ApplicationTitle("work"), "Tavelmir " TAVELMIR_TITLE_VERSION " - <work>");
+  // The title, the version number and its text are one version.
+  EXPECT_EQ(std::string(kProgramVersionText).rfind(TAVELMIR_TITLE_VERSION ".", 0), 0u);
+  EXPECT_EQ(kProgramVersion / 100000, TAVELMIR_VERSION_MAJOR * 100 + TAVELMIR_VERSION_MINOR);
 }
 
 struct TPassing : TSignatureVerifier {
