@@ -29,6 +29,7 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/ProgramInsertDialogs.h"
 #include "dialogs/core/FormatPalette.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "formats/files/LoadSaveUiMessageBox.h"
@@ -137,6 +138,9 @@ class TShellOptionsPeers final : public TOptionsPeers {
     return true;
   }
   uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
+  // The Symbols window's font, language and character, once it exists.
+  bool GetInsertSymbolState(TInsertSymbolFormState& state) override { return InsertSymbolState && InsertSymbolState(state); }
+  std::function<bool(TInsertSymbolFormState&)> InsertSymbolState;
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override { DocumentHistories().TruncateToLimit(options.General.DocsToKeep); }
@@ -538,13 +542,33 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
-    InstallInsertDialogs(&MissingInsertDialogs);
+    InstallProgramInsertDialogs();
     // The frame's file group opens the Hot Keys dialog.
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
     };
     GlobalKeys = CreateGlobalHotKeys();
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
+  }
+
+  // The insert dialogs and the Symbols window work on the active document.
+  void InstallProgramInsertDialogs() {
+    InsertDialogsOfProgram.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+    TSymbolWindowHost& symbols = InsertDialogsOfProgram.SymbolHost;
+    symbols.ExecuteCommand = [this](int32_t command) { Commands.Execute(command); };
+    symbols.CommandKeyText = [](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); };
+    symbols.ClipLibraryFolder = [this] {
+      const std::string base = Options->Options.ClipLib.Folder;
+      return base.empty() ? base : base + "/Clip Library";
+    };
+    symbols.ClipAdded = [this](const std::string& path) { Options->Options.ClipLib.RecentClip = path; };
+    symbols.ShowStatus = [this](const std::string& text) {
+      Frame->SetStatusBarMode(text.empty() ? 0 : 2);
+      if (!text.empty()) Frame->SetStatusText(text);
+    };
+    InstallInsertDialogs(&InsertDialogsOfProgram);
+    if (auto* peers = dynamic_cast<TShellOptionsPeers*>(&Options->Peers()))
+      peers->InsertSymbolState = [this](TInsertSymbolFormState& state) { return InsertDialogsOfProgram.GetSymbolState(state); };
   }
 
   // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
@@ -668,7 +692,7 @@ class TProgramServices final : public TStartupServices {
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TQtManualHyphenationDialog ManualHyphenation;
-  TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
+  TProgramInsertDialogs InsertDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

@@ -38,11 +38,7 @@ constexpr const char* kCaseKeywords[] = {"", "Upper", "Lower", "FirstCap", "Caps
 
 TDocPos PosOf(const TCaretPos& p) { return {p.Paragraph, p.Offset}; }
 
-int32_t CaretLanguage(TDocument& document) {
-  const int32_t typed = document.TypingFormat[csLanguage];
-  if (typed != kMixed && typed > 0) return typed;
-  return document.GetLanguageAt(document.Caret.Paragraph, document.Caret.Offset);
-}
+int32_t CaretLanguage(TDocument& document) { return DocumentCaretLanguage(document); }
 
 // The date-time language is the document's default for the insertion.
 class TDefaultLanguageScope {
@@ -90,8 +86,18 @@ std::string DateTimeFieldCode(const std::string& picture, int32_t language, int 
   return Utf8ToCodePage(code, kAnsiCodePage);
 }
 
+int32_t DocumentCaretLanguage(TDocument& document) {
+  const int32_t typed = document.TypingFormat[csLanguage];
+  if (typed != kMixed && typed > 0) return typed;
+  return document.GetLanguageAt(document.Caret.Paragraph, document.Caret.Offset);
+}
+
 std::string DateTimeTypedText(std::string text, int caseOption, int32_t language) {
   std::replace(text.begin(), text.end(), ' ', static_cast<char>(kNonBreakingSpace));
+  return ApplyDateTimeCase(std::move(text), caseOption, language);
+}
+
+std::string ApplyDateTimeCase(std::string text, int caseOption, int32_t language) {
   auto upper = [language](char c) { return static_cast<char>(MapCharCase(static_cast<uint8_t>(c), true, language)); };
   auto lower = [language](char c) { return static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c), language)); };
   switch (caseOption) {

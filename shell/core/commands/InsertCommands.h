@@ -66,6 +66,12 @@ std::string DateTimeFieldCode(const std::string& picture, int32_t language, int 
 // option; words for "Caps" are split by the word separators only. Bytes of
 // code page 1252.
 std::string DateTimeTypedText(std::string text, int caseOption, int32_t language);
+// Case option 1-4 of a date or time (upper, lower, first capital, every
+// word capitalised, words split by the word separators); bytes of the
+// language's code page.
+std::string ApplyDateTimeCase(std::string text, int caseOption, int32_t language);
+// The language typing at the caret would use: the typing format's, else the text's.
+int32_t DocumentCaretLanguage(TDocument& document);
 
 class TInsertCommands final : public TCommandGroupHandler {
  public:

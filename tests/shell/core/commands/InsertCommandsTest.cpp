@@ -56,6 +56,8 @@ struct TScriptedInsertDialogs final : TInsertDialogs {
     return Toc;
   }
   void ShowSymbolsWindow() override {}
+  void ShowSymbol(const std::string&, int32_t, int32_t) override {}
+  int32_t PickSymbol(const std::string&, int32_t, const uint8_t*) override { return 0; }
 };
 
 // The table-of-contents build as the command asks for it, recorded.

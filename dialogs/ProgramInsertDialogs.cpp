@@ -1,0 +1,78 @@
+#include "dialogs/ProgramInsertDialogs.h"
+
+#include "dialogs/CharMapControl.h"
+#include "dialogs/DateTimeForm.h"
+#include "document/model/Document.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "foundation/text/TextRoutinesLocale.h"
+#include "shell/core/commands/InsertCommands.h"
+
+namespace tavelmir {
+
+namespace {
+// The options in use; a private set when the program has none (tests).
+TOptions& OptionsInUse() {
+  static TOptions fallback;
+  TOptions* options = ProgramOptions();
+  return options ? *options : fallback;
+}
+}  // namespace
+
+TProgramInsertDialogs::TProgramInsertDialogs(std::function<void(const std::string&)> tell) : null_(std::move(tell)) {}
+
+TProgramInsertDialogs::~TProgramInsertDialogs() = default;
+
+bool TProgramInsertDialogs::ShowDateTimeDialog(int32_t& language) {
+  TDocument* document = ActiveDocument ? ActiveDocument() : nullptr;
+  const int32_t caret = document ? DocumentCaretLanguage(*document) : UserDefaultLangId();
+  TDateTimeForm form(OptionsInUse().DateTime, caret, Now());
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  language = form.Language();
+  return true;
+}
+
+bool TProgramInsertDialogs::ShowFieldDialog(uint8_t& type, std::string& code) { return null_.ShowFieldDialog(type, code); }
+
+bool TProgramInsertDialogs::ShowHyperlinkDialog(THyperlinkRecord& link) { return null_.ShowHyperlinkDialog(link); }
+
+bool TProgramInsertDialogs::ShowTableOfContentsDialog(TGenerateTOC_Options& options) {
+  return null_.ShowTableOfContentsDialog(options);
+}
+
+TInsertSymbolForm& TProgramInsertDialogs::Symbols() {
+  if (!symbols_) {
+    TSymbolWindowHost host = SymbolHost;
+    if (!host.ActiveDocument) host.ActiveDocument = ActiveDocument;
+    symbols_ = std::make_unique<TInsertSymbolForm>(std::move(host), OptionsInUse().Internal.InsertSymbol);
+  }
+  return *symbols_;
+}
+
+void TProgramInsertDialogs::ShowSymbolsWindow() {
+  TInsertSymbolForm& form = Symbols();
+  form.show();
+  form.raise();
+  form.activateWindow();
+}
+
+void TProgramInsertDialogs::ShowSymbol(const std::string& fontName, int32_t language, int32_t code) {
+  ShowSymbolsWindow();
+  TInsertSymbolForm& form = Symbols();
+  form.ShowSymbol(fontName.empty() ? form.CharMap->FontName : fontName,
+                  language > 0 ? language : form.CharMap->Language, code);
+  Symbols().CharMap->SelectChar(code, true);
+}
+
+int32_t TProgramInsertDialogs::PickSymbol(const std::string& fontName, int32_t language, const uint8_t* mask) {
+  return Symbols().PickSymbol(fontName, language, mask);
+}
+
+bool TProgramInsertDialogs::GetSymbolState(TInsertSymbolFormState& state) const {
+  if (!symbols_) return false;
+  symbols_->GetState(state);
+  return true;
+}
+
+}  // namespace tavelmir
