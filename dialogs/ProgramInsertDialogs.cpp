@@ -2,6 +2,8 @@
 
 #include "dialogs/CharMapControl.h"
 #include "dialogs/DateTimeForm.h"
+#include "dialogs/FieldForm.h"
+#include "dialogs/HyperlinkForm.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -33,9 +35,22 @@ bool TProgramInsertDialogs::ShowDateTimeDialog(int32_t& language) {
   return true;
 }
 
-bool TProgramInsertDialogs::ShowFieldDialog(uint8_t& type, std::string& code) { return null_.ShowFieldDialog(type, code); }
+bool TProgramInsertDialogs::ShowFieldDialog(uint8_t& type, std::string& code) {
+  TDocument* document = ActiveDocument ? ActiveDocument() : nullptr;
+  const int32_t language = document ? DocumentCaretLanguage(*document) : UserDefaultLangId();
+  TFieldForm form(document, language, Now());
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  type = form.Kind();
+  code = form.Instruction();
+  return true;
+}
 
-bool TProgramInsertDialogs::ShowHyperlinkDialog(THyperlinkRecord& link) { return null_.ShowHyperlinkDialog(link); }
+bool TProgramInsertDialogs::ShowHyperlinkDialog(THyperlinkRecord& link) {
+  THyperlinkForm form(link, ActiveDocument ? ActiveDocument() : nullptr);
+  form.exec();
+  return form.ModalResult() == kModalOK;
+}
 
 bool TProgramInsertDialogs::ShowTableOfContentsDialog(TGenerateTOC_Options& options) {
   return null_.ShowTableOfContentsDialog(options);

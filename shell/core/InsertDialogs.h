@@ -18,8 +18,12 @@ struct TGenerateTOC_Options;
 struct THyperlinkRecord {
   std::string Target;     // an address, a file or "#bookmark"
   std::string ScreenTip;
-  std::string Text;       // the text shown by a new link; empty: the selection, else the target
+  std::string Text;       // the text shown; empty on OK: the target (without a bookmark's "#")
   bool Editing = false;   // the caret is on a hyperlink: OK changes its target and tip
+  // The selection cannot be shown as text (control characters, mixed
+  // formats): it becomes the link's text as it stands.
+  bool TextLocked = false;
+  bool Remove = false;    // out: "Remove Hyperlink" was chosen
 };
 
 class TInsertDialogs {

@@ -70,6 +70,12 @@ std::string DateTimeTypedText(std::string text, int caseOption, int32_t language
 // word capitalised, words split by the word separators); bytes of the
 // language's code page.
 std::string ApplyDateTimeCase(std::string text, int caseOption, int32_t language);
+struct THyperlinkRecord;
+// The hyperlink dialog's opening: a link at the caret is selected whole;
+// else an address at the caret (or where the selection starts) becomes the
+// target, selected when nothing was; the selection's text fills the record
+// unless it cannot be shown. True when it selected what the document had not.
+bool PrepareHyperlinkRecord(TDocument& document, THyperlinkRecord& record);
 // The language typing at the caret would use: the typing format's, else the text's.
 int32_t DocumentCaretLanguage(TDocument& document);
 
