@@ -1,5 +1,10 @@
 #include "shell/startup/ProgramShellDialogs.h"
 
+#include "commandbars/core/ClipboardManager.h"
+#include "dialogs/PasteSpecialForm.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+
 #include <QApplication>
 #include <filesystem>
 
@@ -77,6 +82,16 @@ THyphenationAnswer TProgramShellDialogs::ShowHyphenationOptions(THyphenationSett
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {
   if (TSoundManager* sounds = SoundManager()) return ExecuteSoundSettingsDialog(*sounds);
   return null_.ShowSoundSettingsDialog();
+}
+
+bool TProgramShellDialogs::ShowPasteSpecialDialog(int32_t& format) {
+  TOptions* options = ProgramOptions();
+  TPasteSpecialForm form(ClipboardManager(), options ? options->Internal.PasteSpec_Fmt : 0);
+  form.exec();
+  if (form.ModalResult() != kModalOK || form.Format() == 0) return false;
+  format = form.Format();
+  if (options) options->Internal.PasteSpec_Fmt = format;
+  return true;
 }
 
 }  // namespace tavelmir

@@ -31,7 +31,8 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
 
-  bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
+  // The clipboard's formats, the one chosen last (PasteSpec_Fmt) selected.
+  bool ShowPasteSpecialDialog(int32_t& format) override;
   bool ShowOptionsDialog(int32_t page) override { return null_.ShowOptionsDialog(page); }
   bool ShowBackupFilesDialog() override { return null_.ShowBackupFilesDialog(); }
   bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }

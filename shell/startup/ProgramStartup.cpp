@@ -85,6 +85,7 @@
 #include "shell/core/commands/FormatCommands.h"
 #include "shell/startup/ProgramCommands.h"
 #include "shell/startup/ProgramShellDialogs.h"
+#include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
@@ -365,6 +366,7 @@ class TProgramServices final : public TStartupServices {
         InstallPasswordDialogs(nullptr);
         InstallShellDialogs(nullptr);
         InstallInsertDialogs(nullptr);
+        InstallTextToolDialogs(nullptr);
         InstallFormatDialogs(nullptr);
         RecordDialogs.DefaultTemplate = nullptr;
         RecordDialogs.FormatPageNumbers = nullptr;
@@ -567,6 +569,7 @@ class TProgramServices final : public TStartupServices {
       if (!text.empty()) Frame->SetStatusText(text);
     };
     InstallInsertDialogs(&InsertDialogsOfProgram);
+    InstallTextToolDialogs(&TextToolDialogsOfFrame);
     if (auto* peers = dynamic_cast<TShellOptionsPeers*>(&Options->Peers()))
       peers->InsertSymbolState = [this](TInsertSymbolFormState& state) { return InsertDialogsOfProgram.GetSymbolState(state); };
   }
@@ -692,6 +695,7 @@ class TProgramServices final : public TStartupServices {
   TFrameEditServices EditServices;
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TQtManualHyphenationDialog ManualHyphenation;
+  TFrameTextToolDialogs TextToolDialogsOfFrame;
   TProgramInsertDialogs InsertDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
