@@ -145,8 +145,8 @@ TInsertSymbolForm::TInsertSymbolForm(TSymbolWindowHost host, TInsertSymbolFormSt
   CharMap->OnSelectSymbol = [this](int32_t) { UpdateStatus(); };
   CharMap->OnDoubleClick = [this] { InsertClick(); };
   connect(Pages, &QTabWidget::currentChanged, this, [this] { GuardEntry([&] { UpdateStatus(); }); });
-  connect(FontList, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { FontChanged(); }); });
-  connect(LanguageList, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { FontChanged(); }); });
+  connect(FontList, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { FontChanged(false); }); });
+  connect(LanguageList, &QComboBox::currentIndexChanged, this, [this] { GuardEntry([&] { FontChanged(true); }); });
   connect(SpecialList, &QListWidget::itemDoubleClicked, this, [this] { GuardEntry([&] { InsertClick(); }); });
   connect(InsertBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { InsertClick(); }); });
   connect(AddClipBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { AddToClipLibraryClick(); }); });
@@ -193,10 +193,10 @@ void TInsertSymbolForm::SyncCombos() {
   syncing_ = false;
 }
 
-void TInsertSymbolForm::FontChanged() {
+void TInsertSymbolForm::FontChanged(bool language) {
   if (syncing_) return;
-  if (FontList->currentIndex() >= 0) CharMap->FontName = FontList->currentText().toStdString();
-  if (LanguageList->currentIndex() >= 0) CharMap->Language = LanguageList->currentData().toInt();
+  if (!language && FontList->currentIndex() >= 0) CharMap->FontName = FontList->currentText().toStdString();
+  if (language && LanguageList->currentIndex() >= 0) CharMap->Language = LanguageList->currentData().toInt();
   CharMap->UpdateFonts();
   CharMap->update();
   SyncCombos();

@@ -77,7 +77,7 @@ class TInsertSymbolForm : public TTavelmirForm {
   bool event(QEvent* e) override;
 
  private:
-  void FontChanged();
+  void FontChanged(bool language);
   void BeginPick(const std::string& fontName, int32_t language, const uint8_t* mask);
   void EndPick();
 

@@ -1,5 +1,7 @@
 #include "dialogs/ProgramInsertDialogs.h"
 
+#include <QTabWidget>
+
 #include "dialogs/CharMapControl.h"
 #include "dialogs/DateTimeForm.h"
 #include "dialogs/FieldForm.h"
@@ -70,6 +72,7 @@ void TProgramInsertDialogs::ShowSymbolsWindow() {
   form.show();
   form.raise();
   form.activateWindow();
+  if (form.Pages->currentWidget() == form.SymbolsPage) form.CharMap->setFocus();
 }
 
 void TProgramInsertDialogs::ShowSymbol(const std::string& fontName, int32_t language, int32_t code) {

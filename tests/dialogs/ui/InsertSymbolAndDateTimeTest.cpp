@@ -204,6 +204,20 @@ TEST_F(SymbolsWindowTest, ADoubleClickInsertsASymbolFontCharacterAsASymbolField)
   EXPECT_TRUE(form.LanguageList->isVisible());
 }
 
+TEST_F(SymbolsWindowTest, ChoosingAFontKeepsTheMapsLanguage) {
+  TSymbolWindowHost host;
+  TInsertSymbolForm form(host, State);
+  form.ShowSymbol("Arial", 1031, 65);
+  const int arial = form.FontList->findText("Arial");
+  ASSERT_GE(arial, 0);
+  form.FontList->setCurrentIndex(arial == 0 ? 1 : 0);
+  form.FontList->setCurrentIndex(arial);
+  EXPECT_EQ(form.CharMap->Language, 1031);
+  form.LanguageList->setCurrentIndex(form.LanguageList->findData(1033));
+  EXPECT_EQ(form.CharMap->Language, 1033);
+  EXPECT_EQ(form.CharMap->FontName, "Arial");
+}
+
 TEST_F(SymbolsWindowTest, APickMaskBlanksCellsAndDisablesInsert) {
   std::array<uint8_t, 256> mask{};
   mask.fill(1);
