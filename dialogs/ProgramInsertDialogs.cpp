@@ -6,6 +6,7 @@
 #include "dialogs/DateTimeForm.h"
 #include "dialogs/FieldForm.h"
 #include "dialogs/HyperlinkForm.h"
+#include "dialogs/TocForm.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -55,7 +56,11 @@ bool TProgramInsertDialogs::ShowHyperlinkDialog(THyperlinkRecord& link) {
 }
 
 bool TProgramInsertDialogs::ShowTableOfContentsDialog(TGenerateTOC_Options& options) {
-  return null_.ShowTableOfContentsDialog(options);
+  TTocForm form(options, Templates);
+  form.exec();
+  if (form.ModalResult() != kModalOK) return false;
+  options = form.Record();
+  return true;
 }
 
 TInsertSymbolForm& TProgramInsertDialogs::Symbols() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/InsertSymbolForm.h"
+#include "dialogs/TocForm.h"
 #include "foundation/text/DateTime.h"
 #include "shell/core/InsertDialogs.h"
 
@@ -25,6 +26,8 @@ class TProgramInsertDialogs final : public TInsertDialogs {
   std::function<TDateTimeValue()> Clock;
   // What the Symbols window asks of the program (its ActiveDocument defaults to the one above).
   TSymbolWindowHost SymbolHost;
+  // The templates the table of contents may take its styles from.
+  TTocTemplates Templates;
 
   bool ShowDateTimeDialog(int32_t& language) override;
   bool ShowFieldDialog(uint8_t& type, std::string& code) override;

@@ -568,6 +568,10 @@ class TProgramServices final : public TStartupServices {
       Frame->SetStatusBarMode(text.empty() ? 0 : 2);
       if (!text.empty()) Frame->SetStatusText(text);
     };
+    InsertDialogsOfProgram.Templates.Names = [this] { return ListTemplates(Frame->Documents().TemplatesFolder()); };
+    InsertDialogsOfProgram.Templates.Load = [this](const std::string& name, std::unique_ptr<TDocument>& owned) {
+      return Frame->Documents().LoadTemplate(name, owned);
+    };
     InstallInsertDialogs(&InsertDialogsOfProgram);
     InstallTextToolDialogs(&TextToolDialogsOfFrame);
     if (auto* peers = dynamic_cast<TShellOptionsPeers*>(&Options->Peers()))

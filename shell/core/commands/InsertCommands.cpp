@@ -58,18 +58,6 @@ class TDefaultLanguageScope {
   TSwitchGuard switch_;
 };
 
-TTocOptions TocOptionsOf(const TGenerateTOC_Options& o, bool update) {
-  TTocOptions options;
-  options.ShowPageNumbers = o.PageNum;
-  options.RightAlignPageNumbers = o.RightAlign;
-  options.TabLeader = o.TabLeader < 0 ? 255 : static_cast<uint8_t>(o.TabLeader);
-  options.Levels = o.Levels;
-  options.HasTitle = o.ShowTitle;
-  options.Title = Utf8ToCodePage(o.Title, kAnsiCodePage);
-  options.StyleTemplate = o.Template;
-  options.UpdateExisting = update;
-  return options;
-}
 
 void SelectRange(TDocument& document, const TDocRange& range) {
   document.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
@@ -85,6 +73,19 @@ std::string DateTimeFieldCode(const std::string& picture, int32_t language, int 
   std::string code = "\\@ \"" + expanded + "\"";
   if (caseOption >= 1 && caseOption <= 4) code += std::string(" \\* ") + kCaseKeywords[caseOption];
   return Utf8ToCodePage(code, kAnsiCodePage);
+}
+
+TTocOptions TocOptionsFromSettings(const TGenerateTOC_Options& o, bool update) {
+  TTocOptions options;
+  options.ShowPageNumbers = o.PageNum;
+  options.RightAlignPageNumbers = o.RightAlign;
+  options.TabLeader = o.TabLeader < 0 ? 255 : static_cast<uint8_t>(o.TabLeader);
+  options.Levels = o.Levels;
+  options.HasTitle = o.ShowTitle;
+  options.Title = Utf8ToCodePage(o.Title, kAnsiCodePage);
+  options.StyleTemplate = o.Template;
+  options.UpdateExisting = update;
+  return options;
 }
 
 int32_t DocumentCaretLanguage(TDocument& document) {
@@ -548,7 +549,7 @@ void TInsertCommands::InsertTableOfContents(TDocument& document, bool update) {
     if (!InsertDialogs().ShowTableOfContentsDialog(settings)) return;
     if (options) options->Internal.TOC = settings;
   }
-  const TTocOptions toc = TocOptionsOf(settings, update);
+  const TTocOptions toc = TocOptionsFromSettings(settings, update);
   TEditArgs args;
   args.Record = &toc;
   ExecuteEdit(document, eoInsertTableOfContents, args);

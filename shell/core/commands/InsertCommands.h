@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/fields/TocOptions.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "shell/core/commands/CommandManager.h"
 
@@ -76,6 +77,8 @@ struct THyperlinkRecord;
 // target, selected when nothing was; the selection's text fills the record
 // unless it cannot be shown. True when it selected what the document had not.
 bool PrepareHyperlinkRecord(TDocument& document, THyperlinkRecord& record);
+// The table-of-contents build of the stored settings.
+TTocOptions TocOptionsFromSettings(const TGenerateTOC_Options& settings, bool update);
 // The language typing at the caret would use: the typing format's, else the text's.
 int32_t DocumentCaretLanguage(TDocument& document);
 
