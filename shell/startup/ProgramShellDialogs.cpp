@@ -1,6 +1,7 @@
 #include "shell/startup/ProgramShellDialogs.h"
 
 #include "commandbars/core/ClipboardManager.h"
+#include "dialogs/EnvelopeForm.h"
 #include "dialogs/PasteSpecialForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -92,6 +93,14 @@ bool TProgramShellDialogs::ShowPasteSpecialDialog(int32_t& format) {
   format = form.Format();
   if (options) options->Internal.PasteSpec_Fmt = format;
   return true;
+}
+
+bool TProgramShellDialogs::ShowEnvelopesDialog(TDocument* document) {
+  TOptions* options = ProgramOptions();
+  if (!options) return false;
+  TEnvelopeForm form(options->Internal.Envelopes, document);
+  form.exec();
+  return form.ModalResult() == kModalOK;
 }
 
 }  // namespace tavelmir

@@ -38,7 +38,8 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowDocFormatsDialog() override { return null_.ShowDocFormatsDialog(); }
   bool ShowFileAssociationsDialog() override { return null_.ShowFileAssociationsDialog(); }
   bool CreatePersonalSettings() override { return null_.CreatePersonalSettings(); }
-  bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
+  // The envelope options are the program's; the envelopes go to `document` (may be null).
+  bool ShowEnvelopesDialog(TDocument* document) override;
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   bool ShowCustomizeToolbarsDialog() override { return null_.ShowCustomizeToolbarsDialog(); }
   bool RunSpellingCheck(TDocument& document) override { return null_.RunSpellingCheck(document); }
