@@ -1,5 +1,6 @@
 #include "dialogs/EnvelopeForm.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -236,7 +237,11 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
   // the document are printed through the Print command's offer.
   MultipleBtn->setEnabled(false);
   SelectedBtn->setEnabled(false);
-  for (QRadioButton* b : {SingleBtn, MultipleBtn, SelectedBtn}) layout->addWidget(b);
+  auto* modes = new QButtonGroup(this);
+  for (QRadioButton* b : {SingleBtn, MultipleBtn, SelectedBtn}) {
+    modes->addButton(b);
+    layout->addWidget(b);
+  }
   auto* addresses = new QGridLayout;
   auto* deliveryLabel = new QLabel(tr("&Delivery address:"), this);
   QFont bold = deliveryLabel->font();
@@ -321,6 +326,9 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
   }
   FaceUpBtn = new QRadioButton(tr("Face &up"), this);
   FaceDownBtn = new QRadioButton(tr("Fa&ce down"), this);
+  auto* faces = new QButtonGroup(this);
+  faces->addButton(FaceUpBtn);
+  faces->addButton(FaceDownBtn);
   feeds->addWidget(FaceUpBtn);
   feeds->addWidget(FaceDownBtn);
   layout->addLayout(feeds);

@@ -5,7 +5,8 @@
 # of code 169 insert the copyright sign; Insert > Hyperlink > Insert
 # Hyperlink... with an address and Enter makes a HYPERLINK field. Saved as
 # RTF, the file holds the date, \'a9 and the field, and tvdump reads the
-# texts.
+# texts. Tools > Envelopes... printed to a file gives a PDF page of the
+# envelope's size with the delivery address where its position puts it.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -112,4 +113,49 @@ first=${text%% / *}
 [[ "$first" == *"$day"* && "$first" == *"$year"* ]] || fail "no date of today ($day, $year) typed: $text"
 [[ "$text" == *" / ©"* ]] || fail "no copyright sign after the date: $text"
 [[ "$text" == *"https://example.org"* ]] || fail "the hyperlink's text is missing: $text"
-echo "date, symbol and hyperlink inserted through their dialogs: $text"
+
+# Tools > Envelopes...: a delivery address, the return address omitted,
+# Print (the default button) into a file through the print dialog.
+xdo key alt+t
+sleep 0.5
+xdo key e
+[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up"
+sleep 0.5
+xdo type --delay 20 "Jo Bloggs"
+xdo key Return
+xdo type --delay 20 "1 Long Street"
+xdo key alt+o
+sleep 0.2
+xdo key Return
+[ -n "$(window_named '^Print Envelopes$')" ] || fail "no Print Envelopes dialog came up"
+sleep 0.5
+pdf="$work/Envelope.pdf"
+xdo type --delay 10 "$pdf"
+xdo key Return
+wait_for_file "$pdf" || fail "no envelope was printed into $pdf"
+gone '^Envelopes$' || fail "the Envelopes window stayed open"
+sleep 0.5
+if command -v pdfinfo > /dev/null; then
+  size=$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')
+  # The stored size, 9,360 x 5,220 twips.
+  [[ "$size" == "468 x 261 pts"* ]] || fail "the envelope's page is $size"
+fi
+if command -v pdftoppm > /dev/null; then
+  # The delivery address at 40 % of the width and 50 % of the height:
+  # 187.2 and 130.5 points, its ink within 2 mm (5.7 points).
+  pdftoppm -r 72 -gray "$pdf" "$work/envelope"
+  read -r left top_ < <(python3 - "$work"/envelope*.pgm << 'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, height = int(parts[1]), int(parts[2])
+pixels = parts[4]
+xs = [i % width for i, v in enumerate(pixels[: width * height]) if v < 128]
+ys = [i // width for i, v in enumerate(pixels[: width * height]) if v < 128]
+print(min(xs), min(ys)) if xs else print(-99, -99)
+PY
+)
+  [ "$left" -ge 181 ] && [ "$left" -le 193 ] || fail "the delivery address's ink starts at x $left, not near 187"
+  [ "$top_" -ge 125 ] && [ "$top_" -le 137 ] || fail "the delivery address's ink starts at y $top_, not near 130"
+fi
+echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size"

@@ -2,6 +2,7 @@
 // and an envelope printed into a PDF of its own size.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -32,6 +33,10 @@ class EnvelopeFormTest : public FormatDialogTest {
 
 TEST_F(EnvelopeFormTest, ASizeRowStoresItsLongerSideAsTheWidthAndAnOddSizeIsCustom) {
   TEnvelopeForm form(Options, nullptr);
+  EXPECT_TRUE(form.SingleBtn->isChecked());
+  EXPECT_TRUE(form.FaceDownBtn->isChecked());
+  EXPECT_TRUE(form.WidthEdit->IsTextValid());
+  EXPECT_TRUE(form.DeliveryTopEdit->IsTextValid());
   const int c5 = form.SizeList->findData(22);
   ASSERT_GE(c5, 0);
   EXPECT_EQ(form.SizeList->itemText(c5).toStdString(), "C5 Envelope, 229 x 162 mm");
