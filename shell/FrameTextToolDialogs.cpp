@@ -2,7 +2,7 @@
 // between, and the language chooser.
 #include "shell/FrameTextToolDialogs.h"
 
-#include "dialogs/KeyLayoutForm.h"
+#include "dialogs/insert/KeyLayoutForm.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/text/KeyboardLayouts.h"
 #include "language/ui/LanguageChoice.h"

@@ -1,8 +1,8 @@
 #include "shell/startup/ProgramShellDialogs.h"
 
 #include "commandbars/core/ClipboardManager.h"
-#include "dialogs/EnvelopeForm.h"
-#include "dialogs/PasteSpecialForm.h"
+#include "dialogs/insert/EnvelopeForm.h"
+#include "dialogs/insert/PasteSpecialForm.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 

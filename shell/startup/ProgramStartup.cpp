@@ -29,7 +29,7 @@
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
 #include "dialogs/ProgramFormatDialogs.h"
-#include "dialogs/ProgramInsertDialogs.h"
+#include "dialogs/insert/ProgramInsertDialogs.h"
 #include "dialogs/core/FormatPalette.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "formats/files/LoadSaveUiMessageBox.h"

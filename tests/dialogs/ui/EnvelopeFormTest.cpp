@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "FormatDialogFixture.h"
-#include "dialogs/EnvelopeForm.h"
+#include "dialogs/insert/EnvelopeForm.h"
 #include "editing/SpecialInsertions.h"
 #include "foundation/PaperSizes.h"
 #include "foundation/settings/MeasurementsManager.h"

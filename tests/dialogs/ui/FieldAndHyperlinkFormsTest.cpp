@@ -5,9 +5,9 @@
 #include <QListWidget>
 
 #include "FormatDialogFixture.h"
-#include "dialogs/FieldForm.h"
-#include "dialogs/HyperlinkForm.h"
-#include "dialogs/ProgramInsertDialogs.h"
+#include "dialogs/insert/FieldForm.h"
+#include "dialogs/insert/HyperlinkForm.h"
+#include "dialogs/insert/ProgramInsertDialogs.h"
 #include "document/model/fields/FieldTypes.h"
 
 namespace tavelmir::test {

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "FormatDialogFixture.h"
-#include "dialogs/CharMapControl.h"
-#include "dialogs/DateTimeForm.h"
-#include "dialogs/InsertSymbolForm.h"
-#include "dialogs/ProgramInsertDialogs.h"
+#include "dialogs/insert/CharMapControl.h"
+#include "dialogs/insert/DateTimeForm.h"
+#include "dialogs/insert/InsertSymbolForm.h"
+#include "dialogs/insert/ProgramInsertDialogs.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/settings/Options.h"
 #include "platform/Fonts.h"

@@ -6,8 +6,8 @@
 
 #include "FormatDialogFixture.h"
 #include "commandbars/core/ClipboardManager.h"
-#include "dialogs/KeyLayoutForm.h"
-#include "dialogs/PasteSpecialForm.h"
+#include "dialogs/insert/KeyLayoutForm.h"
+#include "dialogs/insert/PasteSpecialForm.h"
 #include "editing/ClipboardFormats.h"
 #include "platform/Clipboard.h"
 

@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "FormatDialogFixture.h"
-#include "dialogs/TocForm.h"
+#include "dialogs/insert/TocForm.h"
 #include "foundation/ui/ValidationEdit.h"
 
 namespace tavelmir::test {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/InsertSymbolForm.h"
-#include "dialogs/TocForm.h"
+#include "dialogs/insert/InsertSymbolForm.h"
+#include "dialogs/insert/TocForm.h"
 #include "foundation/text/DateTime.h"
 #include "shell/core/InsertDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/InsertSymbolForm.h"
+#include "dialogs/insert/InsertSymbolForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "dialogs/CharMapControl.h"
+#include "dialogs/insert/CharMapControl.h"
 #include "dialogs/core/CharMapRules.h"
 #include "dialogs/core/MemoryDocuments.h"
 #include "document/model/Document.h"

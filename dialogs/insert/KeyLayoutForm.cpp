@@ -1,4 +1,4 @@
-#include "dialogs/KeyLayoutForm.h"
+#include "dialogs/insert/KeyLayoutForm.h"
 
 #include <QGridLayout>
 #include <QLabel>

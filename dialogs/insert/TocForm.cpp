@@ -1,4 +1,4 @@
-#include "dialogs/TocForm.h"
+#include "dialogs/insert/TocForm.h"
 
 #include <QCheckBox>
 #include <QCollator>

@@ -1,4 +1,4 @@
-#include "dialogs/FieldForm.h"
+#include "dialogs/insert/FieldForm.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

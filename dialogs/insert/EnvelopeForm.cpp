@@ -1,4 +1,4 @@
-#include "dialogs/EnvelopeForm.h"
+#include "dialogs/insert/EnvelopeForm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

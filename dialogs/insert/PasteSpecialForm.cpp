@@ -1,4 +1,4 @@
-#include "dialogs/PasteSpecialForm.h"
+#include "dialogs/insert/PasteSpecialForm.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

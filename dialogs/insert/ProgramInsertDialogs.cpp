@@ -1,12 +1,12 @@
-#include "dialogs/ProgramInsertDialogs.h"
+#include "dialogs/insert/ProgramInsertDialogs.h"
 
 #include <QTabWidget>
 
-#include "dialogs/CharMapControl.h"
-#include "dialogs/DateTimeForm.h"
-#include "dialogs/FieldForm.h"
-#include "dialogs/HyperlinkForm.h"
-#include "dialogs/TocForm.h"
+#include "dialogs/insert/CharMapControl.h"
+#include "dialogs/insert/DateTimeForm.h"
+#include "dialogs/insert/FieldForm.h"
+#include "dialogs/insert/HyperlinkForm.h"
+#include "dialogs/insert/TocForm.h"
 #include "document/model/Document.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"

@@ -1,4 +1,4 @@
-#include "dialogs/DateTimeForm.h"
+#include "dialogs/insert/DateTimeForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "dialogs/CharMapControl.h"
+#include "dialogs/insert/CharMapControl.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

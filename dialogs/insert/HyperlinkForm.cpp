@@ -1,4 +1,4 @@
-#include "dialogs/HyperlinkForm.h"
+#include "dialogs/insert/HyperlinkForm.h"
 
 #include <QDir>
 #include <QFileDialog>
