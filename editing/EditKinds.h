@@ -81,6 +81,7 @@ inline constexpr uint8_t kReplaceAll = 23;
 inline constexpr uint8_t kSortParagraphs = 27;
 inline constexpr uint8_t kAutoCorrect = 44;
 inline constexpr uint8_t kFormatBookmarks = 46;
+inline constexpr uint8_t kFormatHyperlinks = 47;
 inline constexpr uint8_t kTableOfContents = 49;
 inline constexpr uint8_t kInsertField = 50;
 inline constexpr uint8_t kRemoveField = 51;

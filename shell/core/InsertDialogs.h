@@ -18,8 +18,12 @@ struct TGenerateTOC_Options;
 struct THyperlinkRecord {
   std::string Target;     // an address, a file or "#bookmark"
   std::string ScreenTip;
-  std::string Text;       // the text shown by a new link; empty: the selection, else the target
+  std::string Text;       // the text shown; empty on OK: the target (without a bookmark's "#")
   bool Editing = false;   // the caret is on a hyperlink: OK changes its target and tip
+  // The selection cannot be shown as text (control characters, mixed
+  // formats): it becomes the link's text as it stands.
+  bool TextLocked = false;
+  bool Remove = false;    // out: "Remove Hyperlink" was chosen
 };
 
 class TInsertDialogs {
@@ -35,6 +39,11 @@ class TInsertDialogs {
   virtual bool ShowTableOfContentsDialog(TGenerateTOC_Options& options) = 0;
   // The Symbols window; it inserts what the user picks itself.
   virtual void ShowSymbolsWindow() = 0;
+  // The Symbols window on that font, language and character, shown magnified.
+  virtual void ShowSymbol(const std::string& fontName, int32_t language, int32_t code) = 0;
+  // The window as a modal chooser: the chosen code, 0 on Cancel. A zero byte
+  // of `mask` (may be null; 256 bytes) marks a character that cannot be chosen.
+  virtual int32_t PickSymbol(const std::string& fontName, int32_t language, const uint8_t* mask) = 0;
 };
 
 class TNullInsertDialogs final : public TInsertDialogs {
@@ -45,6 +54,11 @@ class TNullInsertDialogs final : public TInsertDialogs {
   bool ShowHyperlinkDialog(THyperlinkRecord&) override { return Missing("Hyperlink"); }
   bool ShowTableOfContentsDialog(TGenerateTOC_Options&) override { return Missing("Table Of Contents"); }
   void ShowSymbolsWindow() override { Missing("Symbols"); }
+  void ShowSymbol(const std::string&, int32_t, int32_t) override { Missing("Symbols"); }
+  int32_t PickSymbol(const std::string&, int32_t, const uint8_t*) override {
+    Missing("Symbols");
+    return 0;
+  }
 
  private:
   bool Missing(const char* caption) {

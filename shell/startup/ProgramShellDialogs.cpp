@@ -1,5 +1,11 @@
 #include "shell/startup/ProgramShellDialogs.h"
 
+#include "commandbars/core/ClipboardManager.h"
+#include "dialogs/insert/EnvelopeForm.h"
+#include "dialogs/insert/PasteSpecialForm.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+
 #include <QApplication>
 
 #include "shell/FrameSpelling.h"
@@ -141,6 +147,24 @@ bool TProgramShellDialogs::ShowAboutBox() {
 bool TProgramShellDialogs::ShowSoundSettingsDialog() {
   if (TSoundManager* sounds = SoundManager()) return ExecuteSoundSettingsDialog(*sounds);
   return null_.ShowSoundSettingsDialog();
+}
+
+bool TProgramShellDialogs::ShowPasteSpecialDialog(int32_t& format) {
+  TOptions* options = ProgramOptions();
+  TPasteSpecialForm form(ClipboardManager(), options ? options->Internal.PasteSpec_Fmt : 0);
+  form.exec();
+  if (form.ModalResult() != kModalOK || form.Format() == 0) return false;
+  format = form.Format();
+  if (options) options->Internal.PasteSpec_Fmt = format;
+  return true;
+}
+
+bool TProgramShellDialogs::ShowEnvelopesDialog(TDocument* document) {
+  TOptions* options = ProgramOptions();
+  if (!options) return false;
+  TEnvelopeForm form(options->Internal.Envelopes, document);
+  form.exec();
+  return form.ModalResult() == kModalOK;
 }
 
 }  // namespace tavelmir

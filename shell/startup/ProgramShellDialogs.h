@@ -46,13 +46,15 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ChooseDocumentTemplate(const std::string& title, std::string& chosen) override;
   bool ShowSoundSettingsDialog() override;
 
-  bool ShowPasteSpecialDialog(int32_t& format) override { return null_.ShowPasteSpecialDialog(format); }
+  // The clipboard's formats, the one chosen last (PasteSpec_Fmt) selected.
+  bool ShowPasteSpecialDialog(int32_t& format) override;
   bool ShowOptionsDialog(int32_t page) override;
   bool ShowBackupFilesDialog() override;
   bool ShowDocFormatsDialog() override;
   bool ShowFileAssociationsDialog() override;
   bool CreatePersonalSettings() override;
-  bool ShowEnvelopesDialog(TDocument* document) override { return null_.ShowEnvelopesDialog(document); }
+  // The envelope options are the program's; the envelopes go to `document` (may be null).
+  bool ShowEnvelopesDialog(TDocument* document) override;
   bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
   // The toolbar manager's dialog, once start-up gives it.
   std::function<bool()> CustomizeToolbars;

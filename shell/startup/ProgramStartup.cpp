@@ -37,6 +37,8 @@
 #include "commandbars/core/ClipboardManager.h"
 #include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatPaletteCommands.h"
+#include "dialogs/ProgramFormatDialogs.h"
+#include "dialogs/insert/ProgramInsertDialogs.h"
 #include "dialogs/core/FormatPalette.h"
 #include "dialogs/ProgramFormatDialogs.h"
 #include "dialogs/settings/SettingsForms.h"
@@ -105,6 +107,7 @@
 #include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
 #include "shell/startup/ProgramShellDialogs.h"
+#include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
 #include "shell/core/DocumentTemplates.h"
@@ -161,6 +164,9 @@ class TShellOptionsPeers final : public TOptionsPeers {
     return true;
   }
   uint8_t CurrentMouseMode() override { return static_cast<uint8_t>(ShellState().MouseMode); }
+  // The Symbols window's font, language and character, once it exists.
+  bool GetInsertSymbolState(TInsertSymbolFormState& state) override { return InsertSymbolState && InsertSymbolState(state); }
+  std::function<bool(TInsertSymbolFormState&)> InsertSymbolState;
   void LoadRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Load(storage); }
   void SaveRecentFiles(TSettingsStorage& storage) override { DocumentHistories().Save(storage); }
   void OptionsApplied(const TOptions& options) override {
@@ -416,6 +422,7 @@ class TProgramServices final : public TStartupServices {
         InstallPasswordDialogs(nullptr);
         InstallShellDialogs(nullptr);
         InstallInsertDialogs(nullptr);
+        InstallTextToolDialogs(nullptr);
         InstallFormatDialogs(nullptr);
         RecordDialogs.DefaultTemplate = nullptr;
         RecordDialogs.FormatPageNumbers = nullptr;
@@ -659,7 +666,7 @@ class TProgramServices final : public TStartupServices {
     HotKeyTarget.WindowTakesInput = [] { return QApplication::activeModalWidget() == nullptr; };
     HotKeyManager().LayoutKeyName = [](uint8_t key) { return ProgramKeyMap().KeyName(key); };
     Commands.SetKeyTextSource([](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); });
-    InstallInsertDialogs(&MissingInsertDialogs);
+    InstallProgramInsertDialogs();
     // The frame's file group opens the Hot Keys dialog.
     Frame->ShowHotKeys = [this] {
       ShowHotKeysDialog(HotKeyManager(), Commands, *GlobalKeys, [this] { Frame->UpdateInterface(); });
@@ -668,6 +675,32 @@ class TProgramServices final : public TStartupServices {
     GlobalKeys->OnHotKey = [this](int32_t command) { Frame->Guarded([&] { Commands.Execute(command); }); };
   }
 
+  // The insert dialogs and the Symbols window work on the active document.
+  void InstallProgramInsertDialogs() {
+    InsertDialogsOfProgram.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+    TSymbolWindowHost& symbols = InsertDialogsOfProgram.SymbolHost;
+    symbols.ExecuteCommand = [this](int32_t command) { Commands.Execute(command); };
+    symbols.CommandKeyText = [](int32_t command) { return HotKeyManager().KeyToText(HotKeyManager().CommandToKey(command)); };
+    symbols.ClipLibraryFolder = [this] {
+      const std::string base = Options->Options.ClipLib.Folder;
+      return base.empty() ? base : base + "/Clip Library";
+    };
+    symbols.ClipAdded = [this](const std::string& path) { Options->Options.ClipLib.RecentClip = path; };
+    symbols.ShowStatus = [this](const std::string& text) {
+      Frame->SetStatusBarMode(text.empty() ? 0 : 2);
+      if (!text.empty()) Frame->SetStatusText(text);
+    };
+    InsertDialogsOfProgram.Templates.Names = [this] { return ListTemplates(Frame->Documents().TemplatesFolder()); };
+    InsertDialogsOfProgram.Templates.Load = [this](const std::string& name, std::unique_ptr<TDocument>& owned) {
+      return Frame->Documents().LoadTemplate(name, owned);
+    };
+    InstallInsertDialogs(&InsertDialogsOfProgram);
+    InstallTextToolDialogs(&TextToolDialogsOfFrame);
+    if (auto* peers = dynamic_cast<TShellOptionsPeers*>(&Options->Peers()))
+      peers->InsertSymbolState = [this](TInsertSymbolFormState& state) { return InsertDialogsOfProgram.GetSymbolState(state); };
+  }
+
+  // The template chooser and the Sounds dialog; the shell's other dialogs are still missing.
   // The palette's colours on every document window.
   void RedrawDocumentWindows() {
     if (!Frame) return;
@@ -906,7 +939,8 @@ class TProgramServices final : public TStartupServices {
   TProgramShellDialogs ShellDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   TQtManualHyphenationDialog ManualHyphenation;
   TQtChangeSystemFolderQuestion FolderQuestion;
-  TNullInsertDialogs MissingInsertDialogs{[](const std::string& message) { ShowInformation(message); }};
+  TFrameTextToolDialogs TextToolDialogsOfFrame;
+  TProgramInsertDialogs InsertDialogsOfProgram{[](const std::string& message) { ShowInformation(message); }};
   std::unique_ptr<IGlobalHotKeys> GlobalKeys;
   std::unique_ptr<TInstanceServer> Server;
   std::string LogFile;

@@ -38,11 +38,7 @@ constexpr const char* kCaseKeywords[] = {"", "Upper", "Lower", "FirstCap", "Caps
 
 TDocPos PosOf(const TCaretPos& p) { return {p.Paragraph, p.Offset}; }
 
-int32_t CaretLanguage(TDocument& document) {
-  const int32_t typed = document.TypingFormat[csLanguage];
-  if (typed != kMixed && typed > 0) return typed;
-  return document.GetLanguageAt(document.Caret.Paragraph, document.Caret.Offset);
-}
+int32_t CaretLanguage(TDocument& document) { return DocumentCaretLanguage(document); }
 
 // The date-time language is the document's default for the insertion.
 class TDefaultLanguageScope {
@@ -62,22 +58,11 @@ class TDefaultLanguageScope {
   TSwitchGuard switch_;
 };
 
-TTocOptions TocOptionsOf(const TGenerateTOC_Options& o, bool update) {
-  TTocOptions options;
-  options.ShowPageNumbers = o.PageNum;
-  options.RightAlignPageNumbers = o.RightAlign;
-  options.TabLeader = o.TabLeader < 0 ? 255 : static_cast<uint8_t>(o.TabLeader);
-  options.Levels = o.Levels;
-  options.HasTitle = o.ShowTitle;
-  options.Title = Utf8ToCodePage(o.Title, kAnsiCodePage);
-  options.StyleTemplate = o.Template;
-  options.UpdateExisting = update;
-  return options;
-}
 
 void SelectRange(TDocument& document, const TDocRange& range) {
   document.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
 }
+
 
 }  // namespace
 
@@ -90,8 +75,31 @@ std::string DateTimeFieldCode(const std::string& picture, int32_t language, int 
   return Utf8ToCodePage(code, kAnsiCodePage);
 }
 
+TTocOptions TocOptionsFromSettings(const TGenerateTOC_Options& o, bool update) {
+  TTocOptions options;
+  options.ShowPageNumbers = o.PageNum;
+  options.RightAlignPageNumbers = o.RightAlign;
+  options.TabLeader = o.TabLeader < 0 ? 255 : static_cast<uint8_t>(o.TabLeader);
+  options.Levels = o.Levels;
+  options.HasTitle = o.ShowTitle;
+  options.Title = Utf8ToCodePage(o.Title, kAnsiCodePage);
+  options.StyleTemplate = o.Template;
+  options.UpdateExisting = update;
+  return options;
+}
+
+int32_t DocumentCaretLanguage(TDocument& document) {
+  const int32_t typed = document.TypingFormat[csLanguage];
+  if (typed != kMixed && typed > 0) return typed;
+  return document.GetLanguageAt(document.Caret.Paragraph, document.Caret.Offset);
+}
+
 std::string DateTimeTypedText(std::string text, int caseOption, int32_t language) {
   std::replace(text.begin(), text.end(), ' ', static_cast<char>(kNonBreakingSpace));
+  return ApplyDateTimeCase(std::move(text), caseOption, language);
+}
+
+std::string ApplyDateTimeCase(std::string text, int caseOption, int32_t language) {
   auto upper = [language](char c) { return static_cast<char>(MapCharCase(static_cast<uint8_t>(c), true, language)); };
   auto lower = [language](char c) { return static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c), language)); };
   switch (caseOption) {
@@ -409,32 +417,128 @@ void TInsertCommands::InsertAddresses(TDocument& document) {
   ExecuteEdit(document, eoTypeText, args);
 }
 
-void TInsertCommands::EditHyperlink(TDocument& document) {
-  THyperlinkRecord record;
+namespace {
+// A field's text replaced with its marks kept: the new text goes in
+// strictly inside the field, then the old text on both sides of it goes.
+void ReplaceFieldText(TDocument& document, const TDocRange& field, const std::string& text) {
+  if (field.Start.Paragraph != field.End.Paragraph || field.End.Offset - field.Start.Offset < 1 || text.empty()) return;
+  const int32_t paragraph = field.Start.Paragraph;
+  const int32_t start = field.Start.Offset, end = field.End.Offset;
+  const int32_t length = static_cast<int32_t>(text.size());
+  document.SetCaret(TCaretPos{paragraph, start + 1}, kCaretCancelSelection);
+  TMemory bytes;
+  bytes.AppendBytes(text.data(), length);
+  TEditArgs typing;
+  typing.Stream = &bytes;
+  ExecuteEdit(document, eoTypeText, typing);
+  TEditArgs after;
+  after.Start = {paragraph, start + 1 + length};
+  after.End = {paragraph, end + length};
+  if (end - start > 1) ExecuteEdit(document, eoDelete, after);
+  TEditArgs before;
+  before.Start = {paragraph, start};
+  before.End = {paragraph, start + 1};
+  ExecuteEdit(document, eoDelete, before);
+  document.SetSelection(paragraph, start, paragraph, start + length);
+}
+}  // namespace
+
+bool PrepareHyperlinkRecord(TDocument& document, THyperlinkRecord& record) {
+  const bool hadSelection = document.HasSelection();
   TDocRange range;
-  TField* link = document.FindFieldAtCaret(range, fieldtype::kHyperlink);
-  if (link) {
+  if (TField* link = document.FindFieldAtCaret(range, fieldtype::kHyperlink)) {
+    SelectRange(document, range);
     std::string target, tip;
     ParseHyperlinkFieldCode(link->Code, target, tip);
     record.Target = CodePageToUtf8(target, kAnsiCodePage);
     record.ScreenTip = CodePageToUtf8(tip, kAnsiCodePage);
     record.Editing = true;
-  } else if (document.HasSelection()) {
-    record.Text = CodePageToUtf8(document.GetRangeText(document.Selection), kAnsiCodePage);
+  } else {
+    TDocRange selection = document.Selection;
+    NormalizeRange(selection);
+    if (hadSelection) {
+      // A selection running to the paragraph's end leaves the paragraph mark out.
+      const TParagraph& last = document.Paragraph(selection.End.Paragraph);
+      if (selection.End.Offset >= last.TextLength() && selection.End.Offset > 0) {
+        --selection.End.Offset;
+        if (CompareDocPos(selection.Start, selection.End) >= 0)
+          document.SetCaret(selection.End, kCaretCancelSelection);
+        else
+          SelectRange(document, selection);
+      }
+    }
+    const bool selected = document.HasSelection();
+    const TCaretPos at = selected ? selection.Start : document.Caret;
+    TTextSpan address = document.GetWebAddressAt(at);
+    if (address.Length <= 0) address = document.GetFilePathAt(at);
+    if (address.Length > 0) {
+      const TDocRange span{address.Start, TCaretPos{address.Start.Paragraph, address.Start.Offset + address.Length}};
+      if (selected && CompareDocPos(selection.Start, address.Start) == 0) {
+        record.Target = CodePageToUtf8(document.GetRangeText(selection), kAnsiCodePage);
+      } else if (!selected) {
+        SelectRange(document, span);
+        record.Target = CodePageToUtf8(document.GetRangeText(span), kAnsiCodePage);
+      }
+    }
   }
+  if (document.HasSelection()) {
+    TDocRange selection = document.Selection;
+    NormalizeRange(selection);
+    TCharFormat common;
+    document.GetCommonCharFormat(selection, common, false);
+    const std::string text = document.GetRangeText(selection);
+    const bool controls = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; });
+    const bool mixed = std::any_of(common.Slots.begin(), common.Slots.end(), [](int32_t v) { return v == kMixed; });
+    record.TextLocked = controls || mixed;
+    if (!record.TextLocked) record.Text = CodePageToUtf8(text.substr(0, text.find_first_of("\r\n")), kAnsiCodePage);
+  }
+  return !hadSelection && document.HasSelection();
+}
+
+void TInsertCommands::EditHyperlink(TDocument& document) {
+  THyperlinkRecord record;
+  TDocRange range;
+  TField* link = document.FindFieldAtCaret(range, fieldtype::kHyperlink);
+  const bool selectedHere = PrepareHyperlinkRecord(document, record);
   const std::string shownBefore = record.Text;
-  if (!InsertDialogs().ShowHyperlinkDialog(record) || record.Target.empty()) return;
+  if (!InsertDialogs().ShowHyperlinkDialog(record)) {
+    // What the dialog selected itself it gives back as a caret at its end.
+    if (selectedHere && document.HasSelection()) {
+      TDocRange selection = document.Selection;
+      NormalizeRange(selection);
+      document.SetCaret(selection.End, kCaretCancelSelection);
+    }
+    return;
+  }
+  if (record.Remove) {
+    if (link) ExecuteEdit(document, eoRemoveHyperlink);
+    return;
+  }
+  if (record.Target.empty()) return;
+  std::string shown = record.Text;
+  if (shown.empty() && !record.TextLocked) shown = record.Target[0] == '#' ? record.Target.substr(1) : record.Target;
   TEditArgs args;
   args.Text1 = BuildHyperlinkFieldCode(Utf8ToCodePage(record.Target, kAnsiCodePage),
                                        Utf8ToCodePage(record.ScreenTip, kAnsiCodePage));
   if (link) {
+    TOperationManager& operations = *OperationManagerOf(document);
+    document.PendingOperationName = caption::kFormatHyperlinks;
     args.Field = link;
     ExecuteEdit(document, eoEditField, args);
+    document.PendingOperationName = caption::kNone;
+    if (record.TextLocked || shown == shownBefore) return;
+    const int32_t edited = operations.Current();
+    ReplaceFieldText(document, range, Utf8ToCodePage(shown, kAnsiCodePage));
+    // Every step after the field edit goes with it.
+    for (int32_t step = edited + 1; step <= operations.Current(); ++step) {
+      operations.Operation(step).Linked = true;
+      operations.Operation(step).NameIndex = caption::kFormatHyperlinks;
+    }
     return;
   }
-  // The selection becomes the link, unless the dialog changed its text.
-  if (!document.HasSelection() || record.Text != shownBefore)
-    args.Text2 = Utf8ToCodePage(record.Text.empty() ? record.Target : record.Text, kAnsiCodePage);
+  // The selection becomes the link unless the dialog changed its text.
+  if (!record.TextLocked && (!document.HasSelection() || shown != shownBefore))
+    args.Text2 = Utf8ToCodePage(shown, kAnsiCodePage);
   ExecuteEdit(document, eoInsertHyperlink, args);
 }
 
@@ -445,7 +549,7 @@ void TInsertCommands::InsertTableOfContents(TDocument& document, bool update) {
     if (!InsertDialogs().ShowTableOfContentsDialog(settings)) return;
     if (options) options->Internal.TOC = settings;
   }
-  const TTocOptions toc = TocOptionsOf(settings, update);
+  const TTocOptions toc = TocOptionsFromSettings(settings, update);
   TEditArgs args;
   args.Record = &toc;
   ExecuteEdit(document, eoInsertTableOfContents, args);

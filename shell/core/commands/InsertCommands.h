@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/model/fields/TocOptions.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "shell/core/commands/CommandManager.h"
 
@@ -66,6 +67,20 @@ std::string DateTimeFieldCode(const std::string& picture, int32_t language, int 
 // option; words for "Caps" are split by the word separators only. Bytes of
 // code page 1252.
 std::string DateTimeTypedText(std::string text, int caseOption, int32_t language);
+// Case option 1-4 of a date or time (upper, lower, first capital, every
+// word capitalised, words split by the word separators); bytes of the
+// language's code page.
+std::string ApplyDateTimeCase(std::string text, int caseOption, int32_t language);
+struct THyperlinkRecord;
+// The hyperlink dialog's opening: a link at the caret is selected whole;
+// else an address at the caret (or where the selection starts) becomes the
+// target, selected when nothing was; the selection's text fills the record
+// unless it cannot be shown. True when it selected what the document had not.
+bool PrepareHyperlinkRecord(TDocument& document, THyperlinkRecord& record);
+// The table-of-contents build of the stored settings.
+TTocOptions TocOptionsFromSettings(const TGenerateTOC_Options& settings, bool update);
+// The language typing at the caret would use: the typing format's, else the text's.
+int32_t DocumentCaretLanguage(TDocument& document);
 
 class TInsertCommands final : public TCommandGroupHandler {
  public:

@@ -7,7 +7,11 @@
 #include "editing/EditEntry.h"
 #include "editing/OperationManager.h"
 #include "foundation/Rounding.h"
+#include "document/model/fields/Field.h"
+#include "document/model/fields/FieldCodes.h"
+#include "document/model/fields/FieldTypes.h"
 #include "shell/core/CommandNumbers.h"
+#include "shell/core/InsertDialogs.h"
 
 namespace tavelmir {
 namespace {
@@ -404,6 +408,7 @@ void TDocumentMouse::LeftDoubleClick(const TMouseRecord& r) {
     clickTypePending_ = OperationManagerOf(document_)->Current() != before;
     return;
   }
+  if (hit.Area != haLeftOfLine && OpenSymbolField()) return;
   if (hit.Area == haLeftOfLine) {
     anchorRange_ = ParagraphRange(hit.Position.Paragraph);
     mode_ = msParagraphs;
@@ -417,6 +422,19 @@ void TDocumentMouse::LeftDoubleClick(const TMouseRecord& r) {
   doubleClickValid_ = true;
   lastDoubleClick_ = clock_();
   countdown_ = 3;
+}
+
+bool TDocumentMouse::OpenSymbolField() {
+  TDocRange range;
+  TField* field = document_.FindFieldAtCaret(range, fieldtype::kSymbol);
+  if (!field) return false;
+  std::string font;
+  const int32_t code = ParseSymbolFieldCode(field->Code, font);
+  if (code <= 0 || code > 255) return false;
+  SelectRange(range.Start, range.End);
+  // The window keeps its own font and language when the field names no font.
+  InsertDialogs().ShowSymbol(font, 0, code);
+  return true;
 }
 
 TDocumentLink TDocumentMouse::LinkUnder(const TMouseHit& hit, bool webAddresses) {

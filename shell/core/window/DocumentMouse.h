@@ -161,6 +161,8 @@ class TDocumentMouse {
   // The hyperlink field or page reference under the hit; with webAddresses
   // also a web address in the text under the point.
   TDocumentLink LinkUnder(const TMouseHit& hit, bool webAddresses);
+  // A SYMBOL field at the caret: selected and shown in the Symbols window.
+  bool OpenSymbolField();
 
   TDocument& document_;
   IMouseHitTester& hits_;

@@ -56,6 +56,8 @@ struct TScriptedInsertDialogs final : TInsertDialogs {
     return Toc;
   }
   void ShowSymbolsWindow() override {}
+  void ShowSymbol(const std::string&, int32_t, int32_t) override {}
+  int32_t PickSymbol(const std::string&, int32_t, const uint8_t*) override { return 0; }
 };
 
 // The table-of-contents build as the command asks for it, recorded.
@@ -332,6 +334,54 @@ TEST_F(InsertCommands, HyperlinkDialogInsertsOverTheSelectionAndEditsTheLinkAtTh
   ASSERT_TRUE(link);
   EXPECT_EQ(link->Code, "HYPERLINK \\l \"intro\" \\o \"Start\"");
   EXPECT_EQ(UndoCount(), 2);
+}
+
+// The caret inside a typed address: the dialog opens on it selected and
+// filled in; Cancel leaves the caret at the address's end.
+TEST_F(InsertCommands, HyperlinkDialogTakesTheAddressAtTheCaretAndCancelCollapsesToItsEnd) {
+  TEditDocument typed{"see www.example.org now"};
+  TModelCommandDocument target{typed.Doc};
+  Environment.Document = &target;
+  typed.Doc.MoveCaretTo(0, 9, 0, 0);
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  EXPECT_EQ(Scripted.LinkIn.Target, "www.example.org");
+  EXPECT_EQ(Scripted.LinkIn.Text, "www.example.org");
+  EXPECT_FALSE(typed.Doc.HasSelection());
+  EXPECT_EQ(typed.Doc.Caret.Offset, 19);
+  EXPECT_EQ(typed.Doc.FieldCount(), 0);
+}
+
+// A new display text on an edited link: the field edit and the typing are one undo step.
+TEST_F(InsertCommands, EditingAHyperlinksTextIsOneUndoStepNamedFormatHyperlinks) {
+  Select(0, 0, 0, 3);
+  Scripted.Link = true;
+  Scripted.LinkOut.Target = "https://example.org/";
+  Scripted.LinkOut.Text = "one";
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  ASSERT_EQ(D.Doc.FieldCount(), 1);
+  EXPECT_EQ(Plain(D.Doc).substr(0, 7), "one two");
+  D.Doc.MoveCaretTo(0, 1, 0, 0);
+  Scripted.LinkOut.Target = "https://example.net/";
+  Scripted.LinkOut.Text = "uno";
+  const int32_t before = UndoCount();
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  EXPECT_EQ(Plain(D.Doc).substr(0, 7), "uno two");
+  ASSERT_EQ(D.Doc.FieldCount(), 1);
+  EXPECT_EQ(D.Doc.Field(0).Code, "HYPERLINK \"https://example.net/\"");
+  TOperationManager& operations = *OperationManagerOf(D.Doc);
+  EXPECT_EQ(operations.Operation(operations.Current()).NameIndex, caption::kFormatHyperlinks);
+  EXPECT_EQ(std::string(OperationNames[caption::kFormatHyperlinks]), "format hyperlinks");
+  operations.Undo();
+  EXPECT_EQ(UndoCount(), before);
+  EXPECT_EQ(Plain(D.Doc).substr(0, 7), "one two");
+  EXPECT_EQ(D.Doc.Field(0).Code, "HYPERLINK \"https://example.org/\"");
+
+  // "Remove Hyperlink" keeps the text and drops the link.
+  D.Doc.MoveCaretTo(0, 1, 0, 0);
+  Scripted.LinkOut.Remove = true;
+  Manager.Execute(cmd::INSERTHYPERLINK);
+  EXPECT_EQ(Plain(D.Doc).substr(0, 7), "one two");
+  EXPECT_EQ(D.Doc.FieldCount(), 0);
 }
 
 TEST_F(InsertCommands, TableOfContentsBuildsWithTheDialogsSettingsAndKeepsThem) {

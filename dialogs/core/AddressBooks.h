@@ -1,0 +1,45 @@
+// Address books: plain text files of postal addresses, an entry being a
+// title line and the address's lines, entries parted by empty lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavelmir {
+
+inline constexpr size_t kAddressTitleLimit = 128;
+inline constexpr size_t kAddressLimit = 512;
+
+struct TEnvAddress {
+  std::string Title;    // UTF-8
+  std::string Address;  // UTF-8, lines parted by CR LF
+  bool operator==(const TEnvAddress&) const = default;
+};
+
+// Reads a book's bytes: UTF-8, or Windows-1252 when they are not valid
+// UTF-8; lines end in CR, LF or CR LF. A block without a title or without
+// address lines is left out. The list comes back normalised.
+std::vector<TEnvAddress> ParseAddressBook(const std::string& bytes);
+// The book's text in UTF-8: title and address lines, an empty line between
+// entries, every line ending in CR LF.
+std::string FormatAddressBook(const std::vector<TEnvAddress>& addresses);
+
+// A repeated title (compared without case) with an equal address (without
+// ASCII case) is dropped; with another address it becomes "Title (n)", the
+// smallest free n from 2. Then the list is sorted by title without case.
+void SortAddresses(std::vector<TEnvAddress>& addresses);
+
+// A missing or unreadable file reads as an empty book.
+std::vector<TEnvAddress> LoadAddressBook(const std::string& file);
+// Written whole to a temporary file, then renamed over the book; false when it failed.
+bool SaveAddressBook(const std::string& file, const std::vector<TEnvAddress>& addresses);
+
+// Copies (or moves) the address book folder's tree into a new folder. A
+// move deletes only the files whose copies were found whole, and leaves the
+// old folder in place, empty of them. `report` gets the message for what
+// could not be copied; false then.
+bool TransferAddressBookFolder(const std::string& oldFolder, const std::string& newFolder, bool move, bool overwrite,
+                               std::string& report);
+
+}  // namespace tavelmir
