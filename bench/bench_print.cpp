@@ -20,7 +20,7 @@
 #include "document/printing/PrintRun.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/services/SharedManagers.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/Printer.h"
 #include "shell/core/startup/ProgramServices.h"
 

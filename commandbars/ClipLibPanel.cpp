@@ -27,8 +27,8 @@
 #include "foundation/settings/Options.h"
 #include "pictures/Graphic.h"
 #include "pictures/PictureRegistry.h"
-#include "platform/Bitmap.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

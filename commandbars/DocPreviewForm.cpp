@@ -11,7 +11,7 @@
 #include "document/model/Document.h"
 #include "document/painting/PagePaint.h"
 #include "document/painting/PagePaintColors.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

@@ -28,7 +28,7 @@
 #include "pictures/Graphic.h"
 #include "pictures/PictureRegistry.h"
 #include "pictures/Resample.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 class QComboBox;
 class QFrame;

@@ -15,7 +15,7 @@
 
 #include "pictures/Graphic.h"
 #include "pictures/Resample.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

@@ -18,8 +18,8 @@
 #include "foundation/services/SharedManagers.h"
 #include "foundation/settings/MeasurementsManager.h"
 #include "foundation/ui/ValidationEdit.h"
-#include "platform/Canvas.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/drawing/DrawingRoutines.h"
 #include "foundation/text/UiTexts.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

@@ -24,7 +24,7 @@
 #include "foundation/services/SharedManagers.h"
 #include "foundation/fonts-styles/StyleDescriptions.h"
 #include "foundation/fonts-styles/Styles.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

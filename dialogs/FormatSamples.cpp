@@ -10,7 +10,7 @@
 #include "document/painting/PagePaintColors.h"
 #include "editing/formatting/CharacterFormatRecords.h"
 #include "editing/formatting/ParagraphFormatRecords.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

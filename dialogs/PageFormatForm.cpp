@@ -24,7 +24,7 @@
 #include "foundation/services/SharedManagers.h"
 #include "foundation/Units.h"
 #include "foundation/ui/ValidationEdit.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

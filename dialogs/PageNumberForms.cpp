@@ -12,7 +12,7 @@
 #include "document/painting/PageSamples.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/ui/ValidationEdit.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

@@ -35,8 +35,8 @@
 #include "pictures/PngTransparency.h"
 #include "pictures/RasterImages.h"
 #include "pictures/TiffImage.h"
-#include "platform/Bitmap.h"
-#include "platform/BitmapBmp.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/BitmapBmp.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

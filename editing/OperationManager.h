@@ -7,7 +7,7 @@
 
 #include "document/model/EditChangeInfo.h"
 #include "editing/Operation.h"
-#include "platform/CanvasRegion.h"
+#include "platform/drawing/CanvasRegion.h"
 
 namespace tavelmir {
 

@@ -8,7 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "pictures/PictureError.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 #include "platform/Files.h"
 
 namespace tavelmir {

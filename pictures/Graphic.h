@@ -9,7 +9,7 @@
 
 #include "foundation/Memory.h"
 #include "pictures/PictureStream.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 namespace tavelmir {
 

@@ -2,7 +2,7 @@
 
 #include "pictures/Graphic.h"
 #include "pictures/Resample.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

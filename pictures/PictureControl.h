@@ -3,7 +3,7 @@
 // How the picture control paints: a picture shown at any size other than its
 // own is scaled through the resampler, never stretched by the device.
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

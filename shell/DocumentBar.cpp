@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "foundation/EntryGuard.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 

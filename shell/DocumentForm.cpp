@@ -36,7 +36,7 @@
 #include "formats/encryption/EncryptionManager.h"
 #include "foundation/FileKinds.h"
 #include "foundation/EntryGuard.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 #include "commandbars/KeyEvents.h"
 #include "commandbars/ToolbarManager.h"
 #include "shell/FramePrintFrame.h"

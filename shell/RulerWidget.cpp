@@ -21,8 +21,8 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/settings/MeasurementsManager.h"
-#include "platform/Canvas.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/ImageCanvas.h"
 #include "shell/MainForm.h"
 #include "shell/core/commands/CommandManager.h"
 

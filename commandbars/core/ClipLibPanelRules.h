@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

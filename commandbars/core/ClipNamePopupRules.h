@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commandbars/core/ClipLibrary.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

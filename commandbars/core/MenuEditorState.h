@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commandbars/core/MenuEditorModel.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir::menuedit {
 

@@ -7,7 +7,7 @@
 #include "foundation/Rounding.h"
 #include "foundation/text/TextRoutines.h"
 #include "foundation/fonts-styles/ColorManager.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 namespace {

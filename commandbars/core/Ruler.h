@@ -14,7 +14,7 @@
 #include "document/model/PageParams.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/fonts-styles/TabTables.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -21,7 +21,7 @@
 #include "foundation/EntryGuard.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/ui/ValidationEdit.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/ImageCanvas.h"
 #include "shell/core/commands/InsertCommands.h"
 
 namespace tavelmir {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/Handles.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/layout/Page.h"
-#include "platform/CanvasRegion.h"
+#include "platform/drawing/CanvasRegion.h"
 
 namespace tavelmir {
 

@@ -11,7 +11,7 @@
 
 #include "document/painting/LinePaintContext.h"
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

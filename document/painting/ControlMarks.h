@@ -13,8 +13,8 @@
 
 #include "document/painting/LinePaintContext.h"
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -11,7 +11,7 @@
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
 #include "pictures/Resample.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

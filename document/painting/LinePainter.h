@@ -19,7 +19,7 @@
 #include "document/painting/LinePaintFonts.h"
 #include "document/painting/Underlines.h"
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

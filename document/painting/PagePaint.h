@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

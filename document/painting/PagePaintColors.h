@@ -4,7 +4,7 @@
 // palette's elements, or the default scheme's before the colour manager
 // exists (tools, tests).
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "document/model/PageParams.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "foundation/fonts-styles/TabTables.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "document/painting/PagePaint.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -13,7 +13,7 @@
 #include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/text/UiTexts.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

@@ -14,7 +14,7 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/Printer.h"
 
 namespace tavelmir {

@@ -10,7 +10,7 @@
 #include "formats/encryption/EncryptionManager.h"
 #include "formats/files/LoadDocument.h"
 #include "formats/files/LoadSaveUi.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

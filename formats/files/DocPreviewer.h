@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

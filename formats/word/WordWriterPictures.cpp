@@ -13,7 +13,7 @@
 #include "pictures/JpegImage.h"
 #include "pictures/Metafile.h"
 #include "pictures/PngImage.h"
-#include "platform/BitmapBmp.h"
+#include "platform/drawing/BitmapBmp.h"
 #include "foundation/Errors.h"
 #include "foundation/Memory.h"
 #include "foundation/Units.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 namespace tavelmir {
 

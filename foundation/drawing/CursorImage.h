@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 namespace tavelmir {
 

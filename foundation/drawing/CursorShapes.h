@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -9,8 +9,8 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
-#include "platform/BitmapBmp.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/BitmapBmp.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

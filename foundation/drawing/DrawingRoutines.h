@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/Memory.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 
 namespace tavelmir {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

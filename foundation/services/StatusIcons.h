@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 namespace tavelmir {
 

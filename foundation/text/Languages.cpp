@@ -5,8 +5,8 @@
 
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/text/TextRoutinesLocale.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
 #include "platform/CodePages.h"
 #include "platform/Fonts.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/RecordingCanvas.h"
 
 namespace tavelmir {

@@ -12,7 +12,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/Rounding.h"
-#include "platform/CanvasLines.h"
+#include "platform/drawing/CanvasLines.h"
 
 namespace tavelmir {
 

@@ -19,8 +19,8 @@
 #include <QRect>
 #include <QRegion>
 
-#include "platform/Canvas.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 class QPainter;
 

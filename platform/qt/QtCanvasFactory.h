@@ -2,7 +2,7 @@
 
 // The real drawing surfaces: QImage canvases.
 
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

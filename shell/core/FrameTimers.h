@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 #include "shell/core/commands/CommandManager.h"
 
 namespace tavelmir {

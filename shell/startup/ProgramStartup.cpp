@@ -68,7 +68,7 @@
 #include "foundation/services/SharedManagers.h"
 #include "foundation/services/SoundManager.h"
 #include "foundation/ui/MessageDialog.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"

@@ -21,7 +21,7 @@
 #include "pictures/PngImage.h"
 #include "pictures/TiffImage.h"
 #include "platform/fake/RecordingCanvas.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "support/CursorFiles.h"
 #include "support/TestPaths.h"

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "pictures/PictureRegistry.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "support/ExternalTools.h"
 #include "support/TestPaths.h"
 

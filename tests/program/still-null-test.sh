@@ -19,7 +19,7 @@ wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
 grep -q '^service ' "$work/start.log" || fail "the start-up log names no services"
 sed -n 's/^service \(.*\) null$/\1/p' "$work/start.log" | sort > "$work/null.txt"
 sed -n 's/^service \(.*\) real$/\1/p' "$work/start.log" | sort > "$work/real.txt"
-grep -v '^#' "$top/tests/program/still-null.txt" | cut -f1 | sed '/^$/d' | sort > "$work/listed.txt"
+{ grep -v '^#' "$top/tests/program/still-null.txt" || true; } | cut -f1 | sed '/^$/d' | sort > "$work/listed.txt"
 status=0
 while read -r name; do
   echo "\"$name\" is a stand-in the list does not name: install the real one or list what replaces it"

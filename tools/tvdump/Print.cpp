@@ -10,7 +10,7 @@
 #include "document/printing/PrintPageList.h"
 #include "document/printing/PrintRun.h"
 #include "foundation/Errors.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/Printer.h"
 
 namespace tavelmir {

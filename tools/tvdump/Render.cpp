@@ -15,7 +15,7 @@
 #include "foundation/Errors.h"
 #include "foundation/services/SharedManagers.h"
 #include "pictures/PngImage.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

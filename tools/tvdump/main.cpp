@@ -81,7 +81,7 @@
 #include "Render.h"
 #include "platform/Files.h"
 #include "foundation/text/CharacterTables.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "shell/core/startup/ProgramServices.h"
 
 using namespace tavelmir;

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "foundation/Memory.h"
-#include "platform/Bitmap.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -17,7 +17,7 @@
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/text/Languages.h"
 #include "language/HyphenationData.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/CodePages.h"
 #include "platform/Files.h"
 #include "platform/SpellEngine.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 namespace tavelmir {
 

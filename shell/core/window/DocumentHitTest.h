@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 #include "shell/core/window/HitTesting.h"
 
 namespace tavelmir {

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/window/DocumentLinks.h"
 #include "shell/core/window/HitTesting.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "foundation/fonts-styles/FormatRecords.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

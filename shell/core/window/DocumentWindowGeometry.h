@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

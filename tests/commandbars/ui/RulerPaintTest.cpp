@@ -8,8 +8,8 @@
 #include "tests/commandbars/RulerStates.h"
 
 #include "commandbars/core/Ruler.h"
-#include "platform/Canvas.h"
-#include "platform/ImageCanvas.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/ImageCanvas.h"
 
 namespace tavelmir {
 namespace {

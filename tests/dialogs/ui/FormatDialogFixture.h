@@ -32,7 +32,7 @@
 #include "foundation/services/ServiceRegistry.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "foundation/services/SharedManagers.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/DocumentForm.h"
 #include "shell/core/startup/ProgramServices.h"

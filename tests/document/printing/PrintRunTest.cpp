@@ -11,7 +11,7 @@
 #include "document/printing/PrintRun.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/Errors.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "foundation/services/SharedManagers.h"
 #include "platform/fake/FakePrinter.h"
 

@@ -9,11 +9,11 @@
 #include "document/model/Paragraph.h"
 #include "document/model/Section.h"
 #include "formats/rtf/RtfReader.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "foundation/text/CharacterTables.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/fonts-styles/TabTables.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 #include "tests/formats/RtfWriterTestSupport.h"
 
 namespace tavelmir {

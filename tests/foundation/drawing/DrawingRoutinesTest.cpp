@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CanvasFactory.h"
-#include "platform/CanvasLines.h"
+#include "platform/drawing/CanvasFactory.h"
+#include "platform/drawing/CanvasLines.h"
 #include "platform/fake/RecordingCanvas.h"
 #include "platform/fake/RecordingCanvasFactory.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/drawing/Cursors.h"
 #include "foundation/Errors.h"
 #include "foundation/services/StatusIcons.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/RecordingCanvasFactory.h"
 #include "support/CursorFiles.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Bitmap.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/RecordingCanvasFactory.h"
 #include "foundation/Errors.h"
 

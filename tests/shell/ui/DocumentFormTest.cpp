@@ -34,7 +34,7 @@
 #include "platform/fake/RecordingShellOpener.h"
 #include "shell/core/commands/ValueCommands.h"
 #include "foundation/services/SharedManagers.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/core/window/DocumentPictures.h"
 #include "shell/core/window/HyperlinkHints.h"

@@ -15,7 +15,7 @@
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/ServiceRegistry.h"
 #include "foundation/services/SharedManagers.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "shell/FrameCommands.h"

@@ -26,7 +26,7 @@
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SharedManagers.h"
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
 #include "FrameFixture.h"

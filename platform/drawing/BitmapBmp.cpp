@@ -1,4 +1,4 @@
-#include "platform/BitmapBmp.h"
+#include "platform/drawing/BitmapBmp.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

@@ -1,4 +1,4 @@
-#include "platform/CanvasRegion.h"
+#include "platform/drawing/CanvasRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/CanvasFactory.h"
+#include "platform/drawing/CanvasFactory.h"
 
 #include "foundation/services/ServiceRegistry.h"
 

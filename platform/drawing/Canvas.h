@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/CanvasRegion.h"
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/CanvasRegion.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

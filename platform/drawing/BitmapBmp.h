@@ -4,7 +4,7 @@
 // the palette (blue, green, red, 0 per entry), rows bottom-up padded to 4 bytes.
 
 #include "foundation/Memory.h"
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 namespace tavelmir {
 

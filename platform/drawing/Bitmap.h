@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/CanvasTypes.h"
+#include "platform/drawing/CanvasTypes.h"
 
 namespace tavelmir {
 

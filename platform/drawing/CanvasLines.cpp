@@ -1,4 +1,4 @@
-#include "platform/CanvasLines.h"
+#include "platform/drawing/CanvasLines.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 class QColor;
 class QImage;
