@@ -12,6 +12,7 @@
 #   answer_file_dialog TITLE PATH  types PATH into the file dialog of that title and confirms it
 #                           (fails when no such dialog comes up)
 #   wait_for_file FILE      waits up to 10 s for FILE to be there and not empty
+#   save_document_as FILE   F12, FILE in the Save Document As dialog: true once FILE is written
 #   xvfb_stop               ends the program, the window manager and the screen
 XVFB_PID=""
 WM_PID=""
@@ -120,6 +121,13 @@ answer_file_dialog() {
 wait_for_file() {
   for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done
   return 1
+}
+
+save_document_as() {
+  rm -f "$1"
+  DISPLAY="$DISPLAY_NAME" xdotool key F12
+  answer_file_dialog "Save Document As" "$1" || return 1
+  wait_for_file "$1"
 }
 
 # Ends PID, killing it when it has not ended 5 s after being asked (a

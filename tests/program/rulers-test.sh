@@ -35,11 +35,7 @@ printf '%s\n' 'Brevimark registry 1' '[Software]' '[Software\Brevimark]' "[$key]
   "s Folder=$clips/" 'i ReplaceAsYouType=1' "[$key\\General]" \
   'i Measurements=1' "[$key\\View]" 'i Ruler=1' 'i VerRuler=1' > "$store"
 
-save_as() {
-  xdo key F12
-  answer_file_dialog "Save Document As" "$1"
-  wait_for_file "$1"
-}
+save_as() { save_document_as "$1"; }
 
 program_start "$work" "$work/first.log" "$program"
 wait_for_line "$work/first.log" '^ruler ' || fail "no horizontal ruler at start: $(cat "$work/first.log")"

@@ -35,18 +35,7 @@ leave() {  # File, Exit, not saving
   wait "$APP_PID" || fail "the program ended with $?"
   APP_PID=""
 }
-saved_as() {  # file: F12, the name, Return, and the file is written
-  rm -f "$1"
-  xdo key F12
-  [ -n "$(window_named "Save Document As")" ] || fail "no Save Document As dialog came up"
-  sleep 0.5
-  xdo key ctrl+a
-  xdo type --delay 10 "$1"
-  xdo key Return
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
-  [ -s "$1" ] || fail "nothing was saved to $1"
-  sleep 0.3
-}
+saved_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
 # The red runs of the text's line, "FIRST LAST" a line.
 red_runs() { check "$1" --red $((px + 5)) "$line_top" $((pw - 10)) $((line_bottom - line_top + 8)); }
 # Waits until the marks stand as wanted (the background pass runs on a timer).

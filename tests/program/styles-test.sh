@@ -94,16 +94,7 @@ apply() {
   button 2
   closed "Document Style List"
 }
-save_as() {
-  xdo key F12
-  dialog "Save Document As"
-  xdo key ctrl+a
-  xdo type --delay 10 "$1"
-  xdo key Return
-  for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
-  [ -s "$1" ] || fail "nothing was saved to $1"
-  sleep 0.3
-}
+save_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
 # The document closed with Ctrl+W, the frame with the window manager's Alt+F4.
 quit() {
   xdo key ctrl+w
