@@ -1,6 +1,8 @@
 #include "dialogs/settings/OptionsEditorForm.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +27,13 @@
 namespace tavelmir {
 
 namespace {
+
+// A check box of an options page, in its grid at (row, column), spanning `columns`.
+QCheckBox* AddPageCheckBox(QWidget* page, QGridLayout* grid, const char* caption, int row, int column, int columns = 1) {
+  auto* check = new QCheckBox(QCoreApplication::translate("TOptionsEditorForm", caption), page);
+  grid->addWidget(check, row, column, 1, columns);
+  return check;
+}
 
 constexpr int32_t kOptionsHelpTopic = 24000;
 constexpr int kOtherColorItem = 17;
@@ -171,11 +180,7 @@ TOptionsEditorForm::~TOptionsEditorForm() { rememberedElement = std::max(0, Sele
 void TOptionsEditorForm::BuildGeneralPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  const auto box = [&](const char* caption, int row, int column) {
-    auto* check = new QCheckBox(tr(caption), page);
-    grid->addWidget(check, row, column);
-    return check;
-  };
+  const auto box = [&](const char* caption, int row, int column) { return AddPageCheckBox(page, grid, caption, row, column); };
   CreateNewDocAtStartUpCheckBox = box("Create a &new document at startup", 0, 0);
   NewDocsContinuousNumerationCheckBox = box("&Continuous numeration", 1, 0);
   ShowSplashChkBx = box("Sho&w splash screen at startup", 2, 0);
@@ -244,11 +249,7 @@ void TOptionsEditorForm::BuildViewPage() {
 void TOptionsEditorForm::BuildEditPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  const auto box = [&](const char* caption, int row, int column) {
-    auto* check = new QCheckBox(tr(caption), page);
-    grid->addWidget(check, row, column);
-    return check;
-  };
+  const auto box = [&](const char* caption, int row, int column) { return AddPageCheckBox(page, grid, caption, row, column); };
   ReplaceSelectionOnInputCheckBox = box("&Replace selection on input", 0, 0);
   UseTextDraggingCheckBox = box("Enable &Drag && Drop", 1, 0);
   GroupUndoCheckBox = box("&Group undo", 2, 0);
@@ -278,11 +279,7 @@ void TOptionsEditorForm::BuildEditPage() {
 void TOptionsEditorForm::BuildLoadSavePage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  const auto box = [&](const char* caption, int row) {
-    auto* check = new QCheckBox(tr(caption), page);
-    grid->addWidget(check, row, 0, 1, 3);
-    return check;
-  };
+  const auto box = [&](const char* caption, int row) { return AddPageCheckBox(page, grid, caption, row, 0, 3); };
   SuperCompactSavingCheckBox = box("Save s&upercompact RTF documents", 0);
   GetFileNameFromDocCheckBox = box("E&xtract file name from document", 1);
   SaveCaretPosCheckBox = box("Save cursor &position", 2);
