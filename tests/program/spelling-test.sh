@@ -99,7 +99,8 @@ saved_as "$work/undone.rtf"
 # "tesst" into the dictionary: a right click on it, and the seventh item from the menu's end.
 read -r wf wl <<< "${words[3]}"
 xdo mousemove $(((wf + wl) / 2 - 3)) $(((line_top + line_bottom) / 2)) click 3
-sleep 0.8
+# Keys sent before the menu is up would count from another item.
+sleep 1.5
 xdo key Up Up Up Up Up Up Up Return
 marks_settle added 0 || fail "the added word is still marked: $(red_runs added | tr '\n' ' ')"
 leave
