@@ -92,6 +92,9 @@ struct TInternalOptions {
   int32_t Font_Color = 2;
   int32_t LastChkForUpd = 0;
   bool ChkForUpdts = true;
+  // The public key update installers must be signed with (64 hex digits);
+  // empty: the program's own.
+  std::string UpdateKey;
   bool FloatFmtPlt = false;
   bool FloatFmtPltVsbl = true;
   TSettingsRect FloatFmtPltRect;

@@ -335,6 +335,7 @@ void TOptionsHolder::LoadInternal(TSettingsStorage& s) {
   in.Font_Color = s.ReadInteger("Font_Color", 0, 16, 2);
   in.LastChkForUpd = s.ReadInteger("LastChkForUpd", 0, kMaxInt, Env.Today);
   in.ChkForUpdts = s.ReadBool("ChkForUpdts", true);
+  in.UpdateKey = s.ReadString("UpdateKey", std::string());
   in.FloatFmtPlt = s.ReadBool("FloatFmtPlt", false);
   in.FloatFmtPltVsbl = s.ReadBool("FloatFmtPltVsbl", true);
   TSettingsRect& palette = in.FloatFmtPltRect;
@@ -626,6 +627,7 @@ void TOptionsHolder::SaveInternal(const TOptions& o, TSettingsStorage& s) {
   s.WriteInteger("Font_Color", in.Font_Color);
   s.WriteInteger("LastChkForUpd", in.LastChkForUpd);
   s.WriteBool("ChkForUpdts", in.ChkForUpdts);
+  if (!in.UpdateKey.empty()) s.WriteString("UpdateKey", in.UpdateKey);
   s.WriteBool("FloatFmtPlt", in.FloatFmtPlt);
   s.WriteBool("FloatFmtPltVsbl", in.FloatFmtPltVsbl);
   s.WriteInteger("FloatFmtPlt_x1", in.FloatFmtPltRect.Left);

@@ -15,8 +15,10 @@ inline constexpr const char* kUpdatePublicKeyHex = "ba808604cbcfa4d57f5cea5b87a9
 class TEd25519SignatureVerifier final : public TSignatureVerifier {
  public:
   explicit TEd25519SignatureVerifier(const TSignatureKey& key) : key_(key) {}
-  // The built-in key.
-  TEd25519SignatureVerifier() { ParseSignatureKey(kUpdatePublicKeyHex, key_); }
+  // The key of the setting when it holds one, else the built-in key.
+  explicit TEd25519SignatureVerifier(const std::string& keyHex = std::string()) {
+    if (keyHex.empty() || !ParseSignatureKey(keyHex, key_)) ParseSignatureKey(kUpdatePublicKeyHex, key_);
+  }
   bool Verify(const std::string& file) override { return CheckDetachedSignature(file, key_).empty(); }
 
  private:

@@ -593,8 +593,8 @@ class TProgramServices final : public TStartupServices {
   }
   void ShowStartupError(const std::string& message) override { ShowSystemErrorBox(message); }
   void StartPendingExitCommand() override {
-    // The installer starts only when its signature verifies against the built-in key.
-    TEd25519SignatureVerifier verifier;
+    // The installer starts only when its signature verifies against the update key.
+    TEd25519SignatureVerifier verifier(Options ? Options->Options.Internal.UpdateKey : std::string());
     RunPendingExitCommand(PendingExitCommand(), verifier, {SpawnDetached, [](const std::string& m) { ShowSystemErrorBox(m); }});
   }
 

@@ -67,6 +67,20 @@ TEST_F(UpdateSignatureTest, AGoodSignatureMakesTheInstallerRunByArgumentVector) 
   EXPECT_TRUE(told.empty());
 }
 
+TEST_F(UpdateSignatureTest, TheUpdateKeySettingChoosesTheKeyAndABadOneFallsBackToTheBuiltIn) {
+  Sign(Ours);
+  std::string hex;
+  for (const auto byte : Ours.Public) {
+    static const char* digits = "0123456789abcdef";
+    hex += digits[static_cast<uint8_t>(byte) >> 4];
+    hex += digits[static_cast<uint8_t>(byte) & 15];
+  }
+  EXPECT_TRUE(TEd25519SignatureVerifier(hex).Verify(Installer));
+  // Not a key: the built-in one, which did not sign this installer.
+  EXPECT_FALSE(TEd25519SignatureVerifier("not a key").Verify(Installer));
+  EXPECT_FALSE(TEd25519SignatureVerifier().Verify(Installer));
+}
+
 TEST_F(UpdateSignatureTest, BadMissingForeignOrTruncatedNeverVerify) {
   Sign(Ours);
   // Another key.
