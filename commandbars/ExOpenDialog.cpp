@@ -308,6 +308,11 @@ bool TExSaveDialog::Execute() {
   return RunDialog();
 }
 
+bool TSavePictureDialog::Execute() {
+  ShowPreview = true;
+  return TExSaveDialog::Execute();
+}
+
 void TExOpenDialog::AddFoldersToHistory() { tavelmir::AddFoldersToHistory(FolderHistory, Files); }
 
 void TExOpenDialog::FillFolderHistoryCombo() {

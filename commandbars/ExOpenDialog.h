@@ -135,11 +135,13 @@ class TOpenPictureDialog : public TExOpenDialog {
   bool IsPictureDialog() const override { return true; }
 };
 
+// Always with the preview, wide or narrow by the screen's width.
 class TSavePictureDialog : public TExSaveDialog {
   Q_OBJECT
 
  public:
   using TExSaveDialog::TExSaveDialog;
+  bool Execute() override;
   bool IsPictureDialog() const override { return true; }
 };
 

@@ -49,7 +49,9 @@ TFrameFileDialogs::TFrameFileDialogs(QWidget* frame, const TFolderHistories& his
   saveAsWeb_->FolderHistory = histories.SaveDocAs;
   openPicture_->Filter = PictureFilter();
   // The save types by position, as the picture writer numbers them.
+  savePicture_->Title = "Save Picture As";
   savePicture_->Filter = SavePictureFilter();
+  savePicture_->DefaultExt = "bmp";
   openPicture_->FolderHistory = histories.InsertPicture;
   savePicture_->FolderHistory = histories.InsertPicture;
 }

@@ -13,6 +13,8 @@
 #                           (fails when no such dialog comes up)
 #   wait_for_file FILE      waits up to 10 s for FILE to be there and not empty
 #   save_document_as FILE   F12, FILE in the Save Document As dialog: true once FILE is written
+#   exit_by_menu FRAME      File > Exit from the frame; fails when the program does not end
+#                           or ends with an error
 #   xvfb_stop               ends the program, the window manager and the screen
 XVFB_PID=""
 WM_PID=""
@@ -128,6 +130,23 @@ save_document_as() {
   DISPLAY="$DISPLAY_NAME" xdotool key F12
   answer_file_dialog "Save Document As" "$1" || return 1
   wait_for_file "$1"
+}
+
+exit_by_menu() {
+  local rc=0
+  xdo windowfocus --sync "$1" key alt
+  sleep 0.3
+  xdo key f
+  sleep 0.3
+  xdo key x
+  for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
+  if kill -0 "$APP_PID" 2> /dev/null; then
+    echo "the program did not end through File, Exit" >&2
+    return 1
+  fi
+  wait "$APP_PID" || rc=$?
+  APP_PID=""
+  [ "$rc" = 0 ] || { echo "the program ended with $rc" >&2; return 1; }
 }
 
 # Ends PID, killing it when it has not ended 5 s after being asked (a

@@ -89,15 +89,9 @@ bool IsTrailingDelimiter(uint8_t c) { return c <= 32 || (c < 128 && std::ispunct
 }  // namespace
 
 std::string SavePictureFilter() {
-  constexpr const char* kDescriptions[kPictureFileTypeCount] = {
-      "Bitmap", "Enhanced Metafile", "Windows Metafile", "JPEG Image", "GIF Image",
-      "PNG Image", "TIFF Image"};
-  std::string filter;
-  for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
-    if (!filter.empty()) filter += "|";
-    filter += std::string(kDescriptions[type]) + " (*." + kExtensions[type] + ")|*." + kExtensions[type];
-  }
-  return filter;
+  return "Windows Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|"
+         "JPEG File Interchange Format (*.jpg;*.jpeg)|*.jpg;*.jpeg|CompuServe GIF (*.gif)|*.gif|"
+         "Portable Network Graphics (*.png)|*.png|Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff";
 }
 
 const char* PictureFileExtension(int32_t type) { return type >= 0 && type < kPictureFileTypeCount ? kExtensions[type] : "png"; }

@@ -21,8 +21,8 @@ struct TFileCommandOptions;
 enum TPictureFileType : int32_t { ptBmp = 0, ptEmf, ptWmf, ptJpeg, ptGif, ptPng, ptTiff, kPictureFileTypeCount };
 // "bmp", "emf", "wmf", "jpg", "gif", "png", "tif".
 const char* PictureFileExtension(int32_t type);
-// The Save Picture filter, one entry per type in that order; the types not
-// written yet say so.
+// The Save Picture filter, one entry per type in that order, each type's
+// extension its first pattern.
 std::string SavePictureFilter();
 
 // The picture name suggestion of the running program.

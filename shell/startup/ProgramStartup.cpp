@@ -32,6 +32,7 @@
 
 #include "commandbars/HotKeysForm.h"
 #include "commandbars/CustomizeToolbarsForm.h"
+#include "commandbars/NewCommandsForm.h"
 #include "commandbars/MenuItemStyle.h"
 #include "commandbars/ToolbarManager.h"
 #include "commandbars/core/ClipboardManager.h"
@@ -564,6 +565,10 @@ class TProgramServices final : public TStartupServices {
       Frame->Guarded([&] {
         Frame->AfterStartup();
         if (Tools) Tools->AfterStartup();
+        // Last, so that the frame and its panels stand behind the notice.
+        if (Toolbars)
+          ShowNewCommandsNotice(Commands, Toolbars->Images(), Options->LastRunVersion(),
+                                Options->Environment().ProgramVersion, Frame.get());
       });
     });
   }

@@ -20,17 +20,7 @@ grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
-leave() {  # File, Exit
-  xdo windowfocus --sync "$frame" key alt
-  sleep 0.3
-  xdo key f
-  sleep 0.3
-  xdo key x
-  for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
-  ! kill -0 "$APP_PID" 2> /dev/null || fail "the program did not end through File, Exit"
-  wait "$APP_PID" || fail "the program ended with $?"
-  APP_PID=""
-}
+leave() { exit_by_menu "$frame" || fail "File, Exit did not end the program well"; }
 saved_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
 
 # 1. Typing.

@@ -237,7 +237,7 @@ save_picture() {  # KIND TYPE-KEY OUT: the picture KIND saved as OUT, the type b
   xdo key shift
   waitfile "$3" || fail "Save Picture As wrote no $3"
 }
-save_picture tga g "$work/saved.gif"
+save_picture tga c "$work/saved.gif"  # CompuServe GIF
 [ "$(identify -format %m "$work/saved.gif")" = GIF ] || fail "the saved GIF is $(identify "$work/saved.gif" 2>&1)"
 giftext "$work/saved.gif" > "$work/giftext.txt" 2>&1 || fail "giftext cannot read the saved GIF: $(cat "$work/giftext.txt")"
 [ "$(pixels "$work/saved.gif")" = "$(pixels "$work/blocks.tga")" ] || fail "the saved GIF has other pixels than the Targa"

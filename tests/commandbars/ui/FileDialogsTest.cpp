@@ -32,6 +32,7 @@
 #include "formats/files/FormatTable.h"
 #include "formats/files/LoadDocument.h"
 #include "formats/files/LoadSaveUi.h"
+#include "formats/files/SaveSelections.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/services/ServiceRegistry.h"
@@ -357,6 +358,36 @@ TEST_F(FileDialogsTest, ZipAndWebDialogsHaveNoPreviewAreFixedAndStoreNothing) {
   // The document dialogs keep their size.
   EXPECT_TRUE(dialogs.OpenDocDialog().ShowPreview);
   EXPECT_TRUE(dialogs.SavePictureDialog().IsPictureDialog());
+}
+
+TEST_F(FileDialogsTest, SavePictureDialogPreviewsByScreenWidthAndLearnsTheFolderOnlyWhenConfirmed) {
+  TFileList history(true, [] { return 10; });
+  TFrameFileDialogs dialogs(nullptr, {.InsertPicture = &history});
+  TSavePictureDialog& dialog = dialogs.SavePictureDialog();
+  EXPECT_EQ(dialog.Title, "Save Picture As");
+  EXPECT_EQ(dialog.DefaultExt, "bmp");
+  EXPECT_EQ(dialog.Filter, SavePictureFilter());
+  EXPECT_EQ(dialog.FolderHistory, &history);
+  for (int width : {1024, 1023}) {
+    SCOPED_TRACE(width);
+    FileDialogSettings().ScreenWidth = width;
+    dialog.ShowPreview = false;  // a picture is previewed all the same
+    dialog.InitialDir = scratch_ + "/";
+    history.Items = {"/somewhere/"};
+    WhileOpen(dialog, [&] {
+      EXPECT_TRUE(dialog.PreviewPanel()->isVisible());
+      EXPECT_EQ(dialog.PreviewPanel()->width(),
+                PreviewPanelWidth(width >= 1024 ? TPreviewWidth::Wide : TPreviewWidth::Narrow));
+      test::TypeIntoFileDialog(dialog, scratch_ + "/cancelled.png");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(history.Items, std::vector<std::string>{"/somewhere/"});
+  }
+  dialog.InitialDir = scratch_ + "/";
+  WhileOpen(dialog, [&] { test::TypeIntoFileDialog(dialog, scratch_ + "/chosen.png"); }, true);
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, scratch_ + "/chosen.png");
+  EXPECT_EQ(history.Items, (std::vector<std::string>{scratch_ + "/", "/somewhere/"}));
 }
 
 TEST_F(FileDialogsTest, PreviewedKeyIsWipedWhenTheRunEndsWithoutOpeningThatFile) {

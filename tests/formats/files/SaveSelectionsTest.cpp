@@ -240,8 +240,11 @@ TEST(SavePictureFilter, OneEntryPerTypeInTheWritersOrder) {
     at = bar + 1;
   }
   ASSERT_EQ(parts.size(), 2u * kPictureFileTypeCount);
+  EXPECT_EQ(parts[6], "JPEG File Interchange Format (*.jpg;*.jpeg)");
+  EXPECT_EQ(parts[13], "*.tif;*.tiff");
   for (int32_t type = 0; type < kPictureFileTypeCount; ++type) {
-    EXPECT_EQ(parts[2 * type + 1], std::string("*.") + PictureFileExtension(type));
+    const std::string& patterns = parts[2 * type + 1];
+    EXPECT_EQ(patterns.substr(0, patterns.find(';')), std::string("*.") + PictureFileExtension(type));
     EXPECT_EQ(parts[2 * type].find("cannot be written yet"), std::string::npos) << parts[2 * type];
   }
 }
