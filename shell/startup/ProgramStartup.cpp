@@ -336,8 +336,8 @@ class TProgramServices final : public TStartupServices {
         PrintFrame->Install();
         // Spelling over the systems the options name.
         if (Spelling) {
-          std::unique_ptr<TSettingsStorage> settings = Options ? Options->CreateLoadStorage() : nullptr;
-          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{}, settings.get());
+          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{},
+                            Options ? Options->CreateLoadStorage() : nullptr);
         }
         break;
       case TStartupObject::ClipboardManager:
