@@ -18,8 +18,12 @@
 namespace tavelmir {
 
 bool TSpellCheckSystem::DontSaveSettings = false;
+TSettingsStorage* TSpellCheckSystem::LoadSettings = nullptr;
 
 namespace {
+
+// A system's language flags live under its primary language's number.
+std::string LanguageFlagsSection(int32_t language) { return "SpellCheck\\" + std::to_string(language & 0x3FF); }
 
 std::string FileNamePart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -146,6 +150,8 @@ bool TSpellCheckSystem::Load(bool showErrors) {
     return false;
   }
   fileName_ = path;
+  LanguageFlags = kDefaultLanguageFlags;
+  if (LoadSettings) LoadLanguageFlags(*LoadSettings);
   Loaded = true;
   Modified = false;
   return true;
@@ -177,8 +183,13 @@ void TSpellCheckSystem::SaveSystemFile() {
 
 void TSpellCheckSystem::SaveLanguageFlags(TSettingsStorage& storage) const {
   if (!Loaded) return;
-  storage.OpenSection("SpellCheck\\" + std::to_string(Language & 0x3FF));
+  storage.OpenSection(LanguageFlagsSection(Language));
   storage.WriteInteger("Flags", LanguageFlags);
+}
+
+void TSpellCheckSystem::LoadLanguageFlags(TSettingsStorage& storage) {
+  storage.OpenSection(LanguageFlagsSection(Language));
+  LanguageFlags = storage.ReadInteger("Flags", 0, kDefaultLanguageFlags, kDefaultLanguageFlags);
 }
 
 bool TSpellCheckSystem::OpenSession() {

@@ -55,6 +55,7 @@ class TSpellCheckSystem {
   // Written where the user's data lives when the file is a shipped one.
   void SaveSystemFile();
   void SaveLanguageFlags(TSettingsStorage& storage) const;
+  void LoadLanguageFlags(TSettingsStorage& storage);
   bool OpenSession();
   void CloseSession();
   void Reset();
@@ -101,9 +102,14 @@ class TSpellCheckSystem {
   int16_t ExceptionLexicon = -1;
   std::map<std::string, bool> GoodWords;      // normalised accepted words
   std::map<std::string, uint8_t> BadWords;   // word and variants -> status 1 or 2
-  int32_t LanguageFlags = 0x7FFFFFFF;
+  static constexpr int32_t kDefaultLanguageFlags = 0x7FFFFFFF;
+  int32_t LanguageFlags = kDefaultLanguageFlags;
   // Set by the language history's owner when the command line says not to save settings.
   static bool DontSaveSettings;
+  // The settings a system reads its language flags from when it loads (not
+  // owned; null: the defaults). Opened once, so a missing settings file is
+  // reported once and not at every load.
+  static TSettingsStorage* LoadSettings;
 
  private:
   void OpenListedLexicon(std::vector<TLexiconRef>& list, size_t& index, bool editable);

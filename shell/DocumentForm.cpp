@@ -536,6 +536,20 @@ void TDocumentForm::ContextMenu(QPoint point, QPoint globalPoint, bool fromKeybo
   if (!menu.isEmpty()) menu.exec(globalPoint);
 }
 
+bool TDocumentForm::ShowSpellingMenuAtCaret() {
+  TMainForm* frame = MainForm();
+  if (!frame || !CanProcessInput()) return false;
+  // Not modal: the status bar's double click returns at once.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  if (!FillSpellingContextMenu(document_, *frame, *menu)) {
+    delete menu;
+    return false;
+  }
+  menu->popup(textArea_->mapToGlobal(QPoint(caret_.left(), caret_.bottom() + 1)));
+  return true;
+}
+
 void TDocumentForm::CancelMouseTracking() {
   autoScrollTimer_.stop();
   if (mouse_) mouse_->CancelMode();

@@ -144,6 +144,9 @@ class TDocumentForm : public QMdiSubWindow, public TDocumentWindow {
   std::string HyperlinkHint(QPoint point);
   // The context menu at a text-area point; fromKeyboard: at the caret.
   void ContextMenu(QPoint point, QPoint globalPoint, bool fromKeyboard);
+  // The spelling pop-up of the misspelt word at the caret, below the caret;
+  // false when the caret stands on no misspelt word.
+  bool ShowSpellingMenuAtCaret();
   // What lies under a point of the client area (the text area's origin at
   // TextAreaOrigin); lays out further pages when it lies below the last.
   THitTestResult HitTest(int32_t x, int32_t y);

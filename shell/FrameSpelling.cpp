@@ -12,6 +12,7 @@
 #include "language/ui/LanguageChoice.h"
 #include "foundation/text/Languages.h"
 #include "platform/CodePages.h"
+#include "shell/DocumentForm.h"
 #include "shell/MainForm.h"
 
 namespace tavelmir {
@@ -117,6 +118,27 @@ void ShowDocumentDefaultLanguageDialog() {
   document->TypingLanguage = language;
   document->UpdateTypingFormat(document->Caret, 1);
   document->RestartBackgroundSpellCheck();
+}
+
+void StepToNextSpellingProblem(TDocument& document, TDocumentForm* window) {
+  TSpellCheckManager& manager = GetSpellCheckManager();
+  manager.RecheckNotedWord(document);
+  const int32_t state = document.SpellCheckState;
+  if (state == 1) {
+    document.RestartBackgroundSpellCheck();
+    return;
+  }
+  TSpellCheckMode mode = scmNextMisspelt;
+  if (state == 3)
+    mode = scmNextUnchecked;
+  else if (state != 4 && !(state == 5 && document.SpellMisspellingsFound))
+    return;
+  manager.RunCheck(document, mode);
+  manager.CheckWordAtCaret(document);
+  const TWordAtCaret& word = manager.WordAtCaret();
+  // The pop-up offers the suggestions; a word without any just gets the caret.
+  if (window && word.Misspelled && !word.Suggestions.empty() && (manager.Flags() & kSpellUnderline) != 0)
+    window->ShowSpellingMenuAtCaret();
 }
 
 bool RunDocumentSpellCheck(TDocument& document) {

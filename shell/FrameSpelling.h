@@ -10,6 +10,7 @@ class QMenu;
 namespace tavelmir {
 
 class TDocument;
+class TDocumentForm;
 class TMainForm;
 class TSpellCheckManager;
 
@@ -34,6 +35,9 @@ class TFrameSpellChecker final : public TSpellChecker {
 // When the caret stands on a misspelt word: fills the menu with its
 // suggestions and the spelling pop-up, and answers true.
 bool FillSpellingContextMenu(TDocument& document, TMainForm& frame, QMenu& menu);
+// The status bar's spelling book double-clicked: on to the next misspelling
+// (or word of no known language) with its pop-up, or a pass started afresh.
+void StepToNextSpellingProblem(TDocument& document, TDocumentForm* window);
 // The interactive check of the document (F7).
 bool RunDocumentSpellCheck(TDocument& document);
 // "Default Language Coding" for the active document: how its typed text is coded.

@@ -41,6 +41,7 @@
 #include "foundation/services/MessageBox.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentForm.h"
+#include "shell/FrameSpelling.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
 #include "shell/startup/QtProgramStarter.h"
@@ -568,6 +569,10 @@ void TMainForm::SpellCheckStep() {
   SyncWorkTimers();
 }
 
+bool TMainForm::CheckingAsYouType() const {
+  return (GetSpellCheckManager().Flags() & kSpellCheckAsYouType) != 0;
+}
+
 int TMainForm::SpellingState() const {
   // Only a pass that is under way keeps the timers running.
   TDocument* document = GetActiveDocument();
@@ -634,6 +639,10 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
   connect(StatusBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     Guarded([&] {
       const int panel = StatusBar->PanelAtPoint(at);
+      if (panel == 6) {
+        TDocument* document = GetActiveDocument();
+        if (document && document->PrintPreview) return;
+      }
       if (QMenu* menu = LoadPopupMenu(panel == 6 ? "STATBAR_SPLCHCK" : "STATBAR")) menu->popup(StatusBar->mapToGlobal(at));
     });
   });
@@ -645,8 +654,8 @@ void TMainForm::BuildMenus(std::vector<uint8_t>* customLayout, int32_t lastRunVe
       const int icon = StatusIconAt(point.x() - StatusBar->PanelRect(4).left());
       if (icon >= 0 && StatusIconsOf(*document)[static_cast<size_t>(icon)]) iconHint = kStatusIconHints[icon];
     }
-    // No spelling runs yet: state 0.
-    return StatusPanelHint(panel, iconHint, 0, document && document->PrintPreview);
+    const int spelling = document ? ShownSpellingState(CheckingAsYouType(), document->SpellCheckState) : 0;
+    return StatusPanelHint(panel, iconHint, spelling, document && document->PrintPreview);
   };
   connect(StatusBar, &TFrameStatusBar::PanelDoubleClicked, this,
           [this](int panel, QPoint point) { Guarded([&] { StatusBarDoubleClicked(panel, point); }); });
@@ -691,6 +700,10 @@ void TMainForm::StatusBarDoubleClicked(int panel, QPoint point) {
       break;
     case 5:
       Manager->Execute(cmd::LANGUAGE);
+      break;
+    case 6:
+      if (TDocument* document = GetActiveDocument(); document && !document->PrintPreview && CheckingAsYouType())
+        StepToNextSpellingProblem(*document, &ActiveWindow()->Form());
       break;
     default:
       break;
@@ -782,8 +795,10 @@ void TMainForm::UpdateStatusPanels() {
   StatusBar->SetPanelText(2, document->IsModified() ? " Modified" : "");
   StatusBar->SetPanelText(3, IsOverwriteMode() ? " Ovr" : " Ins");
   StatusBar->SetPanelText(4, StatusIconString(StatusIconsOf(*document)));
-  // No spelling as you type yet: the book shows the option off.
-  StatusBar->SetPanelText(6, SpellingPanelText(false, document->PrintPreview, 0));
+  const bool asYouType = CheckingAsYouType();
+  StatusBar->SetPanelText(6, SpellingPanelText(asYouType, document->PrintPreview,
+                                               SpellingIconCell(asYouType, document->SpellCheckState,
+                                                                FrameTimers->SpellIconPhase())));
 }
 
 // ---- Status bar

@@ -203,6 +203,8 @@ class TMainForm : public QMainWindow,
   void AutoSaveAll() override;
   void SpellCheckStep() override;
   int SpellingState() const override;
+  // The spelling option "check as you type", as the book shows it.
+  bool CheckingAsYouType() const;
   int32_t WidestPagePixels() const override;
   // Middle-button panning of the active window: the anchor and the pointer on the screen.
   bool IsPanning() const override;

@@ -43,6 +43,23 @@ void DrawPanelIcon(QPainter& p, const TPanelIcon& icon, const QRect& cell, bool 
   p.restore();
 }
 
+// The spelling state over the book: a green mark when nothing was found, blue
+// for words without a known language, red for misspellings, and an amber dot
+// walking along the bottom while the pass runs (cells 5-10).
+void DrawSpellingBadge(QPainter& p, const QRect& panel, int cell) {
+  static const QColor kStateColors[] = {{0, 160, 0}, {0, 70, 220}, {220, 0, 0}};
+  p.save();
+  p.setPen(Qt::NoPen);
+  if (cell >= 2 && cell <= 4) {
+    p.setBrush(kStateColors[cell - 2]);
+    p.drawRect(panel.right() - 8, panel.bottom() - 7, 6, 6);
+  } else if (cell >= 5 && cell <= 10) {
+    p.setBrush(QColor(230, 150, 0));
+    p.drawRect(panel.left() + 3 + (cell - 5) * 5, panel.bottom() - 4, 4, 3);
+  }
+  p.restore();
+}
+
 }  // namespace
 
 TFrameStatusBar::TFrameStatusBar(QWidget* parent) : QWidget(parent), Bar(new QProgressBar(this)) {
@@ -113,9 +130,11 @@ void TFrameStatusBar::paintEvent(QPaintEvent*) {
     }
     if (i == 6) {
       // The number: option + 2 x preview + 4 x cell; nothing in preview.
-      const int state = text.empty() ? -1 : std::atoi(text.c_str());
-      if (state >= 0 && (state & 2) == 0)
-        DrawPanelIcon(p, kSpellingIcon, r.adjusted(2, 1, -2, -1), (state & 1) != 0);
+      const int number = text.empty() ? -1 : std::atoi(text.c_str());
+      if (number >= 0 && (number & 2) == 0) {
+        DrawPanelIcon(p, kSpellingIcon, r.adjusted(2, 1, -2, -1), (number & 1) != 0);
+        DrawSpellingBadge(p, r, number / 4);
+      }
       continue;
     }
     p.drawText(r.adjusted(1, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip,

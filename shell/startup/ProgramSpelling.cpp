@@ -71,14 +71,17 @@ TProgramSpelling::~TProgramSpelling() {
   InstallSpellCheckManager(nullptr);
 }
 
-void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>& systems, TSettingsStorage* settings) {
+void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>& systems,
+                               std::unique_ptr<TSettingsStorage> settings) {
+  settings_ = std::move(settings);
+  TSpellCheckSystem::LoadSettings = settings_.get();
   manager_->SetSystemFiles(systems.empty() ? ShippedSpellCheckSystems(SpellCheckFolders().Shipped) : systems);
-  if (settings) {
+  if (settings_) {
     // A history never stored starts with the languages of the systems.
     std::vector<int32_t> languages;
     for (const auto& system : manager_->Systems())
       if (system->Loaded || system->Load(false)) languages.push_back(system->Language);
-    TStorageHistory section(*settings);
+    TStorageHistory section(*settings_);
     GetLanguageManager().LoadHistory(section, languages);
   }
   TFrameDocuments* documents = &frame.Documents();
@@ -96,6 +99,8 @@ void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>&
 
 void TProgramSpelling::Uninstall() {
   if (!parts_) return;
+  TSpellCheckSystem::LoadSettings = nullptr;
+  settings_.reset();
   InstallSpellChecker(nullptr);
   SetSpellMarkServices(nullptr);
   manager_->Dialog = nullptr;

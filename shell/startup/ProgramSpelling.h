@@ -26,15 +26,17 @@ class TProgramSpelling {
   TProgramSpelling& operator=(const TProgramSpelling&) = delete;
 
   TSpellCheckManager& Manager() { return *manager_; }
-  // With the options loaded and the frame made; the language history is read
-  // from `settings` (none: it starts from the systems' languages).
-  void Install(TMainForm& frame, const std::vector<std::string>& systems, TSettingsStorage* settings);
+  // With the options loaded and the frame made; the language history and the
+  // systems' language flags are read from `settings`, kept for systems that
+  // load later (none: the history starts from the systems' languages).
+  void Install(TMainForm& frame, const std::vector<std::string>& systems, std::unique_ptr<TSettingsStorage> settings);
   void Uninstall();
 
  private:
   struct TParts;
   std::unique_ptr<TSpellCheckManager> manager_;
   std::unique_ptr<TParts> parts_;
+  std::unique_ptr<TSettingsStorage> settings_;
 };
 
 // The shipped system files ("*.qsc" of the folder), by name.

@@ -337,8 +337,8 @@ class TProgramServices final : public TStartupServices {
         PrintFrame->Install();
         // Spelling over the systems the options name.
         if (Spelling) {
-          std::unique_ptr<TSettingsStorage> settings = Options ? Options->CreateLoadStorage() : nullptr;
-          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{}, settings.get());
+          Spelling->Install(*Frame, Options ? Options->SpellCheckSystems : std::vector<std::string>{},
+                            Options ? Options->CreateLoadStorage() : nullptr);
         }
         break;
       case TStartupObject::ClipboardManager:
@@ -892,6 +892,10 @@ class TProgramServices final : public TStartupServices {
     LogMenuSteps(*Frame->menuBar(), Frame->Status(), Dialog, LogFile);
     Frame->UpdateInterface();
     out << "status0 " << Frame->Status().PanelText(0) << "\n";
+    // The spelling book's panel on the screen, for checks of its picture.
+    const QRect book = Frame->Status().PanelRect(6);
+    const QPoint bookAt = Frame->Status().mapToGlobal(book.topLeft());
+    out << "spellbook " << bookAt.x() << " " << bookAt.y() << " " << book.width() << " " << book.height() << "\n";
     TDocumentBar& bar = Frame->DocButtonBar();
     for (int i = 0; i < bar.ButtonCount(); ++i)
       if (bar.Button(i).isVisible()) out << "docbar " << bar.Button(i).text().toStdString() << "\n";

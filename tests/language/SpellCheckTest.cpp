@@ -12,6 +12,7 @@
 #include "editing/TextInsertion.h"
 #include "editing/formatting/FormatOperations.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/IniFile.h"
 #include "language/AutoCorrectLists.h"
 #include "language/SpellCheckManager.h"
 #include "language/SpellCheckSystem.h"
@@ -255,6 +256,38 @@ TEST(SpellCheckSystems, AddToDictionaryMakesAUserDictionaryThatANewSessionReads)
   EXPECT_EQ(ReadWholeFile(user + "/user/My Dictionary 1.tlx"), "tesst\n");
   EXPECT_NE(ReadWholeFile(user + "/user/English.qsc").find("My Dictionary 1.tlx"), std::string::npos);
   EXPECT_EQ(ReadWholeFile(user + "/shipped/English.qsc").find("My Dictionary"), std::string::npos);
+}
+
+TEST(SpellCheckSystems, LanguageFlagsSavedWithTheSettingsAreReadBackWhenTheSystemsLoad) {
+  TSpellFixture f;
+  const std::string settings = f.Dir + "/settings.ini";
+  const auto& systems = f.Manager.Systems();
+  for (const auto& system : systems) ASSERT_TRUE(system->Load(false));
+  systems[0]->LanguageFlags = 0x1234;
+  systems[1]->LanguageFlags = 0;
+  {
+    TIniFile writer(settings, true);
+    f.Manager.SaveSettings(writer);
+    writer.Close();
+  }
+  // Each under its primary language's number.
+  const std::string text = ReadWholeFile(settings);
+  EXPECT_NE(text.find("[SpellCheck\\9]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[SpellCheck\\12]"), std::string::npos) << text;
+  struct TCase {
+    bool WithSettings;
+    int32_t English, French;
+  } cases[] = {{true, 0x1234, 0}, {false, TSpellCheckSystem::kDefaultLanguageFlags, TSpellCheckSystem::kDefaultLanguageFlags}};
+  for (const TCase& c : cases) {
+    TIniFile reader(settings, false);
+    TSpellCheckSystem::LoadSettings = c.WithSettings ? &reader : nullptr;
+    TSpellCheckManager loaded;
+    loaded.SetSystemFiles({"English.qsc", "French.qsc"});
+    for (const auto& system : loaded.Systems()) ASSERT_TRUE(system->Load(false));
+    TSpellCheckSystem::LoadSettings = nullptr;
+    EXPECT_EQ(loaded.Systems()[0]->LanguageFlags, c.English) << c.WithSettings;
+    EXPECT_EQ(loaded.Systems()[1]->LanguageFlags, c.French) << c.WithSettings;
+  }
 }
 
 TEST(SpellCheckSystems, DamagedOrOversizedCompressedLexiconsAndMissingFilesAreReported) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Spell checking in the real program under Xvfb and openbox, keys and mouse
 # from xdotool: "Thiss is a tesst." gets red zigzags under the two misspelt
-# words only; a right click on "Thiss" and the first item make it "This";
+# words only and turns the status bar's spelling book red; a right click on
+# "Thiss" and the first item make it "This";
 # F7 asks in "Spellchecking - English (United States)" and Enter changes
 # "tesst"; the saved file reads "This is a test."; one Ctrl+Z brings "tesst"
 # back; a word added to the dictionary is still known after a restart, and
@@ -52,6 +53,9 @@ wait_for_line "$work/first.log" '^page ' || fail "the program painted no page"
 read -r _ px py pw ph _ < <(grep '^page ' "$work/first.log")
 frame=$(window_named Tavelmir)
 [ -n "$frame" ] || fail "no frame window came up"
+read -r _ bx by bw bh < <(grep '^spellbook ' "$work/first.log")
+grab unchecked
+[ -z "$(check unchecked --red "$bx" "$by" "$bw" "$bh")" ] || fail "the spelling book is red before any check"
 xdo windowfocus --sync "$frame"
 xdo type --delay 40 "Thiss is a tesst."
 # The caret leaves the last word: Enter, then back up to the line.
@@ -61,6 +65,12 @@ read -r left line_top right line_bottom < <(check typed --dark-box $((px + 5)) $
 mapfile -t words < <(check typed --words "$left" "$line_top" $((right - left + 1)) $((line_bottom - line_top + 1)) 4)
 [ "${#words[@]}" = 4 ] || fail "the line does not show four words: ${words[*]}"
 marks_settle marked 2 || fail "not two red marks under the line: $(red_runs marked | tr '\n' ' ')"
+# The status bar's book reports the misspellings in red once the pass is through.
+for _ in $(seq 30); do
+  grab book
+  [ -n "$(check book --red "$bx" "$by" "$bw" "$bh")" ] && break
+done
+[ -n "$(check book --red "$bx" "$by" "$bw" "$bh")" ] || fail "the spelling book shows no misspellings"
 # The marks lie under the first and the fourth word.
 mapfile -t runs < <(red_runs marked)
 for pair in "0 0" "1 3"; do

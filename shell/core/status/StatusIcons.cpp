@@ -32,6 +32,11 @@ std::string SpellingPanelText(bool checkAsYouType, bool inPreview, int cell) {
   return std::to_string((checkAsYouType ? 1 : 0) + 2 * (inPreview ? 1 : 0) + 4 * cell);
 }
 
+int SpellingIconCell(bool checkAsYouType, int state, int phase) {
+  const int shown = ShownSpellingState(checkAsYouType, state);
+  return shown == 5 ? 5 + phase % 6 : shown;
+}
+
 TCaretLineOnPage CaretLineOnPage(const TDocument& document) {
   TCaretLineOnPage at;
   const TCaretPos& caret = document.Caret;

@@ -23,6 +23,11 @@ std::string StatusIconString(const TStatusIcons& icons);
 int StatusIconAt(int x);
 // Panel 6's text: option + 2 x preview + 4 x cell.
 std::string SpellingPanelText(bool checkAsYouType, bool inPreview, int cell);
+// Panel 6's picture: the document's spelling state (0-5) while checking as
+// you type, 0 otherwise; a pass under way (5) steps through cells 5-10.
+int SpellingIconCell(bool checkAsYouType, int state, int phase);
+// The state the panel's hint and double click go by: 0 with the option off.
+inline int ShownSpellingState(bool checkAsYouType, int state) { return checkAsYouType ? state : 0; }
 
 // Panel 1: where the caret's line stands on its page (twips from the page
 // top), its number on the page from 1 (header lines above the main text not

@@ -332,7 +332,8 @@ TEST_F(FrameDocumentsTest, StatusPanelsTellWhereTheCaretIsAndTheDocumentsConditi
   EXPECT_EQ(at.rfind(" At ", 0), 0u) << at;
   EXPECT_NE(at.find("  Line 1  Col 1"), std::string::npos) << at;
   EXPECT_EQ(Frame->Status().PanelText(4), "100000") << "a new document";
-  EXPECT_EQ(Frame->Status().PanelText(6), "0");
+  // Checking as you type, the new document not yet checked (state 1).
+  EXPECT_EQ(Frame->Status().PanelText(6), SpellingPanelText(true, false, 1));
   const QRect icons = Frame->Status().PanelRect(4);
   ASSERT_TRUE(Frame->Status().HintAt);
   EXPECT_EQ(Frame->Status().HintAt(4, icons.topLeft() + QPoint(3, 3)), "Newly created document");

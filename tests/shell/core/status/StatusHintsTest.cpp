@@ -1,4 +1,5 @@
 #include "shell/core/status/StatusHints.h"
+#include "shell/core/status/StatusIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,18 @@ TEST(StatusHintsTest, EachPanelHasItsHint) {
       EXPECT_TRUE(hint.empty()) << c.Panel;
     }
   }
+}
+
+TEST(StatusHintsTest, TheSpellingBookShowsTheStateOnlyWhileCheckingAsYouType) {
+  struct TCase {
+    bool AsYouType;
+    int State, Phase, Cell;
+  } cases[] = {{true, 1, 3, 1}, {true, 2, 3, 2}, {true, 3, 0, 3}, {true, 4, 5, 4}, {true, 5, 0, 5},
+               {true, 5, 5, 10}, {true, 5, 6, 5}, {false, 4, 0, 0}, {false, 5, 2, 0}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(SpellingIconCell(c.AsYouType, c.State, c.Phase), c.Cell) << c.AsYouType << c.State << c.Phase;
+  EXPECT_EQ(SpellingPanelText(true, false, 4), "17");
+  EXPECT_EQ(SpellingPanelText(false, true, 0), "2");
 }
 
 }  // namespace
