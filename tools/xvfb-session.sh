@@ -13,6 +13,8 @@
 #                           (fails when no such dialog comes up)
 #   wait_for_file FILE      waits up to 10 s for FILE to be there and not empty
 #   save_document_as FILE   F12, FILE in the Save Document As dialog: true once FILE is written
+#   frame_start LOG PROGRAM [ARGS]  program_start in $work, then its first page and its frame
+#                           activated; FRAME names the frame (fails, saying why, when either is missing)
 #   exit_by_menu FRAME      File > Exit from the frame; fails when the program does not end
 #                           or ends with an error
 #   xvfb_stop               ends the program, the window manager and the screen
@@ -123,6 +125,17 @@ answer_file_dialog() {
 wait_for_file() {
   for _ in $(seq 200); do [ -s "$1" ] && return 0; sleep 0.05; done
   return 1
+}
+
+frame_start() {
+  local log=$1
+  shift
+  program_start "$work" "$log" "$@"
+  wait_for_line "$log" '^page ' || { echo "the program painted no page" >&2; return 1; }
+  FRAME=$(window_named 'Tavelmir')
+  [ -n "$FRAME" ] || { echo "no frame window came up" >&2; return 1; }
+  DISPLAY="$DISPLAY_NAME" xdotool windowactivate --sync "$FRAME" 2> /dev/null || true
+  sleep 0.5
 }
 
 save_document_as() {

@@ -23,12 +23,8 @@ fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 document="$work/narrow.rtf"
 cp "$source_doc" "$document"
 grep -q 'hyphauto1' "$document" && fail "the document hyphenates already"
-program_start "$work" "$work/start.log" "$program" "$document"
-wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
-frame=$(window_named 'Tavelmir')
-[ -n "$frame" ] || fail "no frame window came up"
-xdo windowactivate --sync "$frame" 2> /dev/null || true
-sleep 0.5
+frame_start "$work/start.log" "$program" "$document" || fail "the program did not come up"
+frame=$FRAME
 
 # Tools > Hyphenation... by the menu's access keys.
 xdo key alt+t

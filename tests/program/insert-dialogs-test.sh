@@ -28,12 +28,8 @@ gone() {
   return 1
 }
 
-program_start "$work" "$work/start.log" "$program"
-wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
-frame=$(window_named 'Tavelmir')
-[ -n "$frame" ] || fail "no frame window came up"
-xdo windowactivate --sync "$frame" 2> /dev/null || true
-sleep 0.5
+frame_start "$work/start.log" "$program" || fail "the program did not come up"
+frame=$FRAME
 
 # Insert > Date & Time...: the format chosen last, typed as text.
 xdo key alt+i
