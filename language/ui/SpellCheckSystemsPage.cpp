@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "foundation/text/TextRoutines.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "language/SpellCheckManager.h"
 #include "language/SpellCheckSystem.h"
@@ -97,8 +98,8 @@ class TSpellCheckSystemsPage final : public QWidget {
   }
   void ShowSystem() {
     TSpellCheckSystem* s = Shown();
-    std::string text = s ? s->Description : "";
-    for (size_t at = text.find("||"); at != std::string::npos; at = text.find("||")) text.replace(at, 2, "\n");
+    // The stored "||" line breaks, as the text box breaks lines.
+    const std::string text = s ? ReplaceAll(s->Description, "||", "\n") : std::string();
     description_->setPlainText(QString::fromStdString(text));
     const QSignalBlocker block(userLexicons_);
     userLexicons_->clear();
