@@ -58,7 +58,9 @@ class TFormHost : public TNullDocumentHost {
 
 class DocumentFormTest : public ::testing::Test {
  protected:
+  // A suite run before it in the same process may have left its services.
   static void SetUpTestSuite() {
+    ResetProgramServicesForTests();
     InstallProgramServices();
   }
   void SetUp() override {
