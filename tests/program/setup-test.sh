@@ -32,7 +32,8 @@ run_env() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
     XDG_DESKTOP_DIR="$home/Desktop" LC_ALL=C.UTF-8 TAVELMIR_STARTUP_LOG="$work/start.log" "$@"
 }
-snapshot() { (cd "$home" && find . -printf '%y %p %s\n' | sort); }
+# The home tree as the setup could change it; the font library's caches are not its writing.
+snapshot() { (cd "$home" && find . -path ./.cache -prune -o -printf '%y %p %s\n' | sort); }
 wait_gone() {  # pid seconds
   for _ in $(seq $(($2 * 10))); do kill -0 "$1" 2> /dev/null || return 0; sleep 0.1; done
   return 1
@@ -68,7 +69,7 @@ for kind in cut-in-streams cut-at-end stream-byte directory-byte footer; do
   wait_gone "$pid" 10 || fail "$kind: the setup did not end after its message"
   wait "$pid" && fail "$kind: the setup ended well"
   grep -q 'tavelsetup: ' "$work/bad.log" || fail "$kind: no reason given"
-  [ "$(snapshot)" = "$before" ] || fail "$kind: the tree changed"
+  [ "$(snapshot)" = "$before" ] || fail "$kind: the tree changed: $(diff <(echo "$before") <(snapshot) | tr '\n' ' ')"
   echo "refused: $kind ($(grep 'tavelsetup: ' "$work/bad.log"))"
 done
 rm -f "$work/bad"
