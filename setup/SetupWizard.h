@@ -48,7 +48,7 @@ class TSetupWizard : public QDialog {
   ~TSetupWizard() override;
 
   int Page() const { return page_; }
-  bool InstallStarted() const { return started_; }
+  bool StartedInstalling() const { return started_; }
   // After the wizard: the choices and the uninstall entry in the settings
   // store, the log beside the program (the thread has ended by then).
   void SaveInstallation();

@@ -222,7 +222,7 @@ TEST_F(SetupWizardTest, RefusingTheLicenceAsksAndNoKeepsTheLicencePage) {
   dialog_.Click(mbYes);
   Next();
   EXPECT_FALSE(w.isVisible());
-  EXPECT_FALSE(w.InstallStarted());
+  EXPECT_FALSE(w.StartedInstalling());
 }
 
 TEST_F(SetupWizardTest, ABlankGroupNameIsRefused) {
@@ -261,7 +261,7 @@ TEST_F(SetupWizardTest, ARunningCopyStopsTheLicenceAndTheInstall) {
   Next();
   EXPECT_EQ(w.Page(), 5);
   EXPECT_EQ(dialog_.Requests.size(), asked + 1);
-  EXPECT_FALSE(w.InstallStarted());
+  EXPECT_FALSE(w.StartedInstalling());
   EXPECT_FALSE(fs::exists(prefix_));
 }
 
@@ -305,7 +305,7 @@ TEST_F(SetupWizardTest, AbortAfterAWriteFailureEndsTheWizardAndKeepsTheLog) {
   dialog_.Click(mbAbort);
   Next();
   QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
-  EXPECT_TRUE(w.InstallStarted());
+  EXPECT_TRUE(w.StartedInstalling());
   w.SaveInstallation();
   const std::string log = test::ReadFileBytes(prefix_ + "/lib/tavelmir/Install.log");
   EXPECT_NE(log.find("File Copy: " + prefix_ + "/lib/tavelmir/Tavelmir\r\n"), std::string::npos);
