@@ -28,12 +28,7 @@ constexpr int64_t kNotedWordMs = 7000;
 constexpr int64_t kBackgroundSliceMs = 10;
 constexpr int32_t kStepChars = 32;
 
-bool IsQuote(uint8_t c) {
-  switch (c) {
-    case 34: case 39: case 96: case 132: case 145: case 146: case 147: case 148: case 171: case 187: return true;
-    default: return false;
-  }
-}
+bool IsQuote(uint8_t c) { return CharacterTables().QuoteChars[c]; }
 bool IsApostrophe(uint8_t c) { return c == 39 || c == 96 || c == 145 || c == 146; }
 
 TSpellCheckManager*& InstalledManager() {
