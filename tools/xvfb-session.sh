@@ -78,13 +78,14 @@ program_start() {
 
 wait_for_line() {
   local file=$1 pattern=$2
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do
     grep -q "$pattern" "$file" 2> /dev/null && return 0
     if [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2> /dev/null; then break; fi
     sleep 0.05
   done
   grep -q "$pattern" "$file" 2> /dev/null && return 0
-  echo "timed out waiting for '$pattern' in $file" >&2
+  echo "timed out waiting for '$pattern' in $file, which ends:" >&2
+  tail -n 5 "$file" >&2 2> /dev/null || true
   return 1
 }
 
