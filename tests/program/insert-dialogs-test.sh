@@ -7,6 +7,8 @@
 # RTF, the file holds the date, \'a9 and the field, and tvdump reads the
 # texts. Tools > Envelopes... printed to a file gives a PDF page of the
 # envelope's size with the delivery address where its position puts it.
+# With no document open, Tools > Envelopes... and "Add to Document" make a
+# new document holding the envelope in a section of the envelope's size.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -154,4 +156,27 @@ PY
   [ "$left" -ge 181 ] && [ "$left" -le 193 ] || fail "the delivery address's ink starts at x $left, not near 187"
   [ "$top_" -ge 125 ] && [ "$top_" -le 137 ] || fail "the delivery address's ink starts at y $top_, not near 130"
 fi
-echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size"
+
+# No document open: Tools > Envelopes..., an address, "&Add to Document"
+# (the return address is still omitted).
+xdo key ctrl+w
+sleep 0.8
+xdo key alt+t
+sleep 0.5
+xdo key e
+[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up without a document"
+sleep 0.5
+xdo type --delay 20 "Ann Smith"
+xdo key Return
+xdo type --delay 20 "2 Short Lane"
+xdo key alt+a
+gone '^Envelopes$' || fail "the Envelopes window stayed open after Add to Document"
+sleep 0.8
+added="$work/Added.rtf"
+save_document_as "$added" || fail "the new document with the envelope was not saved"
+sleep 0.3
+grep -q 'pgwsxn9360' "$added" || fail "the saved envelope's section is not 9,360 twips wide: $(head -c 2000 "$added")"
+grep -q 'pghsxn5220' "$added" || fail "the saved envelope's section is not 5,220 twips high"
+envelope=$(dump "$added")
+[[ "$envelope" == *"Ann Smith"*"2 Short Lane"* ]] || fail "the saved envelope holds no address: $envelope"
+echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size; added to a new document: $envelope"
