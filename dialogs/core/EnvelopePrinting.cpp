@@ -6,8 +6,7 @@
 #include "document/layout/Page.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaint.h"
-#include "document/printing/PrintFrame.h"
-#include "document/printing/PrintState.h"
+#include "document/printing/PrintRun.h"
 #include "foundation/settings/Options.h"
 
 namespace tavelmir {
@@ -86,8 +85,7 @@ int32_t PrintEnvelopePages(TDocument& document, TPrinter& printer, const TEnvelo
   if (pages.empty()) return 0;
   const int32_t copies = std::max(job.Copies, 1);
   int32_t sides = 0;
-  try {
-    TPrintStateGuard state(document);
+  RunUnderPrintState(document, [&] {
     TEnvelopePrinter envelopes(document, printer, options);
     // A printer takes the first sheet's set-up when the job starts.
     envelopes.SetUpFor(pages.front());
@@ -106,15 +104,7 @@ int32_t PrintEnvelopePages(TDocument& document, TPrinter& printer, const TEnvelo
     }
     printer.EndJob();
     sides = envelopes.Sides();
-  } catch (...) {
-    // The state is back; the windows lay out again at their own zoom on every exit.
-    try {
-      PrintFrame().RelayoutWindows();
-    } catch (...) {
-    }
-    throw;
-  }
-  PrintFrame().RelayoutWindows();
+  });
   return sides;
 }
 

@@ -7,7 +7,6 @@
 #include "document/layout/Page.h"
 #include "document/painting/PagePaint.h"
 #include "document/printing/PrintFrame.h"
-#include "document/printing/PrintState.h"
 #include "foundation/Rounding.h"
 #include "foundation/fonts-styles/ColorManager.h"
 #include "foundation/drawing/DrawingRoutines.h"
@@ -41,27 +40,57 @@ TPrinterDuplex ToPrinterDuplex(TDuplexMode mode) {
   return TPrinterDuplex::Unchanged;
 }
 
+// What the run changes and must give back on every exit: the frame's
+// printing state, the switches for painting to the printer, the zoom and
+// the palette.
+class TPrintStateGuard {
+ public:
+  explicit TPrintStateGuard(TDocument& document)
+      : document_(document),
+        zoom_(document.Zoom),
+        palette_(ColorManager().CurrentPalette),
+        printPainting_(document, TDocSwitch::PrintPainting, TSwitchGuard::TValue::On),
+        noGeometry_(document, TDocSwitch::NoWindowGeometry, TSwitchGuard::TValue::On) {
+    PrintFrame().TakeSnapshot();
+    PrintFrame().SetPrinting(true);
+    PrintFrame().EnableMainWindow(false);
+    ColorManager().UseDefaultPalette();
+  }
+  ~TPrintStateGuard() {
+    ColorManager().CurrentPalette = palette_;
+    // Still without window geometry: only the metrics return to the old zoom.
+    document_.SetZoom(zoom_);
+    PrintFrame().SetPrinting(false);
+    PrintFrame().EnableMainWindow(true);
+    PrintFrame().FreeSnapshot();
+  }
+  TPrintStateGuard(const TPrintStateGuard&) = delete;
+  TPrintStateGuard& operator=(const TPrintStateGuard&) = delete;
+
+ private:
+  TDocument& document_;
+  int32_t zoom_;
+  TColorPalette* palette_;
+  TSwitchGuard printPainting_;
+  TSwitchGuard noGeometry_;
+};
+
 }  // namespace
 
-TPrintStateGuard::TPrintStateGuard(TDocument& document)
-    : document_(document),
-      zoom_(document.Zoom),
-      palette_(ColorManager().CurrentPalette),
-      printPainting_(document, TDocSwitch::PrintPainting, TSwitchGuard::TValue::On),
-      noGeometry_(document, TDocSwitch::NoWindowGeometry, TSwitchGuard::TValue::On) {
-  PrintFrame().TakeSnapshot();
-  PrintFrame().SetPrinting(true);
-  PrintFrame().EnableMainWindow(false);
-  ColorManager().UseDefaultPalette();
-}
-
-TPrintStateGuard::~TPrintStateGuard() {
-  ColorManager().CurrentPalette = palette_;
-  // Still without window geometry: only the metrics return to the old zoom.
-  document_.SetZoom(zoom_);
-  PrintFrame().SetPrinting(false);
-  PrintFrame().EnableMainWindow(true);
-  PrintFrame().FreeSnapshot();
+void RunUnderPrintState(TDocument& document, const std::function<void()>& job) {
+  try {
+    TPrintStateGuard state(document);
+    job();
+  } catch (...) {
+    // The state is back; the windows lay out again at their own zoom on
+    // every exit, and the job's own failure is the one that goes on.
+    try {
+      PrintFrame().RelayoutWindows();
+    } catch (...) {
+    }
+    throw;
+  }
+  PrintFrame().RelayoutWindows();
 }
 
 TPrintFrame& PrintFrame() { return FrameSlot().Get(); }
@@ -78,8 +107,7 @@ TPrintRun::TPrintRun(TDocument& document, TPrinter& printer, TPrintQuestions& qu
 bool TPrintRun::Run() {
   if (choices_.Pages.empty()) return false;
   bool printed = false;
-  try {
-    TPrintStateGuard state(document_);
+  RunUnderPrintState(document_, [this, &printed] {
     try {
       printed = Layout() && PrintPasses();
     } catch (...) {
@@ -90,16 +118,7 @@ bool TPrintRun::Run() {
       }
       throw;
     }
-  } catch (...) {
-    // The state is back; the windows lay out again at their own zoom on
-    // every exit, and the run's own failure is the one that goes on.
-    try {
-      PrintFrame().RelayoutWindows();
-    } catch (...) {
-    }
-    throw;
-  }
-  PrintFrame().RelayoutWindows();
+  });
   return printed && sidesPrinted_ > 0;
 }
 
