@@ -7,15 +7,12 @@
 #include "document/model/Document.h"
 #include "document/painting/PagePaint.h"
 #include "document/printing/PrintRun.h"
+#include "foundation/Rounding.h"
 #include "foundation/settings/Options.h"
 
 namespace tavelmir {
 
 namespace {
-
-constexpr int32_t kTwipsPerInch = 1440;
-
-int32_t TwipsToDots(int64_t twips, int32_t resolution) { return static_cast<int32_t>(twips * resolution / kTwipsPerInch); }
 
 class TEnvelopePrinter {
  public:
@@ -33,9 +30,10 @@ class TEnvelopePrinter {
     const TPageParams& params = document_.GetPageSectionOf(document_.GetSectionOfPage(page)).Page;
     TCanvas& canvas = printer_.StartPage();
     ++sides_;
-    const TFeedPlacement at =
-        FeedPlacement(options_.FeedMethod, options_.FeedFace, TwipsToDots(sheet_.Width, printer_.Resolution()),
-                      TwipsToDots(sheet_.Height, printer_.Resolution()), params.PageWidthZoomed, params.PageHeightZoomed);
+    const int32_t dpi = printer_.Resolution();
+    const TFeedPlacement at = FeedPlacement(options_.FeedMethod, options_.FeedFace, TwipsToPixels(sheet_.Width, dpi),
+                                            TwipsToPixels(sheet_.Height, dpi), params.PageWidthZoomed,
+                                            params.PageHeightZoomed);
     // The printer's canvases start at the sheet's corner, not at its
     // printable area: the offset needs no correction for the unprintable edges.
     TPagePainter painter(document_, canvas);

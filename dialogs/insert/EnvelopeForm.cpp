@@ -636,10 +636,7 @@ void TEnvelopeForm::ChooseInto(QPlainTextEdit* memo) {
 
 void TEnvelopeForm::SelectDeliveryClick() { ChooseInto(DeliveryMemo); }
 
-void TEnvelopeForm::SelectReturnClick() {
-  if (options_.OmitRetAddr) return;
-  ChooseInto(ReturnMemo);
-}
+void TEnvelopeForm::SelectReturnClick() { ChooseInto(ReturnMemo); }
 
 void TEnvelopeForm::SelectAddressesClick() {
   std::vector<TEnvAddress> chosen;

@@ -273,7 +273,9 @@ TEST_F(EnvelopeFormTest, EnvelopesInTheDocumentAreFoundAtTheSelectionOrOnTheCare
   // Printing needs no addresses and prints that page only, on its own sheet.
   TFakePrinter printer;
   form.AskPrint = [](TEnvelopePrintChoice&) { return true; };
-  form.OpenPrinter = [&printer](const TEnvelopePrintChoice&) { return std::unique_ptr<TPrinter>(new TLentPrinter(printer)); };
+  form.OpenPrinter = [&printer](const TEnvelopePrintChoice&) {
+    return std::unique_ptr<TPrinter>(new TLentPrinter(printer));
+  };
   form.PrintClick();
   ASSERT_EQ(printer.Sides.size(), 1u);
   EXPECT_NE(SideTexts(printer)[0].find(U"Street"), std::u32string::npos);
