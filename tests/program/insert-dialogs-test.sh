@@ -8,7 +8,8 @@
 # texts. Tools > Envelopes... printed to a file gives a PDF page of the
 # envelope's size with the delivery address where its position puts it.
 # With no document open, Tools > Envelopes... and "Add to Document" make a
-# new document holding the envelope in a section of the envelope's size.
+# new document holding the envelope in a section of the envelope's size;
+# opened again there, the window prints the envelope selected in the document.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -179,4 +180,28 @@ grep -q 'pgwsxn9360' "$added" || fail "the saved envelope's section is not 9,360
 grep -q 'pghsxn5220' "$added" || fail "the saved envelope's section is not 5,220 twips high"
 envelope=$(dump "$added")
 [[ "$envelope" == *"Ann Smith"*"2 Short Lane"* ]] || fail "the saved envelope holds no address: $envelope"
-echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size; added to a new document: $envelope"
+
+# The envelope now stands in the document: Tools > Envelopes... offers to
+# print it, and Print (the default button) sends that page alone.
+xdo key ctrl+Home
+sleep 0.3
+xdo key alt+t
+sleep 0.5
+xdo key e
+[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up over the envelope"
+sleep 0.5
+xdo key Return
+[ -n "$(window_named '^Print Envelopes$')" ] || fail "no Print Envelopes dialog came up for the selected envelope"
+sleep 0.5
+selected="$work/Selected.pdf"
+xdo type --delay 10 "$selected"
+xdo key Return
+wait_for_file "$selected" || fail "the selected envelope was not printed into $selected"
+gone '^Envelopes$' || fail "the Envelopes window stayed open after printing the selected envelope"
+sleep 0.5
+if command -v pdfinfo > /dev/null; then
+  pdfinfo "$selected" | grep -Eq '^Pages: +1$' || fail "the selected envelope printed as $(pdfinfo "$selected" | grep Pages)"
+  selsize=$(pdfinfo "$selected" | sed -n 's/^Page size: *//p')
+  [[ "$selsize" == "468 x 261 pts"* ]] || fail "the selected envelope's page is $selsize"
+fi
+echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size; added to a new document: $envelope; printed from it as ${selsize:-a PDF}"
