@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -310,6 +311,7 @@ QString MemoText(const std::string& address) {
 constexpr int32_t kAddressBooksCommand = 5100;
 constexpr int32_t kPreviewCommand = 290;
 constexpr int32_t kFontDialogHelp = 9000;
+constexpr int kMaxReturnAddress = 512;
 
 }  // namespace
 
@@ -486,6 +488,12 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAd
           [this] { GuardEntry([&] { FontClick(kEnvelopeAddressStyle); }); });
   connect(ReturnFontBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { FontClick(kEnvelopeReturnStyle); }); });
   connect(PreviewBtn, &QToolButton::clicked, this, [this] { GuardEntry([&] { PreviewClick(); }); });
+  connect(ReturnMemo, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = ReturnMemo->toPlainText();
+    if (text.size() <= kMaxReturnAddress) return;
+    ReturnMemo->setPlainText(text.left(kMaxReturnAddress));
+    ReturnMemo->moveCursor(QTextCursor::End);
+  });
   connect(OmitBox, &QCheckBox::toggled, this, [this] { GuardEntry([&] { Changed(OmitBox); }); });
   connect(SizeList, &QComboBox::activated, this, [this] { GuardEntry([&] { Changed(SizeList); }); });
   for (TUpDownEdit* edit : {WidthEdit, HeightEdit, DeliveryLeftEdit, DeliveryTopEdit, ReturnLeftEdit, ReturnTopEdit})

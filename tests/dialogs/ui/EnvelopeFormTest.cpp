@@ -230,6 +230,10 @@ TEST_F(EnvelopeFormTest, TheSelectButtonsFillTheMemosAndAddOffersTheSingleAddres
   Books.Answer = {{"Me", "Me\r\nHere"}};
   form.ReturnSelectBtn->click();
   EXPECT_EQ(form.ReturnMemo->toPlainText().toStdString(), "Me\nHere");
+  // The return address holds 512 characters at the most.
+  form.ReturnMemo->setPlainText(QString(600, 'x'));
+  EXPECT_EQ(form.ReturnMemo->toPlainText().size(), 512);
+  form.ReturnMemo->setPlainText("Me\nHere");
   form.AddClick();
   EXPECT_EQ(form.ModalResult(), kModalOK);
   EXPECT_EQ(Books.Offered, std::vector<std::string>{"Jo Bloggs\r\n1 Long Street"});
