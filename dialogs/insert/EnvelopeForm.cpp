@@ -56,6 +56,7 @@
 #include "platform/CodePages.h"
 #include "platform/Printer.h"
 #include "platform/drawing/ImageCanvas.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
@@ -308,8 +309,6 @@ QString MemoText(const std::string& address) {
   return text;
 }
 
-constexpr int32_t kAddressBooksCommand = 5100;
-constexpr int32_t kPreviewCommand = 290;
 constexpr int32_t kFontDialogHelp = 9000;
 constexpr int kMaxReturnAddress = 512;
 
@@ -338,14 +337,14 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAd
   QFont bold = DeliveryLabel->font();
   bold.setBold(true);
   DeliveryLabel->setFont(bold);
-  DeliverySelectBtn = SelectButton(this, tr("Select delivery address"), kAddressBooksCommand);
+  DeliverySelectBtn = SelectButton(this, tr("Select delivery address"), cmd::ADDRESSES);
   DeliveryMemo = new QPlainTextEdit(this);
   DeliveryMemo->setFont(QFont("Arial"));
   DeliveryMemo->setFixedHeight(80);
   DeliveryLabel->setBuddy(DeliveryMemo);
   MailListLabel = new QLabel(tr("&Delivery addresses:"), this);
   MailListLabel->setFont(bold);
-  MailListSelectBtn = SelectButton(this, tr("Select delivery addresses"), kAddressBooksCommand);
+  MailListSelectBtn = SelectButton(this, tr("Select delivery addresses"), cmd::ADDRESSES);
   MailListEdit = new QLineEdit(this);
   MailListEdit->setReadOnly(true);
   MailListLabel->setBuddy(MailListEdit);
@@ -353,7 +352,7 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAd
   MailListNote->setWordWrap(true);
   ReturnLabel = new QLabel(tr("&Return address:"), this);
   ReturnLabel->setFont(bold);
-  ReturnSelectBtn = SelectButton(this, tr("Select return address"), kAddressBooksCommand);
+  ReturnSelectBtn = SelectButton(this, tr("Select return address"), cmd::ADDRESSES);
   OmitBox = new QCheckBox(tr("&Omit"), this);
   ReturnMemo = new QPlainTextEdit(this);
   ReturnMemo->setFont(QFont("Arial"));
@@ -430,7 +429,7 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAd
   grid->addWidget(ReturnTopLabel, 7, 2, 1, 2);
   auto* previewLabel = new QLabel(tr("Preview:"), group);
   previewLabel->setFont(bold);
-  PreviewBtn = SelectButton(group, tr("Preview"), kPreviewCommand);
+  PreviewBtn = SelectButton(group, tr("Preview"), cmd::PREVIEW);
   SamplePanel = new TEnvelopeSamplePanel(options_, [this] { GuardEntry([&] { PreviewClick(); }); }, group);
   grid->addWidget(previewLabel, 0, 4);
   grid->addWidget(PreviewBtn, 0, 5);
