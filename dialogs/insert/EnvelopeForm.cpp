@@ -736,14 +736,16 @@ void TEnvelopeForm::PrintClick() {
     if (ok) choice = form.Choice();
   }
   if (!ok) return;
-  const TPrinterSheet sheet = EnvelopeSheet({}, options_.Width, options_.Height, options_.FeedMethod);
   options_.DevNames = EncodePrinterNames(choice.Printer);
-  options_.DevMode = EncodePrinterSetup({choice.Printer, sheet});
   std::unique_ptr<TPrinter> printer = OpenPrinter ? OpenPrinter(choice) : OpenEnvelopePrinter(choice);
   if (!printer) {
     ShowError("Cannot initialize printer");
     return;
   }
+  // The set-up kept is the sheet the envelope of the options takes on that printer.
+  const TPrinterSheet sheet =
+      EnvelopeSheet(printer->PaperSizes(), options_.Width, options_.Height, options_.FeedMethod);
+  options_.DevMode = EncodePrinterSetup({choice.Printer, sheet});
   try {
     if (Mode() == TMode::Selected && document_) {
       TEnvelopeJob job;

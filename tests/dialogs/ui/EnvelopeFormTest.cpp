@@ -361,6 +361,7 @@ TEST_F(EnvelopeFormTest, ThePrinterChosenIsStoredAndOneNoLongerThereIsDropped) {
   ASSERT_TRUE(setup.has_value());
   EXPECT_EQ(setup->Printer, kEnvelopePdfPrinter);
   EXPECT_TRUE(setup->Sheet.Landscape);  // feed 5 stands the envelope
+  EXPECT_EQ(setup->Sheet.Width, 15840);   // on the fake printer's Letter
   EXPECT_EQ(Books.Offered, std::vector<std::string>{"Jo"});
   // A printer that cannot be opened: the window stays, nothing printed.
   TEnvelopeForm form(Options, nullptr, &Books);
