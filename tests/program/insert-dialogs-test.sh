@@ -31,6 +31,15 @@ gone() {
   return 1
 }
 
+# Tools > Envelopes..., the window up and ready for typing.
+open_envelopes() {
+  xdo key alt+t
+  sleep 0.5
+  xdo key e
+  [ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up $1"
+  sleep 0.5
+}
+
 frame_start "$work/start.log" "$program" || fail "the program did not come up"
 frame=$FRAME
 
@@ -115,11 +124,7 @@ first=${text%% / *}
 
 # Tools > Envelopes...: a delivery address, the return address omitted,
 # Print (the default button) into a file through the print dialog.
-xdo key alt+t
-sleep 0.5
-xdo key e
-[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up"
-sleep 0.5
+open_envelopes "from the menu"
 xdo type --delay 20 "Jo Bloggs"
 xdo key Return
 xdo type --delay 20 "1 Long Street"
@@ -162,11 +167,7 @@ fi
 # (the return address is still omitted).
 xdo key ctrl+w
 sleep 0.8
-xdo key alt+t
-sleep 0.5
-xdo key e
-[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up without a document"
-sleep 0.5
+open_envelopes "without a document"
 xdo type --delay 20 "Ann Smith"
 xdo key Return
 xdo type --delay 20 "2 Short Lane"
@@ -185,11 +186,7 @@ envelope=$(dump "$added")
 # print it, and Print (the default button) sends that page alone.
 xdo key ctrl+Home
 sleep 0.3
-xdo key alt+t
-sleep 0.5
-xdo key e
-[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up over the envelope"
-sleep 0.5
+open_envelopes "over the envelope"
 xdo key Return
 [ -n "$(window_named '^Print Envelopes$')" ] || fail "no Print Envelopes dialog came up for the selected envelope"
 sleep 0.5
