@@ -51,7 +51,7 @@ class TDocPreviewer {
   TBitmap PaintPreview(std::optional<TSize> size, TSize screen);
   void Clear();
   // Holds a document made elsewhere (laid out with its own line breaker).
-  void Adopt(std::unique_ptr<TDocument> document) { document_ = std::move(document); }
+  void Adopt(std::unique_ptr<TDocument> document);
 
   bool Loaded() const { return document_ != nullptr; }
   TDocument* Document() const { return document_.get(); }
