@@ -104,8 +104,6 @@ TUpdateAnswer ParseUpdateAnswer(const std::string& text, const std::string& runn
   return answer;
 }
 
-int32_t UpdateDayNumber(int32_t year, int32_t month, int32_t day) { return year * 365 + month * 31 + day; }
-
 bool IsUpdateCheckDue(bool remindMonthly, int32_t lastCheck, int32_t today) {
   return remindMonthly && static_cast<int64_t>(today) - lastCheck >= 30;
 }

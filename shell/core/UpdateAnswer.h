@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "foundation/text/DateTime.h"  // UpdateDayNumber
+
 namespace tavelmir {
 
-// The day numbers the monthly reminder compares: year × 365 + month × 31 + day.
-int32_t UpdateDayNumber(int32_t year, int32_t month, int32_t day);
 // The reminder is on and 30 day numbers or more have passed since the last check.
 bool IsUpdateCheckDue(bool remindMonthly, int32_t lastCheck, int32_t today);
 

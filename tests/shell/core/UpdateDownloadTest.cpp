@@ -278,7 +278,7 @@ TEST(UpdateAddressTest, ServerAddressesAndInstallerNames) {
   EXPECT_EQ(UpdateAddress("ftp://u.example/", "b.run"), "");
   EXPECT_EQ(UpdateAddress("https://u.example/?x", "b.run"), "");
   EXPECT_EQ(UpdateAddress("https://u.example/", "../b.run"), "");
-  EXPECT_EQ(UpdateServerHost("http://user@u.example:8080/up/"), "u.example");
+  EXPECT_EQ(HostOfAddress("http://user@u.example:8080/up/"), "u.example");
   EXPECT_EQ(UpdateInstallerName("downloads/TavelmirSetup-1.7.run?x=1"), "TavelmirSetup-1.7.run");
   for (const char* odd : {"downloads/", "a/.hidden", "a/name with blank", "a/%41"})
     EXPECT_EQ(UpdateInstallerName(odd), "TavelmirUpdate") << odd;
