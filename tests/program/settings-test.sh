@@ -107,6 +107,14 @@ xdo key Escape
 for _ in $(seq 100); do [ "$(xdo getactivewindow 2> /dev/null)" = "$frame" ] && break; sleep 0.05; done
 [ "$(xdo getactivewindow)" = "$frame" ] || fail "Escape did not close the About box"
 
+# Waits for the program to end by itself, cleanly; else fails with $1.
+program_ended() {
+  for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
+  ! kill -0 "$APP_PID" 2> /dev/null || fail "$1"
+  wait "$APP_PID" || fail "the program ended with $?"
+  APP_PID=""
+}
+
 # Help > Check For Updates...: Continue asks the server, which offers 99.0.
 dialog_gone() {
   for _ in $(seq 200); do [ -z "$(xdo search --onlyvisible --name "$1" 2> /dev/null || true)" ] && return 0; sleep 0.05; done
@@ -143,10 +151,7 @@ for _ in $(seq 100); do [ "$(xdo getactivewindow 2> /dev/null)" = "$frame" ] && 
 menu f x
 sleep 0.5
 # The typed document was saved; nothing to ask.
-for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
-! kill -0 "$APP_PID" 2> /dev/null || fail "the program did not end through File, Exit"
-wait "$APP_PID" || fail "the program ended with $?"
-APP_PID=""
+program_ended "the program did not end through File, Exit"
 grep -qx 'i GroupUndo=0' "$store" || fail "the settings store does not hold GroupUndo 0: $(grep -i groupundo "$store" || true)"
 [ ! -e "$work/installer-ran" ] || fail "the installer ran although Cancel left nothing pending"
 
@@ -167,10 +172,7 @@ xdo key Return
 dialog_gone '^Check for Updates$' || fail "the due update check did not end with the download"
 sleep 0.5
 xdo key Return
-for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
-! kill -0 "$APP_PID" 2> /dev/null || fail "the program did not close for the update"
-wait "$APP_PID" || fail "the program ended with $?"
-APP_PID=""
+program_ended "the program did not close for the update"
 wait_for_file "$work/installer-ran" || fail "the verified installer did not start after the exit"
 case "$(cat "$work/installer-ran")" in
   "$work"/tmp/TavelUpdate-*/TavelmirSetup.run) ;;

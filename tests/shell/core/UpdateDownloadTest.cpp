@@ -1,12 +1,8 @@
 #include "shell/core/UpdateDownload.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sodium.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,8 +13,7 @@
 
 #include "shell/core/UpdateSignature.h"
 #include "tests/support/TestPaths.h"
-
-extern char** environ;
+#include "tests/support/TestUpdateServer.h"
 
 namespace tavelmir {
 namespace {
@@ -54,23 +49,10 @@ class UpdateDownloadTest : public testing::Test {
     Temp = Dir + "/temp";
     fs::create_directories(Root);
     fs::create_directories(Temp);
-    const std::string script = test::FixturesDir() + "/../program/update-server.py";
-    const std::string portFile = Dir + "/port";
-    Log = Dir + "/requests.log";
-    std::vector<std::string> args{"python3", script, "serve", Root, portFile, Log};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(::posix_spawnp(&Server, "python3", nullptr, nullptr, argv.data(), environ), 0);
-    for (int i = 0; i < 200 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(fs::exists(portFile)) << "the test server did not start";
-    Base = "http://127.0.0.1:" + test::ReadFileBytes(portFile) + "/";
-  }
-  void TearDown() override {
-    if (Server > 0) {
-      ::kill(Server, SIGTERM);
-      ::waitpid(Server, nullptr, 0);
-    }
+    Server = std::make_unique<test::TTestUpdateServer>(Root, Dir);
+    Base = Server->Base();
+    Log = Server->Log;
+    ASSERT_FALSE(Base.empty()) << "the test server did not start";
   }
 
   // Runs the download with a partner that answers each question as `answer` says.
@@ -101,7 +83,7 @@ class UpdateDownloadTest : public testing::Test {
   }
   static void Retry(TDownloadChannel& c, TDownloadTrouble) { c.Answer(TDownloadAnswer::Retry); }
 
-  pid_t Server = 0;
+  std::unique_ptr<test::TTestUpdateServer> Server;
   std::string Dir, Root, Temp, Log, Base;
   std::vector<TDownloadTrouble> Asked;
 };
@@ -166,9 +148,7 @@ TEST_F(UpdateDownloadTest, WhatDoesNotArriveWholeLeavesNoFile) {
     EXPECT_FALSE(fs::exists(Temp + "/got")) << c.Path;
   }
   // Nothing listens: the connection question; Retry asks again, Abort ends it.
-  ::kill(Server, SIGTERM);
-  ::waitpid(Server, nullptr, 0);
-  Server = 0;
+  Server->Stop();
   Asked.clear();
   int questions = 0;
   const TDownloadResult result = Download("setup.run", 1 << 20, [&](TDownloadChannel& c, TDownloadTrouble) {
@@ -207,22 +187,8 @@ TEST_F(UpdateDownloadTest, TheCheckReadsTheAnswerAndLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty(Temp));
 }
 
-struct TKeyPair {
-  TSignatureKey Public{};
-  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> Secret{};
-  TKeyPair() { crypto_sign_keypair(Public.data(), Secret.data()); }
-  std::string Sign(const std::string& bytes) const {
-    crypto_sign_state state;
-    crypto_sign_init(&state);
-    crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_final_create(&state, signature, nullptr, Secret.data());
-    return std::string(reinterpret_cast<char*>(signature), sizeof signature);
-  }
-};
-
 TEST_F(UpdateDownloadTest, OnlyAnInstallerWithAGoodSignatureIsKeptAndStartedAtExit) {
-  const TKeyPair ours, others;
+  const test::TTestKeyPair ours, others;
   const std::string installer = "#!/bin/sh\n" + Numbered(150000);
   enum TServe { Good, Bad, Missing, OtherKey, Truncated };
   struct TCase {
