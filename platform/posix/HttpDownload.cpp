@@ -4,13 +4,14 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "foundation/text/TextRoutines.h"
 
 namespace tavelmir {
 
@@ -26,11 +27,6 @@ constexpr int kLargestRestartRun = 3;
 void InitialiseCurl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t length = std::strlen(prefix);
-  return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
 // A decimal number of at most 18 digits; -1 for anything else.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/services/MessageBox.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/OptionsEnvironment.h"
 #include "foundation/text/DateTime.h"
@@ -31,15 +32,8 @@ bool IsVersionText(const std::string& text) {
 
 // "||" breaks the line; other control characters are dropped.
 std::string DetailsText(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "||") == 0) {
-      out += '\n';
-      ++i;
-    } else if (static_cast<unsigned char>(text[i]) >= 0x20 || text[i] == '\t') {
-      out += text[i];
-    }
-  }
+  std::string out = ExpandLineBreaks(text);
+  std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t'; });
   return out;
 }
 
