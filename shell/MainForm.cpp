@@ -45,6 +45,7 @@
 #include "shell/FrameDocuments.h"
 #include "shell/FramePrintFrame.h"
 #include "shell/startup/QtProgramStarter.h"
+#include "shell/startup/ProgramUpdates.h"
 #include "shell/FileDialogs.h"
 #include "shell/QtMenus.h"
 #include "shell/StatusBar.h"
@@ -1003,6 +1004,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   State |= mfsClosing;
+  // A due monthly update check, unless the session is ending.
+  if (!HasState(mfsEndingSession)) Guarded([&] { OfferDueUpdateCheck(); });
   // The session the next start reopens, taken before the windows go.
   Docs->RememberSession();
   // Each document window asks about its own unsaved changes.

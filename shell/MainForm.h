@@ -368,6 +368,8 @@ class TFrameEnvironment final : public TCommandEnvironment {
   // The format palette's floating window (dialogs/FormatPaletteCommands.h).
   bool FloatingFormatPalette() const override;
   bool FormatPaletteShown() const override;
+  // The update server can be reached (shell/startup/ProgramUpdates.cpp).
+  bool InternetAvailable() const override;
  private:
   bool InPreview() const;
 };

@@ -95,6 +95,8 @@ struct TInternalOptions {
   // The public key update installers must be signed with (64 hex digits);
   // empty: the program's own.
   std::string UpdateKey;
+  // The update server's base address (http or https); empty: the program's own.
+  std::string UpdateServer;
   bool FloatFmtPlt = false;
   bool FloatFmtPltVsbl = true;
   TSettingsRect FloatFmtPltRect;

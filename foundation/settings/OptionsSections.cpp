@@ -8,6 +8,7 @@
 #include "foundation/settings/OptionKeys.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "foundation/text/DateTime.h"
 #include "foundation/text/TextRoutines.h"
 #include "platform/Drives.h"
 
@@ -333,9 +334,12 @@ void TOptionsHolder::LoadInternal(TSettingsStorage& s) {
   in.LastUsedDocTemplate = s.ReadString("LastUsedDocTemplate", std::string());
   in.Highlight_Color = s.ReadInteger("Highlight_Color", 0, 16, 6);
   in.Font_Color = s.ReadInteger("Font_Color", 0, 16, 2);
-  in.LastChkForUpd = s.ReadInteger("LastChkForUpd", 0, kMaxInt, Env.Today);
+  // Never checked: the reminder counts from today, in its own day count.
+  const TDateTimeValue today = SplitDateTime(Env.Today);
+  in.LastChkForUpd = s.ReadInteger("LastChkForUpd", 0, kMaxInt, UpdateDayNumber(today.Year, today.Month, today.Day));
   in.ChkForUpdts = s.ReadBool("ChkForUpdts", true);
   in.UpdateKey = s.ReadString("UpdateKey", std::string());
+  in.UpdateServer = s.ReadString("UpdateServer", std::string());
   in.FloatFmtPlt = s.ReadBool("FloatFmtPlt", false);
   in.FloatFmtPltVsbl = s.ReadBool("FloatFmtPltVsbl", true);
   TSettingsRect& palette = in.FloatFmtPltRect;
@@ -628,6 +632,7 @@ void TOptionsHolder::SaveInternal(const TOptions& o, TSettingsStorage& s) {
   s.WriteInteger("LastChkForUpd", in.LastChkForUpd);
   s.WriteBool("ChkForUpdts", in.ChkForUpdts);
   if (!in.UpdateKey.empty()) s.WriteString("UpdateKey", in.UpdateKey);
+  if (!in.UpdateServer.empty()) s.WriteString("UpdateServer", in.UpdateServer);
   s.WriteBool("FloatFmtPlt", in.FloatFmtPlt);
   s.WriteBool("FloatFmtPltVsbl", in.FloatFmtPltVsbl);
   s.WriteInteger("FloatFmtPlt_x1", in.FloatFmtPltRect.Left);

@@ -117,4 +117,6 @@ TDateTimeValue TDateTimeValue::FromTime(std::time_t time) {
 
 TDateTimeValue TDateTimeValue::Now() { return FromTime(std::time(nullptr)); }
 
+int32_t UpdateDayNumber(int32_t year, int32_t month, int32_t day) { return year * 365 + month * 31 + day; }
+
 }  // namespace tavelmir

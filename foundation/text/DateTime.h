@@ -55,4 +55,8 @@ double LocalNow();
 // Today's day number, in local time.
 int32_t LocalToday();
 
+// The coarse day count the monthly update reminder compares:
+// year × 365 + month × 31 + day.
+int32_t UpdateDayNumber(int32_t year, int32_t month, int32_t day);
+
 }  // namespace tavelmir

@@ -66,11 +66,14 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowAutocorrectOptions(int32_t language, const std::string& preset) override;
   THyphenationAnswer ShowHyphenationOptions(THyphenationSettings& options, int32_t language) override;
   bool ShowTipsDialog() override;
-  bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
+  // Over the options' update settings (shell/startup/ProgramUpdates.cpp).
+  bool ShowCheckForUpdatesDialog() override;
   bool ShowAboutBox() override;
 
   // The address-book windows (not owned; null: none).
   TAddressBookWindows* AddressBooks = nullptr;
+  // The update check: closes the frame once a verified installer waits (null: the user closes it).
+  std::function<void()> CloseForUpdate;
 
  private:
   TNullShellDialogs null_;

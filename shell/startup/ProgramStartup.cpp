@@ -108,6 +108,7 @@
 #include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
 #include "shell/startup/ProgramShellDialogs.h"
+#include "shell/startup/ProgramUpdates.h"
 #include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
@@ -385,6 +386,8 @@ class TProgramServices final : public TStartupServices {
         SoundPlayer.reset();
         break;
       case TStartupObject::OptionsHolder:
+        // The exit step, after the options are gone, checks the installer against this key.
+        if (Options) ExitUpdateKey = Options->Options.Internal.UpdateKey;
         InstallProgramOptions(nullptr);
         Storage.reset();
         Options.reset();
@@ -599,7 +602,7 @@ class TProgramServices final : public TStartupServices {
   void ShowStartupError(const std::string& message) override { ShowSystemErrorBox(message); }
   void StartPendingExitCommand() override {
     // The installer starts only when its signature verifies against the update key.
-    TEd25519SignatureVerifier verifier(Options ? Options->Options.Internal.UpdateKey : std::string());
+    TEd25519SignatureVerifier verifier(Options ? Options->Options.Internal.UpdateKey : ExitUpdateKey);
     RunPendingExitCommand(PendingExitCommand(), verifier, {SpawnDetached, [](const std::string& m) { ShowSystemErrorBox(m); }});
   }
 
@@ -812,6 +815,7 @@ class TProgramServices final : public TStartupServices {
       ApplySpellCheckSystemsPage(page);
     };
     InstallShellDialogs(&ShellDialogsOfProgram);
+    InstallUpdateCheck(ShellDialogsOfProgram, *Frame);
     // The manual pass asks at the bottom of the frame, a little above its status bar.
     SetManualHyphenationPlacement([this](QWidget& form) {
       if (!Frame) return;
@@ -938,6 +942,7 @@ class TProgramServices final : public TStartupServices {
   std::unique_ptr<TAutoCorrectManager> AutoCorrect;
   std::unique_ptr<TProgramSpelling> Spelling;
   TProgramFormatDialogs RecordDialogs;
+  std::string ExitUpdateKey;
   TFormatPaletteCommands* PaletteCommands = nullptr;  // owned by Commands
   std::unique_ptr<TToolbarManager> Toolbars;  // made before the frame, freed after it
   std::unique_ptr<TMainForm> Frame;

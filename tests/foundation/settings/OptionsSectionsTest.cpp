@@ -4,6 +4,7 @@
 
 #include "tests/foundation/OptionsFixture.h"
 #include "foundation/settings/SettingsStorage.h"
+#include "foundation/text/DateTime.h"
 
 namespace tavelmir {
 namespace {
@@ -23,7 +24,7 @@ TEST_F(OptionsFixture, EmptyStoreLoadsTheDefaults) {
   EXPECT_EQ(in.PasteSpec_Fmt, 49300);
   EXPECT_EQ(in.Highlight_Color, 6);
   EXPECT_EQ(in.Font_Color, 2);
-  EXPECT_EQ(in.LastChkForUpd, 45000);
+  EXPECT_EQ(in.LastChkForUpd, UpdateDayNumber(2023, 3, 15));  // day 45000: not due at the first close
   EXPECT_EQ(in.FloatFmtPltRect, (TSettingsRect{874, 192, 1024, 376}));
   EXPECT_EQ(in.HelpWindow.Length, 44u);
   EXPECT_EQ(in.HelpWindow.ShowCmd, 3u);
