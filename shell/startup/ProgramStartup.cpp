@@ -107,6 +107,8 @@
 #include "shell/core/commands/FormatCommands.h"
 #include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
+#include "dialogs/settings/SplashWindow.h"
+#include "shell/startup/ProgramFavorites.h"
 #include "shell/startup/ProgramShellDialogs.h"
 #include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
@@ -385,6 +387,7 @@ class TProgramServices final : public TStartupServices {
         SoundPlayer.reset();
         break;
       case TStartupObject::OptionsHolder:
+        ReleaseSplashWindow();  // shown after the options, gone with them however the start-up ends
         InstallProgramOptions(nullptr);
         Storage.reset();
         Options.reset();
@@ -501,7 +504,15 @@ class TProgramServices final : public TStartupServices {
   bool LoadStartUpSettings() override {
     Options->LoadStartUpSettings(*Storage);
     HotKeyManager().SetOverridesBlock(Options->HotKeyOverrides);
-    return false;  // no splash window in this program yet
+    return Options->Options.General.ShowSplash;
+  }
+  void ShowSplash() override {
+    ShowSplashWindow();
+    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << "splash shown\n";
+  }
+  void ReleaseSplash() override {
+    ReleaseSplashWindow();
+    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << "splash released\n";
   }
   void SetApplicationTitle(const std::string& title) override {
     QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
@@ -517,7 +528,7 @@ class TProgramServices final : public TStartupServices {
     LoadViewState(ShellState(), *Options);
     Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
-    Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
+    Frame->AdviseFollowsOptions = true;
     Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
     Frame->Documents().FileCommandOptions().Backup.Folder = Options->BackupFolder;
   }
@@ -563,7 +574,7 @@ class TProgramServices final : public TStartupServices {
   void PostAfterStartup() override {
     QTimer::singleShot(0, Frame.get(), [this] {
       Frame->Guarded([&] {
-        Frame->AfterStartup();
+        Frame->AfterStartup(!CommandLineFiles().empty());
         if (Tools) Tools->AfterStartup();
         // Last, so that the frame and its panels stand behind the notice.
         if (Toolbars)
@@ -752,6 +763,7 @@ class TProgramServices final : public TStartupServices {
     backups.OpenFolder = [this](const std::string&) { Commands.Execute(cmd::VIEWBACKUPS); };
     backups.FolderQuestion = &FolderQuestion;
     backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
+    InstallFavoritesDialog(ShellDialogsOfProgram, Options->Options.Internal.FavFolder, Commands, FolderQuestion, browse);
     options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
       tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
     };

@@ -1,0 +1,91 @@
+#include "dialogs/settings/SplashWindow.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <memory>
+
+#include "foundation/ProgramVersion.inc"
+
+namespace tavelmir {
+
+namespace {
+
+constexpr int kSplashWidth = 400;
+constexpr int kSplashHeight = 240;
+
+std::unique_ptr<TSplashWindow>& TheSplash() {
+  static std::unique_ptr<TSplashWindow> splash;
+  return splash;
+}
+
+// Our own picture, drawn rather than shipped: the quill of the About box
+// over a dusk sky, the program's name and version.
+QPixmap SplashPicture() {
+  QPixmap picture(kSplashWidth, kSplashHeight);
+  QPainter painter(&picture);
+  QLinearGradient sky(0, 0, kSplashWidth, kSplashHeight);
+  sky.setColorAt(0, QColor(24, 40, 96));
+  sky.setColorAt(1, QColor(112, 144, 208));
+  painter.fillRect(picture.rect(), sky);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath quill;
+  quill.moveTo(60, 210);
+  quill.cubicTo(80, 150, 120, 80, 150, 30);
+  quill.cubicTo(130, 100, 105, 160, 60, 210);
+  painter.fillPath(quill, QColor(240, 236, 220));
+  painter.setPen(QPen(QColor(200, 190, 160), 2));
+  painter.drawLine(60, 210, 140, 50);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPointSize(26);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(170, 70, kSplashWidth - 180, 50), Qt::AlignLeft | Qt::AlignVCenter, "Tavelmir");
+  font.setPointSize(10);
+  font.setBold(false);
+  painter.setFont(font);
+  painter.drawText(QRect(172, 120, kSplashWidth - 180, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Version " TAVELMIR_VERSION_TEXT);
+  painter.drawText(QRect(172, 180, kSplashWidth - 180, 24), Qt::AlignLeft | Qt::AlignVCenter, "Starting...");
+  return picture;
+}
+
+}  // namespace
+
+TSplashWindow::TSplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picture_(SplashPicture()) {
+  setObjectName("SplashWindow");
+  setWindowTitle("Starting Tavelmir");
+  // The picture covers every pixel: no background to erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedSize(picture_.size());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+}
+
+void TSplashWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, picture_);
+  painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+TSplashWindow* SplashWindow() { return TheSplash().get(); }
+
+void ShowSplashWindow() {
+  std::unique_ptr<TSplashWindow>& splash = TheSplash();
+  if (!splash) splash = std::make_unique<TSplashWindow>();
+  splash->show();
+  splash->raise();
+  splash->repaint();
+  // The window reaches the screen now, not when the loop first runs.
+  QGuiApplication::sync();
+}
+
+void ReleaseSplashWindow() { TheSplash().reset(); }
+
+}  // namespace tavelmir
