@@ -2,7 +2,10 @@
 # processor on it, each with its own home and runtime folders.
 #   xvfb_start WORK         starts the screen; sets DISPLAY_NAME (exit 77 when it cannot)
 #   program_start WORK LOG PROGRAM [ARGS...]
-#                           starts the program, its start-up log in LOG; sets APP_PID
+#                           starts the program, its start-up log in LOG; sets APP_PID.
+#                           The store is that of a person who turned the start-up
+#                           tips off, unless the script set AdviseAtStartUp itself
+#   tips_off HOME           that setting in HOME's settings store, unless it holds one
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
@@ -66,10 +69,19 @@ wm_start() {
   exit 77
 }
 
+tips_off() {
+  local store="$1/.config/Brevimark/registry"
+  grep -q '^i AdviseAtStartUp=' "$store" 2> /dev/null && return 0
+  mkdir -p "$(dirname "$store")"
+  [ -s "$store" ] || printf '%s\n' 'Brevimark registry 1' > "$store"
+  printf '%s\n' '[Software\Brevimark\Tavelmir.1_x\Internal]' 'i AdviseAtStartUp=0' >> "$store"
+}
+
 program_start() {
   local work=$1 log=$2 program=$3
   shift 3
   rm -f "$log"
+  tips_off "$work/home"
   env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" QT_QPA_PLATFORM=xcb HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
     TAVELMIR_STARTUP_LOG="$log" "$program" "$@" >> "$work/app.log" 2>&1 &
