@@ -766,6 +766,7 @@ void TMainForm::RefreshMenuBar() {
   if (MainMenu.Items.empty()) return;
   TCommandManager::TTargetOverride scope(*Manager, ActiveWindow());
   Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+  Binder->RefreshFavorites(MainMenu);
   Binder->RefreshRecentDocuments(MainMenu);
   Binder->RefreshWindowList(MainMenu);
   Mirror->UpdateMenuBar(*menuBar(), MainMenu);
