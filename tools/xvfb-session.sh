@@ -18,6 +18,8 @@
 #   save_document_as FILE   F12, FILE in the Save Document As dialog: true once FILE is written
 #   frame_start LOG PROGRAM [ARGS]  program_start in $work, then its first page and its frame
 #                           activated; FRAME names the frame (fails, saying why, when either is missing)
+#   menu_keys FRAME KEY [KEYS...]  the frame's menu of that access key from the keyboard,
+#                           then the keys of the item
 #   exit_by_menu FRAME      File > Exit from the frame; fails when the program does not end
 #                           or ends with an error
 #   xvfb_stop               ends the program, the window manager and the screen
@@ -156,6 +158,16 @@ save_document_as() {
   DISPLAY="$DISPLAY_NAME" xdotool key F12
   answer_file_dialog "Save Document As" "$1" || return 1
   wait_for_file "$1"
+}
+
+menu_keys() {
+  xdo windowfocus --sync "$1" key alt
+  sleep 0.3
+  xdo key "$2"
+  sleep 0.3
+  shift 2
+  xdo key "$@"
+  sleep 0.5
 }
 
 exit_by_menu() {

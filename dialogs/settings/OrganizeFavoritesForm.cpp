@@ -122,33 +122,32 @@ void TOrgFavForm::EnableButtons() {
   for (QPushButton* button : {RenameBtn, MoveBtn, DeleteBtn}) button->setEnabled(chosen);
 }
 
+bool TOrgFavForm::AskUntilAccepted(const QString& title, const QString& label, QString text,
+                                   const std::function<std::string(const std::string&)>& apply) {
+  for (;;) {
+    if (!services_.AskText || !services_.AskText(this, title, label, text)) return false;
+    const std::string refusal = apply(text.toStdString());
+    if (refusal.empty()) return true;
+    ShowWarning(refusal);
+  }
+}
+
 void TOrgFavForm::RenameBtnClick() {
   const int entry = CurrentEntry();
   if (entry < 0) return;
-  QString name = QString::fromStdString(plan_->Entries()[entry].Caption());
-  for (;;) {
-    if (!services_.AskText || !services_.AskText(this, tr("Rename Favorite"), tr("&New name:"), name)) return;
-    const std::string refusal = plan_->Rename(static_cast<size_t>(entry), name.toStdString());
-    if (refusal.empty()) break;
-    ShowWarning(refusal);
-  }
-  FillList(entry);
+  const auto rename = [&](const std::string& name) { return plan_->Rename(static_cast<size_t>(entry), name); };
+  if (AskUntilAccepted(tr("Rename Favorite"), tr("&New name:"), QString::fromStdString(plan_->Entries()[entry].Caption()),
+                       rename))
+    FillList(entry);
 }
 
 void TOrgFavForm::MoveBtnClick() {
   const int entry = CurrentEntry();
   if (entry < 0) return;
-  QString subfolder = QString::fromStdString(SubfolderOf(plan_->Entries()[entry].Name));
-  for (;;) {
-    if (!services_.AskText ||
-        !services_.AskText(this, tr("Move Favorite"), tr("&Folder inside the Favorites folder (empty: the folder itself):"),
-                           subfolder))
-      return;
-    const std::string refusal = plan_->Move(static_cast<size_t>(entry), subfolder.toStdString());
-    if (refusal.empty()) break;
-    ShowWarning(refusal);
-  }
-  FillList(entry);
+  const auto move = [&](const std::string& subfolder) { return plan_->Move(static_cast<size_t>(entry), subfolder); };
+  if (AskUntilAccepted(tr("Move Favorite"), tr("&Folder inside the Favorites folder (empty: the folder itself):"),
+                       QString::fromStdString(SubfolderOf(plan_->Entries()[entry].Name)), move))
+    FillList(entry);
 }
 
 void TOrgFavForm::DeleteBtnClick() {

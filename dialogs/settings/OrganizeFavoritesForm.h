@@ -64,6 +64,10 @@ class TOrgFavForm : public TStandardDialogForm {
  private:
   void FillList(int selectEntry = -1);
   void EnableButtons();
+  // Asks for a line until `apply` takes it (its refusal is shown and the
+  // question asked again); false when cancelled.
+  bool AskUntilAccepted(const QString& title, const QString& label, QString text,
+                        const std::function<std::string(const std::string&)>& apply);
   // Carries the edits out, telling what failed; the menus read the folder again.
   void ApplyPlan();
 

@@ -1,12 +1,11 @@
 #include "dialogs/settings/SplashWindow.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <memory>
 
+#include "dialogs/settings/AboutForm.h"
 #include "foundation/ProgramVersion.inc"
 
 namespace tavelmir {
@@ -21,23 +20,11 @@ std::unique_ptr<TSplashWindow>& TheSplash() {
   return splash;
 }
 
-// Our own picture, drawn rather than shipped: the quill of the About box
-// over a dusk sky, the program's name and version.
+// The About box's picture across the window, the program's name and version beside the quill.
 QPixmap SplashPicture() {
   QPixmap picture(kSplashWidth, kSplashHeight);
   QPainter painter(&picture);
-  QLinearGradient sky(0, 0, kSplashWidth, kSplashHeight);
-  sky.setColorAt(0, QColor(24, 40, 96));
-  sky.setColorAt(1, QColor(112, 144, 208));
-  painter.fillRect(picture.rect(), sky);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath quill;
-  quill.moveTo(60, 210);
-  quill.cubicTo(80, 150, 120, 80, 150, 30);
-  quill.cubicTo(130, 100, 105, 160, 60, 210);
-  painter.fillPath(quill, QColor(240, 236, 220));
-  painter.setPen(QPen(QColor(200, 190, 160), 2));
-  painter.drawLine(60, 210, 140, 50);
+  PaintQuillPicture(painter, picture.rect(), QPoint(10, -20), 0.9);
   painter.setPen(Qt::white);
   QFont font = painter.font();
   font.setPointSize(26);

@@ -25,20 +25,11 @@ for name in Alpha Beta; do
 done
 printf '%s\n' 'Brevimark registry 1' '[Software\Brevimark\Tavelmir.1_x\Internal]' "s FavFolder=$fav/" > "$store"
 
-menu() {  # the menu of that key, then the keys of the item
-  xdo windowfocus --sync "$FRAME" key alt
-  sleep 0.3
-  xdo key "$1"
-  sleep 0.3
-  shift
-  xdo key "$@"
-  sleep 0.5
-}
 # The favourites the File menu lists from line $2 of the log on.
 listed() { tail -n +"$2" "$1" | sed -n 's/^menu-item .* item .*F&avorites > \(.*\)$/\1/p' | grep -v -e 'Favorites\.\.\.$' -e '^Add to' | sort | tr '\n' ' '; }
 # F&avorites is the first "a" of the File menu; Right opens it.
 show_favorites() {
-  menu f a Right
+  menu_keys "$FRAME" f a Right
   xdo key Escape Escape Escape
   sleep 0.3
 }
@@ -54,7 +45,7 @@ show_favorites
 [ "$(listed "$log" 1)" = "Alpha.rtf Beta.rtf " ] || fail "File > Favorites lists \"$(listed "$log" 1)\""
 
 # Organize Favorites...: the list (Alt+L) stands on Alpha.rtf, Delete (Alt+D), then OK.
-menu f a Right o
+menu_keys "$FRAME" f a Right o
 organize=$(window_named '^Organize Favorites$')
 [ -n "$organize" ] || fail "File > Favorites > Organize Favorites... showed no dialog"
 sleep 0.5
