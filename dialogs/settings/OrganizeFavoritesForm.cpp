@@ -206,10 +206,19 @@ void TOrgFavForm::ChooseFldrBtnClick() {
   }
   // The list's edits go with the links they edit.
   ApplyPlan();
+  const size_t before = FindFavoriteLinks(current).size();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string problem = TransferSystemFolder(current, chosen, answer, "favorites", "Favorites");
   QApplication::restoreOverrideCursor();
-  if (!problem.empty()) ShowError(problem);
+  if (!problem.empty()) {
+    ShowError(problem);
+    // Nothing moved: the favourites stay where they are.
+    if (answer.Choice != TFolderFilesChoice::Move || FindFavoriteLinks(current).size() == before) {
+      plan_ = std::make_unique<TFavoritesPlan>(folder_);
+      FillList();
+      return;
+    }
+  }
   folder_ = chosen;
   FldrEdt->setText(QString::fromStdString(folder_));
   FldrEdt->setToolTip(FldrEdt->text());

@@ -157,5 +157,18 @@ TEST_F(OrganizeFavoritesFormTest, BrowseMovesTheLinksToTheNewFolderAtOnce) {
   EXPECT_EQ(Changes, 1);
 }
 
+TEST_F(OrganizeFavoritesFormTest, AMoveIntoItsOwnSubfolderIsRefusedAndTheFolderStays) {
+  Services.BrowseFolder = [&](QWidget*, const std::string&) { return Folder + "inner"; };
+  Question.Answer.Choice = TFolderFilesChoice::Move;
+  std::string folder = Folder;
+  TOrgFavForm form(folder, Services);
+  form.ChooseFldrBtnClick();
+  EXPECT_EQ(Messages.Requests.size(), 1u);
+  EXPECT_EQ(folder, Folder);
+  EXPECT_EQ(form.FldrEdt->text().toStdString(), Folder);
+  EXPECT_EQ(Links(), (std::vector<std::string>{"Budget.rtf.desktop", "Letter.rtf.desktop"}));
+  EXPECT_EQ(form.DlgButtons()->Button(dbkCancel)->text(), "Cancel");
+}
+
 }  // namespace
 }  // namespace tavelmir
