@@ -1,8 +1,11 @@
 #include "dialogs/settings/SplashWindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <memory>
 
 #include "dialogs/settings/AboutForm.h"
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int kSplashWidth = 400;
 constexpr int kSplashHeight = 240;
+constexpr qint64 kExposeWaitMs = 500;
 
 std::unique_ptr<TSplashWindow>& TheSplash() {
   static std::unique_ptr<TSplashWindow> splash;
@@ -63,14 +67,21 @@ void TSplashWindow::paintEvent(QPaintEvent*) {
 
 TSplashWindow* SplashWindow() { return TheSplash().get(); }
 
-void ShowSplashWindow() {
+bool ShowSplashWindow() {
   std::unique_ptr<TSplashWindow>& splash = TheSplash();
   if (!splash) splash = std::make_unique<TSplashWindow>();
   splash->show();
   splash->raise();
+  // The start-up runs before the message loop: the window is brought onto
+  // the screen and painted now, waiting a little for the display to map it.
+  const auto exposed = [&] { return splash->windowHandle() && splash->windowHandle()->isExposed(); };
+  QElapsedTimer waited;
+  waited.start();
+  while (!exposed() && waited.elapsed() < kExposeWaitMs)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   splash->repaint();
-  // The window reaches the screen now, not when the loop first runs.
   QGuiApplication::sync();
+  return exposed();
 }
 
 void ReleaseSplashWindow() { TheSplash().reset(); }

@@ -24,8 +24,9 @@ class TSplashWindow final : public QWidget {
 
 // The one splash window; null when none is shown.
 TSplashWindow* SplashWindow();
-// Creates the splash window (when there is none), shows it and paints it.
-void ShowSplashWindow();
+// Creates the splash window (when there is none), shows it and paints it;
+// false when the display had not put it on the screen within half a second.
+bool ShowSplashWindow();
 // Frees the splash window; nothing when there is none.
 void ReleaseSplashWindow();
 

@@ -507,8 +507,8 @@ class TProgramServices final : public TStartupServices {
     return Options->Options.General.ShowSplash;
   }
   void ShowSplash() override {
-    ShowSplashWindow();
-    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << "splash shown\n";
+    const bool onScreen = ShowSplashWindow();
+    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << (onScreen ? "splash shown\n" : "splash shown, not yet on the screen\n");
   }
   void ReleaseSplash() override {
     ReleaseSplashWindow();

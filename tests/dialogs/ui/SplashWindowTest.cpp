@@ -12,7 +12,7 @@ namespace {
 
 TEST(SplashWindowTest, ShownCentredWithItsPictureInASilverFrameThenReleased) {
   ASSERT_EQ(SplashWindow(), nullptr);
-  ShowSplashWindow();
+  EXPECT_TRUE(ShowSplashWindow()) << "on the screen before any event loop runs";
   QPointer<TSplashWindow> splash = SplashWindow();
   ASSERT_NE(splash, nullptr);
   EXPECT_TRUE(splash->isVisible());
