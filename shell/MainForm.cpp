@@ -51,6 +51,10 @@
 #include "shell/StatusBar.h"
 #include "shell/core/CommandNumbers.h"
 #include "shell/core/DocumentHistories.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/services/SoundManager.h"
+#include "foundation/settings/FavoriteLinks.h"
+#include "foundation/text/Hyperlinks.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
 #include "foundation/services/ProgramEventNumbers.h"
@@ -280,6 +284,21 @@ bool TFrameEnvironment::FormatPaletteShown() const {
 bool TMainForm::TFrameMenuSources::ShowHotKeys() const {
   const TOptions* options = ProgramOptions();
   return options ? options->Internal.ShowHotKeys : TInternalOptions().ShowHotKeys;
+}
+std::string TMainForm::TFrameMenuSources::FavoritesFolder() const {
+  const TOptions* options = ProgramOptions();
+  return options && !options->Internal.FavFolder.empty() ? IncludeTrailingSeparator(options->Internal.FavFolder)
+                                                         : std::string();
+}
+std::vector<std::string> TMainForm::TFrameMenuSources::FindFavorites() const {
+  const std::string folder = FavoritesFolder();
+  return folder.empty() ? std::vector<std::string>() : FindFavoriteLinks(folder);
+}
+std::string TMainForm::TFrameMenuSources::ResolveShortcut(const std::string& shortcut) const {
+  return tavelmir::ResolveShortcut(shortcut);
+}
+std::string TMainForm::TFrameMenuSources::FavoriteItemCaption(const std::string& shortcut) const {
+  return FavoriteCaption(shortcut);
 }
 bool TMainForm::TFrameMenuSources::FloatingFormatPalette() const {
   const TFormatPaletteCommands* palette = FormatPaletteCommands();
@@ -748,6 +767,7 @@ void TMainForm::RefreshMenuBar() {
   if (MainMenu.Items.empty()) return;
   TCommandManager::TTargetOverride scope(*Manager, ActiveWindow());
   Binder->RefreshMenu(MainMenu, TMenuKind::Main);
+  Binder->RefreshFavorites(MainMenu);
   Binder->RefreshRecentDocuments(MainMenu);
   Binder->RefreshWindowList(MainMenu);
   Mirror->UpdateMenuBar(*menuBar(), MainMenu);
@@ -876,6 +896,7 @@ bool TMainForm::ShowNextDeferredMessage() { return CurrentMessageBoxes().ShowNex
 
 void TMainForm::ShowTips() {
   State &= ~mfsShowTips;
+  TSuspendSounds quiet(SoundManager());
   Manager->Execute(cmd::TAVELMIRTIPS);
 }
 
@@ -989,9 +1010,14 @@ void TMainForm::ResetAfterEmergency() { StatusSave.Depth = 0; }
 
 // ---- Window life
 
-void TMainForm::AfterStartup() {
+bool TMainForm::AdviseAtStartUp() const {
+  const TOptions* options = AdviseFollowsOptions ? ProgramOptions() : nullptr;
+  return options && options->Internal.AdviseAtStartUp;
+}
+
+void TMainForm::AfterStartup(bool filesOnCommandLine) {
   Starting = false;
-  if (AdviseAtStartUpOption) State |= mfsShowTips;
+  if (!filesOnCommandLine && TipsDueAtStartUp(*this)) State |= mfsShowTips;
   RequestInterfaceUpdate();
 }
 

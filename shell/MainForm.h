@@ -143,8 +143,9 @@ class TMainForm : public QMainWindow,
   void HandleException(const std::string& message);
   bool EmergencyInProgress() const override { return Emergency.EmergencyInProgress(); }
 
-  // The deferred start-up work; StartingUp is true until it ran.
-  void AfterStartup();
+  // The deferred start-up work; StartingUp is true until it ran. Files
+  // named on the command line keep the tips window away.
+  void AfterStartup(bool filesOnCommandLine = false);
   bool StartingUp() const override { return Starting; }
   void SetStartedInPrintMode(bool on) { PrintMode = on; }
   void SetSessionName(std::string name) { Session = std::move(name); }
@@ -178,7 +179,8 @@ class TMainForm : public QMainWindow,
   std::function<void()> OnClipboardChangedIdle;
   // The options the frame reads, until the options holder is wired in.
   bool NewDocAtStartUpOption = true;
-  bool AdviseAtStartUpOption = false;
+  // The tips at start-up follow the live option Internal/AdviseAtStartUp once start-up says so.
+  bool AdviseFollowsOptions = false;
 
   // What the command environment answers while the frame exists.
   TCommandDocument* ActiveDocument();
@@ -225,7 +227,7 @@ class TMainForm : public QMainWindow,
   bool IsMinimized() const override { return isMinimized(); }
   std::string SessionName() const override { return Session; }
   bool NewDocAtStartUp() const override { return NewDocAtStartUpOption; }
-  bool AdviseAtStartUp() const override { return AdviseAtStartUpOption; }
+  bool AdviseAtStartUp() const override;
   bool OnlyUntitledDocument() const override;
   bool AnyInstanceInTray() const override;
   void Activate() override;
@@ -276,6 +278,11 @@ class TMainForm : public QMainWindow,
     std::string RedoOperationName() const override;
     bool FloatingFormatPalette() const override;
     bool ShowHotKeys() const override;
+    // The links of the favourites folder, each shown by its own name.
+    std::string FavoritesFolder() const override;
+    std::vector<std::string> FindFavorites() const override;
+    std::string ResolveShortcut(const std::string& shortcut) const override;
+    std::string FavoriteItemCaption(const std::string& shortcut) const override;
 
    private:
     TMainForm& Frame;

@@ -2,7 +2,10 @@
 # processor on it, each with its own home and runtime folders.
 #   xvfb_start WORK         starts the screen; sets DISPLAY_NAME (exit 77 when it cannot)
 #   program_start WORK LOG PROGRAM [ARGS...]
-#                           starts the program, its start-up log in LOG; sets APP_PID
+#                           starts the program, its start-up log in LOG; sets APP_PID.
+#                           The store is that of a person who turned the start-up
+#                           tips off, unless the script set AdviseAtStartUp itself
+#   tips_off HOME           that setting in HOME's settings store, unless it holds one
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
@@ -15,6 +18,8 @@
 #   save_document_as FILE   F12, FILE in the Save Document As dialog: true once FILE is written
 #   frame_start LOG PROGRAM [ARGS]  program_start in $work, then its first page and its frame
 #                           activated; FRAME names the frame (fails, saying why, when either is missing)
+#   menu_keys FRAME KEY [KEYS...]  the frame's menu of that access key from the keyboard,
+#                           then the keys of the item
 #   exit_by_menu FRAME      File > Exit from the frame; fails when the program does not end
 #                           or ends with an error
 #   xvfb_stop               ends the program, the window manager and the screen
@@ -66,10 +71,19 @@ wm_start() {
   exit 77
 }
 
+tips_off() {
+  local store="$1/.config/Brevimark/registry"
+  grep -q '^i AdviseAtStartUp=' "$store" 2> /dev/null && return 0
+  mkdir -p "$(dirname "$store")"
+  [ -s "$store" ] || printf '%s\n' 'Brevimark registry 1' > "$store"
+  printf '%s\n' '[Software\Brevimark\Tavelmir.1_x\Internal]' 'i AdviseAtStartUp=0' >> "$store"
+}
+
 program_start() {
   local work=$1 log=$2 program=$3
   shift 3
   rm -f "$log"
+  tips_off "$work/home"
   env -u WAYLAND_DISPLAY DISPLAY="$DISPLAY_NAME" QT_QPA_PLATFORM=xcb HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
     TAVELMIR_STARTUP_LOG="$log" "$program" "$@" >> "$work/app.log" 2>&1 &
@@ -144,6 +158,16 @@ save_document_as() {
   DISPLAY="$DISPLAY_NAME" xdotool key F12
   answer_file_dialog "Save Document As" "$1" || return 1
   wait_for_file "$1"
+}
+
+menu_keys() {
+  xdo windowfocus --sync "$1" key alt
+  sleep 0.3
+  xdo key "$2"
+  sleep 0.3
+  shift 2
+  xdo key "$@"
+  sleep 0.5
 }
 
 exit_by_menu() {

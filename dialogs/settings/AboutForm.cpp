@@ -21,22 +21,10 @@ constexpr int kAboutWidth = 424;
 constexpr int kAboutHeight = 319;
 constexpr int kPictureWidth = 160;
 
-// Our own picture: a quill over evening blue, drawn rather than shipped.
 QPixmap AboutPicture() {
   QPixmap picture(kPictureWidth, kAboutHeight - 2);
   QPainter painter(&picture);
-  QLinearGradient sky(0, 0, 0, picture.height());
-  sky.setColorAt(0, QColor(24, 40, 96));
-  sky.setColorAt(1, QColor(112, 144, 208));
-  painter.fillRect(picture.rect(), sky);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath quill;
-  quill.moveTo(40, 260);
-  quill.cubicTo(60, 180, 110, 90, 140, 40);
-  quill.cubicTo(120, 110, 90, 190, 40, 260);
-  painter.fillPath(quill, QColor(240, 236, 220));
-  painter.setPen(QPen(QColor(200, 190, 160), 2));
-  painter.drawLine(40, 260, 130, 60);
+  PaintQuillPicture(painter, picture.rect(), QPoint(0, 0), 1.0);
   painter.setPen(Qt::white);
   QFont font = painter.font();
   font.setPointSize(16);
@@ -47,6 +35,25 @@ QPixmap AboutPicture() {
 }
 
 }  // namespace
+
+void PaintQuillPicture(QPainter& painter, const QRect& sky, QPoint quillAt, double scale) {
+  QLinearGradient gradient(sky.topLeft(), sky.bottomLeft());
+  gradient.setColorAt(0, QColor(24, 40, 96));
+  gradient.setColorAt(1, QColor(112, 144, 208));
+  painter.fillRect(sky, gradient);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(quillAt);
+  painter.scale(scale, scale);
+  QPainterPath quill;
+  quill.moveTo(40, 260);
+  quill.cubicTo(60, 180, 110, 90, 140, 40);
+  quill.cubicTo(120, 110, 90, 190, 40, 260);
+  painter.fillPath(quill, QColor(240, 236, 220));
+  painter.setPen(QPen(QColor(200, 190, 160), 2));
+  painter.drawLine(40, 260, 130, 60);
+  painter.restore();
+}
 
 std::string AboutText(const std::string& version, bool strongCipher) {
   return "Tavelmir Marivane (version: " + version + ")\nCipher Strength: " + (strongCipher ? "256" : "128") +

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <QLabel>
+#include <QPainter>
 #include <string>
 
 #include "foundation/ui/TavelmirForm.h"
 
 namespace tavelmir {
+
+// Our own picture, drawn rather than shipped: `sky` filled with evening
+// blue, and the quill drawn from `quillAt` at `scale` (1: 140 x 260 pixels).
+void PaintQuillPicture(QPainter& painter, const QRect& sky, QPoint quillAt, double scale);
 
 // "Tavelmir Marivane (version: 1.6.0.0)", the cipher strength (0: 128-bit,
 // else 256-bit), then the credits.

@@ -132,6 +132,11 @@ bool TProgramShellDialogs::CreatePersonalSettings() {
   return true;
 }
 
+bool TProgramShellDialogs::ShowOrganizeFavoritesDialog() {
+  if (!FavoritesFolder) return null_.ShowOrganizeFavoritesDialog();
+  return tavelmir::ShowOrganizeFavoritesDialog(*FavoritesFolder, FavoritesServices, QApplication::activeWindow());
+}
+
 bool TProgramShellDialogs::ShowTipsDialog() {
   if (!Holder) return null_.ShowTipsDialog();
   TInternalOptions& internal = Holder->Options.Internal;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/settings/BackupFilesForm.h"
+#include "dialogs/settings/OrganizeFavoritesForm.h"
 #include "dialogs/settings/OptionsEditorForm.h"
 #include "dialogs/settings/PersonalSettingsForm.h"
 #include "shell/core/DocumentTemplates.h"
@@ -56,7 +57,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool CreatePersonalSettings() override;
   // The envelope options are the program's; the envelopes go to `document` (may be null).
   bool ShowEnvelopesDialog(TDocument* document) override;
-  bool ShowOrganizeFavoritesDialog() override { return null_.ShowOrganizeFavoritesDialog(); }
+  bool ShowOrganizeFavoritesDialog() override;
   // The toolbar manager's dialog, once start-up gives it.
   std::function<bool()> CustomizeToolbars;
   bool ShowCustomizeToolbarsDialog() override { return CustomizeToolbars ? CustomizeToolbars() : null_.ShowCustomizeToolbarsDialog(); }
@@ -69,6 +70,9 @@ class TProgramShellDialogs final : public TShellDialogs {
   // Over the options' update settings (shell/startup/ProgramUpdates.cpp).
   bool ShowCheckForUpdatesDialog() override;
   bool ShowAboutBox() override;
+  // Organize Favorites: the live favourites folder option (not owned; null: the dialog is missing) and what it reaches.
+  std::string* FavoritesFolder = nullptr;
+  TFavoritesDialogServices FavoritesServices;
 
   // The address-book windows (not owned; null: none).
   TAddressBookWindows* AddressBooks = nullptr;

@@ -107,6 +107,8 @@
 #include "shell/core/commands/FormatCommands.h"
 #include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
+#include "dialogs/settings/SplashWindow.h"
+#include "shell/startup/ProgramFavorites.h"
 #include "shell/startup/ProgramShellDialogs.h"
 #include "shell/startup/ProgramUpdates.h"
 #include "shell/FrameTextToolDialogs.h"
@@ -388,6 +390,7 @@ class TProgramServices final : public TStartupServices {
       case TStartupObject::OptionsHolder:
         // The exit step, after the options are gone, checks the installer against this key.
         if (Options) ExitUpdateKey = Options->Options.Internal.UpdateKey;
+        ReleaseSplashWindow();  // shown after the options, gone with them however the start-up ends
         InstallProgramOptions(nullptr);
         Storage.reset();
         Options.reset();
@@ -504,7 +507,15 @@ class TProgramServices final : public TStartupServices {
   bool LoadStartUpSettings() override {
     Options->LoadStartUpSettings(*Storage);
     HotKeyManager().SetOverridesBlock(Options->HotKeyOverrides);
-    return false;  // no splash window in this program yet
+    return Options->Options.General.ShowSplash;
+  }
+  void ShowSplash() override {
+    const bool onScreen = ShowSplashWindow();
+    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << (onScreen ? "splash shown\n" : "splash shown, not yet on the screen\n");
+  }
+  void ReleaseSplash() override {
+    ReleaseSplashWindow();
+    if (!LogFile.empty()) std::ofstream(LogFile, std::ios::app) << "splash released\n";
   }
   void SetApplicationTitle(const std::string& title) override {
     QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
@@ -520,7 +531,7 @@ class TProgramServices final : public TStartupServices {
     LoadViewState(ShellState(), *Options);
     Frame->setWindowTitle(QGuiApplication::applicationDisplayName());
     Frame->NewDocAtStartUpOption = Options->Options.General.NewDocAtStartUp;
-    Frame->AdviseAtStartUpOption = false;  // the tips window is not there yet
+    Frame->AdviseFollowsOptions = true;
     Frame->UpdateAutoSaveTimer(Options->Options.LoadSave.AutoSave);
     Frame->Documents().FileCommandOptions().Backup.Folder = Options->BackupFolder;
   }
@@ -566,7 +577,7 @@ class TProgramServices final : public TStartupServices {
   void PostAfterStartup() override {
     QTimer::singleShot(0, Frame.get(), [this] {
       Frame->Guarded([&] {
-        Frame->AfterStartup();
+        Frame->AfterStartup(!CommandLineFiles().empty());
         if (Tools) Tools->AfterStartup();
         // Last, so that the frame and its panels stand behind the notice.
         if (Toolbars)
@@ -755,6 +766,7 @@ class TProgramServices final : public TStartupServices {
     backups.OpenFolder = [this](const std::string&) { Commands.Execute(cmd::VIEWBACKUPS); };
     backups.FolderQuestion = &FolderQuestion;
     backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
+    InstallFavoritesDialog(ShellDialogsOfProgram, Options->Options.Internal.FavFolder, Commands, FolderQuestion, browse);
     options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
       tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
     };

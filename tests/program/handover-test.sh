@@ -12,6 +12,10 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/runtime" "$work/docs"
+# shellcheck source=../../tools/xvfb-session.sh
+source "$(cd "$(dirname "$0")/../.." && pwd)/tools/xvfb-session.sh"
+# A person who turned the start-up tips off: no tips window stands over the first start.
+tips_off "$work/home"
 chmod 700 "$work/runtime"
 export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 unset DISPLAY WAYLAND_DISPLAY

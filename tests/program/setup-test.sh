@@ -20,6 +20,8 @@ home=$work/home
 prefix=$home/.local
 folder=$prefix/lib/tavelmir
 mkdir -p "$home/Desktop" "$home/.config" "$home/.local/share"
+# A person who turned the start-up tips off: the launched program shows its frame alone.
+tips_off "$home"
 fail() {
   echo "FAIL: $*"
   for f in "$work"/*.log; do echo "--- $f"; tail -40 "$f"; done

@@ -205,6 +205,10 @@ void TMenuBinder::ReplaceList(TMenuItem& menu, int32_t placeholder, int32_t endM
     if (!item.Items.empty()) ReplaceList(item, placeholder, endMarker, insert);
 }
 
+std::string TMenuSources::FavoriteItemCaption(const std::string& shortcut) const {
+  return FileNameOf(ResolveShortcut(shortcut));
+}
+
 void TMenuBinder::RefreshFavorites(TMenuItem& main) {
   if (!(Manager.RefreshFlags & crfFavoritesChanged)) return;
   Manager.Favorites = Sources.FindFavorites();
@@ -248,7 +252,7 @@ void TMenuBinder::InsertFavoriteItems(TMenuItem& parent, size_t index) {
       }
     }
     TMenuItem item;
-    item.Caption = EscapeMenuCaption(FileNameOf(Sources.ResolveShortcut(favorites[i])));
+    item.Caption = EscapeMenuCaption(Sources.FavoriteItemCaption(favorites[i]));
     item.Command = -static_cast<int32_t>(i);
     item.Role = TMenuItem::OpenFavorite;
     current->Items.push_back(std::move(item));

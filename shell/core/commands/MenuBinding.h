@@ -54,6 +54,8 @@ class TMenuSources {
   virtual std::vector<std::string> FindFavorites() const { return {}; }
   // A shortcut's target; the shortcut itself when it cannot be resolved.
   virtual std::string ResolveShortcut(const std::string& shortcut) const { return shortcut; }
+  // A favorite's caption: the file name of the shortcut's target.
+  virtual std::string FavoriteItemCaption(const std::string& shortcut) const;
   // The recent documents, most recent first, and a path shortened for display.
   virtual std::vector<std::string> RecentDocuments() const { return {}; }
   virtual std::string ShortenPathForDisplay(const std::string& path) const { return path; }

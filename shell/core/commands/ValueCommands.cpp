@@ -12,6 +12,7 @@
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/text/Hyperlinks.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/FavoriteLinks.h"
 #include "foundation/settings/Options.h"
 #include "foundation/services/ProgramEvents.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -130,11 +131,7 @@ void TValueCommands::AddFavorite(const std::string& file) {
   if (file.empty()) return;
   const TOptions* options = ProgramOptions();
   if (!options || options->Internal.FavFolder.empty()) return;
-  const std::string& folder = options->Internal.FavFolder;
-  FileSystem().MakeFolderIfMissing(folder, 0700);
-  const std::filesystem::path path(file);
-  CreateShortcut(IncludeTrailingSeparator(folder) + path.filename().string() + ".desktop", file, "",
-                 path.parent_path().string());
+  AddFavoriteLink(options->Internal.FavFolder, file);
   manager_.RefreshFlags |= crfFavoritesChanged;
   manager_.Environment().RequestInterfaceUpdate();
 }

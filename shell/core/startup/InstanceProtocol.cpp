@@ -69,6 +69,10 @@ TInstanceRequestReader::TState TInstanceRequestReader::Feed(const char* data, si
 
 std::string SessionCheckText(const std::string& sessionName) { return "Session: " + sessionName; }
 
+bool TipsDueAtStartUp(const TInstanceFrame& frame) {
+  return frame.AdviseAtStartUp() && (frame.DocumentCount() == 0 || frame.OnlyUntitledDocument());
+}
+
 int32_t AnswerInstanceRequest(TInstanceFrame& frame, const TInstanceRequest& request) {
   if (frame.IsTerminating() || frame.EmergencyInProgress() || frame.StartedInPrintMode()) return 0;
   switch (request.Code) {
@@ -79,7 +83,7 @@ int32_t AnswerInstanceRequest(TInstanceFrame& frame, const TInstanceRequest& req
     case irNewDocumentIfNone: {
       const int count = frame.DocumentCount();
       if (frame.NewDocAtStartUp() && count == 0) frame.ExecuteCommand(cmd::NEWDOC);
-      if (frame.AdviseAtStartUp() && (count == 0 || frame.OnlyUntitledDocument())) frame.FlagShowTips();
+      if (TipsDueAtStartUp(frame)) frame.FlagShowTips();
       return 0;
     }
     case irCanTakeDocuments: {

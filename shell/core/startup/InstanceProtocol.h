@@ -95,6 +95,10 @@ class TInstanceFrame {
   virtual void CloseThroughQuery() = 0;
 };
 
+// The tips window is due at start-up: the option is on and no document is
+// open but a single new, untouched one.
+bool TipsDueAtStartUp(const TInstanceFrame& frame);
+
 // The receiver's answer to one request.
 int32_t AnswerInstanceRequest(TInstanceFrame& frame, const TInstanceRequest& request);
 

@@ -26,6 +26,8 @@
 #include "foundation/Errors.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SharedManagers.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "platform/drawing/CanvasFactory.h"
 #include "platform/fake/FakeMessageDialog.h"
 #include "platform/qt/QtCanvasFactory.h"
@@ -235,6 +237,44 @@ TEST_F(MainFormTest, DoubleClicksOnTheStatusPanelsRunTheirCommands) {
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->actions().isEmpty());
   EXPECT_EQ(Frame->LoadPopupMenu("STATBAR"), popup);
+}
+
+// The tips at start-up: only when start-up hands the frame the option, the
+// option is on, no file was named to open, and no document stands open but
+// one new, untouched one; then the idle pass runs the tips command once.
+TEST_F(MainFormTest, TipsComeUpAfterStartUpOnlyWhenTheOptionAsksAndNothingWasOpened) {
+  Frame->show();
+  TOptions options;
+  InstallProgramOptions(&options);
+  auto help = std::make_unique<TRecordingGroup>();
+  TRecordingGroup* helpRan = help.get();
+  Manager->SetGroupHandler(TCommandGroup::Help, std::move(help));
+  const struct {
+    bool FollowsOptions, Option, FilesNamed;
+    int Documents;
+    bool Due;
+  } cases[] = {
+      {false, true, false, 0, false},  // a frame start-up has not wired
+      {true, false, false, 0, false},
+      {true, true, true, 0, false},
+      {true, true, false, 0, true},
+      {true, true, false, 1, true},  // the one new document
+      {true, true, false, 2, false},
+  };
+  for (const auto& c : cases) {
+    while (Frame->DocumentCount() < c.Documents) Frame->NewBlankDocument();
+    Frame->AdviseFollowsOptions = c.FollowsOptions;
+    options.Internal.AdviseAtStartUp = c.Option;
+    Frame->AfterStartup(c.FilesNamed);
+    EXPECT_EQ(Frame->HasState(mfsShowTips), c.Due) << c.FollowsOptions << c.Option << c.FilesNamed << c.Documents;
+    helpRan->Ran.clear();
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(helpRan->Ran, c.Due ? std::vector<int32_t>{cmd::TAVELMIRTIPS} : std::vector<int32_t>{});
+    EXPECT_FALSE(Frame->HasState(mfsShowTips));
+  }
+  InstallProgramOptions(nullptr);
 }
 
 }  // namespace

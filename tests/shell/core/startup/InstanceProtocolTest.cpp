@@ -102,6 +102,24 @@ TEST(InstanceReceiverTest, NewDocumentIfNoneAndTips) {
   EXPECT_TRUE(frame.Log.empty());
 }
 
+TEST(InstanceReceiverTest, TipsAreDueOnlyWithTheOptionAndNoDocumentButANewOne) {
+  const struct {
+    bool Advise;
+    int Documents;
+    bool Untitled, Due;
+  } cases[] = {
+      {true, 0, false, true}, {true, 1, true, true}, {true, 1, false, false},
+      {true, 3, false, false}, {false, 0, false, false}, {false, 1, true, false},
+  };
+  for (const auto& c : cases) {
+    TFakeInstanceFrame frame;
+    frame.Advise = c.Advise;
+    frame.Documents = c.Documents;
+    frame.Untitled = c.Untitled;
+    EXPECT_EQ(TipsDueAtStartUp(frame), c.Due) << c.Advise << " " << c.Documents << " " << c.Untitled;
+  }
+}
+
 TEST(InstanceReceiverTest, ATerminatingEmergencyOrPrintingInstanceAnswersNothing) {
   for (int i = 0; i < 3; ++i) {
     TFakeInstanceFrame frame;
