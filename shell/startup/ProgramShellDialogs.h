@@ -16,6 +16,7 @@
 
 namespace tavelmir {
 
+class TAddressBookWindows;
 class TAutoCorrectConfirmation;
 class TOptionsHolder;
 
@@ -67,6 +68,8 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowTipsDialog() override;
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
   bool ShowAboutBox() override;
+  // The address-book windows (not owned; null: none).
+  TAddressBookWindows* AddressBooks = nullptr;
 
  private:
   TNullShellDialogs null_;

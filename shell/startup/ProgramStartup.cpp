@@ -108,6 +108,8 @@
 #include "language/ui/SpellCheckSystemsPage.h"
 #include "shell/startup/ProgramCommands.h"
 #include "shell/startup/ProgramShellDialogs.h"
+#include "shell/startup/ProgramAddressBooks.h"
+#include "dialogs/insert/AddressBookWindows.h"
 #include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
@@ -752,6 +754,8 @@ class TProgramServices final : public TStartupServices {
     backups.OpenFolder = [this](const std::string&) { Commands.Execute(cmd::VIEWBACKUPS); };
     backups.FolderQuestion = &FolderQuestion;
     backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
+    InstallProgramAddressBooks(ShellDialogsOfProgram, Options->Options.Internal.Envelopes, FolderQuestion);
+    options.EditAddressBooks = [this](QWidget* parent) { ShellDialogsOfProgram.AddressBooks->ShowAddressBooks(parent); };
     options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
       tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
     };
