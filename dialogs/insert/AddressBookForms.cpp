@@ -200,8 +200,14 @@ void TManageAddrBookFrm::NewBtnClick() {
   for (;;) {
     std::string chosen = services.AskNewBookFile(this, proposed);
     if (chosen.empty()) return;
+    const std::string typed = chosen;
     chosen = WithBookExtension(chosen);
     const std::string refusal = RefuseNewAddressBookFile(folder, chosen);
+    // The dialog asked about the name typed, not about the book it became.
+    if (refusal.empty() && chosen != typed && FileExists(chosen) &&
+        ShowMessageBox("\"" + chosen + "\" already exists.||Do you want to replace it?", mkConfirmation, kMsgYesNo) !=
+            mrYes)
+      return;
     if (refusal.empty()) {
       if (!SaveAddressBook(chosen, {})) {
         ShowError("The Address Book \"" + chosen + "\" could not be written.");

@@ -24,6 +24,8 @@ void InstallProgramAddressBooks(TProgramShellDialogs& dialogs, TEnvelopeOptions&
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The name typed gets its ".txt" before the dialog asks about replacing a book.
+    dialog.setDefaultSuffix("txt");
     dialog.setNameFilters({QObject::tr("Text Files (*.txt)"), QObject::tr("All Files (*)")});
     dialog.selectFile(QString::fromStdString(proposed));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();

@@ -287,16 +287,21 @@ TEST_F(AddressBookWindowsTest, WithoutBooksTheQuestionOffersTheManager) {
 
 TEST_F(AddressBookWindowsTest, TheManagerMakesBooksOnlyInItsFolderAndDeletesAfterAsking) {
   std::vector<std::string> proposals;
-  std::vector<std::string> answers{Root + "/elsewhere.txt", Folder + "sub/deep.txt", Folder + "Family"};
+  std::vector<std::string> answers{Root + "/elsewhere.txt", Folder + "sub/deep.txt", Folder + "My Address Book 1",
+                                   Folder + "Family"};
   Windows->Services().AskNewBookFile = [&](QWidget*, const std::string& proposed) {
     proposals.push_back(proposed);
     const std::string answer = answers.front();
     answers.erase(answers.begin());
     return answer;
   };
-  Book("My Address Book 1", "");
+  const std::string first = Book("My Address Book 1", "Amy\nA Road\n");
   test::WhenShown<TManageAddrBookFrm>([&](TManageAddrBookFrm& form) {
     EXPECT_EQ(form.FldrEdt->text().toStdString(), Folder);
+    // A name typed without ".txt" that becomes an existing book is asked about.
+    Messages.Click(mbNo);
+    form.NewBtnClick();
+    EXPECT_EQ(Read(first), "Amy\nA Road\n");
     form.NewBtnClick();
     EXPECT_EQ(Items(*form.AvailLstBx), (std::vector<std::string>{"Family", "My Address Book 1"}));
     EXPECT_EQ(form.SelectedBook(), Folder + "Family.txt");
@@ -310,14 +315,15 @@ TEST_F(AddressBookWindowsTest, TheManagerMakesBooksOnlyInItsFolderAndDeletesAfte
     form.CloseBtn->click();
   });
   Windows->ShowAddressBooks(nullptr);
-  ASSERT_EQ(proposals.size(), 3u);
+  ASSERT_EQ(proposals.size(), 4u);
   EXPECT_EQ(proposals[0], Folder + "My Address Book 2.txt");
   const std::string refusal = "All Address Books should be saved to their assigned folder:\n\"" + Folder + "\"";
   EXPECT_EQ(Messages.Requests.at(0).Text, refusal);
   EXPECT_EQ(Messages.Requests.at(1).Text, refusal);
+  EXPECT_EQ(Messages.Requests.at(2).Text, "\"" + first + "\" already exists.\nDo you want to replace it?");
   EXPECT_FALSE(fs::exists(Root + "/elsewhere.txt"));
   EXPECT_FALSE(fs::exists(Folder + "Family.txt"));
-  EXPECT_EQ(Messages.Requests.at(2).Text, "Are you sure that you want to delete the selected Address Book?");
+  EXPECT_EQ(Messages.Requests.at(3).Text, "Are you sure that you want to delete the selected Address Book?");
 }
 
 // The root and every mount point count as drive roots; the move goes through the checked transfer.
