@@ -51,6 +51,24 @@ std::string CutCharacters(const std::string& s, size_t limit) {
   return s;
 }
 
+// Lines ending in CR, LF or CR LF; the text after the last end is a line too (maybe empty).
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(std::move(line));
+  return lines;
+}
+
 std::string LowerAscii(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
   return s;
@@ -95,19 +113,9 @@ void SortAddresses(std::vector<TEnvAddress>& addresses) {
 
 std::vector<TEnvAddress> ParseAddressBook(const std::string& bytes) {
   const std::string text = IsValidUtf8(bytes) ? bytes : CodePageToUtf8(bytes, 1252);
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
+  std::vector<std::string> lines = SplitLines(text);
+  // A last line end starts no line of its own.
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::vector<TEnvAddress> entries;
   size_t i = 0;
   while (i < lines.size()) {
@@ -219,19 +227,7 @@ std::string CheckEditedAddress(const std::string& title, const std::string& addr
 }
 
 std::string KeepAddressOneBlock(const std::string& address) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < address.size(); ++i) {
-    const char c = address[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (c == '\r' && i + 1 < address.size() && address[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(std::move(line));
+  std::vector<std::string> lines = SplitLines(address);
   std::string out;
   for (size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].empty() && n + 1 < lines.size()) lines[n] = " ";

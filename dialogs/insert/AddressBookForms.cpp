@@ -421,13 +421,18 @@ void TEditAddrBookFrm::SelectAlone(const std::string& title) {
 void TEditAddrBookFrm::NewBtnClick() {
   std::string title, address;
   if (!windows_.EditAddress(title, address, nullptr, this)) return;
+  AddAndSelect({title, address});
+}
+
+void TEditAddrBookFrm::AddAndSelect(TEnvAddress entry) {
   std::set<std::string> before;
-  for (const TEnvAddress& entry : addresses_) before.insert(entry.Title);
-  addresses_.push_back({title, address});
+  for (const TEnvAddress& e : addresses_) before.insert(e.Title);
+  std::string title = entry.Title;
+  addresses_.push_back(std::move(entry));
   SortAddresses(addresses_);
-  // The new entry under the title the numbering gave it.
-  for (const TEnvAddress& entry : addresses_)
-    if (!before.count(entry.Title)) title = entry.Title;
+  // The entry under the title the numbering gave it.
+  for (const TEnvAddress& e : addresses_)
+    if (!before.count(e.Title)) title = e.Title;
   AddrLstBx->clear();
   RefreshAddresses();
   SelectAlone(title);
@@ -440,19 +445,9 @@ void TEditAddrBookFrm::ModifyBtnClick() {
   if (row < 0 || row >= static_cast<int>(addresses_.size())) return;
   std::string title = addresses_[row].Title, address = addresses_[row].Address;
   if (!windows_.EditAddress(title, address, nullptr, this)) return;
-  addresses_[row] = {title, address};
   // Renumbered like a new one when the title is taken now.
-  TEnvAddress edited = addresses_[row];
   addresses_.erase(addresses_.begin() + row);
-  std::set<std::string> before;
-  for (const TEnvAddress& entry : addresses_) before.insert(entry.Title);
-  addresses_.push_back(edited);
-  SortAddresses(addresses_);
-  for (const TEnvAddress& entry : addresses_)
-    if (!before.count(entry.Title)) title = entry.Title;
-  AddrLstBx->clear();
-  RefreshAddresses();
-  SelectAlone(title);
+  AddAndSelect({title, address});
 }
 
 void TEditAddrBookFrm::DeleteBtnClick() {

@@ -85,6 +85,8 @@ class TEditAddrBookFrm : public TStandardDialogForm {
   void BookChosen(int index);
   void RefreshAddresses();
   void SelectAlone(const std::string& title);
+  // Adds the entry, normalises the list and selects the entry alone.
+  void AddAndSelect(TEnvAddress entry);
   void ShowFocusedAddress();
   int SelectedCount() const;
 
