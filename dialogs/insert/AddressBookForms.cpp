@@ -78,6 +78,20 @@ void FillBookList(QComboBox& list, const std::vector<std::string>& books, const 
   list.setCurrentIndex(at == books.end() ? 0 : static_cast<int>(at - books.begin()));
 }
 
+// "Address Book:" and its drop-down list, hidden as one where there is no choice.
+QWidget* MakeBookPanel(QWidget& form, QComboBox*& list) {
+  auto* panel = new QWidget(&form);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* label = new QLabel(QObject::tr("Address &Book:"), panel);
+  list = new QComboBox(panel);
+  list->setMinimumWidth(220);
+  label->setBuddy(list);
+  row->addWidget(label);
+  row->addWidget(list, 1);
+  return panel;
+}
+
 }  // namespace
 
 // --- the manager ---
@@ -265,15 +279,7 @@ TEditAddrBookFrm::TEditAddrBookFrm(TProgramAddressBookWindows& windows, const st
   else
     setWindowTitle(Q(FormatWithText(AddressBookCaptions[0], AddressBookName(bookFile))));
   auto* layout = new QVBoxLayout(this);
-  BookPanel = new QWidget(this);
-  auto* bookRow = new QHBoxLayout(BookPanel);
-  bookRow->setContentsMargins(0, 0, 0, 0);
-  auto* bookLabel = new QLabel(tr("Address &Book:"), BookPanel);
-  BookCmbBx = new QComboBox(BookPanel);
-  BookCmbBx->setMinimumWidth(220);
-  bookLabel->setBuddy(BookCmbBx);
-  bookRow->addWidget(bookLabel);
-  bookRow->addWidget(BookCmbBx, 1);
+  BookPanel = MakeBookPanel(*this, BookCmbBx);
   layout->addWidget(BookPanel);
   auto* grid = new QGridLayout;
   auto* listLabel = new QLabel(tr("&Addresses:"), this);
@@ -493,14 +499,7 @@ TEditAddrForm::TEditAddrForm(TProgramAddressBookWindows& windows, const std::str
     : TStandardDialogForm(parent), windows_(windows), bookChoice_(bookChoice) {
   setWindowTitle(tr(AddressCaptions[title.empty() ? 0 : 1]));
   auto* layout = new QVBoxLayout(this);
-  BookPanel = new QWidget(this);
-  auto* bookRow = new QHBoxLayout(BookPanel);
-  bookRow->setContentsMargins(0, 0, 0, 0);
-  auto* bookLabel = new QLabel(tr("Address &Book:"), BookPanel);
-  BookCmbBx = new QComboBox(BookPanel);
-  bookLabel->setBuddy(BookCmbBx);
-  bookRow->addWidget(bookLabel);
-  bookRow->addWidget(BookCmbBx, 1);
+  BookPanel = MakeBookPanel(*this, BookCmbBx);
   layout->addWidget(BookPanel);
   auto* titleLabel = new QLabel(tr("Address &Title (e.g., \"Milky Way Co.\" or \"My Home Address\"):"), this);
   QFont bold = titleLabel->font();
