@@ -18,6 +18,7 @@
 
 #include "commandbars/core/ClipLibPanelRules.h"
 #include "dialogs/insert/ProgramAddressBookWindows.h"
+#include "formats/files/BackupCopies.h"
 #include "foundation/EntryGuard.h"
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
@@ -149,7 +150,7 @@ void TManageAddrBookFrm::Refresh(const std::string& select) {
   FldrEdt->setText(Q(folder));
   FldrEdt->setToolTip(QFontMetrics(FldrEdt->font()).horizontalAdvance(Q(folder)) > FldrEdt->width() ? Q(folder)
                                                                                                      : QString());
-  if (!folder.empty()) FileSystem().MakeFolderIfMissing(folder, 0700);
+  if (!folder.empty()) CreatePrivateFolders(folder);
   const std::string selected = SelectedBook();
   const std::string keep = selected.empty() ? select : selected;
   const std::vector<std::string> books = ListAddressBooks(folder);
@@ -205,7 +206,7 @@ void TManageAddrBookFrm::NewBtnClick() {
   TAddressBookServices& services = windows_.Services();
   const std::string folder = windows_.Folder();
   if (!services.AskNewBookFile || folder.empty()) return;
-  FileSystem().MakeFolderIfMissing(folder, 0700);
+  CreatePrivateFolders(folder);
   PushCurrentFolder();
   struct TRestore {
     ~TRestore() { PopCurrentFolder(); }

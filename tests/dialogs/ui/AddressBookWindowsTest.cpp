@@ -189,7 +189,8 @@ TEST_F(AddressBookWindowsTest, ImportOffersTheOtherBooksOnlyAndAppendsWhatWasCho
   Windows->EditAddressBook(mine, nullptr);
   ASSERT_EQ(Messages.Requests.size(), 1u);
   EXPECT_EQ(Messages.Requests[0].Text, "Sorry but no other address book is available.");
-  Book("Theirs", "Amy\nA ROAD\n\nBob\nB Road\n\nCat\nC Road\n");
+  // Written by an older program in Windows-1252: imported, the entries are written in UTF-8.
+  Book("Theirs", "Amy\nA ROAD\n\nB\xF6" "b\nB Road\n\nCat\nC Road\n");
   Book("Others", "Dan\nD Road\n");
   test::WhenShown<TEditAddrBookFrm>([](TEditAddrBookFrm& editor) {
     test::WhenShown<TEditAddrBookFrm>([](TEditAddrBookFrm& chooser) {
@@ -201,13 +202,13 @@ TEST_F(AddressBookWindowsTest, ImportOffersTheOtherBooksOnlyAndAppendsWhatWasCho
     });
     editor.ImportBtnClick();
     // Amy's address differs only in case: one Amy.
-    EXPECT_EQ(Items(*editor.AddrLstBx), (std::vector<std::string>{"Amy", "Bob", "Cat"}));
+    EXPECT_EQ(Items(*editor.AddrLstBx), (std::vector<std::string>{"Amy", "B\xC3\xB6" "b", "Cat"}));
     EXPECT_EQ(editor.AddrLstBx->currentRow(), 2);
     EXPECT_EQ(editor.AddrLstBx->selectedItems().size(), 1);
     ClickButton(editor, dbkOK);
   });
   Windows->EditAddressBook(mine, nullptr);
-  EXPECT_EQ(Titles(LoadAddressBook(mine)), (std::vector<std::string>{"Amy", "Bob", "Cat"}));
+  EXPECT_EQ(Read(mine), "Amy\r\nA Road\r\n\r\nB\xC3\xB6" "b\r\nB Road\r\n\r\nCat\r\nC Road\r\n");
 }
 
 TEST_F(AddressBookWindowsTest, ModifyAndDeleteActOnTheChosenEntries) {
