@@ -5,13 +5,14 @@
 # ASCII; OK writes the book, which is on disk in UTF-8 with CR LF line ends.
 # Insert > Addresses... then chooses the address and types it into the
 # document; saved as RTF, tvdump reads its lines (not its title).
-# Skips (77) without Xvfb, openbox or xdotool.
+# Skips (77) without Xvfb, openbox, xdotool or xclip.
 #   address-books-test.sh PROGRAM TVDUMP
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 program=$1
 tvdump=$2
 command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
+command -v xclip > /dev/null || { echo "xclip is not installed"; exit 77; }
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
 session_begin wm
@@ -59,17 +60,18 @@ xdo key alt+e
 shown "^Edit Address Book - $name\$"
 xdo key alt+n
 shown '^New Address$'
-# Letters off the keyboard's map go by their key names, one at a time:
-# xdotool maps each to a spare key first, which a fast typist outruns.
-letter() { sleep 0.2; xdo key "$1"; sleep 0.2; }
-xdo type --delay 30 "M"
-letter udiaeresis
-xdo type --delay 30 "ller"
+# Letters off the keyboard's map come through the clipboard: xdotool would
+# map each to a spare key for a moment, which a busy program reads too late.
+paste() {
+  printf '%s' "$1" | DISPLAY="$DISPLAY_NAME" xclip -selection clipboard -loops 1
+  sleep 0.3
+  xdo key ctrl+v
+  sleep 0.3
+}
+paste "Müller"
 xdo key alt+a
 sleep 0.2
-xdo type --delay 30 "Stra"
-letter ssharp
-xdo type --delay 30 "e 1"
+paste "Straße 1"
 xdo key Return
 xdo type --delay 30 "Berlin"
 # Back in the title, Return is OK.
