@@ -227,7 +227,9 @@ std::string CheckEditedAddress(const std::string& title, const std::string& addr
 }
 
 std::string KeepAddressOneBlock(const std::string& address) {
-  std::vector<std::string> lines = SplitLines(address);
+  // Line breaks at the end carry nothing; the file would drop them anyway.
+  const size_t end = address.find_last_not_of("\r\n");
+  std::vector<std::string> lines = SplitLines(end == std::string::npos ? std::string() : address.substr(0, end + 1));
   std::string out;
   for (size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].empty() && n + 1 < lines.size()) lines[n] = " ";

@@ -64,8 +64,9 @@ std::string WithBookExtension(const std::string& file);
 // The single-address dialog's check: the message that keeps it open, "" when
 // the entry is whole.
 std::string CheckEditedAddress(const std::string& title, const std::string& address);
-// Lines parted by CR LF (whatever the editor gave); every empty line but the
-// last becomes one space, so the entry stays one block in its file.
+// Lines parted by CR LF (whatever the editor gave), without line breaks at
+// the end; every empty line inside becomes one space, so the entry stays one
+// block in its file.
 std::string KeepAddressOneBlock(const std::string& address);
 // True when an entry of some book of the folder tree has this address (without ASCII case).
 bool AnyAddressBookHolds(const std::string& folder, const std::string& address);

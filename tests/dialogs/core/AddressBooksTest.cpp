@@ -72,7 +72,7 @@ TEST(AddressBooks, EditedAddressesStayOneBlockAndNewBooksEndInTxt) {
     const char* Kept;
   } blocks[] = {
       {"1 Road\n\nTown", "1 Road\r\n \r\nTown"},
-      {"1 Road\r\n\r\n\r\nTown\n", "1 Road\r\n \r\n \r\nTown\r\n"},
+      {"1 Road\r\n\r\n\r\nTown\n\n", "1 Road\r\n \r\n \r\nTown"},
       {"1 Road", "1 Road"},
   };
   for (const TCase& c : blocks) EXPECT_EQ(KeepAddressOneBlock(c.Typed), c.Kept) << c.Typed;
