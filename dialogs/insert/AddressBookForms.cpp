@@ -148,8 +148,7 @@ std::string TManageAddrBookFrm::SelectedBook() const {
 void TManageAddrBookFrm::Refresh(const std::string& select) {
   const std::string folder = windows_.Folder();
   FldrEdt->setText(Q(folder));
-  FldrEdt->setToolTip(QFontMetrics(FldrEdt->font()).horizontalAdvance(Q(folder)) > FldrEdt->width() ? Q(folder)
-                                                                                                     : QString());
+  ShowFolderHint();
   if (!folder.empty()) CreatePrivateFolders(folder);
   const std::string selected = SelectedBook();
   const std::string keep = selected.empty() ? select : selected;
@@ -259,9 +258,17 @@ void TManageAddrBookFrm::DeleteBtnClick() {
   if (AvailLstBx->isEnabled()) AvailLstBx->setCurrentRow(std::min(row, AvailLstBx->count() - 1));
 }
 
+// The whole path as the hint when the field cannot show it.
+void TManageAddrBookFrm::ShowFolderHint() {
+  const QString folder = FldrEdt->text();
+  const int room = FldrEdt->contentsRect().width() - 8;
+  FldrEdt->setToolTip(QFontMetrics(FldrEdt->font()).horizontalAdvance(folder) > room ? folder : QString());
+}
+
 bool TManageAddrBookFrm::event(QEvent* e) {
   // Books may have come or gone while another program was active.
   if (e->type() == QEvent::WindowActivate) GuardEntry([&] { Refresh(); });
+  if (e->type() == QEvent::Resize || e->type() == QEvent::Show) GuardEntry([&] { ShowFolderHint(); });
   return TTavelmirForm::event(e);
 }
 

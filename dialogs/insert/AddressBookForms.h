@@ -46,6 +46,8 @@ class TManageAddrBookFrm : public TTavelmirForm {
   bool event(QEvent* e) override;
 
  private:
+  void ShowFolderHint();
+
   TProgramAddressBookWindows& windows_;
 };
 

@@ -299,6 +299,9 @@ TEST_F(AddressBookWindowsTest, TheManagerMakesBooksOnlyInItsFolderAndDeletesAfte
   const std::string first = Book("My Address Book 1", "Amy\nA Road\n");
   test::WhenShown<TManageAddrBookFrm>([&](TManageAddrBookFrm& form) {
     EXPECT_EQ(form.FldrEdt->text().toStdString(), Folder);
+    // A folder the field cannot show whole is the field's hint.
+    form.resize(120, form.height());
+    EXPECT_EQ(form.FldrEdt->toolTip().toStdString(), Folder);
     // A name typed without ".txt" that becomes an existing book is asked about.
     Messages.Click(mbNo);
     form.NewBtnClick();
