@@ -99,22 +99,6 @@ void CreateEmptyStories(TDocument& document, const TSection& section, TEditChang
   MergeChangeInfo(document, change, step);
 }
 
-// The address styles: from the options' address fonts document when it
-// loads and has both, else from the built-in template (which the options then keep).
-std::unique_ptr<TDocument> LoadAddressFonts(std::string& addressFonts) {
-  auto hasBoth = [](const TDocument& d) {
-    return d.StyleList().IndexOfBuiltIn(kBuiltInEnvelopeAddress) >= 0 &&
-           d.StyleList().IndexOfBuiltIn(kBuiltInEnvelopeReturn) >= 0;
-  };
-  if (!addressFonts.empty())
-    if (std::unique_ptr<TDocument> own = LoadClipDocument(addressFonts, dfRtf); own && hasBoth(*own)) return own;
-  const TResourceData builtIn = GetResource(kAddressFontsTemplate, "DOCTEMPLATE");
-  addressFonts.assign(reinterpret_cast<const char*>(builtIn.Data), builtIn.Size);
-  std::unique_ptr<TDocument> fonts = LoadClipDocument(addressFonts, dfRtf);
-  if (!fonts || !hasBoth(*fonts)) throw EError("The envelope address styles cannot be read");
-  return fonts;
-}
-
 void ImportAddressStyles(TDocument& document, const TStyleList& source, TEditChangeInfo& change,
                          TOperation& operation) {
   std::unique_ptr<TStyleList> work = CopyStyleList(document);
@@ -347,6 +331,20 @@ void EnvelopeWorker(TDocument& document, const TEditArgs& args, TEditChangeInfo&
 }
 
 }  // namespace
+
+std::unique_ptr<TDocument> LoadAddressFonts(std::string& addressFonts) {
+  auto hasBoth = [](const TDocument& d) {
+    return d.StyleList().IndexOfBuiltIn(kBuiltInEnvelopeAddress) >= 0 &&
+           d.StyleList().IndexOfBuiltIn(kBuiltInEnvelopeReturn) >= 0;
+  };
+  if (!addressFonts.empty())
+    if (std::unique_ptr<TDocument> own = LoadClipDocument(addressFonts, dfRtf); own && hasBoth(*own)) return own;
+  const TResourceData builtIn = GetResource(kAddressFontsTemplate, "DOCTEMPLATE");
+  addressFonts.assign(reinterpret_cast<const char*>(builtIn.Data), builtIn.Size);
+  std::unique_ptr<TDocument> fonts = LoadClipDocument(addressFonts, dfRtf);
+  if (!fonts || !hasBoth(*fonts)) throw EError("The envelope address styles cannot be read");
+  return fonts;
+}
 
 void RegisterSpecialInsertionWorkers() {
   RegisterEditWorker(eoInsertSymbol, SymbolWorker);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/model/EditChangeInfo.h"
@@ -28,6 +29,11 @@ void InsertSymbol(TDocument& document, int32_t character, const std::string& fon
 // placed as the options say. Line ends in the addresses are CR, LF or CR LF.
 void CreateEnvelope(TDocument& document, const std::string& address, const std::string& returnAddress, bool reuse,
                     const TEnvelopeOptions& options, TEditChangeInfo& change, TOperation& operation);
+
+// The document holding the two address styles: `addressFonts` (RTF) when it
+// loads and defines both, else the built-in template, whose text then
+// replaces `addressFonts`. Throws when neither can be read.
+std::unique_ptr<TDocument> LoadAddressFonts(std::string& addressFonts);
 
 // Pages from the last one back (not the first) on which a line belongs to
 // an envelope address or return paragraph; 0 for a one-page document.

@@ -17,8 +17,6 @@ struct TFeedPlacement {
   int32_t X = 0, Y = 0;  // the envelope's offset on the printer's page
 };
 
-// FIXME: the print run sets up each sheet from the page itself; these two
-// rules wait for a system printer's paper list and physical offsets there.
 // Feeds 0-2 lie wide at the left, centre or right of the tray (portrait),
 // 3-5 stand at the left, centre or right (landscape). Sizes in printer
 // pixels; halves round toward zero.

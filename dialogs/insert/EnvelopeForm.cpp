@@ -5,34 +5,58 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPrinterInfo>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "commandbars/ImagePreviewForm.h"
+#include "commandbars/ToolbarManager.h"
+#include "dialogs/core/EnvelopePrinting.h"
 #include "dialogs/core/EnvelopeRules.h"
 #include "dialogs/core/MemoryDocuments.h"
+#include "dialogs/insert/AddressBookWindows.h"
 #include "document/layout/LineBreaker.h"
 #include "document/model/Document.h"
 #include "document/painting/PagePaintColors.h"
-#include "document/printing/PrintRun.h"
+#include "document/painting/PageSamples.h"
+#include "document/printing/EnvelopePages.h"
+#include "document/printing/PrinterSetupRecord.h"
 #include "editing/EditEntry.h"
 #include "editing/Operation.h"
 #include "editing/OperationManager.h"
+#include "editing/ScratchDocuments.h"
+#include "editing/SpecialInsertions.h"
+#include "editing/formatting/FormatDialogs.h"
+#include "editing/formatting/HeaderFooterEditing.h"
+#include "formats/files/DocPreviewer.h"
+#include "formats/files/FormatTable.h"
 #include "foundation/EntryGuard.h"
+#include "foundation/Errors.h"
 #include "foundation/PaperSizes.h"
+#include "foundation/fonts-styles/Styles.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/services/SharedManagers.h"
 #include "foundation/settings/MeasurementsManager.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "foundation/ui/ValidationEdit.h"
+#include "pictures/Graphic.h"
 #include "platform/CodePages.h"
 #include "platform/Printer.h"
+#include "platform/drawing/ImageCanvas.h"
+#include "shell/core/CommandNumbers.h"
 
 namespace tavelmir {
 
@@ -40,13 +64,6 @@ namespace {
 constexpr int32_t kMinSide = 1440, kMaxSide = 31680;
 constexpr int32_t kPdfResolution = 288;
 constexpr int kCustomItem = kLastEnvelopeIndex - kFirstEnvelopeIndex + 1;
-
-class TQuietPrintQuestions final : public TPrintQuestions {
- public:
-  TMarginAnswer AskMarginScaling(int32_t) override { return TMarginAnswer::AsIs; }
-  bool ConfirmPass(const std::string&, int32_t, int32_t, const TTwoSidedSettings&) override { return true; }
-  void ShowError(const std::string& text) override { ShowMessageBox(text, mkError, kMsgOK); }
-};
 
 TUpDownEdit* PercentEdit(QWidget* parent, int32_t min, int32_t max) {
   auto* edit = new TUpDownEdit(parent);
@@ -193,77 +210,178 @@ void CreateEnvelopes(TDocument& document, const std::vector<std::string>& delive
   }
 }
 
-bool PrintEnvelopes(const std::vector<std::string>& deliveries, const std::string& returnAddress,
-                    const TEnvelopePrintChoice& choice) {
+std::unique_ptr<TDocument> CreateEnvelopeDocument(const std::vector<std::string>& deliveries,
+                                                  const std::string& returnAddress) {
   static const char kEmpty[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain\\par}";
   std::unique_ptr<TDocument> scratch = LoadRtfFromMemory(reinterpret_cast<const uint8_t*>(kEmpty), sizeof kEmpty - 1);
-  if (!scratch) return false;
+  if (!scratch) throw EError("Cannot create the envelopes");
   SelectDocumentPalette(*scratch);
   InstallLineBreaker(*scratch);
   scratch->UpdatePageMetrics();
   CreateEnvelopes(*scratch, deliveries, returnAddress, true);
   scratch->PaginateAll();
-  std::unique_ptr<TPrinter> printer;
+  return scratch;
+}
+
+std::unique_ptr<TPrinter> OpenEnvelopePrinter(const TEnvelopePrintChoice& choice) {
   if (choice.Printer == kEnvelopePdfPrinter || choice.Printer.empty())
-    printer = CreatePdfFilePrinter(choice.File, kPdfResolution);
-  else
-    printer = CreateSystemPrinter(choice.Printer, 300, choice.File);
+    return choice.File.empty() ? nullptr : CreatePdfFilePrinter(choice.File, kPdfResolution);
+  return CreateSystemPrinter(choice.Printer, 300, choice.File);
+}
+
+bool PrintEnvelopes(const std::vector<std::string>& deliveries, const std::string& returnAddress,
+                    const TEnvelopeOptions& options, TPrinter& printer, int32_t copies, bool collate) {
+  std::unique_ptr<TDocument> scratch = CreateEnvelopeDocument(deliveries, returnAddress);
+  TEnvelopeJob job;
+  // The envelopes are the pages after the scratch document's empty first one, when it has one.
+  for (int32_t page = scratch->PageCount() > static_cast<int32_t>(deliveries.size()) ? 1 : 0;
+       page < scratch->PageCount(); ++page)
+    job.Pages.push_back(page);
+  job.Copies = copies;
+  job.Collate = collate;
+  return PrintEnvelopePages(*scratch, printer, options, job) > 0;
+}
+
+bool PrintEnvelopes(const std::vector<std::string>& deliveries, const std::string& returnAddress,
+                    const TEnvelopePrintChoice& choice) {
+  std::unique_ptr<TPrinter> printer = OpenEnvelopePrinter(choice);
   if (!printer) {
     ShowMessageBox("Cannot initialize printer", mkError, kMsgOK);
     return false;
   }
-  TPrintChoices choices;
-  // The envelopes are the pages after the scratch document's empty first one.
-  for (int32_t page = scratch->PageCount() > static_cast<int32_t>(deliveries.size()) ? 1 : 0;
-       page < scratch->PageCount(); ++page)
-    choices.Pages.push_back(page);
-  choices.Copies = choice.Copies;
-  choices.Collate = choice.Collate;
-  TQuietPrintQuestions questions;
-  TPrintRun run(*scratch, *printer, questions, std::move(choices));
-  run.Title = "Tavelmir - Envelopes";
-  return run.Run();
+  const TOptions* program = ProgramOptions();
+  const TEnvelopeOptions options = program ? program->Internal.Envelopes : TEnvelopeOptions{};
+  return PrintEnvelopes(deliveries, returnAddress, options, *printer, choice.Copies, choice.Collate);
 }
 
-TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : options_(options), document_(document) {
+namespace {
+
+// The small sample of the envelope; a double click previews it whole.
+class TEnvelopeSamplePanel final : public QWidget {
+ public:
+  TEnvelopeSamplePanel(const TEnvelopeOptions& options, std::function<void()> open, QWidget* parent)
+      : QWidget(parent), options_(options), open_(std::move(open)) {
+    setFixedSize(150, 90);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QImage image(size().expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    {
+      TPageParams page;
+      page.PageWidth = std::clamp(options_.Width, kMinSide, kMaxSide);
+      page.PageHeight = std::clamp(options_.Height, kMinSide, kMaxSide);
+      page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+      TEnvelopeSample sample;
+      sample.OmitReturnAddress = options_.OmitRetAddr;
+      sample.DeliveryLeft = options_.DA_Left;
+      sample.DeliveryTop = options_.DA_Top;
+      sample.ReturnLeft = options_.RA_Left;
+      sample.ReturnTop = options_.RA_Top;
+      const std::unique_ptr<TCanvas> canvas = CreateImageCanvas(image);
+      DrawPageSample(*canvas, {4, 4, image.width() - 4, image.height() - 4}, page, nullptr, nullptr, 0,
+                     kSampleFrame | kSampleEnvelope, sample);
+    }
+    QPainter(this).drawImage(0, 0, image);
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override {
+    if (open_) open_();
+  }
+
+ private:
+  const TEnvelopeOptions& options_;
+  std::function<void()> open_;
+};
+
+QToolButton* SelectButton(QWidget* parent, const QString& hint, int32_t command) {
+  auto* button = new QToolButton(parent);
+  button->setToolTip(hint);
+  button->setIcon(ToolbarGlyph(command, QIcon()));
+  if (button->icon().isNull()) button->setText("...");
+  return button;
+}
+
+QString MemoText(const std::string& address) {
+  QString text = QString::fromStdString(address);
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  return text;
+}
+
+constexpr int32_t kFontDialogHelp = 9000;
+constexpr int kMaxReturnAddress = 512;
+
+}  // namespace
+
+TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAddressBookWindows* books)
+    : options_(options),
+      document_(document),
+      noBooks_(books ? nullptr : std::make_unique<TNullAddressBookWindows>()),
+      books_(books ? *books : *noBooks_) {
   setWindowTitle(tr("Envelopes"));
   SetHelpTopic(37000);
   auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   SingleBtn = new QRadioButton(tr("Create envelope for a &single addressee"), this);
   MultipleBtn = new QRadioButton(tr("Create envelopes for &multiple addressees"), this);
   SelectedBtn = new QRadioButton(tr("Print envelope(s) selected in the document"), this);
   SingleBtn->setChecked(true);
-  // FIXME: several addressees need the address books; envelopes already in
-  // the document are printed through the Print command's offer.
-  MultipleBtn->setEnabled(false);
-  SelectedBtn->setEnabled(false);
   auto* modes = new QButtonGroup(this);
   for (QRadioButton* b : {SingleBtn, MultipleBtn, SelectedBtn}) {
     modes->addButton(b);
     layout->addWidget(b);
   }
   auto* addresses = new QGridLayout;
-  auto* deliveryLabel = new QLabel(tr("&Delivery address:"), this);
-  QFont bold = deliveryLabel->font();
+  DeliveryLabel = new QLabel(tr("&Delivery address:"), this);
+  QFont bold = DeliveryLabel->font();
   bold.setBold(true);
-  deliveryLabel->setFont(bold);
+  DeliveryLabel->setFont(bold);
+  DeliverySelectBtn = SelectButton(this, tr("Select delivery address"), cmd::ADDRESSES);
   DeliveryMemo = new QPlainTextEdit(this);
   DeliveryMemo->setFont(QFont("Arial"));
   DeliveryMemo->setFixedHeight(80);
-  auto* returnLabel = new QLabel(tr("&Return address:"), this);
-  returnLabel->setFont(bold);
+  DeliveryLabel->setBuddy(DeliveryMemo);
+  MailListLabel = new QLabel(tr("&Delivery addresses:"), this);
+  MailListLabel->setFont(bold);
+  MailListSelectBtn = SelectButton(this, tr("Select delivery addresses"), cmd::ADDRESSES);
+  MailListEdit = new QLineEdit(this);
+  MailListEdit->setReadOnly(true);
+  MailListLabel->setBuddy(MailListEdit);
+  MailListNote = new QLabel(tr("Envelopes will be printed for all selected addresses."), this);
+  MailListNote->setWordWrap(true);
+  ReturnLabel = new QLabel(tr("&Return address:"), this);
+  ReturnLabel->setFont(bold);
+  ReturnSelectBtn = SelectButton(this, tr("Select return address"), cmd::ADDRESSES);
   OmitBox = new QCheckBox(tr("&Omit"), this);
   ReturnMemo = new QPlainTextEdit(this);
   ReturnMemo->setFont(QFont("Arial"));
   ReturnMemo->setFixedHeight(80);
-  addresses->addWidget(deliveryLabel, 0, 0);
-  addresses->addWidget(DeliveryMemo, 1, 0);
-  addresses->addWidget(returnLabel, 0, 1);
-  addresses->addWidget(OmitBox, 0, 2);
-  addresses->addWidget(ReturnMemo, 1, 1, 1, 2);
+  ReturnLabel->setBuddy(ReturnMemo);
+  auto* deliveryHead = new QHBoxLayout;
+  deliveryHead->addWidget(DeliveryLabel);
+  deliveryHead->addWidget(MailListLabel);
+  deliveryHead->addStretch();
+  deliveryHead->addWidget(DeliverySelectBtn);
+  deliveryHead->addWidget(MailListSelectBtn);
+  auto* deliveryBody = new QVBoxLayout;
+  deliveryBody->addWidget(DeliveryMemo);
+  deliveryBody->addWidget(MailListEdit);
+  deliveryBody->addWidget(MailListNote);
+  deliveryBody->addStretch();
+  auto* returnHead = new QHBoxLayout;
+  returnHead->addWidget(ReturnLabel);
+  returnHead->addStretch();
+  returnHead->addWidget(OmitBox);
+  returnHead->addWidget(ReturnSelectBtn);
+  addresses->addLayout(deliveryHead, 0, 0);
+  addresses->addLayout(deliveryBody, 1, 0);
+  addresses->addLayout(returnHead, 0, 1);
+  addresses->addWidget(ReturnMemo, 1, 1);
   layout->addLayout(addresses);
 
-  auto* group = new QGroupBox(tr("Options"), this);
+  OptionsGroup = new QGroupBox(tr("Options"), this);
+  QGroupBox* group = OptionsGroup;
   auto* grid = new QGridLayout(group);
   grid->addWidget(new QLabel(tr("Envelope si&ze:"), group), 0, 0);
   SizeList = new QComboBox(group);
@@ -291,7 +409,10 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
   DeliveryTopLabel = new QLabel(group);
   ReturnLeftLabel = new QLabel(group);
   ReturnTopLabel = new QLabel(group);
+  DeliveryFontBtn = new QPushButton(tr("&Font..."), group);
+  ReturnFontBtn = new QPushButton(tr("Fo&nt..."), group);
   grid->addWidget(new QLabel(tr("Delivery address:"), group), 2, 0);
+  grid->addWidget(DeliveryFontBtn, 2, 3);
   grid->addWidget(new QLabel(tr("From &left:"), group), 3, 0);
   grid->addWidget(DeliveryLeftEdit, 3, 1);
   grid->addWidget(DeliveryLeftLabel, 3, 2, 1, 2);
@@ -299,12 +420,20 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
   grid->addWidget(DeliveryTopEdit, 4, 1);
   grid->addWidget(DeliveryTopLabel, 4, 2, 1, 2);
   grid->addWidget(new QLabel(tr("Return address:"), group), 5, 0);
+  grid->addWidget(ReturnFontBtn, 5, 3);
   grid->addWidget(new QLabel(tr("From l&eft:"), group), 6, 0);
   grid->addWidget(ReturnLeftEdit, 6, 1);
   grid->addWidget(ReturnLeftLabel, 6, 2, 1, 2);
   grid->addWidget(new QLabel(tr("From to&p:"), group), 7, 0);
   grid->addWidget(ReturnTopEdit, 7, 1);
   grid->addWidget(ReturnTopLabel, 7, 2, 1, 2);
+  auto* previewLabel = new QLabel(tr("Preview:"), group);
+  previewLabel->setFont(bold);
+  PreviewBtn = SelectButton(group, tr("Preview"), cmd::PREVIEW);
+  SamplePanel = new TEnvelopeSamplePanel(options_, [this] { GuardEntry([&] { PreviewClick(); }); }, group);
+  grid->addWidget(previewLabel, 0, 4);
+  grid->addWidget(PreviewBtn, 0, 5);
+  grid->addWidget(SamplePanel, 1, 4, 7, 2);
   layout->addWidget(group);
 
   auto* feedLabel = new QLabel(tr("Feed method:"), this);
@@ -347,6 +476,23 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
   // Empty edits take the stored values.
   for (TUpDownEdit* edit : {WidthEdit, HeightEdit, DeliveryLeftEdit, DeliveryTopEdit, ReturnLeftEdit, ReturnTopEdit})
     edit->SetEmpty(true);
+  for (QRadioButton* b : {SingleBtn, MultipleBtn, SelectedBtn})
+    connect(b, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) GuardEntry([&] { UpdateControls(); });
+    });
+  connect(DeliverySelectBtn, &QToolButton::clicked, this, [this] { GuardEntry([&] { SelectDeliveryClick(); }); });
+  connect(ReturnSelectBtn, &QToolButton::clicked, this, [this] { GuardEntry([&] { SelectReturnClick(); }); });
+  connect(MailListSelectBtn, &QToolButton::clicked, this, [this] { GuardEntry([&] { SelectAddressesClick(); }); });
+  connect(DeliveryFontBtn, &QPushButton::clicked, this,
+          [this] { GuardEntry([&] { FontClick(kEnvelopeAddressStyle); }); });
+  connect(ReturnFontBtn, &QPushButton::clicked, this, [this] { GuardEntry([&] { FontClick(kEnvelopeReturnStyle); }); });
+  connect(PreviewBtn, &QToolButton::clicked, this, [this] { GuardEntry([&] { PreviewClick(); }); });
+  connect(ReturnMemo, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = ReturnMemo->toPlainText();
+    if (text.size() <= kMaxReturnAddress) return;
+    ReturnMemo->setPlainText(text.left(kMaxReturnAddress));
+    ReturnMemo->moveCursor(QTextCursor::End);
+  });
   connect(OmitBox, &QCheckBox::toggled, this, [this] { GuardEntry([&] { Changed(OmitBox); }); });
   connect(SizeList, &QComboBox::activated, this, [this] { GuardEntry([&] { Changed(SizeList); }); });
   for (TUpDownEdit* edit : {WidthEdit, HeightEdit, DeliveryLeftEdit, DeliveryTopEdit, ReturnLeftEdit, ReturnTopEdit})
@@ -362,12 +508,44 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document) : o
       CloseWithModalResult();
     });
   });
+
+  // Envelopes selected in the document (or on the caret's page) are offered for printing.
+  const bool selected = document_ && DetectSelectedEnvelope(*document_);
+  SelectedBtn->setEnabled(selected);
+  updating_ = true;
+  if (selected) SelectedBtn->setChecked(true);
+  updating_ = false;
+  shownMode_ = Mode();
   UpdateControls();
-  DeliveryMemo->setFocus();
+  if (!selected) DeliveryMemo->setFocus();
+}
+
+TEnvelopeForm::~TEnvelopeForm() = default;
+
+TEnvelopeForm::TMode TEnvelopeForm::Mode() const {
+  if (MultipleBtn->isChecked()) return TMode::Multiple;
+  if (SelectedBtn->isChecked()) return TMode::Selected;
+  return TMode::Single;
 }
 
 void TEnvelopeForm::UpdateControls() {
+  if (updating_) return;
   updating_ = true;
+  const TMode mode = Mode();
+  const bool single = mode == TMode::Single, multiple = mode == TMode::Multiple, selected = mode == TMode::Selected;
+  for (QWidget* w : {static_cast<QWidget*>(DeliveryLabel), static_cast<QWidget*>(DeliverySelectBtn),
+                     static_cast<QWidget*>(DeliveryMemo)})
+    w->setVisible(single);
+  for (QWidget* w : {static_cast<QWidget*>(MailListLabel), static_cast<QWidget*>(MailListSelectBtn),
+                     static_cast<QWidget*>(MailListEdit), static_cast<QWidget*>(MailListNote)})
+    w->setVisible(multiple);
+  for (QWidget* w : {static_cast<QWidget*>(ReturnLabel), static_cast<QWidget*>(ReturnSelectBtn),
+                     static_cast<QWidget*>(OmitBox), static_cast<QWidget*>(ReturnMemo)})
+    w->setVisible(!selected);
+  // The selected envelopes bring their own size, addresses and fonts.
+  OptionsGroup->setVisible(!selected);
+  AddBtn->setVisible(!selected);
+  MailListEdit->setText(tr("%1 address(es) selected").arg(chosen_.size()));
   OmitBox->setChecked(options_.OmitRetAddr);
   ReturnMemo->setReadOnly(options_.OmitRetAddr);
   ReturnMemo->setBackgroundRole(options_.OmitRetAddr ? QPalette::Button : QPalette::Base);
@@ -405,6 +583,13 @@ void TEnvelopeForm::UpdateControls() {
   }
   FaceUpBtn->setChecked(options_.FeedFace);
   FaceDownBtn->setChecked(!options_.FeedFace);
+  SamplePanel->update();
+  if (mode != shownMode_) {
+    shownMode_ = mode;
+    adjustSize();
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  }
   updating_ = false;
 }
 
@@ -441,10 +626,57 @@ std::string TEnvelopeForm::ReturnAddress() const {
 
 void TEnvelopeForm::StoreReturnAddress() { options_.RetAddr = EncodeReturnAddress(NormalisedLines(ReturnMemo->toPlainText())); }
 
+std::vector<std::string> TEnvelopeForm::Deliveries() const {
+  if (Mode() != TMode::Multiple) return {NormalisedLines(DeliveryMemo->toPlainText())};
+  std::vector<std::string> out;
+  for (const TEnvAddress& address : chosen_) out.push_back(NormalisedLines(QString::fromStdString(address.Address)));
+  return out;
+}
+
+void TEnvelopeForm::ChooseInto(QPlainTextEdit* memo) {
+  if (!books_.CheckAddressBooksAvailable(this)) return;
+  std::vector<TEnvAddress> chosen;
+  if (!books_.ChooseAddresses(std::string(), chosen, false, this) || chosen.empty()) return;
+  memo->setPlainText(MemoText(chosen.front().Address));
+  memo->setFocus();
+}
+
+void TEnvelopeForm::SelectDeliveryClick() { ChooseInto(DeliveryMemo); }
+
+void TEnvelopeForm::SelectReturnClick() { ChooseInto(ReturnMemo); }
+
+void TEnvelopeForm::SelectAddressesClick() {
+  std::vector<TEnvAddress> chosen;
+  if (books_.ChooseAddresses(std::string(), chosen, true, this)) chosen_ = std::move(chosen);
+  UpdateControls();
+}
+
+void TEnvelopeForm::FontClick(int32_t builtInStyle) {
+  std::string stored = options_.AddrFont;
+  std::unique_ptr<TDocument> fonts = LoadAddressFonts(stored);
+  const int32_t index = fonts->StyleList().IndexOfBuiltIn(builtInStyle);
+  if (index < 0) return;
+  TCharFormat format = fonts->StyleList()[index].CharFormat;
+  if (!FormatDialogs().ShowFontFormatDialog(format, 1, kFontDialogHelp)) return;
+  fonts->StyleList()[index].CharFormat = format;
+  // Memory saves are written in standard RTF, never the compact kind.
+  TDocRange whole;
+  fonts->GetMainTextRange(whole);
+  std::string rtf = SaveRangeToMemory(*fonts, whole, dfRtf);
+  std::erase_if(rtf, [](char c) { return c == '\r' || c == '\n'; });
+  options_.AddrFont = std::move(rtf);
+}
+
 bool TEnvelopeForm::ValidateInput() {
-  if (DeliveryMemo->toPlainText().trimmed().isEmpty()) {
+  if (Mode() == TMode::Selected) return true;
+  if (Mode() == TMode::Single && DeliveryMemo->toPlainText().trimmed().isEmpty()) {
     DeliveryMemo->setFocus();
     ShowInformation("Please specify delivery address.");
+    return false;
+  }
+  if (Mode() == TMode::Multiple && chosen_.empty()) {
+    MailListEdit->setFocus();
+    ShowInformation("No addresses are currently selected. Please select addresses and try again.");
     return false;
   }
   if (!options_.OmitRetAddr && ReturnMemo->toPlainText().trimmed().isEmpty()) {
@@ -461,13 +693,39 @@ bool TEnvelopeForm::ValidateInput() {
   return true;
 }
 
+void TEnvelopeForm::PreviewClick() {
+  if (Mode() == TMode::Selected || !ValidateInput()) return;
+  std::vector<std::string> deliveries = Deliveries();
+  deliveries.resize(1);
+  TDocPreviewer previewer;
+  previewer.Adopt(CreateEnvelopeDocument(deliveries, ReturnAddress()));
+  previewer.Document()->PrintPreview = true;
+  TBitmapGraphic picture;
+  picture.Bitmap() = previewer.PaintPreview(std::nullopt, {0, 0});
+  if (ShowPreview)
+    ShowPreview(picture);
+  else
+    ShowPicturePreview(picture, std::string(), false, this);
+}
+
+void TEnvelopeForm::OfferToSaveDelivery() {
+  if (Mode() == TMode::Single) books_.OfferToSaveDeliveryAddress(NormalisedLines(DeliveryMemo->toPlainText()), this);
+}
+
 void TEnvelopeForm::PrintClick() {
   StoreReturnAddress();
   if (!ValidateInput()) return;
-  std::vector<std::string> printers{kEnvelopePdfPrinter};
-  if (const std::string system = DefaultPrinterName(); !system.empty()) printers.push_back(system);
+  std::vector<std::string> printers;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) printers.push_back(name.toStdString());
+  printers.push_back(kEnvelopePdfPrinter);
+  // The printer chosen last, while it is still there.
   TEnvelopePrintChoice choice;
-  choice.Printer = kEnvelopePdfPrinter;
+  choice.Printer = DecodePrinterNames(options_.DevNames);
+  if (std::find(printers.begin(), printers.end(), choice.Printer) == printers.end()) {
+    options_.DevNames.clear();
+    options_.DevMode.clear();
+    choice.Printer = kEnvelopePdfPrinter;
+  }
   bool ok = false;
   if (AskPrint) {
     ok = AskPrint(choice);
@@ -478,18 +736,49 @@ void TEnvelopeForm::PrintClick() {
     if (ok) choice = form.Choice();
   }
   if (!ok) return;
-  PrintEnvelopes({NormalisedLines(DeliveryMemo->toPlainText())}, ReturnAddress(), choice);
+  options_.DevNames = EncodePrinterNames(choice.Printer);
+  std::unique_ptr<TPrinter> printer = OpenPrinter ? OpenPrinter(choice) : OpenEnvelopePrinter(choice);
+  if (!printer) {
+    ShowError("Cannot initialize printer");
+    return;
+  }
+  // The set-up kept is the sheet the envelope of the options takes on that printer.
+  const TPrinterSheet sheet =
+      EnvelopeSheet(printer->PaperSizes(), options_.Width, options_.Height, options_.FeedMethod);
+  options_.DevMode = EncodePrinterSetup({choice.Printer, sheet});
+  try {
+    if (Mode() == TMode::Selected && document_) {
+      TEnvelopeJob job;
+      job.Pages = SelectedEnvelopePages(*document_);
+      job.Copies = choice.Copies;
+      job.Collate = choice.Collate;
+      PrintEnvelopePages(*document_, *printer, options_, job);
+    } else {
+      PrintEnvelopes(Deliveries(), ReturnAddress(), options_, *printer, choice.Copies, choice.Collate);
+    }
+  } catch (const EAbort&) {
+    return;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return;
+  }
+  OfferToSaveDelivery();
   SetModalResult(kModalOK);
   CloseWithModalResult();
 }
 
 void TEnvelopeForm::AddClick() {
   StoreReturnAddress();
-  if (!ValidateInput() || !document_) return;
+  if (Mode() == TMode::Selected || !ValidateInput()) return;
+  TDocument* document = document_;
+  if (!document && NewDocument) document = NewDocument();
+  if (!document) return;
+  if (document->HeaderFooterField()) ToggleHeaderFooterMode(*document);
   TDocRange main;
-  document_->GetMainTextRange(main);
-  document_->SetCaret(main.End, kCaretCancelSelection);
-  CreateEnvelopes(*document_, {NormalisedLines(DeliveryMemo->toPlainText())}, ReturnAddress(), false);
+  document->GetMainTextRange(main);
+  document->SetCaret(main.End, kCaretCancelSelection);
+  CreateEnvelopes(*document, Deliveries(), ReturnAddress(), false);
+  OfferToSaveDelivery();
   SetModalResult(kModalOK);
   CloseWithModalResult();
 }

@@ -5,6 +5,7 @@
 // pages" and offers to print them afterwards through the Envelopes command.
 
 #include <cstdint>
+#include <vector>
 
 namespace tavelmir {
 
@@ -24,5 +25,16 @@ int32_t CountTrailingEnvelopePages(const TDocument& document);
 // Yes their text is selected for the frame's Envelopes command, and the caret
 // then goes to the end of the main text before its last mark.
 void OfferEnvelopePrinting(TDocument& document, int32_t envelopePages);
+
+// Whether envelopes stand at the selection (its paragraphs) or, without one,
+// on the caret's page; the caret must be in the main text. When they do not
+// and the document ends with envelope pages, the caret first goes to the end
+// of the main text and that page is searched.
+bool DetectSelectedEnvelope(TDocument& document);
+
+// The pages to print for the envelopes selected: from the page of the first
+// line of the selection's first paragraph to that of the last line of its
+// last paragraph; without a selection, the caret's page.
+std::vector<int32_t> SelectedEnvelopePages(const TDocument& document);
 
 }  // namespace tavelmir

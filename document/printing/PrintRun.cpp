@@ -77,6 +77,22 @@ class TPrintStateGuard {
 
 }  // namespace
 
+void RunUnderPrintState(TDocument& document, const std::function<void()>& job) {
+  try {
+    TPrintStateGuard state(document);
+    job();
+  } catch (...) {
+    // The state is back; the windows lay out again at their own zoom on
+    // every exit, and the job's own failure is the one that goes on.
+    try {
+      PrintFrame().RelayoutWindows();
+    } catch (...) {
+    }
+    throw;
+  }
+  PrintFrame().RelayoutWindows();
+}
+
 TPrintFrame& PrintFrame() { return FrameSlot().Get(); }
 void SetPrintFrame(TPrintFrame* frame) { FrameSlot().Install(frame); }
 
@@ -91,8 +107,7 @@ TPrintRun::TPrintRun(TDocument& document, TPrinter& printer, TPrintQuestions& qu
 bool TPrintRun::Run() {
   if (choices_.Pages.empty()) return false;
   bool printed = false;
-  try {
-    TPrintStateGuard state(document_);
+  RunUnderPrintState(document_, [this, &printed] {
     try {
       printed = Layout() && PrintPasses();
     } catch (...) {
@@ -103,16 +118,7 @@ bool TPrintRun::Run() {
       }
       throw;
     }
-  } catch (...) {
-    // The state is back; the windows lay out again at their own zoom on
-    // every exit, and the run's own failure is the one that goes on.
-    try {
-      PrintFrame().RelayoutWindows();
-    } catch (...) {
-    }
-    throw;
-  }
-  PrintFrame().RelayoutWindows();
+  });
   return printed && sidesPrinted_ > 0;
 }
 

@@ -6,6 +6,7 @@
 // the frame's printing state cleared, on every exit.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@
 namespace tavelmir {
 
 class TDocument;
+
+// Runs a print job with the frame's printing state, the document's switches
+// for painting to the printer, its zoom and the palette held and given back
+// on every exit; then every window lays out again, also after a failure
+// (which goes on).
+void RunUnderPrintState(TDocument& document, const std::function<void()>& job);
 
 // The choices of the print dialog that shape a run.
 struct TPrintChoices {

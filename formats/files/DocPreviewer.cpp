@@ -70,6 +70,8 @@ TDocPreviewer::~TDocPreviewer() { Clear(); }
 
 void TDocPreviewer::Clear() { document_.reset(); }
 
+void TDocPreviewer::Adopt(std::unique_ptr<TDocument> document) { document_ = std::move(document); }
+
 bool TDocPreviewer::LoadDocument(const std::string& fileName, int32_t format) {
   Clear();
   document_ = LoadQuietDocument(fileName, format);

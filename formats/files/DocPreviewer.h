@@ -50,6 +50,8 @@ class TDocPreviewer {
   // least as large as the screen. Nothing is drawn without a document.
   TBitmap PaintPreview(std::optional<TSize> size, TSize screen);
   void Clear();
+  // Holds a document made elsewhere (laid out with its own line breaker).
+  void Adopt(std::unique_ptr<TDocument> document);
 
   bool Loaded() const { return document_ != nullptr; }
   TDocument* Document() const { return document_.get(); }

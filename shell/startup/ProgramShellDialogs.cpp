@@ -162,7 +162,14 @@ bool TProgramShellDialogs::ShowPasteSpecialDialog(int32_t& format) {
 bool TProgramShellDialogs::ShowEnvelopesDialog(TDocument* document) {
   TOptions* options = ProgramOptions();
   if (!options) return false;
-  TEnvelopeForm form(options->Internal.Envelopes, document);
+  TEnvelopeForm form(options->Internal.Envelopes, document, AddressBooks);
+  // Adding with no document open first makes a new one, as the New command does.
+  form.NewDocument = [] {
+    TMainForm* frame = MainForm();
+    if (!frame) return static_cast<TDocument*>(nullptr);
+    frame->ExecuteCommand(cmd::NEWDOC);
+    return frame->GetActiveDocument();
+  };
   form.exec();
   return form.ModalResult() == kModalOK;
 }

@@ -68,6 +68,7 @@ class TProgramShellDialogs final : public TShellDialogs {
   bool ShowTipsDialog() override;
   bool ShowCheckForUpdatesDialog() override { return null_.ShowCheckForUpdatesDialog(); }
   bool ShowAboutBox() override;
+
   // The address-book windows (not owned; null: none).
   TAddressBookWindows* AddressBooks = nullptr;
 

@@ -799,6 +799,9 @@ class TProgramServices final : public TStartupServices {
     options.OnToolbarOptionsApplied = [this] {
       if (Toolbars) Toolbars->BuildToolbars();
     };
+    options.RefreshSymbolLists = [this] {
+      if (TInsertSymbolForm* symbols = InsertDialogsOfProgram.SymbolsWindow()) symbols->RefreshLists();
+    };
     // The systems page acts on the live systems at once; closing it rechecks the documents.
     options.EditSpellCheckSystems = [](QWidget* parent) {
       QDialog window(parent);

@@ -7,6 +7,9 @@
 # RTF, the file holds the date, \'a9 and the field, and tvdump reads the
 # texts. Tools > Envelopes... printed to a file gives a PDF page of the
 # envelope's size with the delivery address where its position puts it.
+# With no document open, Tools > Envelopes... and "Add to Document" make a
+# new document holding the envelope in a section of the envelope's size;
+# opened again there, the window prints the envelope selected in the document.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -26,6 +29,15 @@ gone() {
     sleep 0.05
   done
   return 1
+}
+
+# Tools > Envelopes..., the window up and ready for typing.
+open_envelopes() {
+  xdo key alt+t
+  sleep 0.5
+  xdo key e
+  [ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up $1"
+  sleep 0.5
 }
 
 frame_start "$work/start.log" "$program" || fail "the program did not come up"
@@ -112,11 +124,7 @@ first=${text%% / *}
 
 # Tools > Envelopes...: a delivery address, the return address omitted,
 # Print (the default button) into a file through the print dialog.
-xdo key alt+t
-sleep 0.5
-xdo key e
-[ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up"
-sleep 0.5
+open_envelopes "from the menu"
 xdo type --delay 20 "Jo Bloggs"
 xdo key Return
 xdo type --delay 20 "1 Long Street"
@@ -154,4 +162,43 @@ PY
   [ "$left" -ge 181 ] && [ "$left" -le 193 ] || fail "the delivery address's ink starts at x $left, not near 187"
   [ "$top_" -ge 125 ] && [ "$top_" -le 137 ] || fail "the delivery address's ink starts at y $top_, not near 130"
 fi
-echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size"
+
+# No document open: Tools > Envelopes..., an address, "&Add to Document"
+# (the return address is still omitted).
+xdo key ctrl+w
+sleep 0.8
+open_envelopes "without a document"
+xdo type --delay 20 "Ann Smith"
+xdo key Return
+xdo type --delay 20 "2 Short Lane"
+xdo key alt+a
+gone '^Envelopes$' || fail "the Envelopes window stayed open after Add to Document"
+sleep 0.8
+added="$work/Added.rtf"
+save_document_as "$added" || fail "the new document with the envelope was not saved"
+sleep 0.3
+grep -q 'pgwsxn9360' "$added" || fail "the saved envelope's section is not 9,360 twips wide: $(head -c 2000 "$added")"
+grep -q 'pghsxn5220' "$added" || fail "the saved envelope's section is not 5,220 twips high"
+envelope=$(dump "$added")
+[[ "$envelope" == *"Ann Smith"*"2 Short Lane"* ]] || fail "the saved envelope holds no address: $envelope"
+
+# The envelope now stands in the document: Tools > Envelopes... offers to
+# print it, and Print (the default button) sends that page alone.
+xdo key ctrl+Home
+sleep 0.3
+open_envelopes "over the envelope"
+xdo key Return
+[ -n "$(window_named '^Print Envelopes$')" ] || fail "no Print Envelopes dialog came up for the selected envelope"
+sleep 0.5
+selected="$work/Selected.pdf"
+xdo type --delay 10 "$selected"
+xdo key Return
+wait_for_file "$selected" || fail "the selected envelope was not printed into $selected"
+gone '^Envelopes$' || fail "the Envelopes window stayed open after printing the selected envelope"
+sleep 0.5
+if command -v pdfinfo > /dev/null; then
+  pdfinfo "$selected" | grep -Eq '^Pages: +1$' || fail "the selected envelope printed as $(pdfinfo "$selected" | grep Pages)"
+  selsize=$(pdfinfo "$selected" | sed -n 's/^Page size: *//p')
+  [[ "$selsize" == "468 x 261 pts"* ]] || fail "the selected envelope's page is $selsize"
+fi
+echo "date, symbol and hyperlink inserted through their dialogs: $text; the envelope printed as $size; added to a new document: $envelope; printed from it as ${selsize:-a PDF}"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dialogs/core/EnvelopePrinting.h"
 #include "dialogs/core/EnvelopeRules.h"
 #include "foundation/PaperSizes.h"
 
@@ -37,6 +38,29 @@ TEST(EnvelopeRules, TheSmallestPaperThatHoldsTheEnvelopeElseItsOwnSize) {
   const TPaperSize huge = PaperForEnvelope(papers, 31680, 20000);
   EXPECT_EQ(huge.Width, 20000);
   EXPECT_EQ(huge.Height, 31680);
+}
+
+TEST(EnvelopeRules, TheSheetIsTheSmallestPaperTurnedForTheStandingFeeds) {
+  const std::vector<TPaperSize> papers{{12240, 15840}, {5940, 13680}, {11906, 16838}};
+  const std::vector<TPaperSize> office{{11906, 16838}, {12240, 15840}};
+  struct TCase {
+    std::vector<TPaperSize> Papers;
+    int32_t Width, Height;
+    int Feed;
+    TPrinterSheet Sheet;
+  } cases[] = {
+      {papers, 13680, 5940, 5, {13680, 5940, true}},   // "#10" paper, standing
+      {papers, 13680, 5940, 0, {5940, 13680, false}},  // lying: the paper upright
+      {papers, 9360, 5220, 3, {13680, 5940, true}},    // "#10" holds "6 3/4"
+      {office, 9360, 5220, 3, {15840, 12240, true}},   // Letter is smaller than A4
+      {office, 9360, 5220, 2, {12240, 15840, false}},
+      {{}, 9360, 5220, 4, {9360, 5220, true}},  // no paper list (a PDF file): its own size
+      {papers, 31680, 20000, 1, {20000, 31680, false}},
+  };
+  for (const TCase& c : cases) {
+    const TPrinterSheet sheet = EnvelopeSheet(c.Papers, c.Width, c.Height, c.Feed);
+    EXPECT_EQ(sheet, c.Sheet) << c.Width << " x " << c.Height << " feed " << c.Feed;
+  }
 }
 
 TEST(EnvelopeRules, SizesAndDistances) {
