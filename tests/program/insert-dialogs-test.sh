@@ -10,6 +10,8 @@
 # With no document open, Tools > Envelopes... and "Add to Document" make a
 # new document holding the envelope in a section of the envelope's size;
 # opened again there, the window prints the envelope selected in the document.
+# After each of the first two the offer to keep the new delivery address in
+# an address book comes up, and is declined.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -38,6 +40,18 @@ open_envelopes() {
   xdo key e
   [ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up $1"
   sleep 0.5
+}
+
+# After an envelope for one addressee the program offers to keep its
+# delivery address in an address book (none holds it): declined.
+decline_address_offer() {
+  local question
+  question=$(window_named '^Confirm')
+  [ -n "$question" ] || fail "no offer to keep the delivery address $1"
+  xdo windowactivate --sync "$question" 2> /dev/null || true
+  sleep 0.3
+  xdo key Escape
+  gone '^Confirm' || fail "the offer to keep the delivery address stayed open $1"
 }
 
 frame_start "$work/start.log" "$program" || fail "the program did not come up"
@@ -137,6 +151,7 @@ pdf="$work/Envelope.pdf"
 xdo type --delay 10 "$pdf"
 xdo key Return
 wait_for_file "$pdf" || fail "no envelope was printed into $pdf"
+decline_address_offer "after printing"
 gone '^Envelopes$' || fail "the Envelopes window stayed open"
 sleep 0.5
 if command -v pdfinfo > /dev/null; then
@@ -172,6 +187,7 @@ xdo type --delay 20 "Ann Smith"
 xdo key Return
 xdo type --delay 20 "2 Short Lane"
 xdo key alt+a
+decline_address_offer "after Add to Document"
 gone '^Envelopes$' || fail "the Envelopes window stayed open after Add to Document"
 sleep 0.8
 added="$work/Added.rtf"
