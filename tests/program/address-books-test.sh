@@ -18,13 +18,6 @@ source "$top/tools/xvfb-session.sh"
 session_begin wm
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
-gone() {
-  for _ in $(seq 100); do
-    [ -z "$(xdo search --onlyvisible --name "$1" 2> /dev/null)" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
 shown() { [ -n "$(window_named "$1")" ] || fail "no window '$1' came up"; sleep 0.5; }
 
 # The books live beside a program whose folder is writable, else in the user's data folder.
@@ -78,13 +71,13 @@ xdo type --delay 30 "Berlin"
 xdo key alt+t
 sleep 0.2
 xdo key Return
-gone '^New Address$' || fail "the New Address dialog stayed open"
+window_gone '^New Address$' || fail "the New Address dialog stayed open"
 sleep 0.3
 # The list has the focus again, so Return is the editor's OK.
 xdo key alt+a
 sleep 0.2
 xdo key Return
-gone "^Edit Address Book - $name\$" || fail "the editor stayed open"
+window_gone "^Edit Address Book - $name\$" || fail "the editor stayed open"
 sleep 0.3
 python3 - "$book" << 'PY' || fail "the book on disk is not the address in UTF-8: $(od -c "$book" | head)"
 import sys
@@ -93,7 +86,7 @@ want = "Müller\r\nStraße 1\r\nBerlin\r\n".encode("utf-8")
 sys.exit(0 if data == want else 1)
 PY
 xdo key Escape
-gone '^Address Books$' || fail "the manager stayed open"
+window_gone '^Address Books$' || fail "the manager stayed open"
 sleep 0.3
 
 # Insert > Addresses...: the chooser on the book; OK types the address.
@@ -108,7 +101,7 @@ shown '^Choose Addresses$'
 xdo key alt+a
 sleep 0.2
 xdo key Return
-gone '^Choose Addresses$' || fail "the chooser stayed open"
+window_gone '^Choose Addresses$' || fail "the chooser stayed open"
 sleep 0.3
 
 saved="$work/Addressed.rtf"
