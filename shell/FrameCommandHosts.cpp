@@ -25,6 +25,8 @@
 #include "shell/core/commands/FormatCommands.h"
 #include "shell/core/commands/InsertCommands.h"
 #include "shell/core/commands/ValueCommands.h"
+#include "shell/startup/ProgramAddressBooks.h"
+#include "dialogs/insert/AddressBookWindows.h"
 
 namespace tavelmir {
 
@@ -110,6 +112,15 @@ class TFrameInsertHost final : public TNullInsertCommandHost {
     const TOptions* options = ProgramOptions();
     return options ? options->ClipLib.Folder : std::string();
   }
+  bool CheckAddressBooksAvailable() override { return ProgramAddressBooks().CheckAddressBooksAvailable(MainForm()); }
+  // Several at once, each with its own lines.
+  bool ChooseAddresses(std::vector<std::string>& addresses) override {
+    std::vector<TEnvAddress> chosen;
+    if (!ProgramAddressBooks().ChooseAddresses(std::string(), chosen, true, MainForm())) return false;
+    for (const TEnvAddress& entry : chosen) addresses.push_back(entry.Address);
+    return true;
+  }
+  void ShowAddressBooksDialog() override { ProgramAddressBooks().ShowAddressBooks(MainForm()); }
 };
 
 // The frame's toolbars, rulers and language dialogs as the format commands

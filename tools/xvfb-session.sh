@@ -9,6 +9,7 @@
 #   wait_for_line FILE PATTERN   waits up to 20 s for a line of FILE
 #   screen_grab OUT.xwd     the screen's pixels as they stand, as an xwd dump
 #   window_named NAME       waits up to 10 s for a visible window of that name; prints its id
+#   window_gone NAME        waits up to 5 s until no visible window has that name (fails if one stays)
 #   wm_start WORK           starts openbox as the screen's window manager (exit 77 without it)
 #   session_begin [wm]      a scratch folder $work, Xvfb (and openbox), all ended at exit
 #   xdo ARGS...             xdotool on the session's screen
@@ -123,6 +124,14 @@ window_named() {
     sleep 0.05
   done
   echo "$id"
+}
+
+window_gone() {
+  for _ in $(seq 100); do
+    [ -z "$(DISPLAY="$DISPLAY_NAME" xdotool search --onlyvisible --name "$1" 2> /dev/null)" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 answer_file_dialog() {

@@ -100,10 +100,12 @@ std::string TransferSystemFolder(const std::string& oldFolder, const std::string
       TransferFolderTree(from, to, answer.Choice == TFolderFilesChoice::Move, answer.Overwrite);
   if (!transfer.Error.empty()) return "The " + files + " could not be copied to \"" + newFolder + "\": " + transfer.Error;
   if (answer.Choice == TFolderFilesChoice::Move) FileSystem().MakeFolderIfMissing(from, 0700);
-  if (!transfer.NotCopied.empty())
-    return "Some " + files + " could not be copied to \"" + newFolder + "\"; they were kept in the old " + folderName +
-           " folder.";
-  return {};
+  if (transfer.NotCopied.empty()) return {};
+  std::string message = "Some " + files + " could not be copied to \"" + newFolder + "\"; they were kept in the old " +
+                        folderName + " folder:";
+  for (const std::string& file : transfer.NotCopied)
+    message += "||" + (file.compare(0, from.size(), from) == 0 ? file.substr(from.size()) : file);
+  return message;
 }
 
 std::string TransferClipLibrary(const std::string& oldFolder, const std::string& newFolder,

@@ -74,7 +74,7 @@ class TNullChangeSystemFolderQuestion final : public IChangeSystemFolderQuestion
 // Copies or moves a system folder's files into its new folder (the checked
 // transfer of foundation/FileRoutines.h): the clip library, the backup,
 // address-book and favourites folders. A move leaves the old folder, empty
-// unless some files could not be copied, which the message says; `files`
+// unless some files could not be copied, which the message names; `files`
 // and `folderName` name them there. Returns "" when done.
 std::string TransferSystemFolder(const std::string& oldFolder, const std::string& newFolder,
                                  const TFolderFilesAnswer& answer, const std::string& files,

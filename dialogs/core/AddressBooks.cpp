@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "commandbars/core/ClipLibPanelRules.h"
 #include "foundation/Errors.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/text/TextRoutines.h"
 #include "platform/CodePages.h"
+#include "platform/Drives.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 
 namespace tavelmir {
 
@@ -46,6 +49,24 @@ std::string CutCharacters(const std::string& s, size_t limit) {
     ++count;
   }
   return s;
+}
+
+// Lines ending in CR, LF or CR LF; the text after the last end is a line too (maybe empty).
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(std::move(line));
+  return lines;
 }
 
 std::string LowerAscii(std::string s) {
@@ -92,19 +113,9 @@ void SortAddresses(std::vector<TEnvAddress>& addresses) {
 
 std::vector<TEnvAddress> ParseAddressBook(const std::string& bytes) {
   const std::string text = IsValidUtf8(bytes) ? bytes : CodePageToUtf8(bytes, 1252);
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
+  std::vector<std::string> lines = SplitLines(text);
+  // A last line end starts no line of its own.
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   std::vector<TEnvAddress> entries;
   size_t i = 0;
   while (i < lines.size()) {
@@ -160,15 +171,80 @@ bool SaveAddressBook(const std::string& file, const std::vector<TEnvAddress>& ad
 
 bool TransferAddressBookFolder(const std::string& oldFolder, const std::string& newFolder, bool move, bool overwrite,
                                std::string& report) {
-  const TFolderTransfer transfer = TransferFolderTree(oldFolder, newFolder, move, overwrite);
-  if (move) FileSystem().MakeFolderIfMissing(oldFolder, 0700);
-  report.clear();
-  if (!transfer.Error.empty()) report = "The Address Books could not be copied: " + transfer.Error;
-  for (const std::string& file : transfer.NotCopied) {
-    if (report.empty()) report = "These files could not be copied and were kept in the old folder:";
-    report += "\r" + file;
+  const TFolderFilesAnswer answer{move ? TFolderFilesChoice::Move : TFolderFilesChoice::Copy, overwrite};
+  report = TransferSystemFolder(oldFolder, newFolder, answer, "Address Books", "address book");
+  return report.empty();
+}
+
+std::vector<std::string> ListAddressBooks(const std::string& folder) {
+  std::vector<std::string> files;
+  if (folder.empty()) return files;
+  FindFilesInTree(IncludeTrailingSeparator(folder), "*.txt", files);
+  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return LowerAscii(AddressBookName(a)) < LowerAscii(AddressBookName(b));
+  });
+  return files;
+}
+
+std::string AddressBookName(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return RemoveFileExt(slash == std::string::npos ? file : file.substr(slash + 1));
+}
+
+std::string ProposedAddressBookFile(const std::string& folder) {
+  const std::string base = IncludeTrailingSeparator(folder) + "My Address Book ";
+  for (int n = 1;; ++n)
+    if (!FileExists(base + std::to_string(n) + ".txt")) return base + std::to_string(n) + ".txt";
+}
+
+std::string RefuseAddressBookFolder(const std::string& chosen) {
+  if (chosen.find_first_not_of('/') == std::string::npos) return kAddressBookFolderAtRoot;
+  std::string folder = chosen;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (DriveInfo().IsMountPoint(folder)) return kAddressBookFolderAtRoot;
+  return {};
+}
+
+std::string RefuseNewAddressBookFile(const std::string& folder, const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string place = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+  if (place == IncludeTrailingSeparator(folder)) return {};
+  return "All Address Books should be saved to their assigned folder:||\"" + IncludeTrailingSeparator(folder) + "\"";
+}
+
+std::string WithBookExtension(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0 && SameTextAscii(name.substr(dot), ".txt")) return file;
+  return RemoveFileExt(file) + ".txt";
+}
+
+std::string CheckEditedAddress(const std::string& title, const std::string& address) {
+  if (title.empty()) return "Please specify address title.";
+  if (address.find_first_not_of("\r\n") == std::string::npos) return "Please specify address.";
+  return {};
+}
+
+std::string KeepAddressOneBlock(const std::string& address) {
+  // Line breaks at the end carry nothing; the file would drop them anyway.
+  const size_t end = address.find_last_not_of("\r\n");
+  std::vector<std::string> lines = SplitLines(end == std::string::npos ? std::string() : address.substr(0, end + 1));
+  std::string out;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].empty() && n + 1 < lines.size()) lines[n] = " ";
+    if (n) out += "\r\n";
+    out += lines[n];
   }
-  return transfer.Complete();
+  return out;
+}
+
+bool AnyAddressBookHolds(const std::string& folder, const std::string& address) {
+  const std::string wanted = KeepAddressOneBlock(address);
+  for (const std::string& book : ListAddressBooks(folder))
+    for (const TEnvAddress& entry : LoadAddressBook(book))
+      if (SameTextAscii(entry.Address, address) || SameTextAscii(entry.Address, wanted)) return true;
+  return false;
 }
 
 }  // namespace tavelmir

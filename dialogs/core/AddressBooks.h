@@ -35,11 +35,40 @@ std::vector<TEnvAddress> LoadAddressBook(const std::string& file);
 // Written whole to a temporary file, then renamed over the book; false when it failed.
 bool SaveAddressBook(const std::string& file, const std::vector<TEnvAddress>& addresses);
 
-// Copies (or moves) the address book folder's tree into a new folder. A
-// move deletes only the files whose copies were found whole, and leaves the
-// old folder in place, empty of them. `report` gets the message for what
-// could not be copied; false then.
+// Copies (or moves) the address book folder's tree into a new folder
+// through the checked system-folder transfer: a move deletes only the files
+// whose copies were found whole and leaves the old folder in place.
+// `report` gets the message for what could not be copied; false then.
 bool TransferAddressBookFolder(const std::string& oldFolder, const std::string& newFolder, bool move, bool overwrite,
                                std::string& report);
+
+// Every "*.txt" file of the folder tree, sorted by book name without case.
+std::vector<std::string> ListAddressBooks(const std::string& folder);
+// A book's name: its file name without folder and extension.
+std::string AddressBookName(const std::string& file);
+// The first "My Address Book N.txt" of the folder that does not exist yet.
+std::string ProposedAddressBookFile(const std::string& folder);
+
+inline constexpr const char* kNoAddressBooks = "(No Address Books available)";
+inline constexpr const char* kNoAddresses = "(No Addresses in this Address Book)";
+inline constexpr const char* kAddressBookFolderAtRoot =
+    "Address Books cannot be saved to a drive root. Please select another folder.";
+// Why a chosen folder cannot hold the books ("" when it can): "/" or the
+// folder where a file system is mounted.
+std::string RefuseAddressBookFolder(const std::string& chosen);
+// Why a new book's file is refused ("" when not): it must lie directly in the folder.
+std::string RefuseNewAddressBookFile(const std::string& folder, const std::string& file);
+// The chosen name with the extension ".txt" when it has another or none.
+std::string WithBookExtension(const std::string& file);
+
+// The single-address dialog's check: the message that keeps it open, "" when
+// the entry is whole.
+std::string CheckEditedAddress(const std::string& title, const std::string& address);
+// Lines parted by CR LF (whatever the editor gave), without line breaks at
+// the end; every empty line inside becomes one space, so the entry stays one
+// block in its file.
+std::string KeepAddressOneBlock(const std::string& address);
+// True when an entry of some book of the folder tree has this address (without ASCII case).
+bool AnyAddressBookHolds(const std::string& folder, const std::string& address);
 
 }  // namespace tavelmir

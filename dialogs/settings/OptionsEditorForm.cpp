@@ -761,6 +761,8 @@ bool ShowOptionsDialog(TOptionsHolder& holder, TOptionsDialogServices& services,
     // The whole copy, with the answers as the messages dialog left them live.
     TOptions copy = form->Copy();
     copy.Internal.OptionalMsgs = holder.Options.Internal.OptionalMsgs;
+    // The address books' folder and last choices, as the manager left them live.
+    copy.Internal.Envelopes = holder.Options.Internal.Envelopes;
     copy.UserSchemes.assign(form->Schemes().begin() + kBuiltInSchemeCount, form->Schemes().end());
     holder.Options = std::move(copy);
     TViewBars& bars = services.InPrintPreview && services.InPrintPreview() ? holder.PreviewViewBars : holder.DocViewBars;

@@ -111,6 +111,8 @@
 #include "shell/startup/ProgramFavorites.h"
 #include "shell/startup/ProgramShellDialogs.h"
 #include "shell/startup/ProgramUpdates.h"
+#include "shell/startup/ProgramAddressBooks.h"
+#include "dialogs/insert/AddressBookWindows.h"
 #include "shell/FrameTextToolDialogs.h"
 #include "shell/core/commands/HotKeyTarget.h"
 #include "shell/FrameDefaultTemplate.h"
@@ -767,6 +769,8 @@ class TProgramServices final : public TStartupServices {
     backups.FolderQuestion = &FolderQuestion;
     backups.FolderChanged = [this](const std::string& folder) { Frame->Documents().FileCommandOptions().Backup.Folder = folder; };
     InstallFavoritesDialog(ShellDialogsOfProgram, Options->Options.Internal.FavFolder, Commands, FolderQuestion, browse);
+    InstallProgramAddressBooks(ShellDialogsOfProgram, Options->Options.Internal.Envelopes, FolderQuestion);
+    options.EditAddressBooks = [this](QWidget* parent) { ShellDialogsOfProgram.AddressBooks->ShowAddressBooks(parent); };
     options.EditBackups = [this](QWidget* parent, TLoadSaveOptions& loadSave) {
       tavelmir::ShowBackupFilesDialog(loadSave, Options->BackupFolder, ShellDialogsOfProgram.BackupServices, parent);
     };

@@ -10,6 +10,8 @@
 # With no document open, Tools > Envelopes... and "Add to Document" make a
 # new document holding the envelope in a section of the envelope's size;
 # opened again there, the window prints the envelope selected in the document.
+# After each of the first two the offer to keep the new delivery address in
+# an address book comes up, and is declined.
 # Skips (77) without Xvfb, openbox or xdotool.
 #   insert-dialogs-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -23,13 +25,6 @@ session_begin wm
 fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
-gone() {
-  for _ in $(seq 100); do
-    [ -z "$(xdo search --onlyvisible --name "$1" 2> /dev/null)" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # Tools > Envelopes..., the window up and ready for typing.
 open_envelopes() {
@@ -38,6 +33,18 @@ open_envelopes() {
   xdo key e
   [ -n "$(window_named '^Envelopes$')" ] || fail "no Envelopes window came up $1"
   sleep 0.5
+}
+
+# After an envelope for one addressee the program offers to keep its
+# delivery address in an address book (none holds it): declined.
+decline_address_offer() {
+  local question
+  question=$(window_named '^Confirm')
+  [ -n "$question" ] || fail "no offer to keep the delivery address $1"
+  xdo windowactivate --sync "$question" 2> /dev/null || true
+  sleep 0.3
+  xdo key Escape
+  window_gone '^Confirm' || fail "the offer to keep the delivery address stayed open $1"
 }
 
 frame_start "$work/start.log" "$program" || fail "the program did not come up"
@@ -53,7 +60,7 @@ xdo key Return
 [ -n "$(window_named '^Date & Time$')" ] || fail "no Date & Time dialog came up"
 sleep 0.4
 xdo key Return
-gone '^Date & Time$' || fail "the Date & Time dialog stayed open"
+window_gone '^Date & Time$' || fail "the Date & Time dialog stayed open"
 sleep 0.3
 xdo type --delay 20 " / "
 
@@ -89,7 +96,7 @@ y=$((t + ch + 4 * ch))
 xdo mousemove "$x" "$y" click --repeat 2 --delay 80 1
 sleep 0.5
 xdo key Escape
-gone '^Symbols$' || true
+window_gone '^Symbols$' || true
 xdo windowactivate --sync "$frame" 2> /dev/null || true
 sleep 0.3
 xdo type --delay 20 " / "
@@ -104,7 +111,7 @@ xdo key h
 sleep 0.4
 xdo type --delay 20 "https://example.org"
 xdo key Return
-gone '^Insert Hyperlink$' || fail "the Insert Hyperlink dialog stayed open"
+window_gone '^Insert Hyperlink$' || fail "the Insert Hyperlink dialog stayed open"
 sleep 0.3
 
 saved="$work/Inserted.rtf"
@@ -137,7 +144,8 @@ pdf="$work/Envelope.pdf"
 xdo type --delay 10 "$pdf"
 xdo key Return
 wait_for_file "$pdf" || fail "no envelope was printed into $pdf"
-gone '^Envelopes$' || fail "the Envelopes window stayed open"
+decline_address_offer "after printing"
+window_gone '^Envelopes$' || fail "the Envelopes window stayed open"
 sleep 0.5
 if command -v pdfinfo > /dev/null; then
   size=$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')
@@ -172,7 +180,8 @@ xdo type --delay 20 "Ann Smith"
 xdo key Return
 xdo type --delay 20 "2 Short Lane"
 xdo key alt+a
-gone '^Envelopes$' || fail "the Envelopes window stayed open after Add to Document"
+decline_address_offer "after Add to Document"
+window_gone '^Envelopes$' || fail "the Envelopes window stayed open after Add to Document"
 sleep 0.8
 added="$work/Added.rtf"
 save_document_as "$added" || fail "the new document with the envelope was not saved"
@@ -194,7 +203,7 @@ selected="$work/Selected.pdf"
 xdo type --delay 10 "$selected"
 xdo key Return
 wait_for_file "$selected" || fail "the selected envelope was not printed into $selected"
-gone '^Envelopes$' || fail "the Envelopes window stayed open after printing the selected envelope"
+window_gone '^Envelopes$' || fail "the Envelopes window stayed open after printing the selected envelope"
 sleep 0.5
 if command -v pdfinfo > /dev/null; then
   pdfinfo "$selected" | grep -Eq '^Pages: +1$' || fail "the selected envelope printed as $(pdfinfo "$selected" | grep Pages)"

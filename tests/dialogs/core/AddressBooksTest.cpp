@@ -66,6 +66,32 @@ TEST(AddressBooks, ABinaryFileOrAHugeLineLoadsAsWhatItCan) {
   EXPECT_TRUE(LoadAddressBook("/nonexistent/book.txt").empty());
 }
 
+TEST(AddressBooks, EditedAddressesStayOneBlockAndNewBooksEndInTxt) {
+  struct TCase {
+    const char* Typed;
+    const char* Kept;
+  } blocks[] = {
+      {"1 Road\n\nTown", "1 Road\r\n \r\nTown"},
+      {"1 Road\r\n\r\n\r\nTown\n\n", "1 Road\r\n \r\n \r\nTown"},
+      {"1 Road", "1 Road"},
+  };
+  for (const TCase& c : blocks) EXPECT_EQ(KeepAddressOneBlock(c.Typed), c.Kept) << c.Typed;
+  const std::vector<TEnvAddress> back = ParseAddressBook(FormatAddressBook({{"Home", KeepAddressOneBlock("1 Road\n\nTown")}}));
+  EXPECT_EQ(back.size(), 1u);
+  struct TName {
+    const char* Chosen;
+    const char* Book;
+  } names[] = {{"/b/Family", "/b/Family.txt"}, {"/b/Family.TXT", "/b/Family.TXT"}, {"/b/notes.md", "/b/notes.txt"},
+               {"/b.d/Club", "/b.d/Club.txt"}};
+  for (const TName& n : names) EXPECT_EQ(WithBookExtension(n.Chosen), n.Book) << n.Chosen;
+  EXPECT_EQ(CheckEditedAddress("Home", "\r\n\r\n"), "Please specify address.");
+  EXPECT_EQ(CheckEditedAddress("Home", " "), "");
+  EXPECT_EQ(RefuseAddressBookFolder("///"), kAddressBookFolderAtRoot);
+  EXPECT_EQ(RefuseNewAddressBookFile("/b/", "/b/sub/x.txt"),
+            "All Address Books should be saved to their assigned folder:||\"/b/\"");
+  EXPECT_EQ(RefuseNewAddressBookFile("/b", "/b/x.txt"), "");
+}
+
 // The move used to copy without checking and then delete the whole old tree.
 TEST(AddressBooks, AFolderMoveDeletesOnlyWhatWasCopiedAndReportsTheRest) {
   namespace fs = std::filesystem;

@@ -144,6 +144,16 @@ TEST_F(OptionsEditorFormTest, CancelPutsTheMessageAnswersBackAndOkKeepsThem) {
   EXPECT_EQ(Holder->Options.Internal.OptionalMsgs[3], 0x81);
 }
 
+// The address books' manager changes its folder at once; OK used to put the old one back.
+TEST_F(OptionsEditorFormTest, AFolderTheAddressBooksManagerChoseSurvivesOk) {
+  Services.EditAddressBooks = [this](QWidget*) { Holder->Options.Internal.Envelopes.AddrBookFldr = "/srv/books/"; };
+  EXPECT_TRUE(Run(opGeneral, [](TOptionsEditorForm& form) {
+    form.AdrBkBtn->click();
+    Click(form, dbkOK);
+  }));
+  EXPECT_EQ(Holder->Options.Internal.Envelopes.AddrBookFldr, "/srv/books/");
+}
+
 TEST_F(OptionsEditorFormTest, OkHandsTheEditPageToTheOptionsAndCancelDoesNot) {
   const auto untick = [](TOptionsEditorForm& form, TDlgButtonKind button) {
     form.Pages->setCurrentIndex(opEdit);
