@@ -56,6 +56,16 @@ void MoveTo(const TDocument& d, TCaretPos& p, int32_t offset, const TDocRange& r
   }
 }
 
+// Words for spelling also end at the copyright, registered and trade marks
+// ("Windows®") and, outside Catalan, whose "l·l" is one letter, at the
+// middle dot of units ("A·m").
+TCharSet SpellingSeparators(int32_t language) {
+  TCharSet set = CharacterTables().WordSeparatorChars;
+  for (uint8_t c : {0x99, 0xA9, 0xAE}) set[c] = true;
+  if ((language & 0x3FF) != 0x03) set[0xB7] = true;
+  return set;
+}
+
 std::string LowerAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -211,7 +221,7 @@ bool TSpellCheckManager::IsKnownCompound(TSpellCheckSystem& system, int32_t lang
 bool TSpellCheckManager::FindSpellWord(TDocument& d, const TCaretPos& position, int32_t language, TTextSpan& span) {
   // Addresses were looked for before (GetWordAt skips them): words only here.
   const bool urls = false;
-  const TCharSet& plain = CharacterTables().WordSeparatorChars;
+  const TCharSet plain = SpellingSeparators(language);
   TSpellCheckSystem* system = language == kNoProofingLanguage ? nullptr : GetSystemForLanguage(language, true);
   if (!system) {
     span = d.GetWordAt(position, plain, urls);
@@ -222,7 +232,7 @@ bool TSpellCheckManager::FindSpellWord(TDocument& d, const TCaretPos& position, 
   span = d.GetWordAt(position, joined, urls);
   if (span.Length <= 0) return false;
   const std::string text = d.GetSpanText(span);
-  const bool hyphen = text.find('-') != std::string::npos;
+  const bool hyphen = text.find_first_of("-\x0b") != std::string::npos;  // the non-breaking hyphen too
   const bool apostrophe = std::any_of(text.begin(), text.end(), [](char c) { return IsApostrophe(static_cast<uint8_t>(c)); });
   if (!hyphen && (!IsElisionLanguage(language) || !apostrophe)) return true;
   if (IsKnownCompound(*system, language, text)) return true;

@@ -108,6 +108,33 @@ TEST(SpellCheckWords, HyphenatedWordsStayWholeWhenKnownAndSplitOtherwise) {
   EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 32), "cat");    // quotes trimmed
 }
 
+TEST(SpellCheckWords, MarkSignsAndUnitDotsEndWordsSaveTheCatalanDot) {
+  struct TCase {
+    const char* Text;
+    int32_t Language;
+    int32_t Offset;
+    const char* Word;
+  } const cases[] = {
+      {"Windows\xAE test", 1033, 2, "Windows"},  {"SharePoint\x99 cat", 1033, 3, "SharePoint"},
+      {"\xA9this test", 1033, 3, "this"},         {"A\xB7m test", 1033, 3, "m"},
+      {"col\xB7lecci\xF3", 1027, 2, "col\xB7lecci\xF3"},
+  };
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({c.Text}, c.Language);
+    EXPECT_EQ(WordAt(f.Manager, d.D.Doc, c.Offset), c.Word) << c.Text;
+  }
+}
+
+TEST(SpellCheckBackground, AnOptionalHyphenInsideAWordIsNotChecked) {
+  TSpellFixture f;
+  TCheckedDocument d({"this is a te\x0Est"});
+  f.Manager.RestartBackgroundSpellCheck(d.D.Doc);
+  for (int tick = 0; tick < 20 && d.D.Doc.SpellCheckState == 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 2);
+  EXPECT_TRUE(d.Marked().empty());
+}
+
 TEST(SpellCheckWords, FrenchElisionChecksTheWordAfterTheApostrophe) {
   TSpellFixture f;
   TCheckedDocument d({"l'homme"}, 1036);
