@@ -4,12 +4,14 @@
 #include <chrono>
 
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "document/model/SpellCheckGeneration.h"
 #include "editing/EditEntry.h"
 #include "editing/EditKinds.h"
 #include "editing/OperationManager.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/OptionalMessages.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/text/CharacterTables.h"
 #include "foundation/text/TextRoutinesLocale.h"
@@ -315,22 +317,12 @@ void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDoc
     }
     if (run.MarkAdded) d.SpellMisspellingsFound = true;
     if (!run.NoSystem.empty() || run.WordsWithoutLanguage > 0) d.SpellUncheckedFound = true;
-  } else if (mode == scmInteractive || mode == scmNextMisspelt || mode == scmNextUnchecked) {
-    if (d.HasSelection() && mode == scmInteractive) {
-      TDocRange s = d.Selection;
-      CheckRange(run, s);
-    } else {
-      const TCaretPos caret = d.Caret;
-      CheckRange(run, {caret, text.End});
-      if (!run.Stopped && !run.Found && CompareDocPos(text.Start, caret) < 0) CheckRange(run, {text.Start, caret});
-    }
-    for (auto& s : systems_) s->CloseChangeAllLexicon();
-    if (mode == scmInteractive && !run.Stopped && !run.SingleWord)
-      ShowInformation("Spellchecking complete.||" + std::to_string(run.Changes) + " change(s) made." +
-                      (run.WordsWithoutLanguage > 0
-                           ? "||||Caution! All text fragments with no specific language coding have been skipped "
-                             "over by the spellchecker."
-                           : ""));
+  } else if (mode == scmInteractive) {
+    RunInteractive(run, text);
+  } else if (mode == scmNextMisspelt || mode == scmNextUnchecked) {
+    const TCaretPos caret = d.Caret;
+    CheckRange(run, {caret, text.End});
+    if (!run.Stopped && !run.Found && CompareDocPos(text.Start, caret) < 0) CheckRange(run, {text.Start, caret});
   }
   if (mode == scmBackground || mode == scmRange) {
     TDocRange all = given ? *given : text;
@@ -338,22 +330,121 @@ void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDoc
   }
 }
 
-void TSpellCheckManager::CheckRange(TRun& run, TDocRange range) {
-  TDocument& d = run.Document;
-  if (CompareDocPos(range.Start, range.End) >= 0) return;
+TDocRange TSpellCheckManager::ExtendToWords(TDocument& d, TDocRange range) {
   TTextSpan span;
   bool skip = false;
   int32_t language = 0;
-  // Widened to whole words.
+  TCaretPos p = range.Start;
+  ++p.Offset;
+  if (GetWordAt(d, p, span, skip, language) && span.Start.Offset < range.Start.Offset) range.Start.Offset = span.Start.Offset;
+  TCaretPos e = range.End;
+  if (e.Offset > 0) --e.Offset;
+  if (GetWordAt(d, e, span, skip, language) && span.Start.Paragraph == e.Paragraph && EndOffset(span) > range.End.Offset)
+    range.End.Offset = EndOffset(span);
+  return range;
+}
+
+void TSpellCheckManager::RunInteractive(TRun& run, const TDocRange& text) {
+  TDocument& d = run.Document;
+  const bool inHeaderFooter = d.GetTextPart(d.Caret.Paragraph) == 3;
+  run.SingleWord = SingleWordCheck && SingleWordCheck();
+  const bool hadSelection = d.HasSelection();
+  const TDocRange selection = d.Selection;
+  const bool wholeText = hadSelection && CompareDocPos(selection.Start, text.Start) <= 0 &&
+                         CompareDocPos(selection.End, {text.End.Paragraph, std::max(0, text.End.Offset - 1)}) >= 0;
+  const TDocRange checked = hadSelection ? selection : TDocRange{d.Caret, text.End};
   {
-    TCaretPos p = range.Start;
-    ++p.Offset;
-    if (GetWordAt(d, p, span, skip, language) && span.Start.Offset < range.Start.Offset) range.Start.Offset = span.Start.Offset;
-    TCaretPos e = range.End;
-    if (e.Offset > 0) --e.Offset;
-    if (GetWordAt(d, e, span, skip, language) && span.Start.Paragraph == e.Paragraph && EndOffset(span) > range.End.Offset)
-      range.End.Offset = EndOffset(span);
+    // No safe copies while the check changes the text.
+    TSwitchGuard busy(d, TDocSwitch::Busy, TSwitchGuard::TValue::On);
+    CheckRange(run, checked);
+    if (!run.Stopped && !hadSelection && CompareDocPos(text.Start, checked.Start) < 0)
+      CheckRange(run, {text.Start, checked.Start});
+    auto yes = [](int message) {
+      return ShowOptionalMessageBox(OptionalMessage(message).Text, mkConfirmation, message) == mrYes;
+    };
+    if (!run.Stopped && hadSelection && !wholeText && !run.SingleWord && yes(inHeaderFooter ? 29 : 14)) {
+      const TDocRange now = CurrentText(d);
+      CheckRange(run, {selection.End, now.End});
+      if (!run.Stopped) CheckRange(run, {now.Start, selection.Start});
+    }
+    bool headersOrFooters = false;
+    for (int32_t s = 0; s < d.SectionCount() && !headersOrFooters; ++s)
+      for (int slot = 0; slot < kHeaderFooterSlots && !headersOrFooters; ++slot)
+        headersOrFooters = d.GetHeaderFooter(s, slot) != nullptr;
+    if (!run.Stopped && !run.SingleWord && headersOrFooters && ExecuteCommand && yes(inHeaderFooter ? 31 : 30))
+      CheckHeadersAndFooters(run, inHeaderFooter);
+    d.Host().EndProgress(run.Stopped ? 0 : 1);
   }
+  for (auto& s : systems_) s->CloseChangeAllLexicon();
+  d.ScrollCaretIntoView(0);
+  d.Host().UpdateInterface();
+  if (!run.Stopped && !run.SingleWord) {
+    if (run.WordsSeen > 0 && run.WordsSeen == run.WordsWithoutLanguage) {
+      ShowInformation("No specific language coding could be found||for any fragment of this document.||Please specify "
+                      "which language you wish Tavelmir to use.");
+      int32_t language = UserDefaultLanguage;
+      if (ChooseLanguage && ChooseLanguage(language)) {
+        TCharFormat format = MixedCharFormat();
+        format[csLanguage] = language;
+        TEditArgs args;
+        args.Range = ExtendToWords(d, d.HasSelection() ? d.Selection : CurrentText(d));
+        args.CharFormat = &format;
+        ExecuteEdit(d, eoFormatText, args);
+        RunCheck(d, scmInteractive);
+      }
+    } else {
+      ShowInformation("Spellchecking complete.||" + std::to_string(run.Changes) + " change(s) made." +
+                      (run.WordsWithoutLanguage > 0
+                           ? "||||Caution! All text fragments with no specific language coding have been skipped over "
+                             "by the spellchecker.||If you wish Tavelmir to check over such uncoded fragments of text, "
+                             "please select them first, then apply the appropriate language coding to them.||Launch "
+                             "spellchecking again."
+                           : ""));
+    }
+  }
+  if (d.HasSelection() && (CompareDocPos(d.Selection.Start, checked.Start) != 0 ||
+                           CompareDocPos(d.Selection.End, checked.End) != 0))
+    d.SetCaret(d.Caret, kCaretCancelSelection);
+}
+
+void TSpellCheckManager::CheckHeadersAndFooters(TRun& run, bool startedInOne) {
+  TDocument& d = run.Document;
+  const TField* remembered = nullptr;
+  if (startedInOne) {
+    remembered = d.HeaderFooterField();
+    if (TField* header = d.GetHeaderFooter(0, hfHeader)) d.EditHeaderFooter(header, 0);
+  } else {
+    d.MoveCaretTo(0, 0, 0, kCaretCancelSelection);
+    ExecuteCommand(7200);
+  }
+  // Each header or footer once, following "show next" until it stays put.
+  auto walk = [&] {
+    for (int32_t guard = 0; guard <= d.PageCount() + 1 && !run.Stopped; ++guard) {
+      const TField* current = d.HeaderFooterField();
+      if (!current) return;
+      const int32_t page = d.HeaderFooterPage;
+      if (current != remembered) CheckRange(run, CurrentText(d));
+      if (run.Stopped) return;
+      remembered = current;
+      ExecuteCommand(7401);
+      if (d.HeaderFooterField() == current && d.HeaderFooterPage == page) return;
+    }
+  };
+  walk();
+  if (!run.Stopped)
+    if (TField* footer = d.GetHeaderFooter(0, hfFooter)) {
+      d.EditHeaderFooter(footer, 0);
+      walk();
+    }
+  if (!startedInOne && d.GetTextPart(d.Caret.Paragraph) == 3) ExecuteCommand(7200);
+}
+
+void TSpellCheckManager::CheckRange(TRun& run, TDocRange range) {
+  TDocument& d = run.Document;
+  if (CompareDocPos(range.Start, range.End) >= 0) return;
+  range = ExtendToWords(d, range);
+  if (run.Mode == scmInteractive)
+    d.Host().StartProgress(range.End.Paragraph - range.Start.Paragraph + 1, "Spellchecking ...");
   if (run.Mode == scmBackground || run.Mode == scmRange)
     for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < d.ParagraphCount(); ++p)
       d.Paragraph(p).AddSpellCheckedRange(p == range.Start.Paragraph ? range.Start.Offset : 0,
@@ -371,6 +462,7 @@ void TSpellCheckManager::CheckRange(TRun& run, TDocRange range) {
 
 void TSpellCheckManager::WordStep(TRun& run, TCaretPos& position, const TDocRange& range) {
   TDocument& d = run.Document;
+  if (run.Mode == scmInteractive) d.Host().StepProgress(position.Paragraph - range.Start.Paragraph);
   TTextSpan span;
   bool skip = false;
   int32_t language = 0;

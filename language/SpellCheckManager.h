@@ -101,8 +101,9 @@ class TSpellCheckManager {
   void CheckAfterTyping(TDocument& document, bool endsWord);
 
   bool AutoCorrectAll = false;
+  // Set by the spelling dialog when a single-word check is to go on over the
+  // whole document; the command that started it reads and clears it.
   bool FullCheckRequested = false;
-  bool ContinueRequested = false;
   int32_t UserDefaultLanguage = 1033;
   // Milliseconds of a monotonic clock; tests set their own.
   std::function<int64_t()> Clock;
@@ -111,6 +112,13 @@ class TSpellCheckManager {
   TSpellCheckDialog* Dialog = nullptr;
   // The spelling settings' flags (the options' Flags).
   std::function<uint16_t()> Flags;
+  // What the interactive check asks of the program around it; unset: nothing.
+  // The check of the word at the caret alone runs (the command manager's flag).
+  std::function<bool()> SingleWordCheck;
+  // A frame command: header and footer editing (7200), the next header or footer (7401).
+  std::function<void(int32_t)> ExecuteCommand;
+  // The language for text without coding, asked of the user; false: cancelled.
+  std::function<bool(int32_t&)> ChooseLanguage;
 
   // Painting and background passes ask no question while they run: a
   // system that fails meanwhile stays for a later attempt, and its question
@@ -135,6 +143,9 @@ class TSpellCheckManager {
   bool FindSpellWord(TDocument& document, const TCaretPos& position, int32_t language, TTextSpan& span);
   bool IsKnownCompound(TSpellCheckSystem& system, int32_t language, const std::string& text);
   void CheckRange(TRun& run, TDocRange range);
+  TDocRange ExtendToWords(TDocument& document, TDocRange range);
+  void RunInteractive(TRun& run, const TDocRange& text);
+  void CheckHeadersAndFooters(TRun& run, bool startedInOne);
   void WordStep(TRun& run, TCaretPos& position, const TDocRange& range);
   int CheckWordInteractive(TRun& run, const std::string& text, int32_t language, const TDocRange& wordRange,
                            std::string& replacement, bool doubled, TSpellCheckSystem& system);

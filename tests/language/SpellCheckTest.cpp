@@ -268,6 +268,125 @@ TEST(SpellCheckInteractive, ANestedRunLeavesTheOuterRunsAutocorrectAll) {
   EXPECT_FALSE(f.Manager.Running());
 }
 
+// The problems an interactive run shows, ignoring each, and the messages it asks.
+struct TInteractiveRun {
+  TFakeMessageDialog Boxes;
+  TMessageBoxes Messages{Boxes};
+  std::vector<std::string> Shown;  // "paragraph:word"
+  TInteractiveRun() { InstallMessageBoxes(&Messages); }
+  ~TInteractiveRun() { InstallMessageBoxes(nullptr); }
+  void Run(TSpellFixture& f, TDocument& d) {
+    TScriptedDialog dialog(f.Manager, {});
+    struct TIgnoring final : TSpellCheckDialog {
+      std::vector<std::string>& Out;
+      explicit TIgnoring(std::vector<std::string>& out) : Out(out) {}
+      TSpellAnswer Show(TSpellProblem& p) override {
+        Out.push_back(std::to_string(p.Document->Selection.Start.Paragraph) + ":" + p.Text);
+        return saIgnore;
+      }
+    } ignoring(Shown);
+    f.Manager.Dialog = &ignoring;
+    f.Manager.RunCheck(d, scmInteractive);
+    f.Manager.Dialog = nullptr;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : Boxes.Requests) out.push_back(r.Text);
+    return out;
+  }
+};
+
+TEST(SpellCheckInteractive, AfterASelectionTheRestOfTheTextIsOfferedAfterItThenBeforeIt) {
+  struct TCase {
+    int Answer;
+    std::vector<std::string> Shown;
+  } const cases[] = {
+      {mbYes, {"1:tesst", "2:qqqq", "0:zzzz"}},
+      {mbNo, {"1:tesst"}},
+  };
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this zzzz", "cat tesst", "a qqqq"});
+    TInteractiveRun run;
+    run.Boxes.Click(c.Answer);
+    d.D.Doc.SetSelection(1, 0, 1, 9);
+    run.Run(f, d.D.Doc);
+    EXPECT_EQ(run.Shown, c.Shown) << c.Answer;
+    ASSERT_EQ(run.Boxes.Requests.size(), 2u);
+    EXPECT_NE(run.Boxes.Requests[0].Text.find("remainder of this document"), std::string::npos);
+    EXPECT_NE(run.Boxes.Requests[1].Text.find("Spellchecking complete."), std::string::npos);
+    // The progress display ran over the checked paragraphs and ended as completed.
+    const std::vector<std::string>& progress = d.D.Host.Progress;
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "start 1 Spellchecking ...");
+    EXPECT_EQ(progress.back(), "end 1");
+  }
+}
+
+TEST(SpellCheckInteractive, TextWithoutLanguageCodingIsCodedAsTheUserChoosesAndCheckedAgain) {
+  struct TCase {
+    bool Chosen;
+    std::vector<std::string> Shown;
+    size_t Messages;
+  } const cases[] = {{true, {"0:tesst"}, 2}, {false, {}, 1}};
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this tesst"}, kNoProofingLanguage);
+    int32_t offered = 0;
+    f.Manager.UserDefaultLanguage = 1033;
+    f.Manager.ChooseLanguage = [&](int32_t& language) {
+      offered = language;
+      return c.Chosen;
+    };
+    TInteractiveRun run;
+    run.Run(f, d.D.Doc);
+    EXPECT_EQ(offered, 1033);
+    EXPECT_EQ(run.Shown, c.Shown);
+    ASSERT_EQ(run.Boxes.Requests.size(), c.Messages);
+    EXPECT_NE(run.Texts()[0].find("No specific language coding could be found"), std::string::npos);
+    EXPECT_EQ(d.D.Doc.GetLanguageAt(0, 6), c.Chosen ? 1033 : kNoProofingLanguage);
+    if (c.Chosen) {
+      EXPECT_NE(run.Texts()[1].find("Spellchecking complete."), std::string::npos);
+    }
+  }
+}
+
+TEST(SpellCheckInteractive, UncodedTextBesideCodedTextEndsTheReportWithTheCaution) {
+  TSpellFixture f;
+  TCheckedDocument d({"this tesst", "zzzz"});
+  TCharFormat none = MixedCharFormat();
+  none[csLanguage] = kNoProofingLanguage;
+  TEditArgs args;
+  args.Range = {{1, 0}, {1, 4}};
+  args.CharFormat = &none;
+  ExecuteEdit(d.D.Doc, eoFormatText, args);
+  d.D.Doc.Caret = {0, 0};
+  TInteractiveRun run;
+  run.Run(f, d.D.Doc);
+  EXPECT_EQ(run.Shown, std::vector<std::string>{"0:tesst"});
+  ASSERT_EQ(run.Boxes.Requests.size(), 1u);
+  EXPECT_NE(run.Texts()[0].find("Caution! All text fragments with no specific language coding"), std::string::npos);
+  EXPECT_NE(run.Texts()[0].find("Launch spellchecking again."), std::string::npos);
+}
+
+TEST(SpellCheckInteractive, ASingleWordCheckAsksNothingAfterTheWord) {
+  TSpellFixture f;
+  TCheckedDocument d({"this tesst", "a qqqq"});
+  f.Manager.SingleWordCheck = [] { return true; };
+  std::vector<bool> singleWord;
+  TScriptedDialog dialog(f.Manager, {[&](TSpellProblem& p) {
+                           singleWord.push_back(p.SingleWordCheck);
+                           return saIgnore;
+                         }});
+  TInteractiveRun run;
+  f.Manager.Dialog = &dialog;
+  d.D.Doc.SetSelection(0, 5, 0, 10);
+  f.Manager.RunCheck(d.D.Doc, scmInteractive);
+  EXPECT_EQ(dialog.Shown, std::vector<std::string>{"tesst"});
+  EXPECT_EQ(singleWord, std::vector<bool>{true});
+  EXPECT_TRUE(run.Boxes.Requests.empty());  // no rest-of-document question, no report
+}
+
 TEST(SpellCheckSystems, AddToDictionaryMakesAUserDictionaryThatANewSessionReads) {
   std::string user;
   {
