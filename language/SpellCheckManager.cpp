@@ -127,6 +127,7 @@ void InstallSpellCheckManager(TSpellCheckManager* manager) { InstalledManager() 
 
 void TSpellCheckManager::SetSystemFiles(const std::vector<std::string>& files) {
   systems_.clear();
+  systemsChanged_ = false;
   std::vector<std::string> seen;
   for (const std::string& f : files) {
     if (f.empty() || std::find(seen.begin(), seen.end(), LowerAscii(f)) != seen.end()) continue;
@@ -143,10 +144,13 @@ std::vector<std::string> TSpellCheckManager::SystemFiles() const {
 
 void TSpellCheckManager::AddSystem(const std::string& fileName) {
   systems_.push_back(std::make_unique<TSpellCheckSystem>(fileName));
+  systemsChanged_ = true;
 }
 
 void TSpellCheckManager::RemoveSystem(size_t index) {
-  if (index < systems_.size()) systems_.erase(systems_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= systems_.size()) return;
+  systems_.erase(systems_.begin() + static_cast<std::ptrdiff_t>(index));
+  systemsChanged_ = true;
 }
 
 bool TSpellCheckManager::HasSystemForLanguage(int32_t language) {
@@ -733,6 +737,13 @@ void TSpellCheckManager::ResetSystems() {
 }
 
 void TSpellCheckManager::SaveSettings(TSettingsStorage& storage) {
+  // Once the user changed the installed systems they are the list kept; until
+  // then the shipped ones are used afresh at each start.
+  if (systemsChanged_) {
+    std::string list;
+    for (const auto& s : systems_) list += ";" + s->FileName();
+    storage.WriteString("Systems", list);
+  }
   for (auto& s : systems_) s->SaveLanguageFlags(storage);
 }
 

@@ -87,6 +87,8 @@ class TSpellCheckManager {
 
   void RecheckAllDocuments();
   void ResetSystems();
+  // Into the open "SpellCheck" section: the systems' language flags, and the
+  // installed systems once they were added to or removed from.
   void SaveSettings(TSettingsStorage& storage);
 
   // Background checking of one document.
@@ -152,6 +154,7 @@ class TSpellCheckManager {
   void Replace(TRun& run, const TDocRange& wordRange, const std::string& replacement, TDocRange& range);
 
   std::vector<std::unique_ptr<TSpellCheckSystem>> systems_;
+  bool systemsChanged_ = false;
   TWordAtCaret wordAtCaret_;
   int nesting_ = 0;
 };

@@ -436,6 +436,23 @@ TEST(SpellCheckSystems, LanguageFlagsSavedWithTheSettingsAreReadBackWhenTheSyste
   }
 }
 
+TEST(SpellCheckSystems, TheInstalledSystemsAreKeptOnlyOnceTheUserChangedThem) {
+  TSpellFixture f;
+  auto saved = [&] {
+    const std::string path = f.Dir + "/systems.ini";
+    std::remove(path.c_str());
+    TIniFile writer(path, true);
+    writer.OpenSection("SpellCheck");
+    f.Manager.SaveSettings(writer);
+    writer.Close();
+    return ReadWholeFile(path);
+  };
+  EXPECT_EQ(saved().find("Systems="), std::string::npos);
+  f.Manager.RemoveSystem(0);
+  f.Manager.AddSystem("/opt/t/Extra.qsc");
+  EXPECT_NE(saved().find("Systems=;French.qsc;/opt/t/Extra.qsc"), std::string::npos);
+}
+
 TEST(SpellCheckSystems, DamagedOrOversizedCompressedLexiconsAndMissingFilesAreReported) {
   std::string ok;
   EXPECT_FALSE(InflateCompressedLexicon(std::string(kCompressedLexiconMagic, 4) + "not zlib at all", ok));
