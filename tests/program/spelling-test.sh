@@ -6,7 +6,8 @@
 # F7 asks in "Spellchecking - English (United States)" and Enter changes
 # "tesst"; the saved file reads "This is a test."; one Ctrl+Z brings "tesst"
 # back; a word added to the dictionary is still known after a restart, and
-# the language history is kept with the settings.
+# the language history is kept with the settings; F7 goes on, when asked,
+# into a document's header.
 # Skips (77) when Xvfb cannot start.
 #   spelling-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -134,4 +135,29 @@ xdo key ctrl+End
 xdo type --delay 40 " Wrongg "
 marks_settle retyped 1 || fail "a new misspelling after the restart is not marked: $(red_runs retyped | tr '\n' ' ')"
 leave
-echo "two words marked, the first suggestion and F7 made \"This is a test.\", one Ctrl+Z brought \"tesst\" back, the added word stayed known after a restart"
+
+# A third start on a document with a header: F7 finds nothing in the body,
+# asks whether to go on with the headers and footers, and Yes leads to the
+# header's "Headr", changed to what is typed; the saved header says so.
+printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\header\pard\plain\lang1033 Headr words\par}\pard\plain\lang1033 This is fine.\par}' > "$work/header.rtf"
+frame_start "$work/third.log" "$program" "$work/header.rtf" || fail "the document with a header was not shown"
+frame=$FRAME
+xdo windowfocus --sync "$frame" key F7
+question=$(window_named '^Confirm$')
+[ -n "$question" ] || fail "F7 did not ask about the headers and footers"
+xdo windowfocus --sync "$question" key Return
+dialog=$(window_named '^Spellchecking - English \(United States\)$')
+[ -n "$dialog" ] || fail "no spelling dialog for the header"
+sleep 0.3
+xdo windowfocus --sync "$dialog" type --delay 30 "Header"
+xdo key Return
+report=$(window_named '^Information$')
+[ -n "$report" ] || fail "no closing message after the headers"
+xdo windowfocus --sync "$report" key Return
+sleep 0.3
+xdo windowfocus --sync "$frame"
+saved_as "$work/header-checked.rtf"
+header=$(dump --page-text 1 "$work/header-checked.rtf")
+grep -q 'Header words' <<< "$header" || fail "the saved header reads: $header"
+leave
+echo "two words marked, the first suggestion and F7 made \"This is a test.\", one Ctrl+Z brought \"tesst\" back, the added word stayed known after a restart, F7 went on into the header"
