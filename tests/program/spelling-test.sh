@@ -38,6 +38,14 @@ leave() {  # File, Exit, not saving
   APP_PID=""
 }
 saved_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
+# The window of that title, once it is up, gets the xdotool command; else the failure.
+answer() {  # title-pattern failure command...
+  local window
+  window=$(window_named "$1")
+  [ -n "$window" ] || fail "$2"
+  sleep 0.3
+  xdo windowfocus --sync "$window" "${@:3}"
+}
 # The red runs of the text's line, "FIRST LAST" a line.
 red_runs() { check "$1" --red $((px + 5)) "$line_top" $((pw - 10)) $((line_bottom - line_top + 8)); }
 # Waits until the marks stand as wanted (the background pass runs on a timer).
@@ -92,12 +100,8 @@ sleep 0.5
 marks_settle fixed 1 || fail "after the first suggestion the marks are: $(red_runs fixed | tr '\n' ' ')"
 # F7: the spelling dialog, Enter takes its suggestion.
 xdo windowfocus --sync "$frame" key F7
-dialog=$(window_named '^Spellchecking - English \(United States\)$')
-[ -n "$dialog" ] || fail "no Spellchecking - English (United States) window: $(xdo search --onlyvisible --name . getwindowname %@ 2> /dev/null)"
-xdo windowfocus --sync "$dialog" key Return
-report=$(window_named '^Information$')
-[ -n "$report" ] || fail "no closing message came up"
-xdo windowfocus --sync "$report" key Return
+answer '^Spellchecking - English \(United States\)$' "no Spellchecking - English (United States) window" key Return
+answer '^Information$' "no closing message came up" key Return
 sleep 0.3
 xdo windowfocus --sync "$frame"
 saved_as "$work/checked.rtf"
@@ -143,17 +147,10 @@ printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\header\pard\plain\lang1033
 frame_start "$work/third.log" "$program" "$work/header.rtf" || fail "the document with a header was not shown"
 frame=$FRAME
 xdo windowfocus --sync "$frame" key F7
-question=$(window_named '^Confirm$')
-[ -n "$question" ] || fail "F7 did not ask about the headers and footers"
-xdo windowfocus --sync "$question" key Return
-dialog=$(window_named '^Spellchecking - English \(United States\)$')
-[ -n "$dialog" ] || fail "no spelling dialog for the header"
-sleep 0.3
-xdo windowfocus --sync "$dialog" type --delay 30 "Header"
+answer '^Confirm$' "F7 did not ask about the headers and footers" key Return
+answer '^Spellchecking - English \(United States\)$' "no spelling dialog for the header" type --delay 30 "Header"
 xdo key Return
-report=$(window_named '^Information$')
-[ -n "$report" ] || fail "no closing message after the headers"
-xdo windowfocus --sync "$report" key Return
+answer '^Information$' "no closing message after the headers" key Return
 sleep 0.3
 xdo windowfocus --sync "$frame"
 saved_as "$work/header-checked.rtf"
