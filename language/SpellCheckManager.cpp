@@ -68,6 +68,24 @@ TCharSet SpellingSeparators(int32_t language) {
   return set;
 }
 
+// Web addresses and file paths all hold one of ". : / \ @": the stretch
+// of text around an offset without any is words only, and their costly
+// look-ups are spared.
+bool MayHoldAddress(const TParagraph& p, int32_t offset) {
+  auto marks = [](uint8_t c) { return c == '.' || c == ':' || c == '/' || c == '\\' || c == '@'; };
+  // Spaces, tabs and breaks end the stretch; the in-text hyphens do not.
+  auto inside = [&](int32_t o) {
+    const uint8_t c = p.TextAt(o);
+    return c > ' ' || c == tcNonBreakingHyphen || c == tcOptionalHyphen;
+  };
+  const int32_t length = p.TextLength();
+  for (int32_t o = std::clamp(offset, 0, length); o < length && inside(o); ++o)
+    if (marks(p.TextAt(o))) return true;
+  for (int32_t o = std::min(offset, length) - 1; o >= 0 && inside(o); --o)
+    if (marks(p.TextAt(o))) return true;
+  return false;
+}
+
 std::string LowerAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -262,7 +280,7 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   span = TTextSpan{};
   span.Start = position;
   skip = false;
-  if (Flags() & kIgnoreAddresses) {
+  if ((Flags() & kIgnoreAddresses) && MayHoldAddress(d.Paragraph(position.Paragraph), position.Offset)) {
     TTextSpan address = d.GetWebAddressAt(position);
     if (address.Length == 0) address = d.GetFilePathAt(position);
     if (address.Length > 0) {
@@ -274,11 +292,11 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   TTextSpan initials;
   if (d.IsInitialsAbbreviation(position, initials) && initials.Length > 0) {
     span = initials;
-    language = d.GetLanguageAt(span.Start.Paragraph, span.Start.Offset + 1);
+    language = LanguageAt(d, span.Start.Paragraph, span.Start.Offset + 1);
     return true;
   }
   if (!FindSpellWord(d, position, kNoProofingLanguage, span)) return false;
-  int32_t found = d.GetLanguageAt(span.Start.Paragraph, span.Start.Offset + 1);
+  int32_t found = LanguageAt(d, span.Start.Paragraph, span.Start.Offset + 1);
   if (found <= 0 || found == kMixed) found = kNoProofingLanguage;
   language = found;
   if (!FindSpellWord(d, position, language, span)) return false;
@@ -291,21 +309,55 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   return span.Length > 0;
 }
 
+int32_t TSpellCheckManager::LanguageAt(TDocument& d, int32_t paragraph, int32_t offset) {
+  // Outside a pass the text may have changed since the last look.
+  if (nesting_ == 0 || offset <= 0) return d.GetLanguageAt(paragraph, offset);
+  TLanguageStretches& c = stretches_;
+  if (c.Document != &d || c.Paragraph != paragraph) {
+    TParagraph& par = d.Paragraph(paragraph);
+    if (!par.GetRunsNormalized()) par.NormalizeRuns();
+    c = TLanguageStretches{&d, paragraph, true, {0}, {}};
+    TRunWalker walker(par.Runs);
+    int32_t chars = 0;
+    for (TRunItem item; walker.Next(item);) {
+      if (item.OccupiesCharacter()) {
+        ++chars;
+      } else if (IsFieldKind(item.Kind)) {
+        c.Usable = false;
+        break;
+      } else if (c.Starts.back() != chars) {
+        c.Starts.push_back(chars);
+      }
+    }
+    c.Languages.assign(c.Starts.size(), 0);
+  }
+  if (!c.Usable) return d.GetLanguageAt(paragraph, offset);
+  // The format at an offset is that of the character before it.
+  const auto at = std::upper_bound(c.Starts.begin(), c.Starts.end(), offset - 1) - 1;
+  int32_t& language = c.Languages[static_cast<size_t>(at - c.Starts.begin())];
+  if (language == 0) language = d.GetLanguageAt(paragraph, *at + 1);
+  return language;
+}
+
 void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDocRange* given) {
+  stretches_ = {};
   // Nested runs (a retry, painting under a dialog) leave the outer run's state alone.
   if (nesting_ == 0) AutoCorrectAll = mode == scmInteractive ? false : AutoCorrectAll;
   ++nesting_;
   struct TLeave {
     TSpellCheckManager& m;
     ~TLeave() {
+      m.stretches_ = {};
       if (--m.nesting_ == 0) m.AutoCorrectAll = false;
     }
   } leave{*this};
   TRun run(d, mode);
   const TDocRange text = CurrentText(d);
+  TCaretPos passStart = d.SpellResume;
   if (mode == scmRange && given) {
     CheckRange(run, *given);
   } else if (mode == scmBackground) {
+    passStart = d.SpellResume;
     const int64_t start = Clock();
     d.SpellResume.Paragraph = std::clamp(d.SpellResume.Paragraph, text.Start.Paragraph, text.End.Paragraph);
     while (CompareDocPos(d.SpellResume, text.End) < 0 && !run.Stopped) {
@@ -328,9 +380,19 @@ void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDoc
     CheckRange(run, {caret, text.End});
     if (!run.Stopped && !run.Found && CompareDocPos(text.Start, caret) < 0) CheckRange(run, {text.Start, caret});
   }
-  if (mode == scmBackground || mode == scmRange) {
+  if (mode == scmRange) {
     TDocRange all = given ? *given : text;
     d.RepaintRange(all);
+  } else if (mode == scmBackground && CompareDocPos(passStart, d.SpellResume) < 0) {
+    // Only lines whose marks may differ from what was painted: marks found
+    // now, or marks shown before the pass began again.
+    TDocRange passed{passStart, d.SpellResume};
+    bool repaint = run.MarkAdded;
+    for (const auto& [document, marked] : markedAtRestart_)
+      if (document == &d)
+        for (int32_t p = passed.Start.Paragraph; p <= passed.End.Paragraph && !repaint; ++p)
+          repaint = p < static_cast<int32_t>(marked.size()) && marked[static_cast<size_t>(p)];
+    if (repaint) d.RepaintRange(passed);
   }
 }
 
@@ -421,6 +483,8 @@ void TSpellCheckManager::CheckHeadersAndFooters(TRun& run, bool startedInOne) {
     d.MoveCaretTo(0, 0, 0, kCaretCancelSelection);
     ExecuteCommand(7200);
   }
+  // Entering may make the stories the first section lacks.
+  stretches_ = {};
   // Each header or footer once, following "show next" until it stays put.
   auto walk = [&] {
     for (int32_t guard = 0; guard <= d.PageCount() + 1 && !run.Stopped; ++guard) {
@@ -645,6 +709,7 @@ int TSpellCheckManager::CheckWordInteractive(TRun& run, const std::string& text,
 
 void TSpellCheckManager::Replace(TRun& run, const TDocRange& wordRange, const std::string& replacement, TDocRange& range) {
   TDocument& d = run.Document;
+  stretches_ = {};
   const int32_t length = wordRange.End.Offset - wordRange.Start.Offset;
   if (wordRange.Start.Paragraph == range.End.Paragraph)
     range.End.Offset += static_cast<int32_t>(replacement.size()) - length;
@@ -751,8 +816,16 @@ void TSpellCheckManager::RestartBackgroundSpellCheck(TDocument& d) {
   if (d.Switch(TDocSwitch::HeaderFooterFieldsUpdating)) return;
   d.SpellMisspellingsFound = d.SpellUncheckedFound = false;
   d.SpellCheckState = 5;
-  // Marks of changed text are stale: the pass and the painter find them again (from the caches).
-  for (int32_t p = 0; p < d.ParagraphCount(); ++p) d.Paragraph(p).VoidSpellMarks();
+  // Marks of changed text are stale: the pass and the painter find them again
+  // (from the caches); the lines that showed some are repainted as the pass goes by.
+  std::vector<bool> marked(static_cast<size_t>(d.ParagraphCount()));
+  for (int32_t p = 0; p < d.ParagraphCount(); ++p) {
+    marked[static_cast<size_t>(p)] = !d.Paragraph(p).WordMarks().empty();
+    d.Paragraph(p).VoidSpellMarks();
+  }
+  auto entry = std::find_if(markedAtRestart_.begin(), markedAtRestart_.end(), [&](const auto& e) { return e.first == &d; });
+  if (entry == markedAtRestart_.end()) entry = markedAtRestart_.insert(markedAtRestart_.end(), {&d, {}});
+  entry->second = std::move(marked);
   d.SpellResume = CurrentText(d).Start;
   d.SpellResume.Offset = 0;
   d.WordNoted = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/SpellMarks.h"
@@ -139,6 +140,19 @@ class TSpellCheckManager {
 
  private:
   struct TRun;
+  // The languages of one paragraph's stretches between run records, looked
+  // up once each while a pass runs: no format changes inside a stretch.
+  struct TLanguageStretches {
+    const TDocument* Document = nullptr;
+    int32_t Paragraph = -1;
+    bool Usable = false;             // no field marks, which move formats about
+    std::vector<int32_t> Starts;     // the character each stretch begins with
+    std::vector<int32_t> Languages;  // 0: not looked up yet
+  };
+  int32_t LanguageAt(TDocument& document, int32_t paragraph, int32_t offset);
+  TLanguageStretches stretches_;
+  // Per document (never dereferenced): the paragraphs that had marks when its pass began again.
+  std::vector<std::pair<const TDocument*, std::vector<bool>>> markedAtRestart_;
   int quiet_ = 0;
   std::vector<std::string> queued_;
   std::vector<std::string> reported_;  // each failing system is told of once
