@@ -23,6 +23,8 @@
 #include "platform/fake/FakeSpellEngine.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
+#include "editing/formatting/HeaderFooterEditing.h"
+#include "tests/document/PaginationFakes.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {
@@ -367,6 +369,59 @@ TEST(SpellCheckInteractive, UncodedTextBesideCodedTextEndsTheReportWithTheCautio
   ASSERT_EQ(run.Boxes.Requests.size(), 1u);
   EXPECT_NE(run.Texts()[0].find("Caution! All text fragments with no specific language coding"), std::string::npos);
   EXPECT_NE(run.Texts()[0].find("Launch spellchecking again."), std::string::npos);
+}
+
+TEST(SpellCheckInteractive, AfterTheBodyTheHeadersAndFootersAreCheckedWhenTheUserSaysYes) {
+  struct TCase {
+    int Answer;
+    std::vector<std::string> Shown;
+  } const cases[] = {{mbYes, {"0:zzzz", "header:tesst"}}, {mbNo, {"0:zzzz"}}};
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this zzzz"});
+    TDocument& doc = d.D.Doc;
+    doc.SetLineLayouter(std::make_unique<test::TOneCharPerLineLayouter>());
+    test::TPaginationDoc::SetTextHeight(doc.Section(0), 200);
+    test::PaginateWhole(doc);
+    // A header with a misspelling, typed while the header is edited.
+    ToggleHeaderFooterMode(doc);
+    TMemory typed;
+    for (char ch : std::string("tesst")) typed.AppendByte(static_cast<uint8_t>(ch));
+    TEditArgs type;
+    type.Stream = &typed;
+    ExecuteEdit(doc, eoTypeText, type);
+    ToggleHeaderFooterMode(doc);
+    ASSERT_EQ(doc.GetTextPart(doc.Caret.Paragraph), tpMain);
+    std::vector<int32_t> commands;
+    f.Manager.ExecuteCommand = [&](int32_t command) {
+      commands.push_back(command);
+      if (command == 7200) ToggleHeaderFooterMode(doc);
+    };
+    TInteractiveRun run;
+    run.Boxes.Click(c.Answer);
+    doc.Caret = {0, 0};
+    struct TWhere final : TSpellCheckDialog {
+      std::vector<std::string>& Out;
+      explicit TWhere(std::vector<std::string>& out) : Out(out) {}
+      TSpellAnswer Show(TSpellProblem& p) override {
+        const bool header = p.Document->GetTextPart(p.Document->Selection.Start.Paragraph) == tpHeadersFooters;
+        Out.push_back((header ? "header" : std::to_string(p.Document->Selection.Start.Paragraph)) + ":" + p.Text);
+        return saIgnore;
+      }
+    } where(run.Shown);
+    f.Manager.Dialog = &where;
+    f.Manager.RunCheck(doc, scmInteractive);
+    f.Manager.Dialog = nullptr;
+    EXPECT_EQ(run.Shown, c.Shown) << c.Answer;
+    ASSERT_GE(run.Boxes.Requests.size(), 1u);
+    EXPECT_NE(run.Texts()[0].find("checking the body of this document"), std::string::npos);
+    // Header editing ends where it began: in the body.
+    EXPECT_EQ(doc.GetTextPart(doc.Caret.Paragraph), tpMain) << c.Answer;
+    if (c.Answer == mbYes) {
+      EXPECT_EQ(commands.front(), 7200);
+      EXPECT_EQ(commands.back(), 7200);
+    }
+  }
 }
 
 TEST(SpellCheckInteractive, ASingleWordCheckAsksNothingAfterTheWord) {
