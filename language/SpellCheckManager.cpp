@@ -823,6 +823,13 @@ void TSpellCheckManager::RestartBackgroundSpellCheck(TDocument& d) {
     marked[static_cast<size_t>(p)] = !d.Paragraph(p).WordMarks().empty();
     d.Paragraph(p).VoidSpellMarks();
   }
+  // Closed documents' entries go.
+  if (OpenDocuments) {
+    const std::vector<TDocument*> open = OpenDocuments();
+    std::erase_if(markedAtRestart_, [&](const auto& e) {
+      return e.first != &d && std::find(open.begin(), open.end(), e.first) == open.end();
+    });
+  }
   auto entry = std::find_if(markedAtRestart_.begin(), markedAtRestart_.end(), [&](const auto& e) { return e.first == &d; });
   if (entry == markedAtRestart_.end()) entry = markedAtRestart_.insert(markedAtRestart_.end(), {&d, {}});
   entry->second = std::move(marked);
