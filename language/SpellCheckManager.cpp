@@ -4,12 +4,14 @@
 #include <chrono>
 
 #include "document/model/Document.h"
+#include "document/model/Section.h"
 #include "document/model/SpellCheckGeneration.h"
 #include "editing/EditEntry.h"
 #include "editing/EditKinds.h"
 #include "editing/OperationManager.h"
 #include "foundation/Memory.h"
 #include "foundation/services/MessageBox.h"
+#include "foundation/settings/OptionalMessages.h"
 #include "foundation/settings/SettingsStorage.h"
 #include "foundation/text/CharacterTables.h"
 #include "foundation/text/TextRoutinesLocale.h"
@@ -54,6 +56,34 @@ void MoveTo(const TDocument& d, TCaretPos& p, int32_t offset, const TDocRange& r
   } else {
     p.Offset = std::min(offset, length);
   }
+}
+
+// Words for spelling also end at the copyright, registered and trade marks
+// ("Windows®") and, outside Catalan, whose "l·l" is one letter, at the
+// middle dot of units ("A·m").
+TCharSet SpellingSeparators(int32_t language) {
+  TCharSet set = CharacterTables().WordSeparatorChars;
+  for (uint8_t c : {0x99, 0xA9, 0xAE}) set[c] = true;
+  if ((language & 0x3FF) != 0x03) set[0xB7] = true;
+  return set;
+}
+
+// Web addresses and file paths all hold one of ". : / \ @": the stretch
+// of text around an offset without any is words only, and their costly
+// look-ups are spared.
+bool MayHoldAddress(const TParagraph& p, int32_t offset) {
+  auto marks = [](uint8_t c) { return c == '.' || c == ':' || c == '/' || c == '\\' || c == '@'; };
+  // Spaces, tabs and breaks end the stretch; the in-text hyphens do not.
+  auto inside = [&](int32_t o) {
+    const uint8_t c = p.TextAt(o);
+    return c > ' ' || c == tcNonBreakingHyphen || c == tcOptionalHyphen;
+  };
+  const int32_t length = p.TextLength();
+  for (int32_t o = std::clamp(offset, 0, length); o < length && inside(o); ++o)
+    if (marks(p.TextAt(o))) return true;
+  for (int32_t o = std::min(offset, length) - 1; o >= 0 && inside(o); --o)
+    if (marks(p.TextAt(o))) return true;
+  return false;
 }
 
 std::string LowerAscii(std::string s) {
@@ -115,6 +145,7 @@ void InstallSpellCheckManager(TSpellCheckManager* manager) { InstalledManager() 
 
 void TSpellCheckManager::SetSystemFiles(const std::vector<std::string>& files) {
   systems_.clear();
+  systemsChanged_ = false;
   std::vector<std::string> seen;
   for (const std::string& f : files) {
     if (f.empty() || std::find(seen.begin(), seen.end(), LowerAscii(f)) != seen.end()) continue;
@@ -131,10 +162,13 @@ std::vector<std::string> TSpellCheckManager::SystemFiles() const {
 
 void TSpellCheckManager::AddSystem(const std::string& fileName) {
   systems_.push_back(std::make_unique<TSpellCheckSystem>(fileName));
+  systemsChanged_ = true;
 }
 
 void TSpellCheckManager::RemoveSystem(size_t index) {
-  if (index < systems_.size()) systems_.erase(systems_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= systems_.size()) return;
+  systems_.erase(systems_.begin() + static_cast<std::ptrdiff_t>(index));
+  systemsChanged_ = true;
 }
 
 bool TSpellCheckManager::HasSystemForLanguage(int32_t language) {
@@ -211,7 +245,7 @@ bool TSpellCheckManager::IsKnownCompound(TSpellCheckSystem& system, int32_t lang
 bool TSpellCheckManager::FindSpellWord(TDocument& d, const TCaretPos& position, int32_t language, TTextSpan& span) {
   // Addresses were looked for before (GetWordAt skips them): words only here.
   const bool urls = false;
-  const TCharSet& plain = CharacterTables().WordSeparatorChars;
+  const TCharSet plain = SpellingSeparators(language);
   TSpellCheckSystem* system = language == kNoProofingLanguage ? nullptr : GetSystemForLanguage(language, true);
   if (!system) {
     span = d.GetWordAt(position, plain, urls);
@@ -222,7 +256,7 @@ bool TSpellCheckManager::FindSpellWord(TDocument& d, const TCaretPos& position, 
   span = d.GetWordAt(position, joined, urls);
   if (span.Length <= 0) return false;
   const std::string text = d.GetSpanText(span);
-  const bool hyphen = text.find('-') != std::string::npos;
+  const bool hyphen = text.find_first_of("-\x0b") != std::string::npos;  // the non-breaking hyphen too
   const bool apostrophe = std::any_of(text.begin(), text.end(), [](char c) { return IsApostrophe(static_cast<uint8_t>(c)); });
   if (!hyphen && (!IsElisionLanguage(language) || !apostrophe)) return true;
   if (IsKnownCompound(*system, language, text)) return true;
@@ -246,7 +280,7 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   span = TTextSpan{};
   span.Start = position;
   skip = false;
-  if (Flags() & kIgnoreAddresses) {
+  if ((Flags() & kIgnoreAddresses) && MayHoldAddress(d.Paragraph(position.Paragraph), position.Offset)) {
     TTextSpan address = d.GetWebAddressAt(position);
     if (address.Length == 0) address = d.GetFilePathAt(position);
     if (address.Length > 0) {
@@ -258,11 +292,11 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   TTextSpan initials;
   if (d.IsInitialsAbbreviation(position, initials) && initials.Length > 0) {
     span = initials;
-    language = d.GetLanguageAt(span.Start.Paragraph, span.Start.Offset + 1);
+    language = LanguageAt(d, span.Start.Paragraph, span.Start.Offset + 1);
     return true;
   }
   if (!FindSpellWord(d, position, kNoProofingLanguage, span)) return false;
-  int32_t found = d.GetLanguageAt(span.Start.Paragraph, span.Start.Offset + 1);
+  int32_t found = LanguageAt(d, span.Start.Paragraph, span.Start.Offset + 1);
   if (found <= 0 || found == kMixed) found = kNoProofingLanguage;
   language = found;
   if (!FindSpellWord(d, position, language, span)) return false;
@@ -275,21 +309,55 @@ bool TSpellCheckManager::GetWordAt(TDocument& d, const TCaretPos& position, TTex
   return span.Length > 0;
 }
 
+int32_t TSpellCheckManager::LanguageAt(TDocument& d, int32_t paragraph, int32_t offset) {
+  // Outside a pass the text may have changed since the last look.
+  if (nesting_ == 0 || offset <= 0) return d.GetLanguageAt(paragraph, offset);
+  TLanguageStretches& c = stretches_;
+  if (c.Document != &d || c.Paragraph != paragraph) {
+    TParagraph& par = d.Paragraph(paragraph);
+    if (!par.GetRunsNormalized()) par.NormalizeRuns();
+    c = TLanguageStretches{&d, paragraph, true, {0}, {}};
+    TRunWalker walker(par.Runs);
+    int32_t chars = 0;
+    for (TRunItem item; walker.Next(item);) {
+      if (item.OccupiesCharacter()) {
+        ++chars;
+      } else if (IsFieldKind(item.Kind)) {
+        c.Usable = false;
+        break;
+      } else if (c.Starts.back() != chars) {
+        c.Starts.push_back(chars);
+      }
+    }
+    c.Languages.assign(c.Starts.size(), 0);
+  }
+  if (!c.Usable) return d.GetLanguageAt(paragraph, offset);
+  // The format at an offset is that of the character before it.
+  const auto at = std::upper_bound(c.Starts.begin(), c.Starts.end(), offset - 1) - 1;
+  int32_t& language = c.Languages[static_cast<size_t>(at - c.Starts.begin())];
+  if (language == 0) language = d.GetLanguageAt(paragraph, *at + 1);
+  return language;
+}
+
 void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDocRange* given) {
+  stretches_ = {};
   // Nested runs (a retry, painting under a dialog) leave the outer run's state alone.
   if (nesting_ == 0) AutoCorrectAll = mode == scmInteractive ? false : AutoCorrectAll;
   ++nesting_;
   struct TLeave {
     TSpellCheckManager& m;
     ~TLeave() {
+      m.stretches_ = {};
       if (--m.nesting_ == 0) m.AutoCorrectAll = false;
     }
   } leave{*this};
   TRun run(d, mode);
   const TDocRange text = CurrentText(d);
+  TCaretPos passStart = d.SpellResume;
   if (mode == scmRange && given) {
     CheckRange(run, *given);
   } else if (mode == scmBackground) {
+    passStart = d.SpellResume;
     const int64_t start = Clock();
     d.SpellResume.Paragraph = std::clamp(d.SpellResume.Paragraph, text.Start.Paragraph, text.End.Paragraph);
     while (CompareDocPos(d.SpellResume, text.End) < 0 && !run.Stopped) {
@@ -305,45 +373,146 @@ void TSpellCheckManager::RunCheck(TDocument& d, TSpellCheckMode mode, const TDoc
     }
     if (run.MarkAdded) d.SpellMisspellingsFound = true;
     if (!run.NoSystem.empty() || run.WordsWithoutLanguage > 0) d.SpellUncheckedFound = true;
-  } else if (mode == scmInteractive || mode == scmNextMisspelt || mode == scmNextUnchecked) {
-    if (d.HasSelection() && mode == scmInteractive) {
-      TDocRange s = d.Selection;
-      CheckRange(run, s);
-    } else {
-      const TCaretPos caret = d.Caret;
-      CheckRange(run, {caret, text.End});
-      if (!run.Stopped && !run.Found && CompareDocPos(text.Start, caret) < 0) CheckRange(run, {text.Start, caret});
-    }
-    for (auto& s : systems_) s->CloseChangeAllLexicon();
-    if (mode == scmInteractive && !run.Stopped && !run.SingleWord)
-      ShowInformation("Spellchecking complete.||" + std::to_string(run.Changes) + " change(s) made." +
-                      (run.WordsWithoutLanguage > 0
-                           ? "||||Caution! All text fragments with no specific language coding have been skipped "
-                             "over by the spellchecker."
-                           : ""));
+  } else if (mode == scmInteractive) {
+    RunInteractive(run, text);
+  } else if (mode == scmNextMisspelt || mode == scmNextUnchecked) {
+    const TCaretPos caret = d.Caret;
+    CheckRange(run, {caret, text.End});
+    if (!run.Stopped && !run.Found && CompareDocPos(text.Start, caret) < 0) CheckRange(run, {text.Start, caret});
   }
-  if (mode == scmBackground || mode == scmRange) {
+  if (mode == scmRange) {
     TDocRange all = given ? *given : text;
     d.RepaintRange(all);
+  } else if (mode == scmBackground && CompareDocPos(passStart, d.SpellResume) < 0) {
+    // Only lines whose marks may differ from what was painted: marks found
+    // now, or marks shown before the pass began again.
+    TDocRange passed{passStart, d.SpellResume};
+    bool repaint = run.MarkAdded;
+    for (const auto& [document, marked] : markedAtRestart_)
+      if (document == &d)
+        for (int32_t p = passed.Start.Paragraph; p <= passed.End.Paragraph && !repaint; ++p)
+          repaint = p < static_cast<int32_t>(marked.size()) && marked[static_cast<size_t>(p)];
+    if (repaint) d.RepaintRange(passed);
   }
+}
+
+TDocRange TSpellCheckManager::ExtendToWords(TDocument& d, TDocRange range) {
+  TTextSpan span;
+  bool skip = false;
+  int32_t language = 0;
+  TCaretPos p = range.Start;
+  ++p.Offset;
+  if (GetWordAt(d, p, span, skip, language) && span.Start.Offset < range.Start.Offset) range.Start.Offset = span.Start.Offset;
+  TCaretPos e = range.End;
+  if (e.Offset > 0) --e.Offset;
+  if (GetWordAt(d, e, span, skip, language) && span.Start.Paragraph == e.Paragraph && EndOffset(span) > range.End.Offset)
+    range.End.Offset = EndOffset(span);
+  return range;
+}
+
+void TSpellCheckManager::RunInteractive(TRun& run, const TDocRange& text) {
+  TDocument& d = run.Document;
+  const bool inHeaderFooter = d.GetTextPart(d.Caret.Paragraph) == 3;
+  run.SingleWord = SingleWordCheck && SingleWordCheck();
+  const bool hadSelection = d.HasSelection();
+  const TDocRange selection = d.Selection;
+  const bool wholeText = hadSelection && CompareDocPos(selection.Start, text.Start) <= 0 &&
+                         CompareDocPos(selection.End, {text.End.Paragraph, std::max(0, text.End.Offset - 1)}) >= 0;
+  const TDocRange checked = hadSelection ? selection : TDocRange{d.Caret, text.End};
+  {
+    // No safe copies while the check changes the text.
+    TSwitchGuard busy(d, TDocSwitch::Busy, TSwitchGuard::TValue::On);
+    CheckRange(run, checked);
+    if (!run.Stopped && !hadSelection && CompareDocPos(text.Start, checked.Start) < 0)
+      CheckRange(run, {text.Start, checked.Start});
+    auto yes = [](int message) {
+      return ShowOptionalMessageBox(OptionalMessage(message).Text, mkConfirmation, message) == mrYes;
+    };
+    if (!run.Stopped && hadSelection && !wholeText && !run.SingleWord && yes(inHeaderFooter ? 29 : 14)) {
+      const TDocRange now = CurrentText(d);
+      CheckRange(run, {selection.End, now.End});
+      if (!run.Stopped) CheckRange(run, {now.Start, selection.Start});
+    }
+    bool headersOrFooters = false;
+    for (int32_t s = 0; s < d.SectionCount() && !headersOrFooters; ++s)
+      for (int slot = 0; slot < kHeaderFooterSlots && !headersOrFooters; ++slot)
+        headersOrFooters = d.GetHeaderFooter(s, slot) != nullptr;
+    if (!run.Stopped && !run.SingleWord && headersOrFooters && ExecuteCommand && yes(inHeaderFooter ? 31 : 30))
+      CheckHeadersAndFooters(run, inHeaderFooter);
+    d.Host().EndProgress(run.Stopped ? 0 : 1);
+  }
+  for (auto& s : systems_) s->CloseChangeAllLexicon();
+  d.ScrollCaretIntoView(0);
+  d.Host().UpdateInterface();
+  if (!run.Stopped && !run.SingleWord) {
+    if (run.WordsSeen > 0 && run.WordsSeen == run.WordsWithoutLanguage) {
+      ShowInformation("No specific language coding could be found||for any fragment of this document.||Please specify "
+                      "which language you wish Tavelmir to use.");
+      int32_t language = UserDefaultLanguage;
+      if (ChooseLanguage && ChooseLanguage(language)) {
+        TCharFormat format = MixedCharFormat();
+        format[csLanguage] = language;
+        TEditArgs args;
+        args.Range = ExtendToWords(d, d.HasSelection() ? d.Selection : CurrentText(d));
+        args.CharFormat = &format;
+        ExecuteEdit(d, eoFormatText, args);
+        RunCheck(d, scmInteractive);
+      }
+    } else {
+      ShowInformation("Spellchecking complete.||" + std::to_string(run.Changes) + " change(s) made." +
+                      (run.WordsWithoutLanguage > 0
+                           ? "||||Caution! All text fragments with no specific language coding have been skipped over "
+                             "by the spellchecker.||If you wish Tavelmir to check over such uncoded fragments of text, "
+                             "please select them first, then apply the appropriate language coding to them.||Launch "
+                             "spellchecking again."
+                           : ""));
+    }
+  }
+  if (d.HasSelection() && (CompareDocPos(d.Selection.Start, checked.Start) != 0 ||
+                           CompareDocPos(d.Selection.End, checked.End) != 0))
+    d.SetCaret(d.Caret, kCaretCancelSelection);
+}
+
+void TSpellCheckManager::CheckHeadersAndFooters(TRun& run, bool startedInOne) {
+  TDocument& d = run.Document;
+  const TField* remembered = nullptr;
+  if (startedInOne) {
+    remembered = d.HeaderFooterField();
+    if (TField* header = d.GetHeaderFooter(0, hfHeader)) d.EditHeaderFooter(header, 0);
+  } else {
+    d.MoveCaretTo(0, 0, 0, kCaretCancelSelection);
+    ExecuteCommand(7200);
+  }
+  // Entering may make the stories the first section lacks.
+  stretches_ = {};
+  // Each header or footer once, following "show next" until it stays put.
+  auto walk = [&] {
+    for (int32_t guard = 0; guard <= d.PageCount() + 1 && !run.Stopped; ++guard) {
+      const TField* current = d.HeaderFooterField();
+      if (!current) return;
+      const int32_t page = d.HeaderFooterPage;
+      if (current != remembered) CheckRange(run, CurrentText(d));
+      if (run.Stopped) return;
+      remembered = current;
+      ExecuteCommand(7401);
+      if (d.HeaderFooterField() == current && d.HeaderFooterPage == page) return;
+    }
+  };
+  walk();
+  if (!run.Stopped)
+    if (TField* footer = d.GetHeaderFooter(0, hfFooter)) {
+      d.EditHeaderFooter(footer, 0);
+      walk();
+    }
+  if (!startedInOne && d.GetTextPart(d.Caret.Paragraph) == 3) ExecuteCommand(7200);
 }
 
 void TSpellCheckManager::CheckRange(TRun& run, TDocRange range) {
   TDocument& d = run.Document;
   if (CompareDocPos(range.Start, range.End) >= 0) return;
-  TTextSpan span;
-  bool skip = false;
-  int32_t language = 0;
-  // Widened to whole words.
-  {
-    TCaretPos p = range.Start;
-    ++p.Offset;
-    if (GetWordAt(d, p, span, skip, language) && span.Start.Offset < range.Start.Offset) range.Start.Offset = span.Start.Offset;
-    TCaretPos e = range.End;
-    if (e.Offset > 0) --e.Offset;
-    if (GetWordAt(d, e, span, skip, language) && span.Start.Paragraph == e.Paragraph && EndOffset(span) > range.End.Offset)
-      range.End.Offset = EndOffset(span);
-  }
+  range = ExtendToWords(d, range);
+  if (run.Mode == scmInteractive)
+    d.Host().StartProgress(range.End.Paragraph - range.Start.Paragraph + 1, "Spellchecking ...");
   if (run.Mode == scmBackground || run.Mode == scmRange)
     for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < d.ParagraphCount(); ++p)
       d.Paragraph(p).AddSpellCheckedRange(p == range.Start.Paragraph ? range.Start.Offset : 0,
@@ -361,6 +530,7 @@ void TSpellCheckManager::CheckRange(TRun& run, TDocRange range) {
 
 void TSpellCheckManager::WordStep(TRun& run, TCaretPos& position, const TDocRange& range) {
   TDocument& d = run.Document;
+  if (run.Mode == scmInteractive) d.Host().StepProgress(position.Paragraph - range.Start.Paragraph);
   TTextSpan span;
   bool skip = false;
   int32_t language = 0;
@@ -539,6 +709,7 @@ int TSpellCheckManager::CheckWordInteractive(TRun& run, const std::string& text,
 
 void TSpellCheckManager::Replace(TRun& run, const TDocRange& wordRange, const std::string& replacement, TDocRange& range) {
   TDocument& d = run.Document;
+  stretches_ = {};
   const int32_t length = wordRange.End.Offset - wordRange.Start.Offset;
   if (wordRange.Start.Paragraph == range.End.Paragraph)
     range.End.Offset += static_cast<int32_t>(replacement.size()) - length;
@@ -631,6 +802,13 @@ void TSpellCheckManager::ResetSystems() {
 }
 
 void TSpellCheckManager::SaveSettings(TSettingsStorage& storage) {
+  // Once the user changed the installed systems they are the list kept; until
+  // then the shipped ones are used afresh at each start.
+  if (systemsChanged_) {
+    std::string list;
+    for (const auto& s : systems_) list += ";" + s->FileName();
+    storage.WriteString("Systems", list);
+  }
   for (auto& s : systems_) s->SaveLanguageFlags(storage);
 }
 
@@ -638,8 +816,23 @@ void TSpellCheckManager::RestartBackgroundSpellCheck(TDocument& d) {
   if (d.Switch(TDocSwitch::HeaderFooterFieldsUpdating)) return;
   d.SpellMisspellingsFound = d.SpellUncheckedFound = false;
   d.SpellCheckState = 5;
-  // Marks of changed text are stale: the pass and the painter find them again (from the caches).
-  for (int32_t p = 0; p < d.ParagraphCount(); ++p) d.Paragraph(p).VoidSpellMarks();
+  // Marks of changed text are stale: the pass and the painter find them again
+  // (from the caches); the lines that showed some are repainted as the pass goes by.
+  std::vector<bool> marked(static_cast<size_t>(d.ParagraphCount()));
+  for (int32_t p = 0; p < d.ParagraphCount(); ++p) {
+    marked[static_cast<size_t>(p)] = !d.Paragraph(p).WordMarks().empty();
+    d.Paragraph(p).VoidSpellMarks();
+  }
+  // Closed documents' entries go.
+  if (OpenDocuments) {
+    const std::vector<TDocument*> open = OpenDocuments();
+    std::erase_if(markedAtRestart_, [&](const auto& e) {
+      return e.first != &d && std::find(open.begin(), open.end(), e.first) == open.end();
+    });
+  }
+  auto entry = std::find_if(markedAtRestart_.begin(), markedAtRestart_.end(), [&](const auto& e) { return e.first == &d; });
+  if (entry == markedAtRestart_.end()) entry = markedAtRestart_.insert(markedAtRestart_.end(), {&d, {}});
+  entry->second = std::move(marked);
   d.SpellResume = CurrentText(d).Start;
   d.SpellResume.Offset = 0;
   d.WordNoted = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/SpellMarks.h"
@@ -87,6 +88,8 @@ class TSpellCheckManager {
 
   void RecheckAllDocuments();
   void ResetSystems();
+  // Into the open "SpellCheck" section: the systems' language flags, and the
+  // installed systems once they were added to or removed from.
   void SaveSettings(TSettingsStorage& storage);
 
   // Background checking of one document.
@@ -101,8 +104,9 @@ class TSpellCheckManager {
   void CheckAfterTyping(TDocument& document, bool endsWord);
 
   bool AutoCorrectAll = false;
+  // Set by the spelling dialog when a single-word check is to go on over the
+  // whole document; the command that started it reads and clears it.
   bool FullCheckRequested = false;
-  bool ContinueRequested = false;
   int32_t UserDefaultLanguage = 1033;
   // Milliseconds of a monotonic clock; tests set their own.
   std::function<int64_t()> Clock;
@@ -111,6 +115,13 @@ class TSpellCheckManager {
   TSpellCheckDialog* Dialog = nullptr;
   // The spelling settings' flags (the options' Flags).
   std::function<uint16_t()> Flags;
+  // What the interactive check asks of the program around it; unset: nothing.
+  // The check of the word at the caret alone runs (the command manager's flag).
+  std::function<bool()> SingleWordCheck;
+  // A frame command: header and footer editing (7200), the next header or footer (7401).
+  std::function<void(int32_t)> ExecuteCommand;
+  // The language for text without coding, asked of the user; false: cancelled.
+  std::function<bool(int32_t&)> ChooseLanguage;
 
   // Painting and background passes ask no question while they run: a
   // system that fails meanwhile stays for a later attempt, and its question
@@ -129,18 +140,35 @@ class TSpellCheckManager {
 
  private:
   struct TRun;
+  // The languages of one paragraph's stretches between run records, looked
+  // up once each while a pass runs: no format changes inside a stretch.
+  struct TLanguageStretches {
+    const TDocument* Document = nullptr;
+    int32_t Paragraph = -1;
+    bool Usable = false;             // no field marks, which move formats about
+    std::vector<int32_t> Starts;     // the character each stretch begins with
+    std::vector<int32_t> Languages;  // 0: not looked up yet
+  };
+  int32_t LanguageAt(TDocument& document, int32_t paragraph, int32_t offset);
+  TLanguageStretches stretches_;
+  // Per document (never dereferenced): the paragraphs that had marks when its pass began again.
+  std::vector<std::pair<const TDocument*, std::vector<bool>>> markedAtRestart_;
   int quiet_ = 0;
   std::vector<std::string> queued_;
   std::vector<std::string> reported_;  // each failing system is told of once
   bool FindSpellWord(TDocument& document, const TCaretPos& position, int32_t language, TTextSpan& span);
   bool IsKnownCompound(TSpellCheckSystem& system, int32_t language, const std::string& text);
   void CheckRange(TRun& run, TDocRange range);
+  TDocRange ExtendToWords(TDocument& document, TDocRange range);
+  void RunInteractive(TRun& run, const TDocRange& text);
+  void CheckHeadersAndFooters(TRun& run, bool startedInOne);
   void WordStep(TRun& run, TCaretPos& position, const TDocRange& range);
   int CheckWordInteractive(TRun& run, const std::string& text, int32_t language, const TDocRange& wordRange,
                            std::string& replacement, bool doubled, TSpellCheckSystem& system);
   void Replace(TRun& run, const TDocRange& wordRange, const std::string& replacement, TDocRange& range);
 
   std::vector<std::unique_ptr<TSpellCheckSystem>> systems_;
+  bool systemsChanged_ = false;
   TWordAtCaret wordAtCaret_;
   int nesting_ = 0;
 };

@@ -6,7 +6,7 @@
 // a changed system and new user dictionaries go to the user's data folder.
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +100,8 @@ class TSpellCheckSystem {
   int16_t IgnoreAllLexicon = -1;
   std::string IgnoreAllFile;
   int16_t ExceptionLexicon = -1;
-  std::map<std::string, bool> GoodWords;      // normalised accepted words
-  std::map<std::string, uint8_t> BadWords;   // word and variants -> status 1 or 2
+  std::unordered_map<std::string, bool> GoodWords;     // normalised accepted words
+  std::unordered_map<std::string, uint8_t> BadWords;  // word and variants -> status 1 or 2
   static constexpr int32_t kDefaultLanguageFlags = 0x7FFFFFFF;
   int32_t LanguageFlags = kDefaultLanguageFlags;
   // Set by the language history's owner when the command line says not to save settings.

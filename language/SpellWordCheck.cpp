@@ -6,6 +6,7 @@
 #include "language/SpellCheckSystem.h"
 #include "platform/SpellEngine.h"
 #include "foundation/Errors.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 #include "foundation/TempFiles.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -137,11 +138,12 @@ bool IsCompoundLanguage(int32_t language) {
 }
 
 std::string NormaliseSpellWord(std::string_view word) {
-  std::string w(word);
-  for (char& c : w) {
+  std::string w;
+  w.reserve(word.size());
+  for (char c : word) {
     const auto b = static_cast<uint8_t>(c);
-    if (b == kTextHyphen) c = '-';
-    else if (b == 96 || b == 145 || b == 146) c = '\'';
+    if (b == tcOptionalHyphen) continue;  // only a place to break the line
+    w += b == kTextHyphen ? '-' : b == 96 || b == 145 || b == 146 ? '\'' : c;
   }
   return w;
 }

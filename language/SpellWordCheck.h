@@ -18,7 +18,9 @@ class TSpellCheckSystem;
 enum TWordStatus : uint8_t { wsAccepted = 0, wsReplace = 1, wsMisspelled = 2 };
 
 inline constexpr int32_t kEngineAccepted = 0x7FFFFFFF;
-inline constexpr size_t kGoodWordsLimit = 10000;
+// A long document uses far more than ten thousand distinct words; each
+// cached one saves an engine call, at some tens of bytes.
+inline constexpr size_t kGoodWordsLimit = 100000;
 
 bool IsElisionLanguage(int32_t language);
 bool IsCompoundLanguage(int32_t language);

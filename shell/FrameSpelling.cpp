@@ -63,8 +63,8 @@ void TFrameSpellChecker::AddWordToLexicon(const std::string& word) {
 }
 
 void TFrameSpellChecker::RecheckAllDocuments() { manager_.RecheckAllDocuments(); }
-bool TFrameSpellChecker::ContinueRequested() const { return manager_.ContinueRequested; }
-void TFrameSpellChecker::ClearContinueRequest() { manager_.ContinueRequested = false; }
+bool TFrameSpellChecker::ContinueRequested() const { return manager_.FullCheckRequested; }
+void TFrameSpellChecker::ClearContinueRequest() { manager_.FullCheckRequested = false; }
 
 bool FillSpellingContextMenu(TDocument& document, TMainForm& frame, QMenu& menu) {
   auto* checker = dynamic_cast<TFrameSpellChecker*>(&SpellChecker());

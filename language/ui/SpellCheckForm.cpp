@@ -12,6 +12,9 @@
 #include <algorithm>
 
 #include "foundation/services/MessageBox.h"
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
 #include "foundation/text/TextRoutinesLocale.h"
 #include "foundation/ui/StringListEditForm.h"
 #include "language/AutoCorrectLists.h"
@@ -125,6 +128,7 @@ std::string TSpellCheckForm::Replacement() const {
 TSpellAnswer TSpellCheckForm::Show(TSpellProblem& problem) {
   problem_ = &problem;
   TSpellCheckSystem& system = *problem.System;
+  NotifyEvent(ProgramEvent::MisspelledWord);
   const int32_t codePage = system.CodePage();
   setWindowTitle(QString::fromStdString("Spellchecking - " + GetLanguageName(system.Language)));
   misspelledLabel_->setText(problem.Doubled ? "&Doubled words:" : "&Missing from the dictionary:");
@@ -182,9 +186,15 @@ void TSpellCheckForm::Clicked(TTag tag) {
         system.ChangeAllLexicon = system.CreateMemoryLexicon();
         ReportEngineError(system.ChangeAllLexicon);
       }
-      ReportEngineError(system.AddToLexicon(system.ChangeAllLexicon, spell::kReplace, Replacement(), problem_->Text));
+    {
+      const std::string word =
+          (system.Language & 0x3FF) == 0x0C ? ExpandLigatures(problem_->Text) : problem_->Text;
+      ReportEngineError(system.AddToLexicon(system.ChangeAllLexicon, spell::kReplace, Replacement(), word));
       // The word's cached verdict goes, so the engine names the replacement from now on.
       system.ForgetMisspelling(problem_->Text);
+      if (const TOptions* options = ProgramOptions(); options && options->SplChkrAdds)
+        AutoCorrectManager().GetOptions(system.Language).SetReplacement(problem_->Text, Replacement());
+    }
       chosen_ = saChange;
       accept();
       break;

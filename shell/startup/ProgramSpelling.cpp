@@ -11,7 +11,9 @@
 #include "foundation/text/Languages.h"
 #include "language/SpellCheckManager.h"
 #include "language/SpellCheckSystem.h"
+#include "language/ui/LanguageChoice.h"
 #include "language/ui/SpellCheckForm.h"
+#include "shell/core/commands/CommandManager.h"
 #include "shell/FrameDocuments.h"
 #include "shell/FrameSpelling.h"
 #include "shell/MainForm.h"
@@ -90,6 +92,12 @@ void TProgramSpelling::Install(TMainForm& frame, const std::vector<std::string>&
     for (int i = 0; i < documents->Count(); ++i) out.push_back(&documents->At(i).DocumentModel());
     return out;
   };
+  TMainForm* form = &frame;
+  manager_->SingleWordCheck = [form] { return (form->Commands().RefreshFlags & crfSpellingFromContextMenu) != 0; };
+  manager_->ExecuteCommand = [form](int32_t command) { form->ExecuteCommand(command); };
+  manager_->ChooseLanguage = [form](int32_t& language) {
+    return ShowChooseLanguageDialog(language, 2, "Language Coding", 16000, form);
+  };
   parts_ = std::make_unique<TParts>(*manager_);
   parts_->Form = new TSpellCheckForm(*manager_, &frame);
   manager_->Dialog = parts_->Form.data();
@@ -105,6 +113,9 @@ void TProgramSpelling::Uninstall() {
   SetSpellMarkServices(nullptr);
   manager_->Dialog = nullptr;
   manager_->OpenDocuments = {};
+  manager_->SingleWordCheck = {};
+  manager_->ExecuteCommand = {};
+  manager_->ChooseLanguage = {};
   delete parts_->Form.data();
   parts_.reset();
 }

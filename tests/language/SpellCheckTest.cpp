@@ -23,6 +23,8 @@
 #include "platform/fake/FakeSpellEngine.h"
 #include "shell/core/startup/ProgramServices.h"
 #include "support/TestPaths.h"
+#include "editing/formatting/HeaderFooterEditing.h"
+#include "tests/document/PaginationFakes.h"
 #include "tests/editing/EditFixture.h"
 
 namespace tavelmir {
@@ -106,6 +108,33 @@ TEST(SpellCheckWords, HyphenatedWordsStayWholeWhenKnownAndSplitOtherwise) {
   EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 19), "well");   // "well-kniwn" is no known compound
   EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 26), "kniwn");
   EXPECT_EQ(WordAt(f.Manager, d.D.Doc, 32), "cat");    // quotes trimmed
+}
+
+TEST(SpellCheckWords, MarkSignsAndUnitDotsEndWordsSaveTheCatalanDot) {
+  struct TCase {
+    const char* Text;
+    int32_t Language;
+    int32_t Offset;
+    const char* Word;
+  } const cases[] = {
+      {"Windows\xAE test", 1033, 2, "Windows"},  {"SharePoint\x99 cat", 1033, 3, "SharePoint"},
+      {"\xA9this test", 1033, 3, "this"},         {"A\xB7m test", 1033, 3, "m"},
+      {"col\xB7lecci\xF3", 1027, 2, "col\xB7lecci\xF3"},
+  };
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({c.Text}, c.Language);
+    EXPECT_EQ(WordAt(f.Manager, d.D.Doc, c.Offset), c.Word) << c.Text;
+  }
+}
+
+TEST(SpellCheckBackground, AnOptionalHyphenInsideAWordIsNotChecked) {
+  TSpellFixture f;
+  TCheckedDocument d({"this is a te\x0Est"});
+  f.Manager.RestartBackgroundSpellCheck(d.D.Doc);
+  for (int tick = 0; tick < 20 && d.D.Doc.SpellCheckState == 5; ++tick) f.Manager.BackgroundStep(d.D.Doc);
+  EXPECT_EQ(d.D.Doc.SpellCheckState, 2);
+  EXPECT_TRUE(d.Marked().empty());
 }
 
 TEST(SpellCheckWords, FrenchElisionChecksTheWordAfterTheApostrophe) {
@@ -241,6 +270,178 @@ TEST(SpellCheckInteractive, ANestedRunLeavesTheOuterRunsAutocorrectAll) {
   EXPECT_FALSE(f.Manager.Running());
 }
 
+// The problems an interactive run shows, ignoring each, and the messages it asks.
+struct TInteractiveRun {
+  TFakeMessageDialog Boxes;
+  TMessageBoxes Messages{Boxes};
+  std::vector<std::string> Shown;  // "paragraph:word"
+  TInteractiveRun() { InstallMessageBoxes(&Messages); }
+  ~TInteractiveRun() { InstallMessageBoxes(nullptr); }
+  void Run(TSpellFixture& f, TDocument& d) {
+    TScriptedDialog dialog(f.Manager, {});
+    struct TIgnoring final : TSpellCheckDialog {
+      std::vector<std::string>& Out;
+      explicit TIgnoring(std::vector<std::string>& out) : Out(out) {}
+      TSpellAnswer Show(TSpellProblem& p) override {
+        Out.push_back(std::to_string(p.Document->Selection.Start.Paragraph) + ":" + p.Text);
+        return saIgnore;
+      }
+    } ignoring(Shown);
+    f.Manager.Dialog = &ignoring;
+    f.Manager.RunCheck(d, scmInteractive);
+    f.Manager.Dialog = nullptr;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& r : Boxes.Requests) out.push_back(r.Text);
+    return out;
+  }
+};
+
+TEST(SpellCheckInteractive, AfterASelectionTheRestOfTheTextIsOfferedAfterItThenBeforeIt) {
+  struct TCase {
+    int Answer;
+    std::vector<std::string> Shown;
+  } const cases[] = {
+      {mbYes, {"1:tesst", "2:qqqq", "0:zzzz"}},
+      {mbNo, {"1:tesst"}},
+  };
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this zzzz", "cat tesst", "a qqqq"});
+    TInteractiveRun run;
+    run.Boxes.Click(c.Answer);
+    d.D.Doc.SetSelection(1, 0, 1, 9);
+    run.Run(f, d.D.Doc);
+    EXPECT_EQ(run.Shown, c.Shown) << c.Answer;
+    ASSERT_EQ(run.Boxes.Requests.size(), 2u);
+    EXPECT_NE(run.Boxes.Requests[0].Text.find("remainder of this document"), std::string::npos);
+    EXPECT_NE(run.Boxes.Requests[1].Text.find("Spellchecking complete."), std::string::npos);
+    // The progress display ran over the checked paragraphs and ended as completed.
+    const std::vector<std::string>& progress = d.D.Host.Progress;
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "start 1 Spellchecking ...");
+    EXPECT_EQ(progress.back(), "end 1");
+  }
+}
+
+TEST(SpellCheckInteractive, TextWithoutLanguageCodingIsCodedAsTheUserChoosesAndCheckedAgain) {
+  struct TCase {
+    bool Chosen;
+    std::vector<std::string> Shown;
+    size_t Messages;
+  } const cases[] = {{true, {"0:tesst"}, 2}, {false, {}, 1}};
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this tesst"}, kNoProofingLanguage);
+    int32_t offered = 0;
+    f.Manager.UserDefaultLanguage = 1033;
+    f.Manager.ChooseLanguage = [&](int32_t& language) {
+      offered = language;
+      return c.Chosen;
+    };
+    TInteractiveRun run;
+    run.Run(f, d.D.Doc);
+    EXPECT_EQ(offered, 1033);
+    EXPECT_EQ(run.Shown, c.Shown);
+    ASSERT_EQ(run.Boxes.Requests.size(), c.Messages);
+    EXPECT_NE(run.Texts()[0].find("No specific language coding could be found"), std::string::npos);
+    EXPECT_EQ(d.D.Doc.GetLanguageAt(0, 6), c.Chosen ? 1033 : kNoProofingLanguage);
+    if (c.Chosen) {
+      EXPECT_NE(run.Texts()[1].find("Spellchecking complete."), std::string::npos);
+    }
+  }
+}
+
+TEST(SpellCheckInteractive, UncodedTextBesideCodedTextEndsTheReportWithTheCaution) {
+  TSpellFixture f;
+  TCheckedDocument d({"this tesst", "zzzz"});
+  TCharFormat none = MixedCharFormat();
+  none[csLanguage] = kNoProofingLanguage;
+  TEditArgs args;
+  args.Range = {{1, 0}, {1, 4}};
+  args.CharFormat = &none;
+  ExecuteEdit(d.D.Doc, eoFormatText, args);
+  d.D.Doc.Caret = {0, 0};
+  TInteractiveRun run;
+  run.Run(f, d.D.Doc);
+  EXPECT_EQ(run.Shown, std::vector<std::string>{"0:tesst"});
+  ASSERT_EQ(run.Boxes.Requests.size(), 1u);
+  EXPECT_NE(run.Texts()[0].find("Caution! All text fragments with no specific language coding"), std::string::npos);
+  EXPECT_NE(run.Texts()[0].find("Launch spellchecking again."), std::string::npos);
+}
+
+TEST(SpellCheckInteractive, AfterTheBodyTheHeadersAndFootersAreCheckedWhenTheUserSaysYes) {
+  struct TCase {
+    int Answer;
+    std::vector<std::string> Shown;
+  } const cases[] = {{mbYes, {"0:zzzz", "header:tesst"}}, {mbNo, {"0:zzzz"}}};
+  for (const TCase& c : cases) {
+    TSpellFixture f;
+    TCheckedDocument d({"this zzzz"});
+    TDocument& doc = d.D.Doc;
+    doc.SetLineLayouter(std::make_unique<test::TOneCharPerLineLayouter>());
+    test::TPaginationDoc::SetTextHeight(doc.Section(0), 200);
+    test::PaginateWhole(doc);
+    // A header with a misspelling, typed while the header is edited.
+    ToggleHeaderFooterMode(doc);
+    TMemory typed;
+    for (char ch : std::string("tesst")) typed.AppendByte(static_cast<uint8_t>(ch));
+    TEditArgs type;
+    type.Stream = &typed;
+    ExecuteEdit(doc, eoTypeText, type);
+    ToggleHeaderFooterMode(doc);
+    ASSERT_EQ(doc.GetTextPart(doc.Caret.Paragraph), tpMain);
+    std::vector<int32_t> commands;
+    f.Manager.ExecuteCommand = [&](int32_t command) {
+      commands.push_back(command);
+      if (command == 7200) ToggleHeaderFooterMode(doc);
+    };
+    TInteractiveRun run;
+    run.Boxes.Click(c.Answer);
+    doc.Caret = {0, 0};
+    struct TWhere final : TSpellCheckDialog {
+      std::vector<std::string>& Out;
+      explicit TWhere(std::vector<std::string>& out) : Out(out) {}
+      TSpellAnswer Show(TSpellProblem& p) override {
+        const bool header = p.Document->GetTextPart(p.Document->Selection.Start.Paragraph) == tpHeadersFooters;
+        Out.push_back((header ? "header" : std::to_string(p.Document->Selection.Start.Paragraph)) + ":" + p.Text);
+        return saIgnore;
+      }
+    } where(run.Shown);
+    f.Manager.Dialog = &where;
+    f.Manager.RunCheck(doc, scmInteractive);
+    f.Manager.Dialog = nullptr;
+    EXPECT_EQ(run.Shown, c.Shown) << c.Answer;
+    ASSERT_GE(run.Boxes.Requests.size(), 1u);
+    EXPECT_NE(run.Texts()[0].find("checking the body of this document"), std::string::npos);
+    // Header editing ends where it began: in the body.
+    EXPECT_EQ(doc.GetTextPart(doc.Caret.Paragraph), tpMain) << c.Answer;
+    if (c.Answer == mbYes) {
+      EXPECT_EQ(commands.front(), 7200);
+      EXPECT_EQ(commands.back(), 7200);
+    }
+  }
+}
+
+TEST(SpellCheckInteractive, ASingleWordCheckAsksNothingAfterTheWord) {
+  TSpellFixture f;
+  TCheckedDocument d({"this tesst", "a qqqq"});
+  f.Manager.SingleWordCheck = [] { return true; };
+  std::vector<bool> singleWord;
+  TScriptedDialog dialog(f.Manager, {[&](TSpellProblem& p) {
+                           singleWord.push_back(p.SingleWordCheck);
+                           return saIgnore;
+                         }});
+  TInteractiveRun run;
+  f.Manager.Dialog = &dialog;
+  d.D.Doc.SetSelection(0, 5, 0, 10);
+  f.Manager.RunCheck(d.D.Doc, scmInteractive);
+  EXPECT_EQ(dialog.Shown, std::vector<std::string>{"tesst"});
+  EXPECT_EQ(singleWord, std::vector<bool>{true});
+  EXPECT_TRUE(run.Boxes.Requests.empty());  // no rest-of-document question, no report
+}
+
 TEST(SpellCheckSystems, AddToDictionaryMakesAUserDictionaryThatANewSessionReads) {
   std::string user;
   {
@@ -288,6 +489,23 @@ TEST(SpellCheckSystems, LanguageFlagsSavedWithTheSettingsAreReadBackWhenTheSyste
     EXPECT_EQ(loaded.Systems()[0]->LanguageFlags, c.English) << c.WithSettings;
     EXPECT_EQ(loaded.Systems()[1]->LanguageFlags, c.French) << c.WithSettings;
   }
+}
+
+TEST(SpellCheckSystems, TheInstalledSystemsAreKeptOnlyOnceTheUserChangedThem) {
+  TSpellFixture f;
+  auto saved = [&] {
+    const std::string path = f.Dir + "/systems.ini";
+    std::remove(path.c_str());
+    TIniFile writer(path, true);
+    writer.OpenSection("SpellCheck");
+    f.Manager.SaveSettings(writer);
+    writer.Close();
+    return ReadWholeFile(path);
+  };
+  EXPECT_EQ(saved().find("Systems="), std::string::npos);
+  f.Manager.RemoveSystem(0);
+  f.Manager.AddSystem("/opt/t/Extra.qsc");
+  EXPECT_NE(saved().find("Systems=;French.qsc;/opt/t/Extra.qsc"), std::string::npos);
 }
 
 TEST(SpellCheckSystems, DamagedOrOversizedCompressedLexiconsAndMissingFilesAreReported) {

@@ -6,7 +6,8 @@
 # F7 asks in "Spellchecking - English (United States)" and Enter changes
 # "tesst"; the saved file reads "This is a test."; one Ctrl+Z brings "tesst"
 # back; a word added to the dictionary is still known after a restart, and
-# the language history is kept with the settings.
+# the language history is kept with the settings; F7 goes on, when asked,
+# into a document's header.
 # Skips (77) when Xvfb cannot start.
 #   spelling-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -37,6 +38,14 @@ leave() {  # File, Exit, not saving
   APP_PID=""
 }
 saved_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
+# The window of that title, once it is up, gets the xdotool command; else the failure.
+answer() {  # title-pattern failure command...
+  local window
+  window=$(window_named "$1")
+  [ -n "$window" ] || fail "$2"
+  sleep 0.3
+  xdo windowfocus --sync "$window" "${@:3}"
+}
 # The red runs of the text's line, "FIRST LAST" a line.
 red_runs() { check "$1" --red $((px + 5)) "$line_top" $((pw - 10)) $((line_bottom - line_top + 8)); }
 # Waits until the marks stand as wanted (the background pass runs on a timer).
@@ -91,12 +100,8 @@ sleep 0.5
 marks_settle fixed 1 || fail "after the first suggestion the marks are: $(red_runs fixed | tr '\n' ' ')"
 # F7: the spelling dialog, Enter takes its suggestion.
 xdo windowfocus --sync "$frame" key F7
-dialog=$(window_named '^Spellchecking - English \(United States\)$')
-[ -n "$dialog" ] || fail "no Spellchecking - English (United States) window: $(xdo search --onlyvisible --name . getwindowname %@ 2> /dev/null)"
-xdo windowfocus --sync "$dialog" key Return
-report=$(window_named '^Information$')
-[ -n "$report" ] || fail "no closing message came up"
-xdo windowfocus --sync "$report" key Return
+answer '^Spellchecking - English \(United States\)$' "no Spellchecking - English (United States) window" key Return
+answer '^Information$' "no closing message came up" key Return
 sleep 0.3
 xdo windowfocus --sync "$frame"
 saved_as "$work/checked.rtf"
@@ -134,4 +139,22 @@ xdo key ctrl+End
 xdo type --delay 40 " Wrongg "
 marks_settle retyped 1 || fail "a new misspelling after the restart is not marked: $(red_runs retyped | tr '\n' ' ')"
 leave
-echo "two words marked, the first suggestion and F7 made \"This is a test.\", one Ctrl+Z brought \"tesst\" back, the added word stayed known after a restart"
+
+# A third start on a document with a header: F7 finds nothing in the body,
+# asks whether to go on with the headers and footers, and Yes leads to the
+# header's "Headr", changed to what is typed; the saved header says so.
+printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\header\pard\plain\lang1033 Headr words\par}\pard\plain\lang1033 This is fine.\par}' > "$work/header.rtf"
+frame_start "$work/third.log" "$program" "$work/header.rtf" || fail "the document with a header was not shown"
+frame=$FRAME
+xdo windowfocus --sync "$frame" key F7
+answer '^Confirm$' "F7 did not ask about the headers and footers" key Return
+answer '^Spellchecking - English \(United States\)$' "no spelling dialog for the header" type --delay 30 "Header"
+xdo key Return
+answer '^Information$' "no closing message after the headers" key Return
+sleep 0.3
+xdo windowfocus --sync "$frame"
+saved_as "$work/header-checked.rtf"
+header=$(dump --page-text 1 "$work/header-checked.rtf")
+grep -q 'Header words' <<< "$header" || fail "the saved header reads: $header"
+leave
+echo "two words marked, the first suggestion and F7 made \"This is a test.\", one Ctrl+Z brought \"tesst\" back, the added word stayed known after a restart, F7 went on into the header"

@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <functional>
 
+#include "foundation/services/ProgramEvents.h"
+#include "foundation/settings/Options.h"
+#include "foundation/settings/ProgramOptions.h"
+#include "language/AutoCorrectLists.h"
 #include "language/SpellCheckSystem.h"
 
 namespace tavelmir {
@@ -94,6 +98,28 @@ TEST(SpellCheckForm, IgnoreAndCancelAnswerWithoutChanging) {
   WhenShown([](TSpellCheckForm& form) { form.Button(TSpellCheckForm::tAutoCorrectAll)->click(); });
   EXPECT_EQ(f.Form.Show(f.Problem), saChange);
   EXPECT_TRUE(f.Manager.AutoCorrectAll);
+}
+
+TEST(SpellCheckForm, EachProblemIsAnnouncedAndChangeAllAddsToAutoCorrectOnlyWithItsOption) {
+  struct TListener final : TEventHandler {
+    std::vector<int32_t> Events;
+    void OnEvent(int32_t event) override { Events.push_back(event); }
+  } listener;
+  for (const bool adds : {false, true}) {
+    TFormFixture f;
+    TAutoCorrectManager autoCorrect;
+    InstallAutoCorrectManager(&autoCorrect);
+    TOptions options;
+    options.SplChkrAdds = adds;
+    InstallProgramOptions(&options);
+    listener.Events.clear();
+    WhenShown([](TSpellCheckForm& form) { form.Button(TSpellCheckForm::tChangeAll)->click(); });
+    EXPECT_EQ(f.Form.Show(f.Problem), saChange);
+    EXPECT_EQ(listener.Events, std::vector<int32_t>{ProgramEvent::MisspelledWord});
+    EXPECT_EQ(autoCorrect.GetOptions(1033).FindReplacementIndex("tesst") >= 0, adds) << adds;
+    InstallProgramOptions(nullptr);
+    InstallAutoCorrectManager(nullptr);
+  }
 }
 
 }  // namespace
