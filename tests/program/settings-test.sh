@@ -88,12 +88,16 @@ wait_for_file "$work/typed.rtf" || fail "nothing was saved"
 
 # Help > About: the box tells the build's version.
 sleep 0.5
-menu h a
 about=$frame
-for _ in $(seq 100); do
-  about=$(xdo getactivewindow 2> /dev/null || echo "$frame")
+# Once more when the menu's keys were lost: under load a box can take seconds.
+for _ in 1 2; do
+  menu h a
+  for _ in $(seq 200); do
+    about=$(xdo getactivewindow 2> /dev/null || echo "$frame")
+    [ "$about" != "$frame" ] && break
+    sleep 0.05
+  done
   [ "$about" != "$frame" ] && break
-  sleep 0.05
 done
 [ "$about" != "$frame" ] || fail "Help > About showed no box"
 xdo key ctrl+c

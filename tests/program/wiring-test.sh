@@ -196,7 +196,7 @@ xdo key F1
 echo "F1 opened the help window"
 
 # ---- Find takes what is typed in the input language's code page.
-find_text() {  # WORD: Ctrl+F, the word, Find Next; the selection on the clipboard is the word
+find_once() {  # WORD: Ctrl+F, the word, Find Next; false unless the selection on the clipboard is the word
   xdo key ctrl+Home ctrl+f
   finder=$(window_named "Find / Replace")
   [ -n "$finder" ] || fail "Ctrl+F opened no Find window"
@@ -216,8 +216,12 @@ find_text() {  # WORD: Ctrl+F, the word, Find Next; the selection on the clipboa
   sleep 0.3
   found=$(DISPLAY="$DISPLAY_NAME" xclip -o -selection clipboard 2> /dev/null || true)
   # Without "Case sensitive" any case matches.
-  python3 -c 'import sys; sys.exit(sys.argv[1].lower() != sys.argv[2].lower())' "$found" "$1" ||
-    fail "Find \"$1\" selected \"$found\""
+  python3 -c 'import sys; sys.exit(sys.argv[1].lower() != sys.argv[2].lower())' "$found" "$1"
+}
+find_text() {  # WORD: as find_once; once more when it failed, since xdotool's spare-key mapping loses letters under load
+  find_once "$1" && return 0
+  sleep 0.5
+  find_once "$1" || fail "Find \"$1\" selected \"$found\""
 }
 restart() {  # ARGS: the program again with ARGS
   kill "$APP_PID" 2> /dev/null || true
