@@ -167,7 +167,7 @@ walk_session() {
           sleep 0.05
         done
         # A window that is no dialog (help) closes as the window manager closes it.
-        for id in $(comm -13 <(echo "$base") <(windows)); do
+        for id in $(comm -13 <(echo "$base") <(windows) | grep -Fx "$new"); do
           xdo windowactivate --sync "$id" 2> /dev/null || continue
           [ "$(xdo getactivewindow 2> /dev/null)" = "$id" ] && xdo key alt+F4
           for _ in $(seq 20); do
@@ -175,7 +175,9 @@ walk_session() {
             sleep 0.05
           done
         done
-        base=$(windows)
+        # Only those that outlived both stay; a question that came up
+        # meanwhile is closed in the next round.
+        base=$( (echo "$base"; windows | grep -Fx "$new") | sort -u)
       fi
       if [ "$done" = 1 ]; then break; fi
       # Windows that the command leaves open come up just after it returns.
