@@ -1,6 +1,7 @@
 #include "commandbars/ToolbarManager.h"
 
 #include "commandbars/CustomizeToolbarsForm.h"
+#include "commandbars/pickers/ToolbarPickers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -19,7 +20,11 @@
 
 #include "shell/core/CommandNumbers.h"
 
+#include "dialogs/FormatPaletteCommands.h"
 #include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "foundation/text/Languages.h"
+#include "platform/drawing/ImageCanvas.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/text/KeyboardLayouts.h"
@@ -41,13 +46,6 @@ namespace {
 TToolbarManager* gManager = nullptr;
 
 constexpr int32_t kAlignAndSpacing[] = {9080, 9082, 9081, 9083, 9180, 9200, 9220};
-
-// The 16 colours of the program's table, 1-16.
-QColor TableColour(int index) {
-  static const QRgb kTable[16] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,
-                                  0x000080, 0x008080, 0x008000, 0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0};
-  return index >= 1 && index <= 16 ? QColor(kTable[index - 1]) : QColor();
-}
 
 }  // namespace
 
@@ -87,9 +85,7 @@ class TToolbarButton final : public QToolButton {
       const int h = r.height();
       const QRect bar(QPoint(r.left() + h / 7, r.top() + 2 * h / 3),
                       QPoint(r.left() + h - h / 7 - 1, r.top() + 2 * h / 3 + h / 5 - 1));
-      QColor colour = TableColour(ColourIndex);
-      if (!colour.isValid()) colour = Command == 704 ? QColor(Qt::white) : QColor(Qt::black);
-      painter.fillRect(bar, colour);
+      painter.fillRect(bar, ToolbarColour(ColourIndex, Command == 704 ? QColor(Qt::white) : QColor(Qt::black)));
     }
   }
 };
@@ -414,23 +410,64 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
 void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   NotifyEvent(ProgramEvent::ToolbarDropDownMenuDrop);
   menu.clear();
-  auto addColours = [&](bool none) {
-    static const char* const kNames[17] = {"Auto", "Black", "Blue",   "Aqua",   "Lime",   "Fuchsia", "Red",  "Yellow",
-                                           "White", "Navy", "Teal",   "Green",  "Purple", "Maroon",  "Olive", "Gray",
-                                           "Lightgray"};
-    for (int i = 0; i <= 16; ++i) {
-      QPixmap swatch(12, 12);
-      swatch.fill(i == 0 ? (command == cmd::HIGHLIGHT ? QColor(Qt::white) : QColor(Qt::black)) : TableColour(i));
-      QAction* action = menu.addAction(QIcon(swatch), i == 0 && none ? QString("(None)") : QString(kNames[i]));
-      action->setData(i);
-    }
-  };
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  const auto guarded = [this](std::function<void()> fn) { return [this, fn] { Run(fn); }; };
   if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
-    addColours(command == cmd::HIGHLIGHT);
-    for (QAction* action : menu.actions()) {
-      const int32_t colour = action->data().toInt();
-      connect(action, &QAction::triggered, this, [this, command, colour] { Run([&] { ChooseColour(command, colour); }); });
-    }
+    FillColourPicker(menu, command == cmd::HIGHLIGHT, CurrentColour(command), AutomaticColour(command),
+                     [this, command, guarded](int32_t colour) { guarded([=, this] { ChooseColour(command, colour); })(); });
+    return;
+  }
+  if (command == cmd::UNDERLINE) {
+    const int32_t kind = document ? CurrentCharFormat(*document)[csUnderline] : -1;
+    FillUnderlinePicker(
+        menu, kind, CurrentColour(cmd::UNDERLINECOLOR), AutomaticColour(cmd::UNDERLINECOLOR),
+        [this, guarded](int32_t chosen) {
+          guarded([=, this] { Commands_.ExecuteWithArgument(cmd::UNDERLINEVALUE, chosen); })();
+        },
+        [this, guarded](int32_t colour) { guarded([=, this] { ChooseColour(cmd::UNDERLINECOLOR, colour); })(); });
+    return;
+  }
+  if (command == cmd::COLUMNS) {
+    if (!document) return void(menu.addAction("(Empty)")->setEnabled(false));
+    TPageParams page;
+    document->GetCaretPageParams(page);
+    TSectionParams current;
+    document->GetSelectionColumns(current);
+    FillColumnsPicker(menu, page, current.LineBetween, [this, guarded](const TSectionParams& preset) {
+      guarded([=, this] {
+        if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr) ApplyToolbarColumns(*target, preset);
+      })();
+    });
+    return;
+  }
+  if (command == cmd::FORMATBYTEMPLATE) {
+    TFormatPaletteCommands* palette = FormatPaletteCommands();
+    const bool floating = !palette || palette->FloatingEnabled();
+    const QMenu* commands = Frame.PopupMenu ? Frame.PopupMenu("FMTPAL") : nullptr;
+    if (commands) emit const_cast<QMenu*>(commands)->aboutToShow();
+    QWidget* button = qobject_cast<QWidget*>(menu.parent());
+    const int bottom = button ? button->mapToGlobal(QPoint(0, button->height())).y() : 0;
+    const QScreen* screen = button && button->screen() ? button->screen() : QGuiApplication::primaryScreen();
+    FillFormatBrushPicker(menu, floating ? nullptr : &palette->Palette(), commands, bottom,
+                          screen ? screen->geometry().height() : 768, [this, guarded](int32_t entry) {
+                            guarded([=, this] {
+                              if (TFormatPaletteCommands* p = FormatPaletteCommands()) p->ApplyEntry(entry);
+                              if (Frame.UpdateInterface) Frame.UpdateInterface();
+                              RepaintToolbars();
+                            })();
+                          });
+    return;
+  }
+  if (command == cmd::LANGUAGE || command == cmd::DEFAULTLANGUAGE) {
+    const QMenu* commands = Frame.PopupMenu ? Frame.PopupMenu("LNGHIST") : nullptr;
+    if (commands) emit const_cast<QMenu*>(commands)->aboutToShow();
+    FillLanguagePicker(menu, GetLanguageManager().History, commands, [this, command, guarded](int32_t language) {
+      guarded([=, this] {
+        if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr)
+          ApplyToolbarLanguage(*target, language, command == cmd::DEFAULTLANGUAGE);
+        if (Frame.UpdateInterface) Frame.UpdateInterface();
+      })();
+    });
     return;
   }
   if (command == cmd::KEYLAYOUT) {
@@ -471,9 +508,6 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     case cmd::FINDNEXT: resource = "FIND"; break;
     case cmd::REPLACENEXT: resource = "REPLACE"; break;
     case cmd::INVERTCAPITALS: resource = "CASE"; break;
-    case cmd::FORMATBYTEMPLATE: resource = "FMTPAL"; break;
-    case cmd::LANGUAGE:
-    case cmd::DEFAULTLANGUAGE: resource = "LNGHIST"; break;
     default: break;
   }
   QMenu* source = resource && Frame.PopupMenu ? Frame.PopupMenu(resource) : nullptr;
@@ -488,6 +522,21 @@ int TToolbarManager::ButtonColour(int32_t command) const {
   const TOptions* options = ProgramOptions();
   if (!options) return 0;
   return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
+}
+
+int32_t TToolbarManager::CurrentColour(int32_t command) const {
+  if (command != cmd::UNDERLINECOLOR) return ButtonColour(command);
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  return document ? CurrentCharFormat(*document)[csUnderlineColor] : -1;
+}
+
+QColor TToolbarManager::AutomaticColour(int32_t command) const {
+  if (command == cmd::HIGHLIGHT) return ToQColor(SchemeColor(sePageBackground));
+  const QColor text = ToQColor(SchemeColor(seAutoText));
+  if (command != cmd::UNDERLINECOLOR) return text;
+  // An automatic underline takes the colour of the text.
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  return document ? ToolbarColour(CurrentCharFormat(*document)[csColor], text) : text;
 }
 
 void TToolbarManager::ChooseColour(int32_t command, int32_t colour) {

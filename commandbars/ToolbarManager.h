@@ -5,6 +5,7 @@
 // every toolbar to its alternative list when Ctrl is pressed twice.
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -113,6 +114,9 @@ class TToolbarManager final : public QObject {
   void ChooseColour(int32_t command, int32_t colour);
   // The colour index the Highlight or Font Color button shows.
   int ButtonColour(int32_t command) const;
+  // The colour a colour picker shows as current, and the swatch of its "Auto".
+  int32_t CurrentColour(int32_t command) const;
+  QColor AutomaticColour(int32_t command) const;
   void RefreshCombo(QWidget& box, int32_t command);
   void Run(const std::function<void()>& fn);
   TToolbarOverflowWindow& Overflow(int toolbar);

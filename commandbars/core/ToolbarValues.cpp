@@ -1,6 +1,12 @@
 #include "commandbars/core/ToolbarValues.h"
 
+#include <algorithm>
+
+#include "dialogs/core/ColumnRules.h"
 #include "document/model/Document.h"
+#include "document/model/PageFormatScope.h"
+#include "editing/EditEntry.h"
+#include "foundation/text/Languages.h"
 #include "editing/OperationManager.h"
 #include "foundation/Rounding.h"
 #include "shell/core/CommandNumbers.h"
@@ -73,6 +79,43 @@ void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, 
   if (!recorded || !document->Switch(TDocSwitch::EditRecorded)) return;
   if (TOperationManager* manager = OperationManagerOf(*document))
     if (TOperation* last = manager->LastOperation()) last->Linked = true;
+}
+
+TSectionParams ColumnMenuPreset(int32_t index, const TPageParams& page) {
+  static constexpr int32_t kCounts[8] = {1, 3, 5, 0, 2, 4, 6, 0};
+  const int32_t i = std::clamp(index, 0, 7);
+  if (i == 3 || i == 7) return ColumnPattern(i == 3 ? cpLeft : cpRight, page.TextWidth);
+  TSectionParams columns;
+  columns.ColumnCount = kCounts[i];
+  columns.EqualWidth = 1;
+  columns.ColumnSpacing = kPatternSpacing;
+  SetEqualColumnWidths(columns, page);
+  return columns;
+}
+
+void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset) {
+  std::vector<TScopeItem> scopes;
+  int32_t choice = kNoScopeChosen;  // the first the list offers
+  FillPageFormatScopeList(document, scopes, choice);
+  if (scopes.empty()) return;
+  TSectionParams block = preset;
+  block.BreakKind = 255;  // unchanged
+  ApplyPageParamsToScope(document, choice, nullptr, &block);
+}
+
+void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault) {
+  TEditArgs args;
+  if (asDefault) {
+    args.Int1 = language;
+    ExecuteEdit(document, eoChangeDefaultLanguage, args);
+  } else {
+    TCharFormat format = MixedCharFormat();
+    format[csLanguage] = language;
+    args.Range = document.Selection;
+    args.CharFormat = &format;
+    ExecuteEdit(document, eoFormatText, args);
+  }
+  GetLanguageManager().AddToHistory(language);
 }
 
 const std::vector<int32_t>& FontSizeBoxPoints() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "document/model/PageParams.h"
+
 namespace tavelmir {
 
 class TCommandManager;
@@ -48,5 +50,16 @@ std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string
 // An underline colour chosen from the toolbar: text without an underline
 // gets a single one with it, and one Undo takes both back.
 void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour);
+
+// The column layouts of the toolbar's Columns menu: 1, 3, 5 columns, Left;
+// 2, 4, 6 columns, Right (0-7), the equal ones 720 twips apart, Left and
+// Right a third and two thirds of the page's text.
+TSectionParams ColumnMenuPreset(int32_t index, const TPageParams& page);
+// A column layout chosen from the toolbar: applied to the scope the page
+// format offers first, the breaks between sections kept.
+void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset);
+// A recent language chosen from the toolbar: the selection's language (or,
+// `asDefault`, the document's typing language); it becomes the most recent.
+void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault);
 
 }  // namespace tavelmir

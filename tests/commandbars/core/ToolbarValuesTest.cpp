@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/formatting/DocumentFormatRecords.h"
+#include "editing/formatting/SectionWorkers.h"
+#include "foundation/text/Languages.h"
 #include "shell/core/commands/ValueCommands.h"
 #include "tests/shell/CommandTestFixture.h"
 
@@ -82,7 +85,11 @@ namespace tavelmir::test {
 namespace {
 
 struct ToolbarUnderlineColor : CommandTest {
-  ToolbarUnderlineColor() { Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager)); }
+  ToolbarUnderlineColor() {
+    Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager));
+    RegisterDocumentFormatWorkers();
+    RegisterSectionWorkers();
+  }
 };
 
 TEST_F(ToolbarUnderlineColor, PlainTextIsUnderlinedTooAndOneUndoTakesBoth) {
@@ -103,6 +110,27 @@ TEST_F(ToolbarUnderlineColor, UnderlinedTextKeepsItsKind) {
   EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 3);
   EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 2);
   EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(ToolbarUnderlineColor, RecentLanguagesGoToTheSelectionOrTheTypingAndComeFirst) {
+  Select(0, 0, 0, 3);
+  ApplyToolbarLanguage(D.Doc, 1031, false);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csLanguage)[0], 1031);
+  EXPECT_EQ(GetLanguageManager().History.front(), 1031);
+  ApplyToolbarLanguage(D.Doc, 1036, true);
+  EXPECT_EQ(D.Doc.TypingLanguage, 1036);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csLanguage)[0], 1031);
+  EXPECT_EQ(GetLanguageManager().History.front(), 1036);
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(ToolbarUnderlineColor, AColumnLayoutGoesToTheWholeDocumentKeepingItsBreak) {
+  TPageParams page;
+  D.Doc.GetCaretPageParams(page);
+  const int32_t breakKind = D.Doc.GetPageSection(0).Params.BreakKind;
+  ApplyToolbarColumns(D.Doc, ColumnMenuPreset(1, page));
+  EXPECT_EQ(D.Doc.GetPageSection(0).Params.ColumnCount, 3);
+  EXPECT_EQ(D.Doc.GetPageSection(0).Params.BreakKind, breakKind);
 }
 
 }  // namespace

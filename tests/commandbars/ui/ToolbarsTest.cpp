@@ -13,6 +13,7 @@
 #include "commandbars/CustomizeToolbarsForm.h"
 #include "commandbars/ToolbarButtonImages.h"
 #include "commandbars/ToolbarManager.h"
+#include "commandbars/pickers/GridPopup.h"
 #include "shell/core/commands/CommandManager.h"
 #include "foundation/services/SharedManagers.h"
 #include "support/HarnessServices.h"
@@ -108,9 +109,11 @@ TEST_F(ToolbarsTest, ColourMenusStartWithNoneOrAuto) {
     ASSERT_NE(button, nullptr) << command;
     ASSERT_NE(button->menu(), nullptr) << command;
     emit button->menu()->aboutToShow();
-    ASSERT_EQ(button->menu()->actions().size(), 17) << command;
-    EXPECT_EQ(button->menu()->actions().front()->text(), first) << command;
-    EXPECT_EQ(button->menu()->actions().back()->text(), "Lightgray") << command;
+    TGridPopup* grid = GridOfMenu(*button->menu());
+    ASSERT_NE(grid, nullptr) << command;
+    ASSERT_EQ(grid->Count(), 17) << command;
+    EXPECT_EQ(grid->Items().front().Caption, first) << command;
+    EXPECT_EQ(grid->Items().back().Caption, "Lightgray") << command;
   }
 }
 
