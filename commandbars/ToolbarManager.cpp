@@ -1,11 +1,14 @@
 #include "commandbars/ToolbarManager.h"
 
 #include "commandbars/CustomizeToolbarsForm.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "commandbars/pickers/GridPopup.h"
 #include "commandbars/pickers/ToolbarPickers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,6 +40,16 @@
 #include "foundation/ui/StringListEditForm.h"
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/commands/FormatCommands.h"
+#include "shell/core/commands/InsertCommands.h"
+#include "shell/core/DocumentHistories.h"
+#include "commandbars/core/GoToNumbers.h"
+#include "editing/FileInsertion.h"
+#include "editing/fields/FieldOperations.h"
+#include "formats/files/FormatTable.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/text/TextRoutines.h"
+#include "foundation/ui/BrowseStringListForm.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "commandbars/core/ToolbarValues.h"
 
 namespace tavelmir {
@@ -44,6 +57,9 @@ namespace tavelmir {
 namespace {
 
 TToolbarManager* gManager = nullptr;
+
+// Picture format index 13: the reader the file's extension names.
+constexpr uint8_t kPictureReaderOfExtension = 13;
 
 constexpr int32_t kAlignAndSpacing[] = {9080, 9082, 9081, 9083, 9180, 9200, 9220};
 
@@ -469,6 +485,102 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
       })();
     });
     return;
+  }
+  if (command == cmd::PASTE) {
+    for (const TPasteMenuItem& item : PasteMenuItems(ClipboardManager())) {
+      if (item.Caption.empty()) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
+      if (item.Default) {
+        QFont bold = action->font();
+        bold.setBold(true);
+        action->setFont(bold);
+      }
+      const int32_t tag = item.Tag;
+      if (item.Clip)
+        connect(action, &QAction::triggered, this, [this, tag] {
+          Run([&] { ClipboardManager().PasteHistoryItem(static_cast<size_t>(tag), [this] { Commands_.Execute(cmd::PASTE); }); });
+        });
+      else
+        connect(action, &QAction::triggered, this,
+                [this, tag] { Run([&] { Commands_.ExecuteWithArgument(cmd::PASTEFORMATVALUE, tag); }); });
+    }
+    if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
+    return;
+  }
+  if (command == cmd::QUICKDATE || command == cmd::QUICKTIME) {
+    const int32_t language = document ? DocumentCaretLanguage(*document) : kDefaultLanguage;
+    TOptions* options = ProgramOptions();
+    TDateTimeFormatInfo fallback(language);
+    TDateTimeFormatInfo& info = options ? options->DateTime : fallback;
+    std::vector<TGridItem> items;
+    QFont bold = menu.font();
+    bold.setBold(true);
+    for (const TDateTimeMenuItem& entry : DateTimeMenuItems(info.GetLanguageInfo(language), command == cmd::QUICKDATE,
+                                                            TDateTimeValue::Now())) {
+      TGridItem item;
+      item.Caption = QString::fromStdString(entry.Caption);
+      item.Tag = entry.Tag;
+      item.Default = entry.Default;
+      item.NewColumn = entry.NewColumn;
+      const QFontMetrics metrics(entry.Default ? bold : menu.font());
+      item.Size = QSize(metrics.horizontalAdvance(item.Caption) + 24, std::max(20, metrics.height() + 6));
+      const int32_t tag = entry.Tag;
+      item.Chosen = [this, tag] { Run([&] { Commands_.Execute(tag); }); };
+      items.push_back(std::move(item));
+    }
+    if (items.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    const QPalette palette = menu.palette();
+    AddGridToMenu(menu)->SetItems(std::move(items), [palette, bold](QPainter& painter, const QRect& cell,
+                                                                    const TGridItem& item, bool hot) {
+      PaintPlainCell(painter, cell, palette, hot);
+      if (item.Default) painter.setFont(bold);
+      painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::WindowText));
+      painter.drawText(cell.adjusted(20, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
+    });
+    return;
+  }
+  if (command == cmd::BOOKMARKS) {
+    if (!document) return void(menu.addAction("(Empty)")->setEnabled(false));
+    document->RebuildFieldIndex();
+    const std::vector<std::string> names = GoToBookmarkNames(*document, false);
+    if (names.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    // The names browse in a list of their own below the button, not in a menu.
+    auto* button = qobject_cast<QWidget*>(menu.parent());
+    const QPoint below = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    QMetaObject::invokeMethod(&menu, [&menu] { menu.hide(); }, Qt::QueuedConnection);
+    ShowStringListBrowser(names, below, [this, names](int32_t index) {
+      Run([&] {
+        TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+        if (target && index >= 0 && index < static_cast<int32_t>(names.size()))
+          GoToBookmark(*target, names[static_cast<size_t>(index)], true);
+      });
+    });
+    return;
+  }
+  if (command == cmd::INSERTPICTURE || command == cmd::INSERTFILE) {
+    const bool pictures = command == cmd::INSERTPICTURE;
+    const std::vector<std::string>& files =
+        DocumentHistories().List(pictures ? THistory::InsertPictureFiles : THistory::InsertDocFiles).Items;
+    if (!pictures && files.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    const QFontMetrics metrics(menu.font());
+    for (const std::string& file : files) {
+      const std::string shown = ShortenPathForDisplay(
+          file, true, [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); }, 300);
+      QAction* action = menu.addAction(QString::fromStdString(EscapeMenuCaption(shown)));
+      connect(action, &QAction::triggered, this, [this, file, pictures] {
+        Run([&] {
+          TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+          if (!target) return;
+          if (pictures) InsertPictureFile(*target, file, kPictureReaderOfExtension);
+          else InsertDocumentFile(*target, file, kDetectFormat);
+        });
+      });
+    }
+    if (!files.empty()) menu.addSeparator();
+    // The resource's commands follow.
   }
   if (command == cmd::KEYLAYOUT) {
     TLayoutManager& layouts = LayoutManager();

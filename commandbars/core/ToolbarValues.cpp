@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "commandbars/core/ClipboardManager.h"
 #include "dialogs/core/ColumnRules.h"
+#include "editing/ClipboardFormats.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "document/model/Document.h"
 #include "document/model/PageFormatScope.h"
 #include "editing/EditEntry.h"
@@ -116,6 +119,39 @@ void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault)
     ExecuteEdit(document, eoFormatText, args);
   }
   GetLanguageManager().AddToHistory(language);
+}
+
+std::vector<TPasteMenuItem> PasteMenuItems(TClipboardManager& clipboard) {
+  static const std::pair<int32_t, const char*> kFormats[] = {{cf::kText, "Plain Text"},
+                                                             {cf::kUnicodeText, "Plain UNICODE Text"},
+                                                             {cf::kRichText, "Rich Text Format"},
+                                                             {cf::kEnhMetafile, "Metafile"},
+                                                             {cf::kBitmap, "Bitmap"}};
+  std::vector<TPasteMenuItem> items;
+  const bool wasOpen = clipboard.IsOpen();
+  if (wasOpen || clipboard.Open(0)) {
+    const int32_t best = clipboard.GetBestFormat();
+    for (const auto& [format, name] : kFormats)
+      if (clipboard.HasFormat(format)) items.push_back({name, format, format == best, false});
+    if (!wasOpen) clipboard.Close();
+  }
+  const TClipHistory& history = clipboard.History();
+  if (history.Size() > 0 && !items.empty()) items.push_back({});
+  for (size_t i = 0; i < history.Size(); ++i)
+    items.push_back({history.Item(i).Caption(), static_cast<int32_t>(i), false, true});
+  return items;
+}
+
+std::vector<TDateTimeMenuItem> DateTimeMenuItems(const TLangDateTimeFormatInfo& formats, bool dates,
+                                                 const TDateTimeValue& now) {
+  constexpr int32_t kFirstFormatCommand = 4260;
+  std::vector<TDateTimeMenuItem> items;
+  const int32_t chosen = dates ? formats.DefDateFmt : formats.DefTimeFmt;
+  for (const TDateTimeFormatEntry& entry : formats.BuildFormatList(dates ? dtkDates : dtkTimes, TRemoveDuplicates::No, now))
+    items.push_back({FormatDateTimeForLanguage(entry.Picture, formats.Lang, now), kFirstFormatCommand + entry.Index,
+                     entry.Index == chosen, false});
+  if (dates && items.size() >= 2) items[items.size() / 2].NewColumn = true;
+  return items;
 }
 
 const std::vector<int32_t>& FontSizeBoxPoints() {

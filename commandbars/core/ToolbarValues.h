@@ -12,6 +12,9 @@ namespace tavelmir {
 
 class TCommandManager;
 class TDocument;
+class TClipboardManager;
+class TLangDateTimeFormatInfo;
+struct TDateTimeValue;
 
 enum class TTypedValue : uint8_t { Ok, Invalid, OutOfRange };
 
@@ -61,5 +64,29 @@ void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset);
 // A recent language chosen from the toolbar: the selection's language (or,
 // `asDefault`, the document's typing language); it becomes the most recent.
 void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault);
+
+// The Paste drop-down: the formats the clipboard holds that can be pasted,
+// in the order plain text, Unicode text, RTF, metafile, bitmap (tag = the
+// format, the one a paste would choose the default), then, after a
+// separator, the clips of the history (tag = the clip's index).
+struct TPasteMenuItem {
+  std::string Caption;  // empty: a separator
+  int32_t Tag = 0;
+  bool Default = false;
+  bool Clip = false;
+};
+std::vector<TPasteMenuItem> PasteMenuItems(TClipboardManager& clipboard);
+
+// The quick date (or time) drop-down of a language: every date (time)
+// format shown at `now`, tag 4260 + its number, the language's default
+// format the default item; with dates the second half starts a new column.
+struct TDateTimeMenuItem {
+  std::string Caption;
+  int32_t Tag = 0;
+  bool Default = false;
+  bool NewColumn = false;
+};
+std::vector<TDateTimeMenuItem> DateTimeMenuItems(const TLangDateTimeFormatInfo& formats, bool dates,
+                                                 const TDateTimeValue& now);
 
 }  // namespace tavelmir

@@ -14,6 +14,8 @@
 #include "commandbars/ToolbarButtonImages.h"
 #include "commandbars/ToolbarManager.h"
 #include "commandbars/pickers/GridPopup.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "platform/fake/FakeClipboard.h"
 #include "shell/core/commands/CommandManager.h"
 #include "foundation/services/SharedManagers.h"
 #include "support/HarnessServices.h"
@@ -26,6 +28,9 @@ class TToolbarEnvironment final : public TCommandEnvironment {
  public:
   bool Flat = false;
   bool FlatButtons() const override { return Flat; }
+  TCommandDocument* Document = nullptr;
+  TCommandDocument* ActiveDocument() override { return Document; }
+  std::optional<bool> ClipboardCanPaste() override { return Document != nullptr; }
 };
 
 class ToolbarsTest : public ::testing::Test {
@@ -115,6 +120,60 @@ TEST_F(ToolbarsTest, ColourMenusStartWithNoneOrAuto) {
     EXPECT_EQ(grid->Items().front().Caption, first) << command;
     EXPECT_EQ(grid->Items().back().Caption, "Lightgray") << command;
   }
+}
+
+// Records the commands run, with their number arguments.
+class TRecordingHandler final : public TCommandGroupHandler {
+ public:
+  explicit TRecordingHandler(std::vector<std::pair<int32_t, int32_t>>& runs) : Runs_(runs) {}
+  void Execute(int32_t command) override { Runs_.emplace_back(command, -1); }
+  void ExecuteWithArgument(int32_t command, const TCommandArgument& argument) override {
+    const auto* number = std::get_if<int32_t>(&argument);
+    Runs_.emplace_back(command, number ? *number : -1);
+  }
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>>& Runs_;
+};
+
+TEST_F(ToolbarsTest, PasteAndDateDropDownsOfferTheClipboardsFormatsAndTheDatesInTwoColumns) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Commands.AddCommandHandler([](int32_t c) { return c == 203500 || (c >= 4260 && c <= 4300); },
+                             std::make_unique<TRecordingHandler>(runs));
+  TFakeClipboard clipboard;
+  clipboard.Items = {{"text/plain;charset=utf-8", "words"}};
+  TClipboardManager manager(clipboard);
+  InstallClipboardManager(&manager);
+  TCommandDocument document;  // the commands need one to run
+  Environment.Document = &document;
+  Settings.Toolbars[0].Commands = {3360, 3540};
+  Manager->BuildToolbars();
+  QToolButton* paste = Button(0, 3360);
+  ASSERT_NE(paste, nullptr);
+  ASSERT_NE(paste->menu(), nullptr);
+  emit paste->menu()->aboutToShow();
+  ASSERT_EQ(paste->menu()->actions().size(), 1);
+  QAction* text = paste->menu()->actions().front();
+  EXPECT_EQ(text->text(), "Plain Text");
+  EXPECT_TRUE(text->font().bold());
+  text->trigger();
+  InstallClipboardManager(nullptr);
+  QToolButton* date = Button(0, 3540);
+  ASSERT_NE(date, nullptr);
+  emit date->menu()->aboutToShow();
+  TGridPopup* grid = GridOfMenu(*date->menu());
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GE(grid->Count(), 4);
+  const int half = grid->Count() / 2;
+  EXPECT_EQ(grid->ItemRect(half).top(), 0);
+  EXPECT_GT(grid->ItemRect(half).left(), grid->ItemRect(0).left());
+  int defaults = 0;
+  for (const TGridItem& item : grid->Items()) defaults += item.Default;
+  EXPECT_EQ(defaults, 1);
+  const int32_t tag = grid->Items()[1].Tag;
+  grid->Choose(1);
+  EXPECT_EQ(runs, (std::vector<std::pair<int32_t, int32_t>>{{203500, 1}, {tag, -1}}));
+  Environment.Document = nullptr;
 }
 
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
