@@ -2,6 +2,8 @@
 
 #include "commandbars/CustomizeToolbarsForm.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "dialogs/FormatItemDelegate.h"
+#include "dialogs/FormatSamples.h"
 #include "commandbars/pickers/GridPopup.h"
 #include "commandbars/pickers/ToolbarPickers.h"
 
@@ -18,6 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QAbstractItemView>
 #include <QToolButton>
 #include <algorithm>
 
@@ -106,29 +111,71 @@ class TToolbarButton final : public QToolButton {
   }
 };
 
-// A value box of a row.
+// A value box of a row: typed values, or (font colour, underline kind)
+// fixed items drawn as swatches and samples.
 class TToolbarCombo final : public TAdvComboBox {
  public:
   TToolbarCombo(QWidget* parent, TToolbarManager& manager, int32_t command)
       : TAdvComboBox(parent), Manager(manager), Command(command) {
     setProperty("tavelmirCommand", command);
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // What is typed stays as typed: "50" is not completed to "500%".
-    setCompleter(nullptr);
     setMaxVisibleItems(25);
     setFocusPolicy(Qt::ClickFocus);
+    if (command == cmd::FONTCOLORVALUE || command == cmd::UNDERLINEVALUE) {
+      setEditable(false);
+      if (command == cmd::FONTCOLORVALUE) FillColourList(*this);
+      else FillUnderlineList(*this);
+      setMaxVisibleItems(25);
+      ExtraListWidth = command == cmd::FONTCOLORVALUE ? 35 : 10;
+    } else {
+      setEditable(true);
+      setInsertPolicy(QComboBox::NoInsert);
+      // What is typed stays as typed: "50" is not completed to "500%".
+      setCompleter(nullptr);
+    }
     connect(this, &TAdvComboBox::CloseUp, this, [this](int index) {
       if (index >= 0 && Manager.ClicksEnabled()) Manager.ComboBoxApply(*this, Command, true);
     });
   }
   TToolbarManager& Manager;
   int32_t Command;
+  int ExtraListWidth = 12;
+
+  // The list as wide as its widest item and the extra room, never narrower than the box.
+  void showPopup() override {
+    const QFontMetrics metrics(window()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    if (itemDelegate() && !isEditable())
+      for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, itemDelegate()->sizeHint(QStyleOptionViewItem(), model()->index(i, 0)).width());
+    int width = widest + ExtraListWidth;
+    if (count() > maxVisibleItems()) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view()->setMinimumWidth(std::max(width, this->width()));
+    TAdvComboBox::showPopup();
+  }
 
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (isEditable()) return TAdvComboBox::paintEvent(event);
+    // The frame and arrow of the style, the current item as the list draws it.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0) return;
+    QStyleOptionViewItem item;
+    item.rect = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    item.palette = palette();
+    item.font = font();
+    item.state = QStyle::State_Enabled;
+    painter.setClipRect(item.rect);
+    itemDelegate()->paint(&painter, item, model()->index(currentIndex(), 0));
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      Manager.ComboBoxApply(*this, Command, false);
+      Manager.ComboBoxApply(*this, Command, !isEditable());
       event->accept();
       return;
     }
@@ -379,6 +426,17 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
         } else if (c == 212100) {
           for (const TFontNameItem& font : FontManager().FillFontNames(TFontListScope::FavoritesFirstThenAll))
             box->addItem(QString::fromStdString(font.Name));
+        }
+        if (c == cmd::STYLEVALUE || c == cmd::FONTVALUE || c == cmd::FONTSIZEVALUE) {
+          // The preview beside the dropped list; it goes with the box.
+          const QSize size = c == cmd::STYLEVALUE  ? QSize(200, 30)
+                             : c == cmd::FONTVALUE ? QSize(230, 50)
+                                                   : QSize(120, 18 * box->view()->sizeHintForRow(0) + 4);
+          auto* preview = new TComboBoxHint(
+              box, [this, box, c](QPainter& painter, const QRect& area, int index) { PaintComboPreview(painter, area, *box, c, index); },
+              size.height(), size.width());
+          preview->setObjectName(QString("ToolbarPreview%1").arg(c));
+          preview->Enabled = [this] { return Settings_.ComboBoxHints; };
         }
         panel->show();
         break;
@@ -791,28 +849,87 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
         break;
       }
       case cmd::STYLEVALUE: {
-        const auto names = document->StyleList().FillNames();
+        auto names = document->StyleList().FillNames();
         if (box.count() != static_cast<int>(names.size())) {
           const QSignalBlocker block(&box);
           box.clear();
-          std::vector<std::string> sorted;
-          for (const auto& name : names) sorted.push_back(name.first);
-          std::sort(sorted.begin(), sorted.end());
-          for (const std::string& name : sorted) box.addItem(QString::fromStdString(name));
+          std::sort(names.begin(), names.end());
+          for (const auto& [name, index] : names) box.addItem(QString::fromStdString(name), index);
         }
         const int32_t style = CurrentParFormat(*document)[psStyle];
         for (const auto& name : names)
           if (name.second == style) text = QString::fromStdString(name.first);
         break;
       }
+      case cmd::FONTCOLORVALUE:
+      case cmd::UNDERLINEVALUE: {
+        const int32_t value = CurrentCharFormat(*document)[command == cmd::FONTCOLORVALUE ? csColor : csUnderline];
+        const int index = value == kMixed ? -1 : box.findData(value);
+        if (box.currentIndex() != index) {
+          const QSignalBlocker block(&box);
+          box.setCurrentIndex(index);
+        }
+        return;
+      }
       default: break;
     }
+  }
+  if (!box.isEditable()) {
+    if (box.currentIndex() != -1) {
+      const QSignalBlocker block(&box);
+      box.setCurrentIndex(-1);
+    }
+    return;
   }
   if (box.currentText() != text) {
     const QSignalBlocker block(&box);
     box.setCurrentIndex(box.findText(text));
     box.setEditText(text);
   }
+}
+
+void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QComboBox& box, int32_t command,
+                                        int index) {
+  painter.fillRect(area, ToQColor(SchemeColor(sePageBackground)));
+  if (index < 0 || index >= box.count()) return;
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  if (command == cmd::STYLEVALUE) {
+    // The style's name in the style's own character format.
+    if (!document) return;
+    const int32_t style = box.itemData(index).toInt();
+    if (style < 0 || style >= document->StyleList().Count()) return;
+    TCharFormat format;
+    TParFormat paragraph;
+    ComputeStyleAttrs(document->StyleList().Item(style), format, paragraph, 0);
+    painter.drawImage(area.topLeft(), PaintPaletteEntry(format, box.itemText(index).toStdString(), area.size()));
+    return;
+  }
+  // A font by its name, or a size in the current font: the format's colour,
+  // bold and italic, underlined only when singly.
+  const TCharFormat current = document ? CurrentCharFormat(*document) : FormatDefaults().Char;
+  QFont font(command == cmd::FONTVALUE ? box.itemText(index)
+                                       : QString::fromStdString(FontManager().GetFaceName(
+                                             current[csFont] == kMixed ? FormatDefaults().Char[csFont] : current[csFont])));
+  const int32_t size = current[csSize];
+  font.setPointSizeF(command == cmd::FONTSIZEVALUE ? box.itemData(index).toInt() / 2.0
+                     : size != kMixed && size > 32 ? size / 2.0
+                                                    : 16.0);
+  font.setBold(current[csBold] == 1);
+  font.setItalic(current[csItalic] == 1);
+  font.setUnderline(current[csUnderline] == 1);
+  const int32_t colour = current[csColor];
+  painter.setPen(colour == kMixed || colour <= 0 ? ToQColor(SchemeColor(seAutoText)) : ToolbarColour(colour, Qt::black));
+  painter.setFont(font);
+  QString text = box.itemText(index);
+  const QFontMetrics metrics(font);
+  // Cut with "..." to the room between the window's left edge and the screen's right edge.
+  const QScreen* screen = box.screen();
+  const auto* window = dynamic_cast<const QWidget*>(painter.device());
+  const int left = window ? window->mapToGlobal(QPoint(0, 0)).x() : 0;
+  const int room = (screen ? screen->geometry().right() + 1 : 1024) - left;
+  if (metrics.horizontalAdvance(text) + 20 > room) text = metrics.elidedText(text, Qt::ElideRight, std::max(room - 20, 10));
+  painter.setClipRect(area);
+  painter.drawText(area, Qt::AlignCenter, text);
 }
 
 void TToolbarManager::ComboBoxEscape() {
@@ -854,6 +971,13 @@ void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromL
       }
       case cmd::FONTVALUE:
       case cmd::STYLEVALUE: Commands_.ExecuteWithArgument(command, text); break;
+      case cmd::FONTCOLORVALUE:
+        Commands_.ExecuteWithArgument(command, int32_t{box.currentIndex() >= 0 ? box.currentData().toInt() : -1});
+        RepaintToolbars();
+        break;
+      case cmd::UNDERLINEVALUE:
+        Commands_.ExecuteWithArgument(command, int32_t{box.currentIndex() >= 0 ? box.currentData().toInt() : -1});
+        break;
       default: break;
     }
   });

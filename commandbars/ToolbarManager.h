@@ -22,6 +22,8 @@
 
 class QAbstractItemView;
 class QBoxLayout;
+class QComboBox;
+class QPainter;
 class QMenu;
 class QWidget;
 
@@ -118,6 +120,8 @@ class TToolbarManager final : public QObject {
   int32_t CurrentColour(int32_t command) const;
   QColor AutomaticColour(int32_t command) const;
   void RefreshCombo(QWidget& box, int32_t command);
+  // The preview beside the Style, Font and Font size lists: item `index` as it would look.
+  void PaintComboPreview(QPainter& painter, const QRect& area, QComboBox& box, int32_t command, int index);
   void Run(const std::function<void()>& fn);
   TToolbarOverflowWindow& Overflow(int toolbar);
 

@@ -16,6 +16,8 @@
 #include "commandbars/pickers/GridPopup.h"
 #include "commandbars/core/ClipboardManager.h"
 #include "platform/fake/FakeClipboard.h"
+#include "foundation/ui/StringListEditForm.h"
+#include <QAbstractItemView>
 #include "shell/core/commands/CommandManager.h"
 #include "foundation/services/SharedManagers.h"
 #include "support/HarnessServices.h"
@@ -173,6 +175,64 @@ TEST_F(ToolbarsTest, PasteAndDateDropDownsOfferTheClipboardsFormatsAndTheDatesIn
   const int32_t tag = grid->Items()[1].Tag;
   grid->Choose(1);
   EXPECT_EQ(runs, (std::vector<std::pair<int32_t, int32_t>>{{203500, 1}, {tag, -1}}));
+  Environment.Document = nullptr;
+}
+
+TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShowAPreview) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Commands.AddCommandHandler([](int32_t c) { return c == 212300 || c == 212400; },
+                             std::make_unique<TRecordingHandler>(runs));
+  TCommandDocument document;
+  Environment.Document = &document;
+  Settings.Toolbars[1].Commands = {212300, 212400, 212100};
+  Settings.ComboBoxHints = true;
+  Manager->BuildToolbars();
+  auto* colour = Manager->FindControl(1, 212300)->findChild<TAdvComboBox*>();
+  auto* underline = Manager->FindControl(1, 212400)->findChild<TAdvComboBox*>();
+  auto* font = Manager->FindControl(1, 212100)->findChild<TAdvComboBox*>();
+  ASSERT_TRUE(colour && underline && font);
+  EXPECT_FALSE(colour->isEditable());
+  EXPECT_EQ(colour->width(), 38);
+  ASSERT_EQ(colour->count(), 17);
+  EXPECT_EQ(colour->itemText(0), "Auto");
+  ASSERT_EQ(underline->count(), 18);
+  EXPECT_EQ(underline->itemData(2).toInt(), 1);
+  EXPECT_EQ(colour->currentIndex(), -1);  // no document value
+  // The list is wider than the 38-pixel box: the names show beside their swatches.
+  colour->showPopup();
+  EXPECT_GT(colour->view()->width(), 38 + 35);
+  colour->view()->setCurrentIndex(colour->model()->index(6, 0));
+  colour->setCurrentIndex(6);
+  colour->hidePopup();
+  underline->setCurrentIndex(2);
+  QTest::keyClick(underline, Qt::Key_Return);
+  EXPECT_EQ(runs, (std::vector<std::pair<int32_t, int32_t>>{{212300, 6}, {212400, 1}}));
+  // The closed colour box shows the chosen colour's swatch.
+  const QImage face = colour->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) red += face.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, 20);
+  // The font list shows its preview beside it, drawn, and only with the option.
+  QWidget* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ToolbarPreview212100" && w->findChildren<QWidget*>().isEmpty()) preview = w;
+  ASSERT_NE(preview, nullptr);
+  ASSERT_GT(font->count(), 0);
+  font->showPopup();
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(preview->size(), QSize(230, 50));
+  const QImage drawn = preview->grab().toImage();
+  int ink = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) ink += qGray(drawn.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 30);
+  font->hidePopup();
+  EXPECT_FALSE(preview->isVisible());
+  Settings.ComboBoxHints = false;
+  font->showPopup();
+  EXPECT_FALSE(preview->isVisible());
+  font->hidePopup();
   Environment.Document = nullptr;
 }
 
