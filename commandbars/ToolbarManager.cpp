@@ -437,6 +437,8 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
               size.height(), size.width());
           preview->setObjectName(QString("ToolbarPreview%1").arg(c));
           preview->Enabled = [this] { return Settings_.ComboBoxHints; };
+          // At once, not later: its painting asks the manager, which may go with the rows.
+          connect(box, &QObject::destroyed, preview, [preview] { delete preview; });
         }
         panel->show();
         break;
