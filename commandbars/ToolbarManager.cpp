@@ -132,7 +132,9 @@ class TToolbarCombo final : public TAdvComboBox {
       // What is typed stays as typed: "50" is not completed to "500%".
       setCompleter(nullptr);
     }
-    connect(this, &TAdvComboBox::CloseUp, this, [this](int index) {
+    // A choice from the list, by mouse or keys; the list's closing alone may
+    // come before the new index is set (Return) or cancel (Esc).
+    connect(this, &QComboBox::activated, this, [this](int index) {
       if (index >= 0 && Manager.ClicksEnabled()) Manager.ComboBoxApply(*this, Command, true);
     });
   }
@@ -597,7 +599,7 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
                                                                     const TGridItem& item, bool hot) {
       PaintPlainCell(painter, cell, palette, hot);
       if (item.Default) painter.setFont(bold);
-      painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::WindowText));
+      painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::Text));
       painter.drawText(cell.adjusted(20, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
     });
     return;

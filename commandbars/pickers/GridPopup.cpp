@@ -191,11 +191,11 @@ TGridPopup* GridOfMenu(const QMenu& menu) {
 }
 
 void PaintPlainCell(QPainter& painter, const QRect& cell, const QPalette& palette, bool hot) {
-  painter.fillRect(cell, palette.color(hot ? QPalette::Highlight : QPalette::Window));
+  painter.fillRect(cell, palette.color(hot ? QPalette::Highlight : QPalette::Base));  // as menus are filled
 }
 
 void PaintCheckedCell(QPainter& painter, const QRect& cell, const QPalette& palette, bool hot) {
-  painter.fillRect(cell, palette.color(QPalette::Window));
+  painter.fillRect(cell, palette.color(QPalette::Base));
   // Sunken: dark above and left, light below and right.
   painter.setPen(palette.color(QPalette::Dark));
   painter.drawLine(cell.topLeft(), cell.topRight() - QPoint(1, 0));
@@ -212,7 +212,7 @@ void PaintCheckedCell(QPainter& painter, const QRect& cell, const QPalette& pale
 }
 
 void PaintSeparatorCell(QPainter& painter, const QRect& cell, const QPalette& palette) {
-  painter.fillRect(cell, palette.color(QPalette::Window));
+  painter.fillRect(cell, palette.color(QPalette::Base));
   const int y = cell.top() + cell.height() / 2 - 1;
   painter.setPen(palette.color(QPalette::Dark));
   painter.drawLine(cell.left() + 2, y, cell.right() - 2, y);

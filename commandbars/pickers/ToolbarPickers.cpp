@@ -97,7 +97,7 @@ void FillColourPicker(QMenu& menu, bool noneFirst, int32_t current, const QColor
     painter.fillRect(swatch, ToolbarColour(item.Tag, automatic));
     painter.setPen(Qt::black);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
-    painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::WindowText));
+    painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(r.adjusted(r.height() + 10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
   });
 }
@@ -128,7 +128,7 @@ void FillUnderlinePicker(QMenu& menu, int32_t currentKind, int32_t currentColour
     if (item.Checked) PaintCheckedCell(painter, cell, palette, hot);
     else PaintPlainCell(painter, cell, palette, hot);
     const QRect r = cell.adjusted(6, item.Checked ? 1 : 0, -6, item.Checked ? 1 : 0);
-    const QColor ink = palette.color(hot ? QPalette::HighlightedText : QPalette::WindowText);
+    const QColor ink = palette.color(hot ? QPalette::HighlightedText : QPalette::Text);
     // The sample on a transparent image over what the cell shows.
     QImage sample(r.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
     sample.fill(Qt::transparent);
@@ -176,14 +176,14 @@ void FillColumnsPicker(QMenu& menu, const TPageParams& page, int32_t lineBetween
     const QRect inner = cell.adjusted(2, 2, -2, 0);
     TSectionParams preset = ColumnMenuPreset(item.Tag, page);
     preset.LineBetween = lineBetween == kMixed ? 0 : lineBetween;
-    const QImage drawn = DrawnCell(inner.size(), palette.color(hot ? QPalette::Highlight : QPalette::Window),
+    const QImage drawn = DrawnCell(inner.size(), palette.color(hot ? QPalette::Highlight : QPalette::Base),
                                    [&](TCanvas& canvas, QImage& image) {
                                      DrawPageSample(canvas, {-6, -6, image.width() + 6, image.height() - 12}, page,
                                                     &preset, nullptr, 0, 0);
                                    });
     painter.drawImage(inner.topLeft(), drawn);
     painter.setFont(bold);
-    painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::WindowText));
+    painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(QRect(cell.left(), cell.bottom() - 19, cell.width(), 20), Qt::AlignCenter, item.Caption);
   });
 }
@@ -229,7 +229,7 @@ void FillFormatBrushPicker(QMenu& menu, TFormatPalette* palette, const QMenu* co
     PaintPlainCell(painter, cell, colours, hot);
     painter.setPen(colours.color(!item.Enabled ? QPalette::PlaceholderText
                                  : hot        ? QPalette::HighlightedText
-                                              : QPalette::WindowText));
+                                              : QPalette::Text));
     if (item.Checked) painter.drawText(QRect(cell.left(), cell.top(), 20, cell.height()), Qt::AlignCenter, QString::fromUtf8("\u2713"));
     painter.drawText(cell.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
   });
@@ -262,10 +262,10 @@ void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const 
   AppendMenuCommands(items, commands, QSize(0, height), metrics, 10);
   const QPalette palette = menu.palette();
   grid->SetItems(std::move(items), [palette](QPainter& painter, const QRect& cell, const TGridItem& item, bool hot) {
-    const QColor back = palette.color(hot ? QPalette::Highlight : QPalette::Window);
+    const QColor back = palette.color(hot ? QPalette::Highlight : QPalette::Base);
     const QColor ink = palette.color(!item.Enabled ? QPalette::PlaceholderText
                                      : hot        ? QPalette::HighlightedText
-                                                  : QPalette::WindowText);
+                                                  : QPalette::Text);
     if (item.Tag < -1) {
       const QImage drawn = DrawnCell(cell.size(), back, [&](TCanvas& canvas, QImage& image) {
         canvas.SetBackColor(ToColor(back));

@@ -201,9 +201,22 @@ TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShow
   // The list is wider than the 38-pixel box: the names show beside their swatches.
   colour->showPopup();
   EXPECT_GT(colour->view()->width(), 38 + 35);
-  colour->view()->setCurrentIndex(colour->model()->index(6, 0));
-  colour->setCurrentIndex(6);
-  colour->hidePopup();
+  // Each name is drawn once, beside its swatch: nothing in the gap between them.
+  {
+    const QImage list = colour->view()->viewport()->grab().toImage();
+    const QRect row = colour->view()->visualRect(colour->model()->index(16, 0)).adjusted(2, 2, -2, -2);
+    const int gap = row.left() + row.height() * 3 / 2;
+    int ink = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = gap; x < gap + 3; ++x) ink += qGray(list.pixel(x, y)) < 160;
+    EXPECT_EQ(ink, 0);
+  }
+  // Red chosen with the keys in the open list (the list closes before the index changes).
+  colour->view()->setCurrentIndex(colour->model()->index(0, 0));
+  for (int i = 0; i < 6; ++i) QTest::keyClick(colour->view(), Qt::Key_Down);
+  QTest::keyClick(colour->view(), Qt::Key_Return);
+  EXPECT_FALSE(colour->view()->isVisible());
+  EXPECT_EQ(colour->currentIndex(), 6);
   underline->setCurrentIndex(2);
   QTest::keyClick(underline, Qt::Key_Return);
   EXPECT_EQ(runs, (std::vector<std::pair<int32_t, int32_t>>{{212300, 6}, {212400, 1}}));
