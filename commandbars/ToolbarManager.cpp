@@ -46,6 +46,9 @@
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/commands/FormatCommands.h"
 #include "shell/core/commands/InsertCommands.h"
+#include "shell/core/commands/EditCommands.h"
+#include "shell/core/commands/MenuBinding.h"
+#include "dialogs/core/FormatPalette.h"
 #include "shell/core/DocumentHistories.h"
 #include "commandbars/core/GoToNumbers.h"
 #include "editing/FileInsertion.h"
@@ -62,6 +65,11 @@ namespace tavelmir {
 namespace {
 
 TToolbarManager* gManager = nullptr;
+
+// The mouse tool of the format brush.
+constexpr int kFormatBrushTool = 2;
+// A colour bar whose colour is not set: the button's face.
+constexpr int kNoColour = static_cast<int>(0x80000000);
 
 // Picture format index 13: the reader the file's extension names.
 constexpr uint8_t kPictureReaderOfExtension = 13;
@@ -91,6 +99,7 @@ class TToolbarButton final : public QToolButton {
   int32_t Command;
   bool Mixed = false;
   int ColourIndex = -1;  // the colour bar of Highlight and Font Color
+  QColor BrushFrame;     // with the format brush: what it does to this attribute
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -106,7 +115,13 @@ class TToolbarButton final : public QToolButton {
       const int h = r.height();
       const QRect bar(QPoint(r.left() + h / 7, r.top() + 2 * h / 3),
                       QPoint(r.left() + h - h / 7 - 1, r.top() + 2 * h / 3 + h / 5 - 1));
-      painter.fillRect(bar, ToolbarColour(ColourIndex, Command == 704 ? QColor(Qt::white) : QColor(Qt::black)));
+      painter.fillRect(bar, ColourIndex == kNoColour ? palette().color(QPalette::Button)
+                                                      : ToolbarColour(ColourIndex, Command == 704 ? QColor(Qt::white) : QColor(Qt::black)));
+    }
+    if (BrushFrame.isValid()) {
+      painter.setPen(BrushFrame);
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+      painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
   }
 };
@@ -693,9 +708,51 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
 }
 
 int TToolbarManager::ButtonColour(int32_t command) const {
+  if (command == cmd::FONTCOLOR && BrushMode()) return Commands_.Environment().BrushCharFormatSlot(csColor);
   const TOptions* options = ProgramOptions();
   if (!options) return 0;
   return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
+}
+
+bool TToolbarManager::BrushMode() const { return Commands_.Environment().MouseToolMode() == kFormatBrushTool; }
+
+QColor TToolbarManager::BrushFrameColour(int32_t command, bool down, bool mixed) const {
+  if (NeutralFlag || !BrushMode() || !IsFormattingToolbarCommand(command)) return {};
+  // Cyan: the brush leaves the attribute alone; red: it sets it; blue: it clears it.
+  const QColor cyan(0, 255, 255), red(255, 0, 0), blue(0, 0, 255);
+  const TCommandEnvironment& environment = Commands_.Environment();
+  switch (command) {
+    case cmd::FORMATBYTEMPLATE: return cyan;
+    case cmd::FONTCOLOR: return environment.BrushCharFormatSlot(csColor) == FormatSlotUnset ? cyan : red;
+    case cmd::UNDERLINECOLOR: return environment.BrushCharFormatSlot(csUnderlineColor) == FormatSlotUnset ? cyan : red;
+    default: break;
+  }
+  if (mixed || command == 9000 || command == 12000) return cyan;
+  return down ? red : blue;
+}
+
+std::string TToolbarManager::ButtonHint(int32_t command) {
+  if (command == cmd::UNDO || command == cmd::REDO) {
+    // As the Edit menu names it: the operation, and the hot key.
+    const bool undo = command == cmd::UNDO;
+    TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+    const std::string name = document ? (undo ? UndoOperationName(*document) : RedoOperationName(*document)) : std::string();
+    std::string caption = UndoRedoCaption(undo, Commands_.IsCommandEnabled(command), name);
+    if (const std::string key = Commands_.KeyTextOf(command); !key.empty()) caption += "\t" + key;
+    return MenuCaptionToHint(caption);
+  }
+  std::string hint = Commands_.GetCommandHint(command, Settings_.ShowHotKeys);
+  if (command == cmd::FORMATBYTEMPLATE) {
+    // The palette entry the text at the caret is formatted as.
+    TFormatPaletteCommands* palette = FormatPaletteCommands();
+    TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+    if (palette && document) {
+      TFormatPalette& entries = palette->Palette();
+      const int32_t entry = entries.FindMatchingEntry(CurrentCharFormat(*document), true);
+      if (entry > 0) hint = Commands_.GetCommandHint(command) + "\n(" + entries.Entry(entry).Name + ")";
+    }
+  }
+  return hint;
 }
 
 int32_t TToolbarManager::CurrentColour(int32_t command) const {
@@ -808,6 +865,15 @@ void TToolbarManager::UpdateToolbarButtons(int toolbar) {
           if (mixed != button->Mixed) {
             button->Mixed = mixed;
             button->update();
+          }
+          const QColor frame = BrushFrameColour(c, down, mixed);
+          if (frame != button->BrushFrame) {
+            button->BrushFrame = frame;
+            button->update();
+          }
+          if (c == cmd::FORMATBYTEMPLATE || c == cmd::UNDO || c == cmd::REDO) {
+            const QString hint = QString::fromStdString(ButtonHint(c));
+            if (button->toolTip() != hint) button->setToolTip(hint);
           }
         }
       } else if (c < 300000) {

@@ -116,6 +116,12 @@ class TToolbarManager final : public QObject {
   void ChooseColour(int32_t command, int32_t colour);
   // The colour index the Highlight or Font Color button shows.
   int ButtonColour(int32_t command) const;
+  // The mouse tool is the format brush.
+  bool BrushMode() const;
+  // The frame a formatting button gets while the format brush is on; none otherwise.
+  QColor BrushFrameColour(int32_t command, bool down, bool mixed) const;
+  // Undo and Redo name their operation, Format Brush the palette entry at the caret.
+  std::string ButtonHint(int32_t command);
   // The colour a colour picker shows as current, and the swatch of its "Auto".
   int32_t CurrentColour(int32_t command) const;
   QColor AutomaticColour(int32_t command) const;

@@ -21,6 +21,8 @@
 #include "shell/core/commands/CommandManager.h"
 #include "foundation/services/SharedManagers.h"
 #include "support/HarnessServices.h"
+#include "shell/core/commands/CommandQueries.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 namespace tavelmir {
 namespace {
@@ -33,6 +35,13 @@ class TToolbarEnvironment final : public TCommandEnvironment {
   TCommandDocument* Document = nullptr;
   TCommandDocument* ActiveDocument() override { return Document; }
   std::optional<bool> ClipboardCanPaste() override { return Document != nullptr; }
+  int MouseTool = 0;
+  int MouseToolMode() const override { return MouseTool; }
+  int32_t BrushColour = FormatSlotUnset;
+  // The brush carries a colour (when given) and "not bold".
+  int32_t BrushCharFormatSlot(int slot) const override {
+    return slot == csColor ? BrushColour : slot == csBold ? 0 : FormatSlotUnset;
+  }
 };
 
 class ToolbarsTest : public ::testing::Test {
@@ -246,6 +255,39 @@ TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShow
   font->showPopup();
   EXPECT_FALSE(preview->isVisible());
   font->hidePopup();
+  Environment.Document = nullptr;
+}
+
+TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorShowsTheBrushColour) {
+  TCommandDocument document;
+  Environment.Document = &document;
+  Settings.Toolbars[1].Commands = {702, 705, 12120, 3840};
+  Manager->BuildToolbars();
+  auto pixel = [&](int32_t command, QPoint at) { return Button(1, command)->grab().toImage().pixelColor(at); };
+  const QPoint corner(0, 0);
+  const QColor plain = pixel(12120, corner);
+  Environment.MouseTool = 2;
+  Environment.BrushColour = 6;
+  Manager->UpdateAllToolbars();
+  Manager->RepaintToolbars();
+  EXPECT_EQ(pixel(702, corner), QColor(0, 255, 255));    // the brush leaves it alone
+  EXPECT_EQ(pixel(705, QPoint(1, 1)), QColor(255, 0, 0)); // sets the colour
+  EXPECT_EQ(pixel(12120, corner), QColor(0, 0, 255));    // clears bold
+  EXPECT_NE(pixel(3840, corner), QColor(0, 0, 255));     // not a formatting command
+  // The colour bar shows the brush's red.
+  const QToolButton* colour = Button(1, 705);
+  const int h = colour->height();
+  EXPECT_EQ(pixel(705, QPoint(h / 2, 2 * h / 3 + 1)), QColor(255, 0, 0));
+  Environment.BrushColour = FormatSlotUnset;
+  Manager->UpdateAllToolbars();
+  Manager->RepaintToolbars();
+  EXPECT_EQ(pixel(705, corner), QColor(0, 255, 255));
+  EXPECT_NE(pixel(705, QPoint(h / 2, 2 * h / 3 + 1)), QColor(255, 0, 0));
+  Environment.MouseTool = 0;
+  Manager->UpdateAllToolbars();
+  EXPECT_EQ(pixel(12120, corner), plain);
+  // Undo names what it would undo, as the Edit menu does.
+  EXPECT_EQ(Button(1, 3840)->toolTip(), "No operation to undo");
   Environment.Document = nullptr;
 }
 
