@@ -291,6 +291,29 @@ TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorSho
   Environment.Document = nullptr;
 }
 
+TEST_F(ToolbarsTest, ADragAboveOrBelowThePanelListScrollsIt) {
+  Settings.Toolbars[0].Commands = DefaultToolbarCommands(1, false);  // a long list
+  TCustomizeToolbarsForm form(*Manager, &Window);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TCommandListBox& list = form.PanelList();
+  QWidget* view = list.viewport();
+  ASSERT_GT(list.count() * TCommandListDelegate::kItemHeight, view->height());
+  auto at = [&](int x, int y) { return view->mapToGlobal(QPoint(x, y)); };
+  EXPECT_EQ(list.TopIndex(), 0);
+  form.DragScrollStep(at(10, view->height() + 3 * 24 + 5));
+  EXPECT_EQ(list.TopIndex(), 3);
+  form.DragScrollStep(at(view->width() + 5, view->height() + 100));  // beside the list: nothing
+  EXPECT_EQ(list.TopIndex(), 3);
+  form.DragScrollStep(at(10, view->height() / 2));  // over it: nothing
+  EXPECT_EQ(list.TopIndex(), 3);
+  form.DragScrollStep(at(10, -10));
+  EXPECT_EQ(list.TopIndex(), 2);
+  form.DragScrollStep(at(10, -1000));
+  EXPECT_EQ(list.TopIndex(), 0);
+  form.CancelChanges();
+}
+
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
   const TToolbarButtonImages& images = Manager->Images();
   ASSERT_GT(images.Count(), 100);
