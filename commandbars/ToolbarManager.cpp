@@ -66,6 +66,21 @@ namespace {
 
 TToolbarManager* gManager = nullptr;
 
+// An item of a drop-down (an empty caption: a separator, and null), the default in bold.
+QAction* AddMenuItem(QMenu& menu, const std::string& caption, bool isDefault) {
+  if (caption.empty()) {
+    menu.addSeparator();
+    return nullptr;
+  }
+  QAction* action = menu.addAction(QString::fromStdString(caption));
+  if (isDefault) {
+    QFont bold = action->font();
+    bold.setBold(true);
+    action->setFont(bold);
+  }
+  return action;
+}
+
 // The mouse tool of the format brush.
 constexpr int kFormatBrushTool = 2;
 // A colour bar whose colour is not set: the button's face.
@@ -565,16 +580,8 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   }
   if (command == cmd::PASTE) {
     for (const TPasteMenuItem& item : PasteMenuItems(ClipboardManager())) {
-      if (item.Caption.empty()) {
-        menu.addSeparator();
-        continue;
-      }
-      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
-      if (item.Default) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-      }
+      QAction* action = AddMenuItem(menu, item.Caption, item.Default);
+      if (!action) continue;
       const int32_t tag = item.Tag;
       if (item.Clip)
         connect(action, &QAction::triggered, this, [this, tag] {
@@ -665,16 +672,8 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     std::vector<std::string> names;
     for (const TLayout& layout : layouts.Layouts) names.push_back(layout.Name);
     for (const TLayoutMenuItem& item : LayoutConversionItems(names, layouts.CurrentIndex)) {
-      if (item.Caption.empty()) {
-        menu.addSeparator();
-        continue;
-      }
-      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
-      if (item.Default) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-      }
+      QAction* action = AddMenuItem(menu, item.Caption, item.Default);
+      if (!action) continue;
       const int32_t tag = item.Tag;
       connect(action, &QAction::triggered, this, [this, tag] {
         Run([&] { Commands_.ExecuteWithArgument(cmd::CONVERTLAYOUTSVALUE, TLayoutConversionValue{2, tag / 256, tag % 256}); });
