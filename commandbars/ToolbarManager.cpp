@@ -526,7 +526,7 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     return;
   }
   if (command == cmd::UNDERLINE) {
-    const int32_t kind = document ? CurrentCharFormat(*document)[csUnderline] : -1;
+    const int32_t kind = document ? ShownCharFormat(*document)[csUnderline] : -1;
     FillUnderlinePicker(
         menu, kind, CurrentColour(cmd::UNDERLINECOLOR), AutomaticColour(cmd::UNDERLINECOLOR),
         [this, guarded](int32_t chosen) {
@@ -666,6 +666,21 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     if (!files.empty()) menu.addSeparator();
     // The resource's commands follow.
   }
+  if (command == cmd::FINDNEXT || command == cmd::REPLACENEXT) {
+    const bool replace = command == cmd::REPLACENEXT;
+    const TFrame::TSearchHistory history = Frame.SearchHistory ? Frame.SearchHistory(replace) : TFrame::TSearchHistory{};
+    if (history.Entries.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    for (const std::string& text : history.Entries) {
+      QAction* action = AddMenuItem(menu, EscapeMenuCaption(text), text == history.Current);
+      connect(action, &QAction::triggered, this, [this, text, replace] {
+        Run([&] {
+          if (Frame.SearchWith) Frame.SearchWith(text, replace);
+        });
+      });
+    }
+    menu.addSeparator();
+    // The resource's commands follow.
+  }
   if (command == cmd::KEYLAYOUT) {
     TLayoutManager& layouts = LayoutManager();
     layouts.Refresh();
@@ -713,6 +728,10 @@ int TToolbarManager::ButtonColour(int32_t command) const {
   return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
 }
 
+TCharFormat TToolbarManager::ShownCharFormat(TDocument& document) const {
+  return BrushMode() ? CharFormatClipboard().Format : CurrentCharFormat(document);
+}
+
 bool TToolbarManager::BrushMode() const { return Commands_.Environment().MouseToolMode() == kFormatBrushTool; }
 
 QColor TToolbarManager::BrushFrameColour(int32_t command, bool down, bool mixed) const {
@@ -757,7 +776,7 @@ std::string TToolbarManager::ButtonHint(int32_t command) {
 int32_t TToolbarManager::CurrentColour(int32_t command) const {
   if (command != cmd::UNDERLINECOLOR) return ButtonColour(command);
   TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
-  return document ? CurrentCharFormat(*document)[csUnderlineColor] : -1;
+  return document ? ShownCharFormat(*document)[csUnderlineColor] : -1;
 }
 
 QColor TToolbarManager::AutomaticColour(int32_t command) const {
@@ -766,13 +785,15 @@ QColor TToolbarManager::AutomaticColour(int32_t command) const {
   if (command != cmd::UNDERLINECOLOR) return text;
   // An automatic underline takes the colour of the text.
   TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
-  return document ? ToolbarColour(CurrentCharFormat(*document)[csColor], text) : text;
+  return document ? ToolbarColour(ShownCharFormat(*document)[csColor], text) : text;
 }
 
 void TToolbarManager::ChooseColour(int32_t command, int32_t colour) {
   TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
   if (command == cmd::UNDERLINECOLOR) {
     ApplyToolbarUnderlineColor(Commands_, document, colour);
+  } else if (command == cmd::FONTCOLOR && BrushMode()) {
+    Commands_.ExecuteWithArgument(cmd::FONTCOLORVALUE, colour);  // the brush carries it
   } else {
     // The colour the button keeps; a selection takes it at once, else the
     // button's tool (highlighter or font colour) is switched on.
@@ -876,7 +897,10 @@ void TToolbarManager::UpdateToolbarButtons(int toolbar) {
           }
         }
       } else if (c < 300000) {
-        if (auto* box = control->findChild<TToolbarCombo*>()) RefreshCombo(*box, c);
+        if (auto* box = control->findChild<TToolbarCombo*>()) {
+          RefreshCombo(*box, c);
+          PaintBrushCombo(*box, c);
+        }
       }
       const bool enabled = NeutralFlag || Commands_.IsCommandEnabled(c);
       if (control->isEnabled() != enabled) control->setEnabled(enabled);
@@ -908,12 +932,12 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
     switch (command) {
       case cmd::ZOOMVALUE: text = QString("%1%").arg(document->Zoom); break;
       case cmd::FONTVALUE: {
-        const int32_t font = CurrentCharFormat(*document)[csFont];
+        const int32_t font = ShownCharFormat(*document)[csFont];
         if (font != kMixed) text = QString::fromStdString(FontManager().GetFaceName(font));
         break;
       }
       case cmd::FONTSIZEVALUE: {
-        const int32_t size = CurrentCharFormat(*document)[csSize];
+        const int32_t size = ShownCharFormat(*document)[csSize];
         if (size != kMixed && size > 0) text = QString::fromStdString(FontSizeText(size));
         break;
       }
@@ -932,7 +956,7 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
       }
       case cmd::FONTCOLORVALUE:
       case cmd::UNDERLINEVALUE: {
-        const int32_t value = CurrentCharFormat(*document)[command == cmd::FONTCOLORVALUE ? csColor : csUnderline];
+        const int32_t value = ShownCharFormat(*document)[command == cmd::FONTCOLORVALUE ? csColor : csUnderline];
         const int index = value == kMixed ? -1 : box.findData(value);
         if (box.currentIndex() != index) {
           const QSignalBlocker block(&box);
@@ -975,7 +999,7 @@ void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QC
   }
   // A font by its name, or a size in the current font: the format's colour,
   // bold and italic, underlined only when singly.
-  const TCharFormat current = document ? CurrentCharFormat(*document) : FormatDefaults().Char;
+  const TCharFormat current = document ? ShownCharFormat(*document) : FormatDefaults().Char;
   QFont font(command == cmd::FONTVALUE ? box.itemText(index)
                                        : QString::fromStdString(FontManager().GetFaceName(
                                              current[csFont] == kMixed ? FormatDefaults().Char[csFont] : current[csFont])));
@@ -999,6 +1023,19 @@ void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QC
   if (metrics.horizontalAdvance(text) + 20 > room) text = metrics.elidedText(text, Qt::ElideRight, std::max(room - 20, 10));
   painter.setClipRect(area);
   painter.drawText(area, Qt::AlignCenter, text);
+}
+
+void TToolbarManager::PaintBrushCombo(QComboBox& box, int32_t command) {
+  // With the format brush: red with white text for a value the brush
+  // carries, cyan for one it leaves alone.
+  QPalette palette = QApplication::palette(&box);
+  if (BrushMode() && IsFormattingToolbarCommand(command)) {
+    const bool shown = box.isEditable() ? !box.currentText().isEmpty() : box.currentIndex() >= 0;
+    palette.setColor(QPalette::Base, shown ? QColor(255, 0, 0) : QColor(0, 255, 255));
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    if (shown) palette.setColor(QPalette::Text, Qt::white);
+  }
+  if (box.palette() != palette) box.setPalette(palette);
 }
 
 void TToolbarManager::ComboBoxEscape() {

@@ -19,6 +19,7 @@
 #include "commandbars/ToolbarButtonImages.h"
 #include "commandbars/core/ToolbarLayout.h"
 #include "commandbars/core/ToolbarSettings.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 class QAbstractItemView;
 class QBoxLayout;
@@ -54,6 +55,14 @@ class TToolbarManager final : public QObject {
     std::function<bool()> InPreview;
     std::function<bool()> FullScreen;
     std::function<TDocument*()> ActiveDocument;
+    // The find (replace) history, most recent first, and the text of its box.
+    struct TSearchHistory {
+      std::vector<std::string> Entries;
+      std::string Current;
+    };
+    std::function<TSearchHistory(bool replace)> SearchHistory;
+    // Searches (replaces) with a history entry as Find Next (Replace Next) does.
+    std::function<void(const std::string& text, bool replace)> SearchWith;
   };
 
   // Loads the settings file into `settings` (the program's one toolbar
@@ -118,6 +127,9 @@ class TToolbarManager final : public QObject {
   int ButtonColour(int32_t command) const;
   // The mouse tool is the format brush.
   bool BrushMode() const;
+  // What the pickers and boxes show: the brush's format while it is on, else the document's.
+  TCharFormat ShownCharFormat(TDocument& document) const;
+  void PaintBrushCombo(QComboBox& box, int32_t command);
   // The frame a formatting button gets while the format brush is on; none otherwise.
   QColor BrushFrameColour(int32_t command, bool down, bool mixed) const;
   // Undo and Redo name their operation, Format Brush the palette entry at the caret.

@@ -23,6 +23,7 @@
 #include "support/HarnessServices.h"
 #include "shell/core/commands/CommandQueries.h"
 #include "foundation/fonts-styles/FormatRecords.h"
+#include "document/model/Document.h"
 
 namespace tavelmir {
 namespace {
@@ -261,8 +262,20 @@ TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShow
 TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorShowsTheBrushColour) {
   TCommandDocument document;
   Environment.Document = &document;
-  Settings.Toolbars[1].Commands = {702, 705, 12120, 3840};
+  Settings.Toolbars[1].Commands = {702, 705, 12120, 3840, 212300};
+  TToolbarManager::TFrame frame;
+  frame.Window = &Window;
+  frame.Dock = Dock;
+  auto model = std::make_unique<TDocument>();
+  frame.ActiveDocument = [&] { return model.get(); };
+  Manager->SetFrame(std::move(frame));
+  const TCharFormatClipboard saved = CharFormatClipboard();
+  CharFormatClipboard().Format = MixedCharFormat();
+  CharFormatClipboard().Format[csColor] = 6;
   Manager->BuildToolbars();
+  auto* box = Manager->FindControl(1, 212300)->findChild<QComboBox*>();
+  ASSERT_NE(box, nullptr);
+  const QColor plainBase = box->palette().color(QPalette::Base);
   auto pixel = [&](int32_t command, QPoint at) { return Button(1, command)->grab().toImage().pixelColor(at); };
   const QPoint corner(0, 0);
   const QColor plain = pixel(12120, corner);
@@ -278,6 +291,13 @@ TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorSho
   const QToolButton* colour = Button(1, 705);
   const int h = colour->height();
   EXPECT_EQ(pixel(705, QPoint(h / 2, 2 * h / 3 + 1)), QColor(255, 0, 0));
+  // The Font color box shows the brush's colour, on red.
+  EXPECT_EQ(box->currentIndex(), 6);
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 0, 0));
+  CharFormatClipboard().Format[csColor] = kMixed;
+  Manager->UpdateAllToolbars();
+  EXPECT_EQ(box->currentIndex(), -1);
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 255, 255));
   Environment.BrushColour = FormatSlotUnset;
   Manager->UpdateAllToolbars();
   Manager->RepaintToolbars();
@@ -286,6 +306,8 @@ TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorSho
   Environment.MouseTool = 0;
   Manager->UpdateAllToolbars();
   EXPECT_EQ(pixel(12120, corner), plain);
+  EXPECT_EQ(box->palette().color(QPalette::Base), plainBase);
+  CharFormatClipboard() = saved;
   // Undo names what it would undo, as the Edit menu does.
   EXPECT_EQ(Button(1, 3840)->toolTip(), "No operation to undo");
   Environment.Document = nullptr;
@@ -312,6 +334,39 @@ TEST_F(ToolbarsTest, ADragAboveOrBelowThePanelListScrollsIt) {
   form.DragScrollStep(at(10, -1000));
   EXPECT_EQ(list.TopIndex(), 0);
   form.CancelChanges();
+}
+
+TEST_F(ToolbarsTest, FindNextDropsItsHistoryAndSearchesWithTheChosenEntry) {
+  std::vector<std::string> history;
+  std::vector<std::pair<std::string, bool>> searches;
+  TToolbarManager::TFrame frame;
+  frame.Window = &Window;
+  frame.Dock = Dock;
+  frame.SearchHistory = [&](bool replace) {
+    return TToolbarManager::TFrame::TSearchHistory{replace ? std::vector<std::string>{} : history, "b&c"};
+  };
+  frame.SearchWith = [&](const std::string& text, bool replace) { searches.emplace_back(text, replace); };
+  Manager->SetFrame(std::move(frame));
+  Settings.Toolbars[0].Commands = {3645, 3646};
+  Manager->BuildToolbars();
+  QMenu* find = Button(0, 3645)->menu();
+  ASSERT_NE(find, nullptr);
+  emit find->aboutToShow();
+  ASSERT_EQ(find->actions().size(), 1);
+  EXPECT_EQ(find->actions()[0]->text(), "(Empty)");
+  EXPECT_FALSE(find->actions()[0]->isEnabled());
+  history = {"a", "b&c"};
+  emit find->aboutToShow();
+  ASSERT_GE(find->actions().size(), 3);
+  EXPECT_EQ(find->actions()[1]->text(), "b&&c");  // shown as typed, not as a mnemonic
+  EXPECT_TRUE(find->actions()[1]->font().bold());
+  EXPECT_FALSE(find->actions()[0]->font().bold());
+  EXPECT_TRUE(find->actions()[2]->isSeparator());
+  find->actions()[1]->trigger();
+  QMenu* replace = Button(0, 3646)->menu();
+  emit replace->aboutToShow();
+  EXPECT_EQ(replace->actions()[0]->text(), "(Empty)");
+  EXPECT_EQ(searches, (std::vector<std::pair<std::string, bool>>{{"b&c", false}}));
 }
 
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
