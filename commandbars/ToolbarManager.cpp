@@ -949,6 +949,13 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
           std::sort(names.begin(), names.end());
           for (const auto& [name, index] : names) box.addItem(QString::fromStdString(name), index);
         }
+        if (BrushMode()) {
+          // The style the brush carries, when the document has it.
+          const TParFormatingStateClipboard& brush = ParFormatClipboard();
+          for (const auto& name : names)
+            if (brush.HasFormat && name.first == brush.StyleName) text = QString::fromStdString(name.first);
+          break;
+        }
         const int32_t style = CurrentParFormat(*document)[psStyle];
         for (const auto& name : names)
           if (name.second == style) text = QString::fromStdString(name.first);

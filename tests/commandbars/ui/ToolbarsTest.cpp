@@ -24,6 +24,7 @@
 #include "shell/core/commands/CommandQueries.h"
 #include "foundation/fonts-styles/FormatRecords.h"
 #include "document/model/Document.h"
+#include "foundation/services/SharedManagers.h"
 
 namespace tavelmir {
 namespace {
@@ -262,11 +263,12 @@ TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShow
 TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorShowsTheBrushColour) {
   TCommandDocument document;
   Environment.Document = &document;
-  Settings.Toolbars[1].Commands = {702, 705, 12120, 3840, 212300};
+  Settings.Toolbars[1].Commands = {702, 705, 12120, 3840, 212300, 209050};
   TToolbarManager::TFrame frame;
   frame.Window = &Window;
   frame.Dock = Dock;
   auto model = std::make_unique<TDocument>();
+  model->InitNewDocument();  // with the standard styles
   frame.ActiveDocument = [&] { return model.get(); };
   Manager->SetFrame(std::move(frame));
   const TCharFormatClipboard saved = CharFormatClipboard();
@@ -291,6 +293,20 @@ TEST_F(ToolbarsTest, WithTheFormatBrushFormattingButtonsAreFramedAndFontColorSho
   const QToolButton* colour = Button(1, 705);
   const int h = colour->height();
   EXPECT_EQ(pixel(705, QPoint(h / 2, 2 * h / 3 + 1)), QColor(255, 0, 0));
+  // The Style box shows the brush's style, when the document has it.
+  auto* style = Manager->FindControl(1, 209050)->findChild<QComboBox*>();
+  ASSERT_NE(style, nullptr);
+  ASSERT_GT(style->count(), 0);
+  const TParFormatingStateClipboard savedParagraph = ParFormatClipboard();
+  ParFormatClipboard().HasFormat = true;
+  ParFormatClipboard().StyleName = style->itemText(0).toStdString();
+  Manager->UpdateAllToolbars();
+  EXPECT_EQ(style->currentText(), style->itemText(0));
+  ParFormatClipboard().StyleName = "No such style";
+  Manager->UpdateAllToolbars();
+  EXPECT_EQ(style->currentText(), "");
+  EXPECT_EQ(style->palette().color(QPalette::Base), QColor(0, 255, 255));
+  ParFormatClipboard() = savedParagraph;
   // The Font color box shows the brush's colour, on red.
   EXPECT_EQ(box->currentIndex(), 6);
   EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 0, 0));
