@@ -519,20 +519,19 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   NotifyEvent(ProgramEvent::ToolbarDropDownMenuDrop);
   menu.clear();
   TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
-  const auto guarded = [this](std::function<void()> fn) { return [this, fn] { Run(fn); }; };
   if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
     FillColourPicker(menu, command == cmd::HIGHLIGHT, CurrentColour(command), AutomaticColour(command),
-                     [this, command, guarded](int32_t colour) { guarded([=, this] { ChooseColour(command, colour); })(); });
+                     [this, command](int32_t colour) { Run([&] { ChooseColour(command, colour); }); });
     return;
   }
   if (command == cmd::UNDERLINE) {
     const int32_t kind = document ? ShownCharFormat(*document)[csUnderline] : -1;
     FillUnderlinePicker(
         menu, kind, CurrentColour(cmd::UNDERLINECOLOR), AutomaticColour(cmd::UNDERLINECOLOR),
-        [this, guarded](int32_t chosen) {
-          guarded([=, this] { Commands_.ExecuteWithArgument(cmd::UNDERLINEVALUE, chosen); })();
+        [this](int32_t chosen) {
+          Run([&] { Commands_.ExecuteWithArgument(cmd::UNDERLINEVALUE, chosen); });
         },
-        [this, guarded](int32_t colour) { guarded([=, this] { ChooseColour(cmd::UNDERLINECOLOR, colour); })(); });
+        [this](int32_t colour) { Run([&] { ChooseColour(cmd::UNDERLINECOLOR, colour); }); });
     return;
   }
   if (command == cmd::COLUMNS) {
@@ -541,10 +540,10 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     document->GetCaretPageParams(page);
     TSectionParams current;
     document->GetSelectionColumns(current);
-    FillColumnsPicker(menu, page, current.LineBetween, [this, guarded](const TSectionParams& preset) {
-      guarded([=, this] {
+    FillColumnsPicker(menu, page, current.LineBetween, [this](const TSectionParams& preset) {
+      Run([&] {
         if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr) ApplyToolbarColumns(*target, preset);
-      })();
+      });
     });
     return;
   }
@@ -557,24 +556,24 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     const int bottom = button ? button->mapToGlobal(QPoint(0, button->height())).y() : 0;
     const QScreen* screen = button && button->screen() ? button->screen() : QGuiApplication::primaryScreen();
     FillFormatBrushPicker(menu, floating ? nullptr : &palette->Palette(), commands, bottom,
-                          screen ? screen->geometry().height() : 768, [this, guarded](int32_t entry) {
-                            guarded([=, this] {
+                          screen ? screen->geometry().height() : 768, [this](int32_t entry) {
+                            Run([&] {
                               if (TFormatPaletteCommands* p = FormatPaletteCommands()) p->ApplyEntry(entry);
                               if (Frame.UpdateInterface) Frame.UpdateInterface();
                               RepaintToolbars();
-                            })();
+                            });
                           });
     return;
   }
   if (command == cmd::LANGUAGE || command == cmd::DEFAULTLANGUAGE) {
     const QMenu* commands = Frame.PopupMenu ? Frame.PopupMenu("LNGHIST") : nullptr;
     if (commands) emit const_cast<QMenu*>(commands)->aboutToShow();
-    FillLanguagePicker(menu, GetLanguageManager().History, commands, [this, command, guarded](int32_t language) {
-      guarded([=, this] {
+    FillLanguagePicker(menu, GetLanguageManager().History, commands, [this, command](int32_t language) {
+      Run([&] {
         if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr)
           ApplyToolbarLanguage(*target, language, command == cmd::DEFAULTLANGUAGE);
         if (Frame.UpdateInterface) Frame.UpdateInterface();
-      })();
+      });
     });
     return;
   }
