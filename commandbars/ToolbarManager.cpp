@@ -165,12 +165,22 @@ class TToolbarCombo final : public TAdvComboBox {
     // A choice from the list, by mouse or keys; the list's closing alone may
     // come before the new index is set (Return) or cancel (Esc).
     connect(this, &QComboBox::activated, this, [this](int index) {
+      Chose = true;
       if (index >= 0 && Manager.ClicksEnabled()) Manager.ComboBoxApply(*this, Command, true);
+    });
+    // A list closed without a choice (Esc, a click elsewhere) gives the keys
+    // back to the document, as Esc in the box does.
+    connect(this, &TAdvComboBox::CloseUp, this, [this] {
+      Chose = false;
+      QMetaObject::invokeMethod(this, [this] {
+        if (!Chose) Manager.ComboBoxEscape();
+      }, Qt::QueuedConnection);
     });
   }
   TToolbarManager& Manager;
   int32_t Command;
   int ExtraListWidth = 12;
+  bool Chose = false;  // the list last closed with a choice
 
   // The list as wide as its widest item and the extra room, never narrower than the box.
   void showPopup() override {

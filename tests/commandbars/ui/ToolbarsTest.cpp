@@ -385,6 +385,26 @@ TEST_F(ToolbarsTest, FindNextDropsItsHistoryAndSearchesWithTheChosenEntry) {
   EXPECT_EQ(searches, (std::vector<std::pair<std::string, bool>>{{"b&c", false}}));
 }
 
+TEST_F(ToolbarsTest, AListClosedWithEscGivesTheKeysBackToTheDocument) {
+  int focused = 0;
+  TToolbarManager::TFrame frame;
+  frame.Window = &Window;
+  frame.Dock = Dock;
+  frame.FocusDocument = [&] { ++focused; };
+  Manager->SetFrame(std::move(frame));
+  Settings.Toolbars[1].Commands = {212100};
+  Manager->BuildToolbars();
+  auto* font = Manager->FindControl(1, 212100)->findChild<TAdvComboBox*>();
+  ASSERT_NE(font, nullptr);
+  focused = 0;
+  font->setFocus();
+  font->showPopup();
+  QTest::keyClick(font->view(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(font->view()->isVisible());
+  EXPECT_EQ(focused, 1);
+}
+
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
   const TToolbarButtonImages& images = Manager->Images();
   ASSERT_GT(images.Count(), 100);
