@@ -2,6 +2,7 @@
 
 #include "commandbars/CustomizeToolbarsForm.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
 #include "dialogs/FormatItemDelegate.h"
 #include "dialogs/FormatSamples.h"
 #include "commandbars/pickers/GridPopup.h"
@@ -1007,10 +1008,13 @@ void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QC
     if (!document) return;
     const int32_t style = box.itemData(index).toInt();
     if (style < 0 || style >= document->StyleList().Count()) return;
+    const TStyle& entry = document->StyleList().Item(style);
     TCharFormat format;
     TParFormat paragraph;
-    ComputeStyleAttrs(document->StyleList().Item(style), format, paragraph, 0);
-    painter.drawImage(area.topLeft(), PaintPaletteEntry(format, box.itemText(index).toStdString(), area.size()));
+    ComputeStyleAttrs(entry, format, paragraph, 0);
+    std::string text = box.itemText(index).toStdString();
+    if (entry.HotKey != 0) text += " (" + HotKeyManager().KeyToText(static_cast<uint32_t>(entry.HotKey)) + ")";
+    painter.drawImage(area.topLeft(), PaintPaletteEntry(format, text, area.size()));
     return;
   }
   // A font by its name, or a size in the current font: the format's colour,

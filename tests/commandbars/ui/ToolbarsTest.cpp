@@ -15,11 +15,13 @@
 #include "commandbars/ToolbarManager.h"
 #include "commandbars/pickers/GridPopup.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
 #include "platform/fake/FakeClipboard.h"
 #include "foundation/ui/StringListEditForm.h"
 #include <QAbstractItemView>
 #include "shell/core/commands/CommandManager.h"
 #include "foundation/services/SharedManagers.h"
+#include "foundation/fonts-styles/ColorManager.h"
 #include "support/HarnessServices.h"
 #include "shell/core/commands/CommandQueries.h"
 #include "foundation/fonts-styles/FormatRecords.h"
@@ -51,6 +53,8 @@ class ToolbarsTest : public ::testing::Test {
   void SetUp() override {
     // The font box needs the font manager; an earlier suite may have left one.
     if (!SharedManagersCreated()) test::UseHarnessServices();
+    // The previews paint on the scheme's page background.
+    ColorManager().SchemePalette.ApplyScheme(DefaultColorScheme());
     Window.resize(800, 400);
     auto* column = new QVBoxLayout(&Window);
     Dock = new QVBoxLayout;
@@ -250,7 +254,8 @@ TEST_F(ToolbarsTest, ColourAndUnderlineBoxesChooseFromDrawnItemsAndFontListsShow
   int ink = 0;
   for (int y = 0; y < drawn.height(); ++y)
     for (int x = 0; x < drawn.width(); ++x) ink += qGray(drawn.pixel(x, y)) < 128;
-  EXPECT_GT(ink, 30);
+  EXPECT_GT(ink, 30);  // the font's name, on the light page
+  EXPECT_LT(ink, drawn.width() * drawn.height() / 4);
   font->hidePopup();
   EXPECT_FALSE(preview->isVisible());
   Settings.ComboBoxHints = false;
@@ -403,6 +408,41 @@ TEST_F(ToolbarsTest, AListClosedWithEscGivesTheKeysBackToTheDocument) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(font->view()->isVisible());
   EXPECT_EQ(focused, 1);
+}
+
+TEST_F(ToolbarsTest, TheStylePreviewNamesTheStylesHotKey) {
+  auto model = std::make_unique<TDocument>();
+  model->InitNewDocument();
+  TToolbarManager::TFrame frame;
+  frame.Window = &Window;
+  frame.Dock = Dock;
+  frame.ActiveDocument = [&] { return model.get(); };
+  Manager->SetFrame(std::move(frame));
+  Settings.Toolbars[1].Commands = {209050};
+  Settings.ComboBoxHints = true;
+  Manager->BuildToolbars();
+  auto* box = Manager->FindControl(1, 209050)->findChild<TAdvComboBox*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_GT(box->count(), 0);
+  QWidget* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ToolbarPreview209050") preview = w;
+  ASSERT_NE(preview, nullptr);
+  auto rightmostInk = [&] {
+    box->setCurrentIndex(0);
+    box->showPopup();
+    const QImage image = preview->grab().toImage();
+    box->hidePopup();
+    int right = -1;  // of the text, inside the window's frame
+    for (int y = 3; y < image.height() - 3; ++y)
+      for (int x = 3; x < image.width() - 3; ++x)
+        if (qGray(image.pixel(x, y)) < 128) right = std::max(right, x);
+    return right;
+  };
+  const int plain = rightmostInk();
+  ASSERT_GT(plain, 0);
+  model->StyleList().Item(box->itemData(0).toInt()).HotKey = static_cast<int32_t>(hotkey::Make(hotkey::kCtrl, 'N'));
+  EXPECT_GT(rightmostInk(), plain + 20);
 }
 
 TEST_F(ToolbarsTest, LargeGlyphsAreTheSmallOnesDoubled) {
