@@ -755,7 +755,7 @@ QColor TToolbarManager::BrushFrameColour(int32_t command, bool down, bool mixed)
     case cmd::UNDERLINECOLOR: return environment.BrushCharFormatSlot(csUnderlineColor) == FormatSlotUnset ? cyan : red;
     default: break;
   }
-  if (mixed || command == 9000 || command == 12000) return cyan;
+  if (mixed || command == cmd::PARFORMAT || command == cmd::FONTFORMAT) return cyan;
   return down ? red : blue;
 }
 

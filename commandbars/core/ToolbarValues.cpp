@@ -144,7 +144,7 @@ std::vector<TPasteMenuItem> PasteMenuItems(TClipboardManager& clipboard) {
 
 std::vector<TDateTimeMenuItem> DateTimeMenuItems(const TLangDateTimeFormatInfo& formats, bool dates,
                                                  const TDateTimeValue& now) {
-  constexpr int32_t kFirstFormatCommand = 4260;
+  constexpr int32_t kFirstFormatCommand = cmd::DATETIMEFORMAT0;
   std::vector<TDateTimeMenuItem> items;
   const int32_t chosen = dates ? formats.DefDateFmt : formats.DefTimeFmt;
   for (const TDateTimeFormatEntry& entry : formats.BuildFormatList(dates ? dtkDates : dtkTimes, TRemoveDuplicates::No, now))
