@@ -9,9 +9,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QCursor>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -83,9 +86,10 @@ TCommandListBox::TCommandListBox(QWidget* parent, bool panel) : QListWidget(pare
   setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+int TCommandListBox::TopIndex() const { return count() > 0 ? std::max(0, indexAt(QPoint(2, 1)).row()) : 0; }
+
 int TCommandListBox::DropPosition(int y) const {
-  const int top = count() > 0 ? std::max(0, indexAt(QPoint(2, 1)).row()) : 0;
-  return CommandListDropPosition(count(), top, y, TCommandListDelegate::kItemHeight);
+  return CommandListDropPosition(count(), TopIndex(), y, TCommandListDelegate::kItemHeight);
 }
 
 void TCommandListBox::startDrag(Qt::DropActions) {
@@ -95,7 +99,9 @@ void TCommandListBox::startDrag(Qt::DropActions) {
   data->setData(kMimeType, QByteArray::number(row(item)) + (Panel ? " panel" : " available"));
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
+  Dragging = true;
   drag->exec(Qt::MoveAction);
+  Dragging = false;
   Marker = -1;
   viewport()->update();
 }
@@ -194,6 +200,13 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TToolbarManager& manager, QWidget
   PanelBox->setObjectName("PanelComboBox");
   for (int i = 0; i < 4; ++i) PanelBox->addItem(ToolbarDisplayName(i));
   PanelCommands = new TCommandListBox(panelsGroup, true);
+  // Above or below the panel list, a drag scrolls it.
+  auto* dragScroll = new QTimer(this);
+  dragScroll->setInterval(200);
+  connect(dragScroll, &QTimer::timeout, this, [this] {
+    if (Available->DragUnderway() || PanelCommands->DragUnderway()) DragScrollStep(QCursor::pos());
+  });
+  dragScroll->start();
   PanelCommands->setObjectName("PanelCommandListBox");
   auto* up = new QPushButton(QString::fromUtf8("\u2191"), panelsGroup);
   up->setObjectName("UpBtn");
@@ -449,6 +462,15 @@ void TCustomizeToolbarsForm::AcceptChanges() {
   if (Applied) Manager.Settings().Changed = true;
   Manager.RememberedCustomizePanel = Panel;
   accept();
+}
+
+void TCustomizeToolbarsForm::DragScrollStep(QPoint globalCursor) {
+  QWidget* view = PanelCommands->viewport();
+  const QPoint at = view->mapFromGlobal(globalCursor);
+  if (at.x() < 0 || at.x() >= view->width() || PanelCommands->count() == 0) return;
+  const int top = PanelCommands->TopIndex();
+  const int wanted = DragScrollTopIndex(PanelCommands->count(), top, at.y(), view->height(), TCommandListDelegate::kItemHeight);
+  if (wanted != top) PanelCommands->scrollToItem(PanelCommands->item(wanted), QAbstractItemView::PositionAtTop);
 }
 
 void TCustomizeToolbarsForm::reject() {

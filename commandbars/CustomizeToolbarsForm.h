@@ -52,6 +52,10 @@ class TCommandListBox final : public QListWidget {
   bool IsPanel() const { return Panel; }
   // Where a drop at y (the list's own coordinates) lands.
   int DropPosition(int y) const;
+  // The entry in the list's first line.
+  int TopIndex() const;
+  // A drag started from this list is under way.
+  bool DragUnderway() const { return Dragging; }
   // Set by the dialog: may it drop here, and the drop itself.
   std::function<bool(TCommandListBox& source, int sourceIndex, int position)> CanDrop;
   std::function<void(TCommandListBox& source, int sourceIndex, int position)> Dropped;
@@ -67,6 +71,7 @@ class TCommandListBox final : public QListWidget {
  private:
   bool Accepts(const QDropEvent& event, TCommandListBox*& source, int& index, int& position) const;
   bool Panel;
+  bool Dragging = false;
   int Marker = -1;  // the drop position shown, -1 none
 };
 
@@ -92,6 +97,9 @@ class TCustomizeToolbarsForm final : public QDialog {
   void reject() override;
   // Dropping from a list onto the panel list (or the available list) at a position.
   void DropOnPanel(bool fromPanel, int sourceIndex, int position);
+  // Every 200 milliseconds of a drag: the panel list scrolls while the mouse
+  // (screen coordinates) is above or below it within its width.
+  void DragScrollStep(QPoint globalCursor);
 
   TCommandListBox& AvailableList() { return *Available; }
   TCommandListBox& PanelList() { return *PanelCommands; }

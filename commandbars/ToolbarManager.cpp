@@ -1,10 +1,17 @@
 #include "commandbars/ToolbarManager.h"
 
 #include "commandbars/CustomizeToolbarsForm.h"
+#include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/HotKeyManager.h"
+#include "dialogs/FormatItemDelegate.h"
+#include "dialogs/FormatSamples.h"
+#include "commandbars/pickers/GridPopup.h"
+#include "commandbars/pickers/ToolbarPickers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,12 +21,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QAbstractItemView>
 #include <QToolButton>
 #include <algorithm>
 
 #include "shell/core/CommandNumbers.h"
 
+#include "dialogs/FormatPaletteCommands.h"
 #include "document/model/Document.h"
+#include "document/painting/PagePaintColors.h"
+#include "foundation/text/Languages.h"
+#include "platform/drawing/ImageCanvas.h"
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/text/KeyboardLayouts.h"
@@ -32,6 +46,19 @@
 #include "foundation/ui/StringListEditForm.h"
 #include "shell/core/commands/CommandManager.h"
 #include "shell/core/commands/FormatCommands.h"
+#include "shell/core/commands/InsertCommands.h"
+#include "shell/core/commands/EditCommands.h"
+#include "shell/core/commands/MenuBinding.h"
+#include "dialogs/core/FormatPalette.h"
+#include "shell/core/DocumentHistories.h"
+#include "commandbars/core/GoToNumbers.h"
+#include "editing/FileInsertion.h"
+#include "editing/fields/FieldOperations.h"
+#include "formats/files/FormatTable.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/text/TextRoutines.h"
+#include "foundation/ui/BrowseStringListForm.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "commandbars/core/ToolbarValues.h"
 
 namespace tavelmir {
@@ -40,14 +67,30 @@ namespace {
 
 TToolbarManager* gManager = nullptr;
 
-constexpr int32_t kAlignAndSpacing[] = {9080, 9082, 9081, 9083, 9180, 9200, 9220};
-
-// The 16 colours of the program's table, 1-16.
-QColor TableColour(int index) {
-  static const QRgb kTable[16] = {0x000000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0xFFFF00, 0xFFFFFF,
-                                  0x000080, 0x008080, 0x008000, 0x800080, 0x800000, 0x808000, 0x808080, 0xC0C0C0};
-  return index >= 1 && index <= 16 ? QColor(kTable[index - 1]) : QColor();
+// An item of a drop-down (an empty caption: a separator, and null), the default in bold.
+QAction* AddMenuItem(QMenu& menu, const std::string& caption, bool isDefault) {
+  if (caption.empty()) {
+    menu.addSeparator();
+    return nullptr;
+  }
+  QAction* action = menu.addAction(QString::fromStdString(caption));
+  if (isDefault) {
+    QFont bold = action->font();
+    bold.setBold(true);
+    action->setFont(bold);
+  }
+  return action;
 }
+
+// The mouse tool of the format brush.
+constexpr int kFormatBrushTool = 2;
+// A colour bar whose colour is not set: the button's face.
+constexpr int kNoColour = static_cast<int>(0x80000000);
+
+// Picture format index 13: the reader the file's extension names.
+constexpr uint8_t kPictureReaderOfExtension = 13;
+
+constexpr int32_t kAlignAndSpacing[] = {9080, 9082, 9081, 9083, 9180, 9200, 9220};
 
 }  // namespace
 
@@ -72,6 +115,7 @@ class TToolbarButton final : public QToolButton {
   int32_t Command;
   bool Mixed = false;
   int ColourIndex = -1;  // the colour bar of Highlight and Font Color
+  QColor BrushFrame;     // with the format brush: what it does to this attribute
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -87,36 +131,94 @@ class TToolbarButton final : public QToolButton {
       const int h = r.height();
       const QRect bar(QPoint(r.left() + h / 7, r.top() + 2 * h / 3),
                       QPoint(r.left() + h - h / 7 - 1, r.top() + 2 * h / 3 + h / 5 - 1));
-      QColor colour = TableColour(ColourIndex);
-      if (!colour.isValid()) colour = Command == 704 ? QColor(Qt::white) : QColor(Qt::black);
-      painter.fillRect(bar, colour);
+      painter.fillRect(bar, ColourIndex == kNoColour ? palette().color(QPalette::Button)
+                                                      : ToolbarColour(ColourIndex, Command == 704 ? QColor(Qt::white) : QColor(Qt::black)));
+    }
+    if (BrushFrame.isValid()) {
+      painter.setPen(BrushFrame);
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+      painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
   }
 };
 
-// A value box of a row.
+// A value box of a row: typed values, or (font colour, underline kind)
+// fixed items drawn as swatches and samples.
 class TToolbarCombo final : public TAdvComboBox {
  public:
   TToolbarCombo(QWidget* parent, TToolbarManager& manager, int32_t command)
       : TAdvComboBox(parent), Manager(manager), Command(command) {
     setProperty("tavelmirCommand", command);
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // What is typed stays as typed: "50" is not completed to "500%".
-    setCompleter(nullptr);
     setMaxVisibleItems(25);
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &TAdvComboBox::CloseUp, this, [this](int index) {
+    if (command == cmd::FONTCOLORVALUE || command == cmd::UNDERLINEVALUE) {
+      setEditable(false);
+      if (command == cmd::FONTCOLORVALUE) FillColourList(*this);
+      else FillUnderlineList(*this);
+      setMaxVisibleItems(25);
+      ExtraListWidth = command == cmd::FONTCOLORVALUE ? 35 : 10;
+    } else {
+      setEditable(true);
+      setInsertPolicy(QComboBox::NoInsert);
+      // What is typed stays as typed: "50" is not completed to "500%".
+      setCompleter(nullptr);
+    }
+    // A choice from the list, by mouse or keys; the list's closing alone may
+    // come before the new index is set (Return) or cancel (Esc).
+    connect(this, &QComboBox::activated, this, [this](int index) {
+      Chose = true;
       if (index >= 0 && Manager.ClicksEnabled()) Manager.ComboBoxApply(*this, Command, true);
+    });
+    // A list closed without a choice (Esc, a click elsewhere) gives the keys
+    // back to the document, as Esc in the box does.
+    connect(this, &TAdvComboBox::CloseUp, this, [this] {
+      Chose = false;
+      QMetaObject::invokeMethod(this, [this] {
+        if (!Chose) Manager.ComboBoxEscape();
+      }, Qt::QueuedConnection);
     });
   }
   TToolbarManager& Manager;
   int32_t Command;
+  int ExtraListWidth = 12;
+  bool Chose = false;  // the list last closed with a choice
+
+  // The list as wide as its widest item and the extra room, never narrower than the box.
+  void showPopup() override {
+    const QFontMetrics metrics(window()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+    if (itemDelegate() && !isEditable())
+      for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, itemDelegate()->sizeHint(QStyleOptionViewItem(), model()->index(i, 0)).width());
+    int width = widest + ExtraListWidth;
+    if (count() > maxVisibleItems()) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view()->setMinimumWidth(std::max(width, this->width()));
+    TAdvComboBox::showPopup();
+  }
 
  protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (isEditable()) return TAdvComboBox::paintEvent(event);
+    // The frame and arrow of the style, the current item as the list draws it.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0) return;
+    QStyleOptionViewItem item;
+    item.rect = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    item.palette = palette();
+    item.font = font();
+    item.state = QStyle::State_Enabled;
+    painter.setClipRect(item.rect);
+    itemDelegate()->paint(&painter, item, model()->index(currentIndex(), 0));
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      Manager.ComboBoxApply(*this, Command, false);
+      Manager.ComboBoxApply(*this, Command, !isEditable());
       event->accept();
       return;
     }
@@ -368,6 +470,19 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
           for (const TFontNameItem& font : FontManager().FillFontNames(TFontListScope::FavoritesFirstThenAll))
             box->addItem(QString::fromStdString(font.Name));
         }
+        if (c == cmd::STYLEVALUE || c == cmd::FONTVALUE || c == cmd::FONTSIZEVALUE) {
+          // The preview beside the dropped list; it goes with the box.
+          const QSize size = c == cmd::STYLEVALUE  ? QSize(200, 30)
+                             : c == cmd::FONTVALUE ? QSize(230, 50)
+                                                   : QSize(120, 18 * box->view()->sizeHintForRow(0) + 4);
+          auto* preview = new TComboBoxHint(
+              box, [this, box, c](QPainter& painter, const QRect& area, int index) { PaintComboPreview(painter, area, *box, c, index); },
+              size.height(), size.width());
+          preview->setObjectName(QString("ToolbarPreview%1").arg(c));
+          preview->Enabled = [this] { return Settings_.ComboBoxHints; };
+          // At once, not later: its painting asks the manager, which may go with the rows.
+          connect(box, &QObject::destroyed, preview, [preview] { delete preview; });
+        }
         panel->show();
         break;
       }
@@ -414,24 +529,167 @@ void TToolbarManager::FillRow(TToolbarRow& row, int toolbar, const TToolbarRowLa
 void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
   NotifyEvent(ProgramEvent::ToolbarDropDownMenuDrop);
   menu.clear();
-  auto addColours = [&](bool none) {
-    static const char* const kNames[17] = {"Auto", "Black", "Blue",   "Aqua",   "Lime",   "Fuchsia", "Red",  "Yellow",
-                                           "White", "Navy", "Teal",   "Green",  "Purple", "Maroon",  "Olive", "Gray",
-                                           "Lightgray"};
-    for (int i = 0; i <= 16; ++i) {
-      QPixmap swatch(12, 12);
-      swatch.fill(i == 0 ? (command == cmd::HIGHLIGHT ? QColor(Qt::white) : QColor(Qt::black)) : TableColour(i));
-      QAction* action = menu.addAction(QIcon(swatch), i == 0 && none ? QString("(None)") : QString(kNames[i]));
-      action->setData(i);
-    }
-  };
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
   if (command == cmd::HIGHLIGHT || command == cmd::FONTCOLOR || command == cmd::UNDERLINECOLOR) {
-    addColours(command == cmd::HIGHLIGHT);
-    for (QAction* action : menu.actions()) {
-      const int32_t colour = action->data().toInt();
-      connect(action, &QAction::triggered, this, [this, command, colour] { Run([&] { ChooseColour(command, colour); }); });
-    }
+    FillColourPicker(menu, command == cmd::HIGHLIGHT, CurrentColour(command), AutomaticColour(command),
+                     [this, command](int32_t colour) { Run([&] { ChooseColour(command, colour); }); });
     return;
+  }
+  if (command == cmd::UNDERLINE) {
+    const int32_t kind = document ? ShownCharFormat(*document)[csUnderline] : -1;
+    FillUnderlinePicker(
+        menu, kind, CurrentColour(cmd::UNDERLINECOLOR), AutomaticColour(cmd::UNDERLINECOLOR),
+        [this](int32_t chosen) {
+          Run([&] { Commands_.ExecuteWithArgument(cmd::UNDERLINEVALUE, chosen); });
+        },
+        [this](int32_t colour) { Run([&] { ChooseColour(cmd::UNDERLINECOLOR, colour); }); });
+    return;
+  }
+  if (command == cmd::COLUMNS) {
+    if (!document) return void(menu.addAction("(Empty)")->setEnabled(false));
+    TPageParams page;
+    document->GetCaretPageParams(page);
+    TSectionParams current;
+    document->GetSelectionColumns(current);
+    FillColumnsPicker(menu, page, current.LineBetween, [this](const TSectionParams& preset) {
+      Run([&] {
+        if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr) ApplyToolbarColumns(*target, preset);
+      });
+    });
+    return;
+  }
+  if (command == cmd::FORMATBYTEMPLATE) {
+    TFormatPaletteCommands* palette = FormatPaletteCommands();
+    const bool floating = !palette || palette->FloatingEnabled();
+    const QMenu* commands = Frame.PopupMenu ? Frame.PopupMenu("FMTPAL") : nullptr;
+    if (commands) emit const_cast<QMenu*>(commands)->aboutToShow();
+    QWidget* button = qobject_cast<QWidget*>(menu.parent());
+    const int bottom = button ? button->mapToGlobal(QPoint(0, button->height())).y() : 0;
+    const QScreen* screen = button && button->screen() ? button->screen() : QGuiApplication::primaryScreen();
+    FillFormatBrushPicker(menu, floating ? nullptr : &palette->Palette(), commands, bottom,
+                          screen ? screen->geometry().height() : 768, [this](int32_t entry) {
+                            Run([&] {
+                              if (TFormatPaletteCommands* p = FormatPaletteCommands()) p->ApplyEntry(entry);
+                              if (Frame.UpdateInterface) Frame.UpdateInterface();
+                              RepaintToolbars();
+                            });
+                          });
+    return;
+  }
+  if (command == cmd::LANGUAGE || command == cmd::DEFAULTLANGUAGE) {
+    const QMenu* commands = Frame.PopupMenu ? Frame.PopupMenu("LNGHIST") : nullptr;
+    if (commands) emit const_cast<QMenu*>(commands)->aboutToShow();
+    FillLanguagePicker(menu, GetLanguageManager().History, commands, [this, command](int32_t language) {
+      Run([&] {
+        if (TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr)
+          ApplyToolbarLanguage(*target, language, command == cmd::DEFAULTLANGUAGE);
+        if (Frame.UpdateInterface) Frame.UpdateInterface();
+      });
+    });
+    return;
+  }
+  if (command == cmd::PASTE) {
+    for (const TPasteMenuItem& item : PasteMenuItems(ClipboardManager())) {
+      QAction* action = AddMenuItem(menu, item.Caption, item.Default);
+      if (!action) continue;
+      const int32_t tag = item.Tag;
+      if (item.Clip)
+        connect(action, &QAction::triggered, this, [this, tag] {
+          Run([&] { ClipboardManager().PasteHistoryItem(static_cast<size_t>(tag), [this] { Commands_.Execute(cmd::PASTE); }); });
+        });
+      else
+        connect(action, &QAction::triggered, this,
+                [this, tag] { Run([&] { Commands_.ExecuteWithArgument(cmd::PASTEFORMATVALUE, tag); }); });
+    }
+    if (menu.actions().isEmpty()) menu.addAction("(Empty)")->setEnabled(false);
+    return;
+  }
+  if (command == cmd::QUICKDATE || command == cmd::QUICKTIME) {
+    const int32_t language = document ? DocumentCaretLanguage(*document) : kDefaultLanguage;
+    TOptions* options = ProgramOptions();
+    TDateTimeFormatInfo fallback(language);
+    TDateTimeFormatInfo& info = options ? options->DateTime : fallback;
+    std::vector<TGridItem> items;
+    QFont bold = menu.font();
+    bold.setBold(true);
+    for (const TDateTimeMenuItem& entry : DateTimeMenuItems(info.GetLanguageInfo(language), command == cmd::QUICKDATE,
+                                                            TDateTimeValue::Now())) {
+      TGridItem item;
+      item.Caption = QString::fromStdString(entry.Caption);
+      item.Tag = entry.Tag;
+      item.Default = entry.Default;
+      item.NewColumn = entry.NewColumn;
+      const QFontMetrics metrics(entry.Default ? bold : menu.font());
+      item.Size = QSize(metrics.horizontalAdvance(item.Caption) + 24, std::max(20, metrics.height() + 6));
+      const int32_t tag = entry.Tag;
+      item.Chosen = [this, tag] { Run([&] { Commands_.Execute(tag); }); };
+      items.push_back(std::move(item));
+    }
+    if (items.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    const QPalette palette = menu.palette();
+    AddGridToMenu(menu)->SetItems(std::move(items), [palette, bold](QPainter& painter, const QRect& cell,
+                                                                    const TGridItem& item, bool hot) {
+      PaintPlainCell(painter, cell, palette, hot);
+      if (item.Default) painter.setFont(bold);
+      painter.setPen(palette.color(hot ? QPalette::HighlightedText : QPalette::Text));
+      painter.drawText(cell.adjusted(20, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
+    });
+    return;
+  }
+  if (command == cmd::BOOKMARKS) {
+    if (!document) return void(menu.addAction("(Empty)")->setEnabled(false));
+    document->RebuildFieldIndex();
+    const std::vector<std::string> names = GoToBookmarkNames(*document, false);
+    if (names.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    // The names browse in a list of their own below the button, not in a menu.
+    auto* button = qobject_cast<QWidget*>(menu.parent());
+    const QPoint below = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    QMetaObject::invokeMethod(&menu, [&menu] { menu.hide(); }, Qt::QueuedConnection);
+    ShowStringListBrowser(names, below, [this, names](int32_t index) {
+      Run([&] {
+        TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+        if (target && index >= 0 && index < static_cast<int32_t>(names.size()))
+          GoToBookmark(*target, names[static_cast<size_t>(index)], true);
+      });
+    });
+    return;
+  }
+  if (command == cmd::INSERTPICTURE || command == cmd::INSERTFILE) {
+    const bool pictures = command == cmd::INSERTPICTURE;
+    const std::vector<std::string>& files =
+        DocumentHistories().List(pictures ? THistory::InsertPictureFiles : THistory::InsertDocFiles).Items;
+    if (!pictures && files.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    const QFontMetrics metrics(menu.font());
+    for (const std::string& file : files) {
+      const std::string shown = ShortenPathForDisplay(
+          file, true, [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); }, 300);
+      QAction* action = menu.addAction(QString::fromStdString(EscapeMenuCaption(shown)));
+      connect(action, &QAction::triggered, this, [this, file, pictures] {
+        Run([&] {
+          TDocument* target = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+          if (!target) return;
+          if (pictures) InsertPictureFile(*target, file, kPictureReaderOfExtension);
+          else InsertDocumentFile(*target, file, kDetectFormat);
+        });
+      });
+    }
+    if (!files.empty()) menu.addSeparator();
+    // The resource's commands follow.
+  }
+  if (command == cmd::FINDNEXT || command == cmd::REPLACENEXT) {
+    const bool replace = command == cmd::REPLACENEXT;
+    const TFrame::TSearchHistory history = Frame.SearchHistory ? Frame.SearchHistory(replace) : TFrame::TSearchHistory{};
+    if (history.Entries.empty()) return void(menu.addAction("(Empty)")->setEnabled(false));
+    for (const std::string& text : history.Entries) {
+      QAction* action = AddMenuItem(menu, EscapeMenuCaption(text), text == history.Current);
+      connect(action, &QAction::triggered, this, [this, text, replace] {
+        Run([&] {
+          if (Frame.SearchWith) Frame.SearchWith(text, replace);
+        });
+      });
+    }
+    menu.addSeparator();
+    // The resource's commands follow.
   }
   if (command == cmd::KEYLAYOUT) {
     TLayoutManager& layouts = LayoutManager();
@@ -439,16 +697,8 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     std::vector<std::string> names;
     for (const TLayout& layout : layouts.Layouts) names.push_back(layout.Name);
     for (const TLayoutMenuItem& item : LayoutConversionItems(names, layouts.CurrentIndex)) {
-      if (item.Caption.empty()) {
-        menu.addSeparator();
-        continue;
-      }
-      QAction* action = menu.addAction(QString::fromStdString(item.Caption));
-      if (item.Default) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-      }
+      QAction* action = AddMenuItem(menu, item.Caption, item.Default);
+      if (!action) continue;
       const int32_t tag = item.Tag;
       connect(action, &QAction::triggered, this, [this, tag] {
         Run([&] { Commands_.ExecuteWithArgument(cmd::CONVERTLAYOUTSVALUE, TLayoutConversionValue{2, tag / 256, tag % 256}); });
@@ -471,9 +721,6 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
     case cmd::FINDNEXT: resource = "FIND"; break;
     case cmd::REPLACENEXT: resource = "REPLACE"; break;
     case cmd::INVERTCAPITALS: resource = "CASE"; break;
-    case cmd::FORMATBYTEMPLATE: resource = "FMTPAL"; break;
-    case cmd::LANGUAGE:
-    case cmd::DEFAULTLANGUAGE: resource = "LNGHIST"; break;
     default: break;
   }
   QMenu* source = resource && Frame.PopupMenu ? Frame.PopupMenu(resource) : nullptr;
@@ -485,15 +732,78 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
 }
 
 int TToolbarManager::ButtonColour(int32_t command) const {
+  if (command == cmd::FONTCOLOR && BrushMode()) return Commands_.Environment().BrushCharFormatSlot(csColor);
   const TOptions* options = ProgramOptions();
   if (!options) return 0;
   return command == cmd::HIGHLIGHT ? options->Internal.Highlight_Color : options->Internal.Font_Color;
+}
+
+TCharFormat TToolbarManager::ShownCharFormat(TDocument& document) const {
+  return BrushMode() ? CharFormatClipboard().Format : CurrentCharFormat(document);
+}
+
+bool TToolbarManager::BrushMode() const { return Commands_.Environment().MouseToolMode() == kFormatBrushTool; }
+
+QColor TToolbarManager::BrushFrameColour(int32_t command, bool down, bool mixed) const {
+  if (NeutralFlag || !BrushMode() || !IsFormattingToolbarCommand(command)) return {};
+  // Cyan: the brush leaves the attribute alone; red: it sets it; blue: it clears it.
+  const QColor cyan(0, 255, 255), red(255, 0, 0), blue(0, 0, 255);
+  const TCommandEnvironment& environment = Commands_.Environment();
+  switch (command) {
+    case cmd::FORMATBYTEMPLATE: return cyan;
+    case cmd::FONTCOLOR: return environment.BrushCharFormatSlot(csColor) == FormatSlotUnset ? cyan : red;
+    case cmd::UNDERLINECOLOR: return environment.BrushCharFormatSlot(csUnderlineColor) == FormatSlotUnset ? cyan : red;
+    default: break;
+  }
+  if (mixed || command == cmd::PARFORMAT || command == cmd::FONTFORMAT) return cyan;
+  return down ? red : blue;
+}
+
+std::string TToolbarManager::ButtonHint(int32_t command) {
+  if (command == cmd::UNDO || command == cmd::REDO) {
+    // As the Edit menu names it: the operation, and the hot key.
+    const bool undo = command == cmd::UNDO;
+    TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+    const std::string name = document ? (undo ? UndoOperationName(*document) : RedoOperationName(*document)) : std::string();
+    std::string caption = UndoRedoCaption(undo, Commands_.IsCommandEnabled(command), name);
+    if (const std::string key = Commands_.KeyTextOf(command); !key.empty()) caption += "\t" + key;
+    return MenuCaptionToHint(caption);
+  }
+  std::string hint = Commands_.GetCommandHint(command, Settings_.ShowHotKeys);
+  if (command == cmd::FORMATBYTEMPLATE) {
+    // The palette entry the text at the caret is formatted as.
+    TFormatPaletteCommands* palette = FormatPaletteCommands();
+    TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+    if (palette && document) {
+      TFormatPalette& entries = palette->Palette();
+      const int32_t entry = entries.FindMatchingEntry(CurrentCharFormat(*document), true);
+      if (entry > 0) hint = Commands_.GetCommandHint(command) + "\n(" + entries.Entry(entry).Name + ")";
+    }
+  }
+  return hint;
+}
+
+int32_t TToolbarManager::CurrentColour(int32_t command) const {
+  if (command != cmd::UNDERLINECOLOR) return ButtonColour(command);
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  return document ? ShownCharFormat(*document)[csUnderlineColor] : -1;
+}
+
+QColor TToolbarManager::AutomaticColour(int32_t command) const {
+  if (command == cmd::HIGHLIGHT) return ToQColor(SchemeColor(sePageBackground));
+  const QColor text = ToQColor(SchemeColor(seAutoText));
+  if (command != cmd::UNDERLINECOLOR) return text;
+  // An automatic underline takes the colour of the text.
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  return document ? ToolbarColour(ShownCharFormat(*document)[csColor], text) : text;
 }
 
 void TToolbarManager::ChooseColour(int32_t command, int32_t colour) {
   TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
   if (command == cmd::UNDERLINECOLOR) {
     ApplyToolbarUnderlineColor(Commands_, document, colour);
+  } else if (command == cmd::FONTCOLOR && BrushMode()) {
+    Commands_.ExecuteWithArgument(cmd::FONTCOLORVALUE, colour);  // the brush carries it
   } else {
     // The colour the button keeps; a selection takes it at once, else the
     // button's tool (highlighter or font colour) is switched on.
@@ -586,9 +896,21 @@ void TToolbarManager::UpdateToolbarButtons(int toolbar) {
             button->Mixed = mixed;
             button->update();
           }
+          const QColor frame = BrushFrameColour(c, down, mixed);
+          if (frame != button->BrushFrame) {
+            button->BrushFrame = frame;
+            button->update();
+          }
+          if (c == cmd::FORMATBYTEMPLATE || c == cmd::UNDO || c == cmd::REDO) {
+            const QString hint = QString::fromStdString(ButtonHint(c));
+            if (button->toolTip() != hint) button->setToolTip(hint);
+          }
         }
       } else if (c < 300000) {
-        if (auto* box = control->findChild<TToolbarCombo*>()) RefreshCombo(*box, c);
+        if (auto* box = control->findChild<TToolbarCombo*>()) {
+          RefreshCombo(*box, c);
+          PaintBrushCombo(*box, c);
+        }
       }
       const bool enabled = NeutralFlag || Commands_.IsCommandEnabled(c);
       if (control->isEnabled() != enabled) control->setEnabled(enabled);
@@ -620,38 +942,120 @@ void TToolbarManager::RefreshCombo(QWidget& widget, int32_t command) {
     switch (command) {
       case cmd::ZOOMVALUE: text = QString("%1%").arg(document->Zoom); break;
       case cmd::FONTVALUE: {
-        const int32_t font = CurrentCharFormat(*document)[csFont];
+        const int32_t font = ShownCharFormat(*document)[csFont];
         if (font != kMixed) text = QString::fromStdString(FontManager().GetFaceName(font));
         break;
       }
       case cmd::FONTSIZEVALUE: {
-        const int32_t size = CurrentCharFormat(*document)[csSize];
+        const int32_t size = ShownCharFormat(*document)[csSize];
         if (size != kMixed && size > 0) text = QString::fromStdString(FontSizeText(size));
         break;
       }
       case cmd::STYLEVALUE: {
-        const auto names = document->StyleList().FillNames();
+        auto names = document->StyleList().FillNames();
         if (box.count() != static_cast<int>(names.size())) {
           const QSignalBlocker block(&box);
           box.clear();
-          std::vector<std::string> sorted;
-          for (const auto& name : names) sorted.push_back(name.first);
-          std::sort(sorted.begin(), sorted.end());
-          for (const std::string& name : sorted) box.addItem(QString::fromStdString(name));
+          std::sort(names.begin(), names.end());
+          for (const auto& [name, index] : names) box.addItem(QString::fromStdString(name), index);
+        }
+        if (BrushMode()) {
+          // The style the brush carries, when the document has it.
+          const TParFormatingStateClipboard& brush = ParFormatClipboard();
+          for (const auto& name : names)
+            if (brush.HasFormat && name.first == brush.StyleName) text = QString::fromStdString(name.first);
+          break;
         }
         const int32_t style = CurrentParFormat(*document)[psStyle];
         for (const auto& name : names)
           if (name.second == style) text = QString::fromStdString(name.first);
         break;
       }
+      case cmd::FONTCOLORVALUE:
+      case cmd::UNDERLINEVALUE: {
+        const int32_t value = ShownCharFormat(*document)[command == cmd::FONTCOLORVALUE ? csColor : csUnderline];
+        const int index = value == kMixed ? -1 : box.findData(value);
+        if (box.currentIndex() != index) {
+          const QSignalBlocker block(&box);
+          box.setCurrentIndex(index);
+        }
+        return;
+      }
       default: break;
     }
+  }
+  if (!box.isEditable()) {
+    if (box.currentIndex() != -1) {
+      const QSignalBlocker block(&box);
+      box.setCurrentIndex(-1);
+    }
+    return;
   }
   if (box.currentText() != text) {
     const QSignalBlocker block(&box);
     box.setCurrentIndex(box.findText(text));
     box.setEditText(text);
   }
+}
+
+void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QComboBox& box, int32_t command,
+                                        int index) {
+  painter.fillRect(area, ToQColor(SchemeColor(sePageBackground)));
+  if (index < 0 || index >= box.count()) return;
+  TDocument* document = Frame.ActiveDocument ? Frame.ActiveDocument() : nullptr;
+  if (command == cmd::STYLEVALUE) {
+    // The style's name in the style's own character format.
+    if (!document) return;
+    const int32_t style = box.itemData(index).toInt();
+    if (style < 0 || style >= document->StyleList().Count()) return;
+    const TStyle& entry = document->StyleList().Item(style);
+    TCharFormat format;
+    TParFormat paragraph;
+    ComputeStyleAttrs(entry, format, paragraph, 0);
+    std::string text = box.itemText(index).toStdString();
+    if (entry.HotKey != 0) text += " (" + HotKeyManager().KeyToText(static_cast<uint32_t>(entry.HotKey)) + ")";
+    painter.drawImage(area.topLeft(), PaintPaletteEntry(format, text, area.size()));
+    return;
+  }
+  // A font by its name, or a size in the current font: the format's colour,
+  // bold and italic, underlined only when singly.
+  const TCharFormat current = document ? ShownCharFormat(*document) : FormatDefaults().Char;
+  QFont font(command == cmd::FONTVALUE ? box.itemText(index)
+                                       : QString::fromStdString(FontManager().GetFaceName(
+                                             current[csFont] == kMixed ? FormatDefaults().Char[csFont] : current[csFont])));
+  const int32_t size = current[csSize];
+  font.setPointSizeF(command == cmd::FONTSIZEVALUE ? box.itemData(index).toInt() / 2.0
+                     : size != kMixed && size > 32 ? size / 2.0
+                                                    : 16.0);
+  font.setBold(current[csBold] == 1);
+  font.setItalic(current[csItalic] == 1);
+  font.setUnderline(current[csUnderline] == 1);
+  const int32_t colour = current[csColor];
+  painter.setPen(colour == kMixed || colour <= 0 ? ToQColor(SchemeColor(seAutoText)) : ToolbarColour(colour, Qt::black));
+  painter.setFont(font);
+  QString text = box.itemText(index);
+  const QFontMetrics metrics(font);
+  // Cut with "..." to the room between the window's left edge and the screen's right edge.
+  const QScreen* screen = box.screen();
+  const auto* window = dynamic_cast<const QWidget*>(painter.device());
+  const int left = window ? window->mapToGlobal(QPoint(0, 0)).x() : 0;
+  const int room = (screen ? screen->geometry().right() + 1 : 1024) - left;
+  if (metrics.horizontalAdvance(text) + 20 > room) text = metrics.elidedText(text, Qt::ElideRight, std::max(room - 20, 10));
+  painter.setClipRect(area);
+  painter.drawText(area, Qt::AlignCenter, text);
+}
+
+void TToolbarManager::PaintBrushCombo(QComboBox& box, int32_t command) {
+  // With the format brush: red with white text for a value the brush
+  // carries, cyan for one it leaves alone.
+  QPalette palette = QApplication::palette(&box);
+  if (BrushMode() && IsFormattingToolbarCommand(command)) {
+    const bool shown = box.isEditable() ? !box.currentText().isEmpty() : box.currentIndex() >= 0;
+    palette.setColor(QPalette::Base, shown ? QColor(255, 0, 0) : QColor(0, 255, 255));
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    if (shown) palette.setColor(QPalette::Text, Qt::white);
+  }
+  if (box.palette() != palette) box.setPalette(palette);
 }
 
 void TToolbarManager::ComboBoxEscape() {
@@ -693,6 +1097,13 @@ void TToolbarManager::ComboBoxApply(QWidget& widget, int32_t command, bool fromL
       }
       case cmd::FONTVALUE:
       case cmd::STYLEVALUE: Commands_.ExecuteWithArgument(command, text); break;
+      case cmd::FONTCOLORVALUE:
+        Commands_.ExecuteWithArgument(command, int32_t{box.currentIndex() >= 0 ? box.currentData().toInt() : -1});
+        RepaintToolbars();
+        break;
+      case cmd::UNDERLINEVALUE:
+        Commands_.ExecuteWithArgument(command, int32_t{box.currentIndex() >= 0 ? box.currentData().toInt() : -1});
+        break;
       default: break;
     }
   });

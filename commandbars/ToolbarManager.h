@@ -5,6 +5,7 @@
 // every toolbar to its alternative list when Ctrl is pressed twice.
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -18,9 +19,12 @@
 #include "commandbars/ToolbarButtonImages.h"
 #include "commandbars/core/ToolbarLayout.h"
 #include "commandbars/core/ToolbarSettings.h"
+#include "foundation/fonts-styles/FormatRecords.h"
 
 class QAbstractItemView;
 class QBoxLayout;
+class QComboBox;
+class QPainter;
 class QMenu;
 class QWidget;
 
@@ -51,6 +55,14 @@ class TToolbarManager final : public QObject {
     std::function<bool()> InPreview;
     std::function<bool()> FullScreen;
     std::function<TDocument*()> ActiveDocument;
+    // The find (replace) history, most recent first, and the text of its box.
+    struct TSearchHistory {
+      std::vector<std::string> Entries;
+      std::string Current;
+    };
+    std::function<TSearchHistory(bool replace)> SearchHistory;
+    // Searches (replaces) with a history entry as Find Next (Replace Next) does.
+    std::function<void(const std::string& text, bool replace)> SearchWith;
   };
 
   // Loads the settings file into `settings` (the program's one toolbar
@@ -113,7 +125,21 @@ class TToolbarManager final : public QObject {
   void ChooseColour(int32_t command, int32_t colour);
   // The colour index the Highlight or Font Color button shows.
   int ButtonColour(int32_t command) const;
+  // The mouse tool is the format brush.
+  bool BrushMode() const;
+  // What the pickers and boxes show: the brush's format while it is on, else the document's.
+  TCharFormat ShownCharFormat(TDocument& document) const;
+  void PaintBrushCombo(QComboBox& box, int32_t command);
+  // The frame a formatting button gets while the format brush is on; none otherwise.
+  QColor BrushFrameColour(int32_t command, bool down, bool mixed) const;
+  // Undo and Redo name their operation, Format Brush the palette entry at the caret.
+  std::string ButtonHint(int32_t command);
+  // The colour a colour picker shows as current, and the swatch of its "Auto".
+  int32_t CurrentColour(int32_t command) const;
+  QColor AutomaticColour(int32_t command) const;
   void RefreshCombo(QWidget& box, int32_t command);
+  // The preview beside the Style, Font and Font size lists: item `index` as it would look.
+  void PaintComboPreview(QPainter& painter, const QRect& area, QComboBox& box, int32_t command, int index);
   void Run(const std::function<void()>& fn);
   TToolbarOverflowWindow& Overflow(int toolbar);
 

@@ -1,5 +1,6 @@
 #include "dialogs/FormatItemDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
@@ -18,9 +19,13 @@ constexpr int32_t kUnderlineKinds[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 2
 
 void TFormatItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
+  // The item's background and focus as the style draws them, without its
+  // text: the base class would fill the text in again from the index.
   QStyleOptionViewItem plain = option;
+  initStyleOption(&plain, index);
   plain.text.clear();
-  QStyledItemDelegate::paint(painter, plain, index);
+  const QWidget* widget = option.widget;
+  (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
   const QRect r = option.rect.adjusted(2, 2, -2, -2);
   const bool selected = option.state & QStyle::State_Selected;
   const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);

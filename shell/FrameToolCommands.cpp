@@ -138,6 +138,20 @@ TFrameToolCommands::~TFrameToolCommands() {
 
 TFrameToolCommands* FrameToolCommands() { return gTools; }
 
+std::vector<std::string> TFrameToolCommands::SearchHistory(bool replace, std::string& current) {
+  TFindReplaceForm& form = FindReplaceWindow();
+  current = (replace ? form.ReplaceBox() : form.FindBox())->currentText().toStdString();
+  return (replace ? form.Engine().ReplaceHistory : form.Engine().FindHistory).Entries();
+}
+
+void TFrameToolCommands::SearchWith(const std::string& text, bool replace) {
+  TFindReplaceForm& form = FindReplaceWindow();
+  (replace ? form.ReplaceBox() : form.FindBox())->setEditText(QString::fromStdString(text));
+  // The box holds what to search for: the command searches at once.
+  (replace ? form.Engine().ReplaceUsed : form.Engine().FindUsed) = true;
+  manager_.Execute(replace ? cmd::REPLACENEXT : cmd::FINDNEXT);
+}
+
 TFindReplaceForm* TFrameToolCommands::FindWindow() const { return find_; }
 TGoToForm* TFrameToolCommands::GoToWindow() const { return goTo_; }
 TClipLibPanel* TFrameToolCommands::ClipPanel() const { return panel_; }

@@ -70,6 +70,11 @@ class TFrameToolCommands final : public TCommandGroupHandler {
 
   // The windows, once made (null before).
   TFindReplaceForm* FindWindow() const;
+  // The find (replace) history, most recent first, and the text of its box;
+  // a search (replacement) with one of its entries, as Find Next (Replace
+  // Next) runs it without opening the window.
+  std::vector<std::string> SearchHistory(bool replace, std::string& current);
+  void SearchWith(const std::string& text, bool replace);
   TGoToForm* GoToWindow() const;
   TClipLibPanel* ClipPanel() const;
   QDockWidget* ClipDock() const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavelmir {
 
@@ -38,5 +39,30 @@ TGlyphBox MenuGlyphBox(int32_t left, int32_t top, int32_t itemHeight);
 inline bool IsDitheredPixel(int32_t x, int32_t y, int32_t boxLeft, int32_t boxTop) {
   return ((x - boxLeft) & 1) != 0 && ((y - boxTop) & 1) != 0;
 }
+
+// A pop-up of items in columns (the toolbars' pickers): items run top to
+// bottom, a new column starting at every break; every item of a column is
+// as wide as the column's widest.
+struct TGridCell {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  int32_t Column = 0;
+};
+struct TGridItemSize {
+  int32_t Width = 0, Height = 0;
+  bool NewColumn = false;  // ignored on the first item
+};
+std::vector<TGridCell> LayoutGridColumns(const std::vector<TGridItemSize>& items);
+// The column breaks of `count` items when a column holds at most
+// `rowsPerColumn`: columns = ceil(count / rows), and every ceil(count /
+// columns)-th item starts one.
+std::vector<bool> GridColumnBreaks(int32_t count, int32_t rowsPerColumn);
+// Moving through the grid with the arrow keys: up and down within a column,
+// passing into the neighbouring column at its ends; left and right to the
+// item of the neighbouring column nearest in height. Items that cannot be
+// chosen are passed over; -1 when there is nowhere to go (from -1 down or
+// right gives the first choosable item, up or left the last).
+enum class TGridStep : uint8_t { Up, Down, Left, Right };
+int32_t GridNeighbour(const std::vector<TGridCell>& cells, const std::vector<bool>& choosable, int32_t from,
+                      TGridStep step);
 
 }  // namespace tavelmir

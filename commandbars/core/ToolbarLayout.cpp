@@ -153,6 +153,14 @@ bool PanelDropAllowed(bool fromPanel, int draggedIndex, int position) {
   return !fromPanel || (position != draggedIndex && position != draggedIndex + 1);
 }
 
+int DragScrollTopIndex(int count, int topIndex, int y, int height, int itemHeight) {
+  const int line = std::max(itemHeight, 1);
+  const int lastTop = std::max(0, count - std::max(height / line, 1));
+  if (y < -2 && topIndex > 0) return std::max(0, topIndex - std::max(1, -y / line));
+  if (y > height + 2 && topIndex < lastTop) return std::min(lastTop, topIndex + std::max(1, (y - height) / line));
+  return topIndex;
+}
+
 bool IsToolbarShown(const TToolbarSettings& settings, int toolbar) {
   if (toolbar < 0 || toolbar >= kToolbarCount) return false;
   const TToolbarSetState* set = settings.SetState();

@@ -80,6 +80,11 @@ bool IsToolbarShown(const TToolbarSettings& settings, int toolbar);
 // own list may not drop on its own index or the next (it would not move).
 int CommandListDropPosition(int count, int topIndex, int y, int itemHeight);
 bool PanelDropAllowed(bool fromPanel, int draggedIndex, int position);
+// While a drag passes more than 2 pixels above or below a command list
+// (`y` in the list's coordinates, its height `height`), the list scrolls
+// every 200 milliseconds by max(1, distance / itemHeight) lines, no further
+// than its first line at the top or its last at the bottom: the new top line.
+int DragScrollTopIndex(int count, int topIndex, int y, int height, int itemHeight);
 
 // Ctrl pressed, released, pressed and released again within the
 // double-click time switches the command set; any other key, or Ctrl with

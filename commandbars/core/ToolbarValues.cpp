@@ -1,6 +1,15 @@
 #include "commandbars/core/ToolbarValues.h"
 
+#include <algorithm>
+
+#include "commandbars/core/ClipboardManager.h"
+#include "dialogs/core/ColumnRules.h"
+#include "editing/ClipboardFormats.h"
+#include "foundation/text/DateTimeFormats.h"
 #include "document/model/Document.h"
+#include "document/model/PageFormatScope.h"
+#include "editing/EditEntry.h"
+#include "foundation/text/Languages.h"
 #include "editing/OperationManager.h"
 #include "foundation/Rounding.h"
 #include "shell/core/CommandNumbers.h"
@@ -73,6 +82,76 @@ void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, 
   if (!recorded || !document->Switch(TDocSwitch::EditRecorded)) return;
   if (TOperationManager* manager = OperationManagerOf(*document))
     if (TOperation* last = manager->LastOperation()) last->Linked = true;
+}
+
+TSectionParams ColumnMenuPreset(int32_t index, const TPageParams& page) {
+  static constexpr int32_t kCounts[8] = {1, 3, 5, 0, 2, 4, 6, 0};
+  const int32_t i = std::clamp(index, 0, 7);
+  if (i == 3 || i == 7) return ColumnPattern(i == 3 ? cpLeft : cpRight, page.TextWidth);
+  TSectionParams columns;
+  columns.ColumnCount = kCounts[i];
+  columns.EqualWidth = 1;
+  columns.ColumnSpacing = kPatternSpacing;
+  SetEqualColumnWidths(columns, page);
+  return columns;
+}
+
+void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset) {
+  std::vector<TScopeItem> scopes;
+  int32_t choice = kNoScopeChosen;  // the first the list offers
+  FillPageFormatScopeList(document, scopes, choice);
+  if (scopes.empty()) return;
+  TSectionParams block = preset;
+  block.BreakKind = 255;  // unchanged
+  ApplyPageParamsToScope(document, choice, nullptr, &block);
+}
+
+void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault) {
+  TEditArgs args;
+  if (asDefault) {
+    args.Int1 = language;
+    ExecuteEdit(document, eoChangeDefaultLanguage, args);
+  } else {
+    TCharFormat format = MixedCharFormat();
+    format[csLanguage] = language;
+    args.Range = document.Selection;
+    args.CharFormat = &format;
+    ExecuteEdit(document, eoFormatText, args);
+  }
+  GetLanguageManager().AddToHistory(language);
+}
+
+std::vector<TPasteMenuItem> PasteMenuItems(TClipboardManager& clipboard) {
+  static const std::pair<int32_t, const char*> kFormats[] = {{cf::kText, "Plain Text"},
+                                                             {cf::kUnicodeText, "Plain UNICODE Text"},
+                                                             {cf::kRichText, "Rich Text Format"},
+                                                             {cf::kEnhMetafile, "Metafile"},
+                                                             {cf::kBitmap, "Bitmap"}};
+  std::vector<TPasteMenuItem> items;
+  const bool wasOpen = clipboard.IsOpen();
+  if (wasOpen || clipboard.Open(0)) {
+    const int32_t best = clipboard.GetBestFormat();
+    for (const auto& [format, name] : kFormats)
+      if (clipboard.HasFormat(format)) items.push_back({name, format, format == best, false});
+    if (!wasOpen) clipboard.Close();
+  }
+  const TClipHistory& history = clipboard.History();
+  if (history.Size() > 0 && !items.empty()) items.push_back({});
+  for (size_t i = 0; i < history.Size(); ++i)
+    items.push_back({history.Item(i).Caption(), static_cast<int32_t>(i), false, true});
+  return items;
+}
+
+std::vector<TDateTimeMenuItem> DateTimeMenuItems(const TLangDateTimeFormatInfo& formats, bool dates,
+                                                 const TDateTimeValue& now) {
+  constexpr int32_t kFirstFormatCommand = cmd::DATETIMEFORMAT0;
+  std::vector<TDateTimeMenuItem> items;
+  const int32_t chosen = dates ? formats.DefDateFmt : formats.DefTimeFmt;
+  for (const TDateTimeFormatEntry& entry : formats.BuildFormatList(dates ? dtkDates : dtkTimes, TRemoveDuplicates::No, now))
+    items.push_back({FormatDateTimeForLanguage(entry.Picture, formats.Lang, now), kFirstFormatCommand + entry.Index,
+                     entry.Index == chosen, false});
+  if (dates && items.size() >= 2) items[items.size() / 2].NewColumn = true;
+  return items;
 }
 
 const std::vector<int32_t>& FontSizeBoxPoints() {

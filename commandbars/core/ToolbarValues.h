@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "document/model/PageParams.h"
+
 namespace tavelmir {
 
 class TCommandManager;
 class TDocument;
+class TClipboardManager;
+class TLangDateTimeFormatInfo;
+struct TDateTimeValue;
 
 enum class TTypedValue : uint8_t { Ok, Invalid, OutOfRange };
 
@@ -48,5 +53,40 @@ std::vector<TLayoutMenuItem> LayoutConversionItems(const std::vector<std::string
 // An underline colour chosen from the toolbar: text without an underline
 // gets a single one with it, and one Undo takes both back.
 void ApplyToolbarUnderlineColor(TCommandManager& commands, TDocument* document, int32_t colour);
+
+// The column layouts of the toolbar's Columns menu: 1, 3, 5 columns, Left;
+// 2, 4, 6 columns, Right (0-7), the equal ones 720 twips apart, Left and
+// Right a third and two thirds of the page's text.
+TSectionParams ColumnMenuPreset(int32_t index, const TPageParams& page);
+// A column layout chosen from the toolbar: applied to the scope the page
+// format offers first, the breaks between sections kept.
+void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset);
+// A recent language chosen from the toolbar: the selection's language (or,
+// `asDefault`, the document's typing language); it becomes the most recent.
+void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault);
+
+// The Paste drop-down: the formats the clipboard holds that can be pasted,
+// in the order plain text, Unicode text, RTF, metafile, bitmap (tag = the
+// format, the one a paste would choose the default), then, after a
+// separator, the clips of the history (tag = the clip's index).
+struct TPasteMenuItem {
+  std::string Caption;  // empty: a separator
+  int32_t Tag = 0;
+  bool Default = false;
+  bool Clip = false;
+};
+std::vector<TPasteMenuItem> PasteMenuItems(TClipboardManager& clipboard);
+
+// The quick date (or time) drop-down of a language: every date (time)
+// format shown at `now`, tag 4260 + its number, the language's default
+// format the default item; with dates the second half starts a new column.
+struct TDateTimeMenuItem {
+  std::string Caption;
+  int32_t Tag = 0;
+  bool Default = false;
+  bool NewColumn = false;
+};
+std::vector<TDateTimeMenuItem> DateTimeMenuItems(const TLangDateTimeFormatInfo& formats, bool dates,
+                                                 const TDateTimeValue& now);
 
 }  // namespace tavelmir

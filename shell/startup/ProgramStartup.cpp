@@ -672,6 +672,14 @@ class TProgramServices final : public TStartupServices {
     frame.InPreview = [this] { return Frame->GetActiveDocument() && Frame->GetActiveDocument()->PrintPreview; };
     frame.FullScreen = [] { return ShellState().FullScreen; };
     frame.ActiveDocument = [this] { return Frame->GetActiveDocument(); };
+    frame.SearchHistory = [this](bool replace) {
+      TToolbarManager::TFrame::TSearchHistory history;
+      if (Tools) history.Entries = Tools->SearchHistory(replace, history.Current);
+      return history;
+    };
+    frame.SearchWith = [this](const std::string& text, bool replace) {
+      if (Tools) Tools->SearchWith(text, replace);
+    };
     Toolbars->SetFrame(std::move(frame));
     Frame->OnToolbarsRefresh = [this] { Toolbars->UpdateAllToolbars(); };
     Frame->OnFrameResized = [this] { Toolbars->BuildToolbars(); };

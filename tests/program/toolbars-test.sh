@@ -7,7 +7,11 @@
 # rows 44 pixels high; Ctrl pressed twice shows the alternative Standard
 # row; "75%" and Enter in the Zoom box give the page 75 % of its width at
 # 100 %; a command added in Tools > Customize Toolbars... shows as a button,
-# and after File > Exit it stands in the toolbar settings file.
+# and after File > Exit it stands in the toolbar settings file. Started again
+# with the Font color box put first on the Formatting row: a word coloured
+# red from the box shows red and is saved red; the Underline button's arrow
+# drops the grid of underline samples, and the single line clicked there
+# underlines the word in the saved document.
 # Skips (77) when Xvfb or openbox cannot start.
 #   toolbars-test.sh PROGRAM TVDUMP
 set -euo pipefail
@@ -168,4 +172,69 @@ APP_PID=""
 digits=$(printf '%08X' "$added")
 awk '/^\[STANDARD\]/ { s = 1; next } /^\[/ { s = 0 } s && /^Commands=/' "$settings" | grep -q "^Commands=$digits" ||
   fail "the Standard commands do not start with $digits: $(grep -A3 STANDARD "$settings")"
-echo "toolbars: rows, glyphs, Bold and Save, large buttons, Ctrl twice, zoom box and Customize as expected"
+
+# Again, the Font color box first on the Formatting row.
+colour_digits=$(printf '%08X' 212300)
+sed -i "/^\[FORMATTING\]/,/^\[/ s/^Commands=/Commands=$colour_digits/" "$settings"
+program_start "$work" "$log" "$program" -tsfn "$settings"
+wait_for_line "$log" '^page ' || fail "the program painted no page the second time"
+sleep 0.5
+box=$(place 1 212300)
+[ -n "$box" ] || fail "no Font color box: $(grep '^toolbar 1 ' "$log" | head -3)"
+# The last session's document may come back: a new one for this run.
+xdo key ctrl+n
+sleep 1
+read -r _ px py _ < <(grep '^page ' "$log" | tail -1)
+xdo mousemove $((px + 40)) $((py + 40)) click 1
+sleep 0.3
+xdo type --delay 20 "Painted"
+xdo key shift+Home
+grab before_colour
+# A click drops the box's list; Red is the seventh item.
+click "$box"
+sleep 0.4
+grab colour_list
+read -r ll lt lr lb < <(check colour_list --changed "$work/before_colour.xwd")
+read -r _ by _ bh <<< "$box"
+[ "$((lr - ll))" -gt 60 ] && [ "$lb" -gt $((by + bh + 100)) ] || fail "no colour list dropped from the box: $ll $lt $lr $lb"
+for _ in 1 2 3 4 5 6; do xdo key Down; done
+xdo key Return
+sleep 0.4
+xdo key End
+sleep 0.4
+grab coloured
+[ -n "$(check coloured --red "$px" "$py" 400 200)" ] || fail "the word does not show red"
+# The Underline button's arrow drops the grid of underline samples.
+underline=$(place 1 12160)
+[ -n "$underline" ] || fail "no Underline button"
+read -r ux uy uw uh <<< "$underline"
+xdo key shift+Home
+sleep 0.3
+grab before_grid
+xdo mousemove $((ux + uw - 4)) $((uy + uh / 2)) click 1
+sleep 0.5
+grab grid
+read -r gl gt gr gb < <(check grid --changed "$work/before_grid.xwd" 2> /dev/null || echo "0 0 0 0")
+[ "$((gr - gl))" -gt 90 ] && [ "$((gb - gt))" -gt 300 ] || fail "no grid of underline kinds dropped: $gl $gt $gr $gb"
+# Its bands of ink: "(None)", "Words only", the single line, ...
+# The menu drops below the button, from its left edge.
+mapfile -t bands < <(check grid --lines $((ux + 10)) $((uy + uh + 4)) 80 $((gb - uy - uh - 8)))
+[ "${#bands[@]}" -gt 12 ] || fail "the underline kinds show no samples: ${bands[*]}"
+read -r band_top band_bottom <<< "${bands[2]}"
+xdo mousemove $((ux + 50)) $(((band_top + band_bottom) / 2)) click 1
+sleep 0.5
+coloured_doc="$work/Toolbar Colour.rtf"
+click "$(place 0 180)"
+answer_file_dialog "Save Document As" "$coloured_doc" || fail "no Save Document As dialog came up the second time"
+wait_for_file "$coloured_doc" || fail "nothing was saved the second time"
+text=$(ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$coloured_doc")
+[ "$text" = "Painted" ] || fail "the saved text is $text"
+grep -q 'red255\\green0\\blue0' "$coloured_doc" && grep -q '\\cf[1-9]' "$coloured_doc" || fail "the word was not saved red: $(head -c 600 "$coloured_doc")"
+grep -qE '\\ul([^a-z]|$)' "$coloured_doc" || fail "the word was not saved underlined: $(head -c 600 "$coloured_doc")"
+xdo key alt+f
+sleep 0.3
+xdo key x
+for _ in $(seq 200); do kill -0 "$APP_PID" 2> /dev/null || break; sleep 0.05; done
+! kill -0 "$APP_PID" 2> /dev/null || fail "the second run did not end through File, Exit"
+APP_PID=""
+echo "toolbars: rows, glyphs, Bold and Save, large buttons, Ctrl twice, zoom box, Customize, the Font color box and the underline grid as expected"

@@ -84,6 +84,11 @@ void Insert(TMenuItem& parent, size_t index, std::vector<TMenuItem>& items) {
 
 }  // namespace
 
+std::string UndoRedoCaption(bool undo, bool enabled, const std::string& operationName) {
+  return enabled ? std::string(undo ? "&Undo " : "&Redo ") + EscapeMenuCaption(operationName)
+                 : std::string(undo ? "No operation to undo" : "No operation to redo");
+}
+
 std::string TMenuBinder::WithHotKey(std::string caption, int32_t command) const {
   if (const size_t tab = caption.find('\t'); tab != std::string::npos) caption.erase(tab);
   if (Sources.ShowHotKeys()) {
@@ -130,9 +135,7 @@ void TMenuBinder::RefreshMenu(TMenuItem& menu, TMenuKind kind) {
     } else if (t == cmd::UNDO || t == cmd::REDO) {
       const bool undo = t == cmd::UNDO;
       const std::string name = undo ? Sources.UndoOperationName() : Sources.RedoOperationName();
-      std::string caption = item.Enabled ? std::string(undo ? "&Undo " : "&Redo ") + EscapeMenuCaption(name)
-                                         : std::string(undo ? "No operation to undo" : "No operation to redo");
-      item.Caption = WithHotKey(caption, t);
+      item.Caption = WithHotKey(UndoRedoCaption(undo, item.Enabled, name), t);
     } else if (t == cmd::PREVIOUSBOOKMARK || t == cmd::NEXTBOOKMARK || t == MenuTag::BookmarkSeparator) {
       if (doc) item.Visible = doc->HasBookmarks();
     } else if (t == cmd::UPDATEFIELD) {

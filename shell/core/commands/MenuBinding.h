@@ -110,5 +110,8 @@ class TMenuBinder {
 // Frees the separators of one submenu that stand first, last, or after
 // another separator (hidden list markers count as absent).
 void RemoveRedundantSeparators(TMenuItem& parent);
+// The Undo or Redo item's caption: "&Undo " and the operation's name, or
+// that there is nothing to undo (redo) when the command is disabled.
+std::string UndoRedoCaption(bool undo, bool enabled, const std::string& operationName);
 
 }  // namespace tavelmir

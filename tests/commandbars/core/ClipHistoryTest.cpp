@@ -7,6 +7,7 @@
 
 #include "editing/ClipboardFormats.h"
 #include "commandbars/core/ClipboardManager.h"
+#include "commandbars/core/ToolbarValues.h"
 #include "platform/fake/FakeClipboard.h"
 #include "tests/formats/LoadSaveTestSupport.h"
 
@@ -90,6 +91,36 @@ TEST_F(ClipHistoryTest, PastingAnEntryPastesItsDataAndMovesItToTheTop) {
   EXPECT_EQ(pasted, "clip 1");
   EXPECT_EQ(manager.History().Item(0).Caption(), "\"clip 1\"");
   EXPECT_EQ(manager.PasteSource(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavelmir
+
+namespace tavelmir {
+namespace {
+
+TEST_F(ClipHistoryTest, PasteMenuListsHeldFormatsInTableOrderThenTheClips) {
+  // Nothing held and no clips: nothing to show.
+  EXPECT_TRUE(PasteMenuItems(manager).empty());
+  Put("text/plain;charset=utf-8", "first clip");
+  clipboard.Items = {{"text/rtf", "{\\rtf1 x}"}, {"text/plain;charset=utf-8", "x"}};
+  const std::vector<TPasteMenuItem> items = PasteMenuItems(manager);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].Caption, "Plain Text");
+  EXPECT_EQ(items[0].Tag, cf::kText);
+  EXPECT_FALSE(items[0].Default);
+  EXPECT_EQ(items[1].Caption, "Rich Text Format");
+  EXPECT_TRUE(items[1].Default);  // a paste would take the RTF
+  EXPECT_TRUE(items[2].Caption.empty());
+  EXPECT_EQ(items[3].Caption, "\"first clip\"");
+  EXPECT_TRUE(items[3].Clip);
+  EXPECT_EQ(items[3].Tag, 0);
+  EXPECT_FALSE(manager.IsOpen());
+  // An empty clipboard shows the clips without a separator before them.
+  clipboard.Items = {};
+  const std::vector<TPasteMenuItem> clips = PasteMenuItems(manager);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_TRUE(clips[0].Clip);
 }
 
 }  // namespace

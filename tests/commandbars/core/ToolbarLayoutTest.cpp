@@ -190,5 +190,27 @@ TEST(ToolbarImages, IndexOfCommandSearchesTheAscendingList) {
   EXPECT_EQ(IndexOfToolbarImage(list, 7000), -1);
 }
 
+TEST(DragScrollTopIndex, ScrollsByTheDistanceInLinesWithinTheList) {
+  // 20 entries of 24 pixels in a list 120 high (5 lines): the top goes from 0 to 15.
+  struct TCase {
+    int Top, Y, Expected;
+  } cases[] = {
+      {5, -2, 5},     // within 2 pixels of the top: nothing
+      {5, -3, 4},     // just above: one line
+      {5, -50, 3},    // two lines' distance
+      {1, -200, 0},   // no further than the first line
+      {0, -50, 0},    // already at the top
+      {5, 122, 5},    // within 2 pixels of the bottom
+      {5, 123, 6},    // just below
+      {5, 120 + 75, 8},
+      {14, 400, 15},  // no further than the last line at the bottom
+      {15, 200, 15},
+      {5, 60, 5},     // inside the list
+  };
+  for (const TCase& c : cases) EXPECT_EQ(DragScrollTopIndex(20, c.Top, c.Y, 120, 24), c.Expected) << c.Top << " " << c.Y;
+  // A list that fits never scrolls.
+  EXPECT_EQ(DragScrollTopIndex(3, 0, 500, 120, 24), 0);
+}
+
 }  // namespace
 }  // namespace tavelmir

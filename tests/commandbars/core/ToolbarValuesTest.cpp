@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/formatting/DocumentFormatRecords.h"
+#include "editing/formatting/SectionWorkers.h"
+#include "foundation/text/DateTimeFormats.h"
+#include "foundation/text/Languages.h"
 #include "shell/core/commands/ValueCommands.h"
 #include "tests/shell/CommandTestFixture.h"
 
@@ -26,6 +30,44 @@ TEST(ZoomBoxText, PercentagesWithinTenToFiveHundred) {
     }
   }
   EXPECT_EQ(RangeWarning("10%", "500%"), "The number must be between 10% and 500%");
+}
+
+TEST(DateTimeMenu, EveryFormatOfTheLanguageShownNowWithItsDefault) {
+  TDateTimeValue now;
+  now.Year = 2024;
+  now.Month = 3;
+  now.Day = 7;
+  now.DayOfWeek = 4;
+  now.Hour = 14;
+  now.Minute = 5;
+  const TLangDateTimeFormatInfo english(1033, "", -1, -1, -1, 1033);
+  const std::vector<TDateTimeMenuItem> dates = DateTimeMenuItems(english, true, now);
+  const std::vector<TDateTimeMenuItem> times = DateTimeMenuItems(english, false, now);
+  ASSERT_GE(dates.size(), 4u);
+  ASSERT_FALSE(times.empty());
+  int defaults = 0, breaks = 0;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    EXPECT_GE(dates[i].Tag, 4260);
+    EXPECT_FALSE(dates[i].Caption.empty());
+    defaults += dates[i].Default;
+    if (dates[i].NewColumn) {
+      ++breaks;
+      EXPECT_EQ(i, dates.size() / 2);
+    }
+    if (dates[i].Default) {
+      EXPECT_EQ(dates[i].Tag, 4260 + english.DefDateFmt);
+    }
+  }
+  EXPECT_EQ(defaults, 1);
+  EXPECT_EQ(breaks, 1);
+  bool anyYear = false;
+  for (const auto& d : dates) anyYear = anyYear || d.Caption.find("2024") != std::string::npos;
+  EXPECT_TRUE(anyYear);
+  for (const auto& t : times) {
+    EXPECT_GT(t.Tag, dates.back().Tag);
+    EXPECT_FALSE(t.NewColumn);
+    EXPECT_NE(t.Caption.find("5"), std::string::npos) << t.Caption;
+  }
 }
 
 TEST(FontSizeBoxText, TenthsToHalfPointsRounded) {
@@ -82,7 +124,11 @@ namespace tavelmir::test {
 namespace {
 
 struct ToolbarUnderlineColor : CommandTest {
-  ToolbarUnderlineColor() { Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager)); }
+  ToolbarUnderlineColor() {
+    Manager.AddCommandHandler(TValueCommands::Handles, std::make_unique<TValueCommands>(Manager));
+    RegisterDocumentFormatWorkers();
+    RegisterSectionWorkers();
+  }
 };
 
 TEST_F(ToolbarUnderlineColor, PlainTextIsUnderlinedTooAndOneUndoTakesBoth) {
@@ -103,6 +149,27 @@ TEST_F(ToolbarUnderlineColor, UnderlinedTextKeepsItsKind) {
   EXPECT_EQ(SlotValues(D.Doc, 0, csUnderline)[0], 3);
   EXPECT_EQ(SlotValues(D.Doc, 0, csUnderlineColor)[0], 2);
   EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(ToolbarUnderlineColor, RecentLanguagesGoToTheSelectionOrTheTypingAndComeFirst) {
+  Select(0, 0, 0, 3);
+  ApplyToolbarLanguage(D.Doc, 1031, false);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csLanguage)[0], 1031);
+  EXPECT_EQ(GetLanguageManager().History.front(), 1031);
+  ApplyToolbarLanguage(D.Doc, 1036, true);
+  EXPECT_EQ(D.Doc.TypingLanguage, 1036);
+  EXPECT_EQ(SlotValues(D.Doc, 0, csLanguage)[0], 1031);
+  EXPECT_EQ(GetLanguageManager().History.front(), 1036);
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(ToolbarUnderlineColor, AColumnLayoutGoesToTheWholeDocumentKeepingItsBreak) {
+  TPageParams page;
+  D.Doc.GetCaretPageParams(page);
+  const int32_t breakKind = D.Doc.GetPageSection(0).Params.BreakKind;
+  ApplyToolbarColumns(D.Doc, ColumnMenuPreset(1, page));
+  EXPECT_EQ(D.Doc.GetPageSection(0).Params.ColumnCount, 3);
+  EXPECT_EQ(D.Doc.GetPageSection(0).Params.BreakKind, breakKind);
 }
 
 }  // namespace

@@ -271,6 +271,20 @@ TEST_F(FrameToolCommandsTest, FindReplaceWindowShowsItsPagesRepeatsAndForgetsIts
   EXPECT_EQ(Tools->FindWindow(), form) << "hidden, never freed";
 }
 
+TEST_F(FrameToolCommandsTest, AHistoryEntryChosenFromTheToolbarSearchesAtOnceWithoutTheWindow) {
+  History.Find = {"dog", "cat"};
+  TDocument& doc = Open("the cat and the dog");
+  std::string current;
+  EXPECT_EQ(Tools->SearchHistory(false, current), (std::vector<std::string>{"cat", "dog"}));
+  EXPECT_TRUE(Tools->SearchHistory(true, current).empty());
+  AtStart(doc);
+  Tools->SearchWith("dog", false);
+  EXPECT_EQ(doc.Selection.Start.Offset, 16);
+  EXPECT_FALSE(Tools->FindWindow()->isVisible());
+  Tools->SearchHistory(false, current);
+  EXPECT_EQ(current, "dog");
+}
+
 TEST_F(FrameToolCommandsTest, GoToShowsItsWindowOverTheActiveDocument) {
   EXPECT_FALSE(Enabled(cmd::GOTO)) << "no document";
   Open("one}{\\par two}{\\par three");
