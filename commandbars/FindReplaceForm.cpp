@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "commandbars/ToolbarManager.h"
+#include "commandbars/core/ToolbarValues.h"
 #include "document/model/Document.h"
 #include "document/model/Paragraph.h"
 #include "foundation/EntryGuard.h"
@@ -204,12 +205,7 @@ void TFindReplaceForm::TakeTextAtCaret() {
   if (!document) return;
   std::string text;
   if (document->HasSelection()) {
-    TDocRange range = document->Selection;
-    if (range.End.Paragraph != range.Start.Paragraph) {
-      range.End.Paragraph = range.Start.Paragraph;
-      range.End.Offset = document->Paragraph(range.Start.Paragraph).TextLength();
-    }
-    text = document->GetRangeText(range);
+    text = FirstParagraphOfSelection(*document);
   } else {
     text = document->GetSpanText(document->GetWordAt(document->Caret));
   }

@@ -37,6 +37,8 @@
 #include "foundation/fonts-styles/FontManager.h"
 #include "foundation/fonts-styles/Styles.h"
 #include "foundation/text/KeyboardLayouts.h"
+#include "platform/CodePages.h"
+#include "platform/KeyboardLayouts.h"
 #include "foundation/services/MessageBox.h"
 #include "foundation/settings/Options.h"
 #include "foundation/settings/ProgramOptions.h"
@@ -1034,6 +1036,11 @@ void TToolbarManager::PaintComboPreview(QPainter& painter, const QRect& area, QC
   painter.setPen(colour == kMixed || colour <= 0 ? ToQColor(SchemeColor(seAutoText)) : ToolbarColour(colour, Qt::black));
   painter.setFont(font);
   QString text = box.itemText(index);
+  if (command == cmd::FONTVALUE && document) {
+    // The text the font would apply to, else the font's name.
+    const std::string shown = FontPreviewText(*document, !ProgramOptions() || ProgramOptions()->Edit.FmtWithoutSel);
+    if (!shown.empty()) text = QString::fromStdString(CodePageToUtf8(shown, ActiveInputCodePage()));
+  }
   const QFontMetrics metrics(font);
   // Cut with "..." to the room between the window's left edge and the screen's right edge.
   const QScreen* screen = box.screen();

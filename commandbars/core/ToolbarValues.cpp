@@ -106,6 +106,31 @@ void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset) {
   ApplyPageParamsToScope(document, choice, nullptr, &block);
 }
 
+std::string FirstParagraphOfSelection(TDocument& document) {
+  TDocRange range = document.Selection;
+  if (range.End.Paragraph != range.Start.Paragraph) {
+    range.End.Paragraph = range.Start.Paragraph;
+    range.End.Offset = document.Paragraph(range.Start.Paragraph).TextLength();
+  }
+  return document.GetRangeText(range);
+}
+
+std::string FontPreviewText(TDocument& document, bool wordAtCaret) {
+  std::string text;
+  if (document.HasSelection()) {
+    text = FirstParagraphOfSelection(document);
+  } else if (wordAtCaret) {
+    const TTextSpan word = document.GetWordAt(document.Caret);
+    const int32_t offset = document.Caret.Offset;
+    if (word.Start.Paragraph == document.Caret.Paragraph && word.Start.Offset < offset &&
+        offset < word.Start.Offset + word.Length)
+      text = document.GetSpanText(word);
+  }
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault) {
   TEditArgs args;
   if (asDefault) {

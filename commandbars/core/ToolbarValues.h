@@ -64,6 +64,12 @@ void ApplyToolbarColumns(TDocument& document, const TSectionParams& preset);
 // A recent language chosen from the toolbar: the selection's language (or,
 // `asDefault`, the document's typing language); it becomes the most recent.
 void ApplyToolbarLanguage(TDocument& document, int32_t language, bool asDefault);
+// The selected text of the selection's first paragraph (document bytes).
+std::string FirstParagraphOfSelection(TDocument& document);
+// The Font box's preview text (document bytes): the selection's (its first
+// paragraph), or with `wordAtCaret` the word the caret stands strictly
+// inside; trimmed of spaces. Empty: the preview shows the font's name.
+std::string FontPreviewText(TDocument& document, bool wordAtCaret);
 
 // The Paste drop-down: the formats the clipboard holds that can be pasted,
 // in the order plain text, Unicode text, RTF, metafile, bitmap (tag = the

@@ -163,6 +163,30 @@ TEST_F(ToolbarUnderlineColor, RecentLanguagesGoToTheSelectionOrTheTypingAndComeF
   EXPECT_EQ(UndoCount(), 2);
 }
 
+TEST_F(ToolbarUnderlineColor, TheFontPreviewShowsTheSelectionOrTheWordTheCaretIsInside) {
+  // "one two" / "three" / "four"
+  struct TCase {
+    int32_t P1, O1, P2, O2;
+    bool WordAtCaret;
+    const char* Text;
+  } cases[] = {
+      {0, 0, 0, 7, true, "one two"},
+      {0, 3, 1, 2, true, "two"},     // the first paragraph only, trimmed
+      {0, 5, 0, 5, true, "two"},     // inside "two"
+      {0, 5, 0, 5, false, ""},       // without formatting the word at the caret
+      {0, 4, 0, 4, true, ""},        // at the word's start, not inside it
+      {0, 7, 0, 7, true, ""},        // at its end
+      {0, 3, 0, 4, true, ""},        // only a space
+  };
+  for (const TCase& c : cases) {
+    if (c.P1 == c.P2 && c.O1 == c.O2)
+      D.Doc.MoveCaretTo(c.P1, c.O1, 0, kCaretCancelSelection);
+    else
+      Select(c.P1, c.O1, c.P2, c.O2);
+    EXPECT_EQ(FontPreviewText(D.Doc, c.WordAtCaret), c.Text) << c.P1 << ":" << c.O1 << "-" << c.P2 << ":" << c.O2;
+  }
+}
+
 TEST_F(ToolbarUnderlineColor, AColumnLayoutGoesToTheWholeDocumentKeepingItsBreak) {
   TPageParams page;
   D.Doc.GetCaretPageParams(page);
