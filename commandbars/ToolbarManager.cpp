@@ -31,6 +31,7 @@
 
 #include "dialogs/FormatPaletteCommands.h"
 #include "document/model/Document.h"
+#include "document/model/SpellMarks.h"
 #include "document/painting/PagePaintColors.h"
 #include "foundation/text/Languages.h"
 #include "platform/drawing/ImageCanvas.h"
@@ -587,7 +588,8 @@ void TToolbarManager::FillMenu(QMenu& menu, int32_t command) {
           ApplyToolbarLanguage(*target, language, command == cmd::DEFAULTLANGUAGE);
         if (Frame.UpdateInterface) Frame.UpdateInterface();
       });
-    });
+    }, [](int32_t language) { return SpellMarkServices().HasSystemForLanguage(language); },
+                       Images().Image(Images().IndexOfCommand(cmd::SPELLCHECK)));
     return;
   }
   if (command == cmd::PASTE) {

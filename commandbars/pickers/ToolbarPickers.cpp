@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <algorithm>
+#include <set>
 
 #include "commandbars/pickers/GridPopup.h"
 #include "dialogs/FormatSamples.h"
@@ -19,6 +20,7 @@
 #include "foundation/text/Languages.h"
 #include "foundation/text/UiTexts.h"
 #include "platform/drawing/ImageCanvas.h"
+#include "platform/qt/QtCanvas.h"
 
 namespace tavelmir {
 
@@ -236,7 +238,8 @@ void FillFormatBrushPicker(QMenu& menu, TFormatPalette* palette, const QMenu* co
 }
 
 void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const QMenu* commands,
-                        const std::function<void(int32_t language)>& choose) {
+                        const std::function<void(int32_t language)>& choose,
+                        const std::function<bool(int32_t language)>& hasSystem, const QImage& spellMark) {
   if (history.empty()) {
     menu.clear();
     menu.addAction("(Empty)")->setEnabled(false);
@@ -247,11 +250,17 @@ void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const 
   const int height = std::max(20, metrics.height() + 5);
   const TLanguageManager& languages = GetLanguageManager();
   std::vector<TGridItem> items;
+  std::set<int32_t> marked;
   for (int32_t language : history) {
     TGridItem item;
     item.Tag = -language;
     item.Caption = QString::fromStdString(languages.GetLanguageName(language));
     item.Size = QSize(metrics.horizontalAdvance(item.Caption) + 10, height);
+    // Room for the mark of a language that can be spell-checked.
+    if (!spellMark.isNull() && hasSystem && hasSystem(language)) {
+      item.Size.rwidth() += height;
+      marked.insert(language);
+    }
     item.Chosen = [choose, language] { choose(language); };
     items.push_back(std::move(item));
   }
@@ -261,16 +270,26 @@ void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const 
   items.push_back(std::move(separator));
   AppendMenuCommands(items, commands, QSize(0, height), metrics, 10);
   const QPalette palette = menu.palette();
-  grid->SetItems(std::move(items), [palette](QPainter& painter, const QRect& cell, const TGridItem& item, bool hot) {
+  const auto paint = [palette, marked, spellMark](QPainter& painter, const QRect& cell, const TGridItem& item,
+                                                  bool hot) {
     const QColor back = palette.color(hot ? QPalette::Highlight : QPalette::Base);
     const QColor ink = palette.color(!item.Enabled ? QPalette::PlaceholderText
                                      : hot        ? QPalette::HighlightedText
                                                   : QPalette::Text);
     if (item.Tag < -1) {
+      // The glyph's alpha flattened onto the cell, whose colour its corner then keys out.
+      TBitmap mark;
+      if (marked.count(-item.Tag)) {
+        QImage flat(spellMark.size(), QImage::Format_RGB32);
+        flat.fill(back);
+        QPainter(&flat).drawImage(0, 0, spellMark);
+        mark = FromQImage(flat);
+      }
       const QImage drawn = DrawnCell(cell.size(), back, [&](TCanvas& canvas, QImage& image) {
         canvas.SetBackColor(ToColor(back));
         canvas.SetTextColor(ToColor(ink));
-        GetLanguageManager().DrawLanguageItem(-item.Tag, canvas, false, {0, 0, image.width(), image.height()});
+        GetLanguageManager().DrawLanguageItem(-item.Tag, canvas, false, {0, 0, image.width(), image.height()},
+                                              mark.IsEmpty() ? nullptr : &mark);
       });
       painter.drawImage(cell.topLeft(), drawn);
       return;
@@ -278,7 +297,8 @@ void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const 
     painter.fillRect(cell, back);
     painter.setPen(ink);
     painter.drawText(cell.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, item.Caption);
-  });
+  };
+  grid->SetItems(std::move(items), paint);
 }
 
 }  // namespace tavelmir

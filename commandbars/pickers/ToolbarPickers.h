@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,8 +47,10 @@ void FillFormatBrushPicker(QMenu& menu, TFormatPalette* palette, const QMenu* co
                            int screenHeight, const std::function<void(int32_t entry)>& chooseEntry);
 
 // The recently used languages (most recent first), then the commands of
-// `commands`; "(Empty)" alone when there are no languages.
+// `commands`; "(Empty)" alone when there are no languages. A language a
+// spell-check system exists for (`hasSystem`) shows `spellMark` before its name.
 void FillLanguagePicker(QMenu& menu, const std::vector<int32_t>& history, const QMenu* commands,
-                        const std::function<void(int32_t language)>& choose);
+                        const std::function<void(int32_t language)>& choose,
+                        const std::function<bool(int32_t language)>& hasSystem = {}, const QImage& spellMark = {});
 
 }  // namespace tavelmir

@@ -231,5 +231,39 @@ TEST_F(GridPopupTest, LanguagePickerListsTheRecentLanguagesOrSaysEmpty) {
   EXPECT_EQ(chosen, std::vector<int32_t>{1033});
 }
 
+TEST_F(GridPopupTest, ALanguageThatCanBeSpellCheckedShowsTheMarkBeforeItsName) {
+  QImage mark(16, 16, QImage::Format_ARGB32);
+  mark.fill(Qt::transparent);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) mark.setPixelColor(x, y, QColor(255, 0, 0));
+  QMenu menu;
+  FillLanguagePicker(menu, {1031, 1033}, nullptr, [](int32_t) {}, [](int32_t language) { return language == 1033; },
+                     mark);
+  TGridPopup* grid = GridOfMenu(menu);
+  ASSERT_NE(grid, nullptr);
+  const auto& items = grid->Items();
+  // The marked item is wider by its height than its caption needs.
+  const QFontMetrics metrics(menu.font());
+  EXPECT_EQ(items[1].Size.width(), metrics.horizontalAdvance(items[1].Caption) + 10 + items[1].Size.height());
+  EXPECT_EQ(items[0].Size.width(), metrics.horizontalAdvance(items[0].Caption) + 10);
+  grid->resize(grid->sizeHint());
+  const QImage shot = Grab(*grid);
+  auto redIn = [&](int top, int bottom) {
+    int red = 0;
+    for (int y = top; y < bottom && y < shot.height(); ++y)
+      for (int x = 0; x < 24 && x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      }
+    return red;
+  };
+  const int row = items[0].Size.height();
+  EXPECT_EQ(redIn(0, row), 0);
+  EXPECT_GT(redIn(row, 2 * row), 30);
+  // The mark's transparent corner shows the item's background.
+  const int markTop = row + (row - 16) / 2;
+  EXPECT_EQ(shot.pixelColor(3 + 1, markTop + 1), shot.pixelColor(1, row + 1));
+}
+
 }  // namespace
 }  // namespace tavelmir
