@@ -20,7 +20,6 @@
 #include "foundation/text/Languages.h"
 #include "foundation/text/UiTexts.h"
 #include "platform/drawing/ImageCanvas.h"
-#include "platform/qt/QtCanvas.h"
 
 namespace tavelmir {
 

@@ -25,5 +25,7 @@ QRect ToQRect(const TRect& rect);
 QRegion ToQRegion(const TRegion& region);
 // A copy of the bitmap's pixels as a 32-bit image.
 QImage ToQImage(const TBitmap& bitmap);
+// A 24-bit bitmap of the image's pixels.
+TBitmap FromQImage(const QImage& image);
 
 }  // namespace tavelmir

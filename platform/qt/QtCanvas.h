@@ -30,8 +30,6 @@ TColor FromQColor(const QColor& color);
 QRect ToQRect(const TRect& rect);
 QRegion ToQRegion(const TRegion& region);
 QFont ToQFont(const TFontDesc& font, const QPaintDevice& device);
-// A 24-bit bitmap of the image's pixels.
-TBitmap FromQImage(const QImage& image);
 
 class TQtCanvas : public TCanvas {
  public:

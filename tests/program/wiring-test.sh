@@ -204,9 +204,14 @@ find_once() {  # WORD: Ctrl+F, the word, Find Next; false unless the selection o
   xdo windowactivate --sync "$finder" 2> /dev/null || true
   sleep 0.5
   xdo key ctrl+a
-  # One character a keystroke: xdotool maps each missing one to a spare key.
   local i
-  for ((i = 0; i < ${#1}; i++)); do xdo type --delay 60 "${1:i:1}"; sleep 0.1; done
+  if [ "${2:-}" = paste ]; then
+    printf '%s' "$1" | DISPLAY="$DISPLAY_NAME" xclip -selection clipboard -i
+    xdo key ctrl+v
+  else
+    # One character a keystroke: xdotool maps each missing one to a spare key.
+    for ((i = 0; i < ${#1}; i++)); do xdo type --delay 60 "${1:i:1}"; sleep 0.1; done
+  fi
   # "Find &Next", then the document copies what it selected.
   xdo key alt+n
   sleep 1
@@ -218,10 +223,15 @@ find_once() {  # WORD: Ctrl+F, the word, Find Next; false unless the selection o
   # Without "Case sensitive" any case matches.
   python3 -c 'import sys; sys.exit(sys.argv[1].lower() != sys.argv[2].lower())' "$found" "$1"
 }
-find_text() {  # WORD: as find_once; once more when it failed, since xdotool's spare-key mapping loses letters under load
+find_text() {  # WORD: as find_once; once more, the word pasted into the box, when xdotool's spare-key mapping lost letters under load
   find_once "$1" && return 0
+  # The "could not be found" box, then the Find window.
+  xdo key Escape
   sleep 0.5
-  find_once "$1" || fail "Find \"$1\" selected \"$found\""
+  xdo key Escape
+  sleep 0.5
+  xdo windowactivate --sync "$FRAME" 2> /dev/null || true
+  find_once "$1" paste || fail "Find \"$1\" selected \"$found\""
 }
 restart() {  # ARGS: the program again with ARGS
   kill "$APP_PID" 2> /dev/null || true
