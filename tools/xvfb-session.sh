@@ -24,10 +24,16 @@
 #   exit_by_menu FRAME      File > Exit from the frame; fails when the program does not end
 #                           or ends with an error
 #   xvfb_stop               ends the program, the window manager and the screen
+#   fail MESSAGE...         says MESSAGE and the program's output ($work/app.log), then exits 1
+#                           (a script may define its own after sourcing this)
+#   dump ARGS...            the script's $tvdump with ARGS, leaks not reported
 XVFB_PID=""
 WM_PID=""
 APP_PID=""
 DISPLAY_NAME=""
+
+fail() { echo "$*"; cat "$work/app.log"; exit 1; }
+dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 
 xvfb_start() {
   local work=$1 n=""

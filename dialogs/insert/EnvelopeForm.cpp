@@ -411,22 +411,23 @@ TEnvelopeForm::TEnvelopeForm(TEnvelopeOptions& options, TDocument* document, TAd
   ReturnTopLabel = new QLabel(group);
   DeliveryFontBtn = new QPushButton(tr("&Font..."), group);
   ReturnFontBtn = new QPushButton(tr("Fo&nt..."), group);
-  grid->addWidget(new QLabel(tr("Delivery address:"), group), 2, 0);
-  grid->addWidget(DeliveryFontBtn, 2, 3);
-  grid->addWidget(new QLabel(tr("From &left:"), group), 3, 0);
-  grid->addWidget(DeliveryLeftEdit, 3, 1);
-  grid->addWidget(DeliveryLeftLabel, 3, 2, 1, 2);
-  grid->addWidget(new QLabel(tr("From &top:"), group), 4, 0);
-  grid->addWidget(DeliveryTopEdit, 4, 1);
-  grid->addWidget(DeliveryTopLabel, 4, 2, 1, 2);
-  grid->addWidget(new QLabel(tr("Return address:"), group), 5, 0);
-  grid->addWidget(ReturnFontBtn, 5, 3);
-  grid->addWidget(new QLabel(tr("From l&eft:"), group), 6, 0);
-  grid->addWidget(ReturnLeftEdit, 6, 1);
-  grid->addWidget(ReturnLeftLabel, 6, 2, 1, 2);
-  grid->addWidget(new QLabel(tr("From to&p:"), group), 7, 0);
-  grid->addWidget(ReturnTopEdit, 7, 1);
-  grid->addWidget(ReturnTopLabel, 7, 2, 1, 2);
+  // An address's heading with its font button, then its two distances.
+  const auto addAddressRows = [&](int row, const QString& heading, QPushButton* font, const QString& left,
+                                  QWidget* leftEdit, QLabel* leftLabel, const QString& top, QWidget* topEdit,
+                                  QLabel* topLabel) {
+    grid->addWidget(new QLabel(heading, group), row, 0);
+    grid->addWidget(font, row, 3);
+    grid->addWidget(new QLabel(left, group), row + 1, 0);
+    grid->addWidget(leftEdit, row + 1, 1);
+    grid->addWidget(leftLabel, row + 1, 2, 1, 2);
+    grid->addWidget(new QLabel(top, group), row + 2, 0);
+    grid->addWidget(topEdit, row + 2, 1);
+    grid->addWidget(topLabel, row + 2, 2, 1, 2);
+  };
+  addAddressRows(2, tr("Delivery address:"), DeliveryFontBtn, tr("From &left:"), DeliveryLeftEdit, DeliveryLeftLabel,
+                 tr("From &top:"), DeliveryTopEdit, DeliveryTopLabel);
+  addAddressRows(5, tr("Return address:"), ReturnFontBtn, tr("From l&eft:"), ReturnLeftEdit, ReturnLeftLabel,
+                 tr("From to&p:"), ReturnTopEdit, ReturnTopLabel);
   auto* previewLabel = new QLabel(tr("Preview:"), group);
   previewLabel->setFont(bold);
   PreviewBtn = SelectButton(group, tr("Preview"), cmd::PREVIEW);

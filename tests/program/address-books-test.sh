@@ -16,8 +16,6 @@ command -v xclip > /dev/null || { echo "xclip is not installed"; exit 77; }
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
 session_begin wm
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 shown() { [ -n "$(window_named "$1")" ] || fail "no window '$1' came up"; sleep 0.5; }
 
 # The books live beside a program whose folder is writable, else in the user's data folder.

@@ -18,8 +18,6 @@ source "$top/tools/xvfb-session.sh"
 session_begin wm
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 leave() { exit_by_menu "$frame" || fail "File, Exit did not end the program well"; }
 saved_as() { save_document_as "$1" || fail "nothing was saved to $1"; }
 

@@ -14,7 +14,6 @@ work=$(mktemp -d)
 source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 
 store="$work/home/.config/Brevimark/registry"
 mkdir -p "$(dirname "$store")"

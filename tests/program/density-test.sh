@@ -12,7 +12,6 @@ work=$(mktemp -d)
 source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 
 {
   printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 '

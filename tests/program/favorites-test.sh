@@ -14,7 +14,6 @@ command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
 session_begin wm
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 store="$work/home/.config/Brevimark/registry"
 fav="$work/fav"
 docs="$work/docs"

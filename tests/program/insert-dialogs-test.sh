@@ -22,8 +22,6 @@ command -v xdotool > /dev/null || { echo "xdotool is not installed"; exit 77; }
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
 session_begin wm
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 
 # Tools > Envelopes..., the window up and ready for typing.

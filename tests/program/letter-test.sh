@@ -34,7 +34,6 @@ fail() {
 }
 # Runs of columns of a band of the last grab: any ink (words) or mostly dark (selection).
 runs() { python3 "$top/tools/xwd-check.py" "$work/$step.xwd" --runs "$1" "$2" "$3" "$4" "$5" "$6"; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 # Clicks apart by more than the double-click time.
 pause() { sleep 0.7; }
 

@@ -16,7 +16,6 @@ work=$(mktemp -d)
 source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 visible() { xdo search --onlyvisible --class Tavelmir 2> /dev/null | sort || true; }
 
 # The program's window that came up since the list in FILE: X Y WIDTH HEIGHT.

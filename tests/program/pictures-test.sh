@@ -36,7 +36,6 @@ fail() {
   tail -40 "$work/app.log"
   exit 1
 }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 waitfile() { wait_for_file "$1"; }
 answer_dialog() { answer_file_dialog "$1" "$2" || fail "no \"$1\" dialog came up"; }
 keys() { for k in "$@"; do xdo key "$k"; sleep 0.2; done; }

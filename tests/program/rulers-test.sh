@@ -22,7 +22,6 @@ wm_start "$work"
 grab() { sleep 0.5; screen_grab "$work/$1.xwd"; }
 dark() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark "$2" "$3" "$4" "$5"; }
 fail() { echo "$*"; cat "$work/app.log"; echo "$work"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 
 # Inches, so that one inch is 96 pixels at 100 %; both rulers on.
 store="$work/home/.config/Brevimark/registry"

@@ -20,7 +20,6 @@ command -v python3 > /dev/null || { echo "python3 is not installed"; exit 77; }
 # shellcheck source=../../tools/xvfb-session.sh
 source "$top/tools/xvfb-session.sh"
 session_begin wm
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 
 # The update server: a newer version and its installer, signed with the
 # test's own key, which the settings name with the server's address.
@@ -38,7 +37,6 @@ trap 'kill "$SERVER_PID" 2> /dev/null; xvfb_stop; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
 [ -s "$work/port" ] || fail "the update server did not start"
 export TMPDIR="$work/tmp"
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 store="$work/home/.config/Brevimark/registry"
 menu() {  # the menu of that key, then the keys of the item
   xdo windowfocus --sync "$frame" key alt

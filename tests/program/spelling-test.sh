@@ -21,8 +21,6 @@ source "$top/tools/xvfb-session.sh"
 session_begin wm
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 check() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" "${@:2}"; }
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 leave() {  # File, Exit, not saving
   xdo windowfocus --sync "$frame" key alt
   sleep 0.3

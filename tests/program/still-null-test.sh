@@ -13,7 +13,6 @@ work=$(mktemp -d)
 source "$top/tools/xvfb-session.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 program_start "$work" "$work/start.log" "$program"
 wait_for_line "$work/start.log" '^page ' || fail "the program painted no page"
 grep -q '^service ' "$work/start.log" || fail "the start-up log names no services"

@@ -35,7 +35,6 @@ WM_PID=$!
 sleep 0.5
 grab() { sleep 0.5; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 # On failure the screen goes to $STYLES_TEST_SHOT (a PNG) when that is set.
 fail() {
   echo "$*"

@@ -19,8 +19,6 @@ session_begin
 mkdir "$work/bin"
 ln "$program" "$work/bin/Tavelmir" 2> /dev/null || cp "$program" "$work/bin/Tavelmir"
 program="$work/bin/Tavelmir"
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 
 # 1. The first start writes the built-in templates into the user's folder.
 program_start "$work" "$work/first.log" "$program"

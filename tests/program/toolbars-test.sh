@@ -26,7 +26,6 @@ log="$work/start.log"
 settings="$work/Tavelmir.qts"
 grab() { sleep 0.5; screen_grab "$work/$1.xwd"; }
 check() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" "${@:2}"; }
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 # The rectangle (x y w h) of a toolbar's control in the last build logged.
 place() {
   awk -v t="$1" -v c="$2" '/^toolbars-built/ { p = "" } $1 == "toolbar" && $2 == t && $4 == c { p = $5 " " $6 " " $7 " " $8 } END { print p }' "$log"

@@ -38,7 +38,6 @@ fail() {
   tail -40 "$work/app.log"
   exit 1
 }
-dump() { ASAN_OPTIONS=detect_leaks=0 "$tvdump" "$@"; }
 waitfile() { wait_for_file "$1"; }
 answer_dialog() { answer_file_dialog "$1" "$2" || fail "no \"$1\" dialog came up"; }
 # Opens a menu of the bar by a click on its title and walks KEYS in it. The

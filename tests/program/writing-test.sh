@@ -21,7 +21,6 @@ trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start "$work"
 grab() { sleep 0.4; screen_grab "$work/$1.xwd"; }
 box() { python3 "$top/tools/xwd-check.py" "$work/$1.xwd" --dark-box "$2" "$3" "$4" "$5"; }
-fail() { echo "$*"; cat "$work/app.log"; exit 1; }
 
 program_start "$work" "$work/first.log" "$program"
 wait_for_line "$work/first.log" '^page ' || fail "the program painted no page"
